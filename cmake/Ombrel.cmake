@@ -1,0 +1,31 @@
+# ombrel_engine_library(<name> [DEPS <targets>...])
+# A static library `ombrel_<name>` from every .cpp of the calling folder and its
+# subfolders, leaving out forms/ (windows) and qt/ (the Qt platform layer).
+function(ombrel_engine_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/(forms|qt)/")
+  add_library(ombrel_${name} STATIC ${sources})
+  target_include_directories(ombrel_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(ombrel_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# ombrel_test(<subsystem> [DEPS <targets>...])
+# One GoogleTest executable `<subsystem>_tests` from tests/<subsystem>/*.cpp,
+# registered in CTest as one test.
+function(ombrel_test subsystem)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${subsystem}_tests ${sources})
+  target_link_libraries(${subsystem}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${subsystem}_tests PRIVATE
+    OMBREL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    OMBREL_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+    OMBREL_PROGRAM_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  target_include_directories(${subsystem}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_test(NAME ${subsystem} COMMAND ${subsystem}_tests)
+  set_tests_properties(${subsystem} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()

@@ -1,0 +1,261 @@
+#include "core/BinaryIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/ErrorState.h"
+
+namespace ombrel {
+
+int32_t LastIOResult = 0;
+int SimulatedWriteErrno = 0;
+
+int32_t IOResultOfErrno(int err) {
+  switch (err) {
+    case 0: return ioOK;
+    case ENOENT: return ioFileNotFound;
+    case ENOTDIR: return ioPathNotFound;
+    case EMFILE:
+    case ENFILE: return ioTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return ioAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return ioDiskFull;
+    // Codes below 1000 have meanings of their own in the messages.
+    default: return 1000 + err;
+  }
+}
+
+void FailIO(int32_t code, bool quiet) {
+  LastIOResult = code;
+  ErrorNumber = code == ioAccessDenied ? 388 : 389;
+  if (!quiet) ReportIOError(code);
+  else SetMessageParam(1, std::to_string(code));
+}
+
+void ExtendedToBytes(Extended v, uint8_t out[10]) { std::memcpy(out, &v, 10); }
+
+Extended ExtendedOfBytes(const uint8_t in[10]) {
+  Extended v = 0;
+  std::memcpy(&v, in, 10);
+  return v;
+}
+
+void TBinaryWriter::Put(const void* data, size_t n) {
+  if (failed_) return;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  bytes_.insert(bytes_.end(), p, p + n);
+}
+
+void TBinaryWriter::WriteLE(uint32_t v, int n) {
+  uint8_t b[4];
+  for (int i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+  Put(b, static_cast<size_t>(n));
+}
+
+void TBinaryWriter::WriteExtended(Extended v) {
+  uint8_t b[10];
+  ExtendedToBytes(v, b);
+  Put(b, 10);
+}
+
+void TBinaryWriter::WriteShortString(const std::string& text, size_t capacity) {
+  size_t n = text.size() < capacity ? text.size() : capacity;
+  WriteU8(static_cast<uint8_t>(n));
+  Put(text.data(), n);
+  static const uint8_t zeros[256] = {};
+  Put(zeros, capacity - n);
+}
+
+void TBinaryWriter::WriteLongString(const std::string& text) {
+  WriteU32(static_cast<uint32_t>(text.size()));
+  Put(text.data(), text.size());
+}
+
+namespace {
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool TakeSimulatedFailure() {
+  if (SimulatedWriteErrno == 0) return false;
+  errno = SimulatedWriteErrno;
+  SimulatedWriteErrno = 0;
+  return true;
+}
+
+}  // namespace
+
+bool TBinaryWriter::Commit(const std::string& path) {
+  if (failed_) return false;
+  std::string temp = path + ".tmp~";
+  int fd = TakeSimulatedFailure() ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  bool ok = fd >= 0 && WriteAll(fd, bytes_) && ::fsync(fd) == 0;
+  int err = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    if (fd >= 0) ::unlink(temp.c_str());
+    failed_ = true;
+    FailIO(IOResultOfErrno(err), quiet_);
+    return false;
+  }
+  LastIOResult = ioOK;
+  return true;
+}
+
+bool TBinaryWriter::AppendTo(const std::string& path) {
+  if (failed_) return false;
+  int fd = TakeSimulatedFailure() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND);
+  bool ok = fd >= 0 && WriteAll(fd, bytes_);
+  int err = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    failed_ = true;
+    FailIO(IOResultOfErrno(err), quiet_);
+    return false;
+  }
+  LastIOResult = ioOK;
+  return true;
+}
+
+bool TBinaryReader::Open(const std::string& path) {
+  bytes_.clear();
+  pos_ = 0;
+  failed_ = false;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    Fail(IOResultOfErrno(errno));
+    return false;
+  }
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes_.insert(bytes_.end(), buf, buf + n);
+  bool bad = std::ferror(f) != 0;
+  int err = errno;
+  std::fclose(f);
+  if (bad) {
+    Fail(IOResultOfErrno(err));
+    return false;
+  }
+  LastIOResult = ioOK;
+  return true;
+}
+
+void TBinaryReader::Assign(std::vector<uint8_t> bytes) {
+  bytes_ = std::move(bytes);
+  pos_ = 0;
+  failed_ = false;
+}
+
+void TBinaryReader::Fail(int32_t code) {
+  if (failed_) return;
+  failed_ = true;
+  FailIO(code, quiet_);
+}
+
+bool TBinaryReader::Take(size_t n) {
+  if (failed_) return false;
+  if (n > bytes_.size() - pos_) {
+    Fail(ioReadError);
+    return false;
+  }
+  return true;
+}
+
+uint8_t TBinaryReader::ReadU8() {
+  if (!Take(1)) return 0;
+  return bytes_[pos_++];
+}
+
+uint32_t TBinaryReader::ReadLE(int n) {
+  if (!Take(static_cast<size_t>(n))) return 0;
+  uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v |= static_cast<uint32_t>(bytes_[pos_ + static_cast<size_t>(i)]) << (8 * i);
+  pos_ += static_cast<size_t>(n);
+  return v;
+}
+
+Extended TBinaryReader::ReadExtended() {
+  if (!Take(10)) return 0;
+  Extended v = ExtendedOfBytes(&bytes_[pos_]);
+  pos_ += 10;
+  return v;
+}
+
+std::string TBinaryReader::ReadShortString(size_t capacity) {
+  if (!Take(capacity + 1)) return std::string();
+  size_t n = bytes_[pos_];
+  if (n > capacity) {
+    Fail(ioReadError);
+    return std::string();
+  }
+  std::string s(reinterpret_cast<const char*>(&bytes_[pos_ + 1]), n);
+  pos_ += capacity + 1;
+  return s;
+}
+
+std::string TBinaryReader::ReadLongString(size_t maxLength) {
+  uint32_t n = ReadU32();
+  if (failed_) return std::string();
+  if (n > maxLength || !Take(n)) {
+    Fail(ioReadError);
+    return std::string();
+  }
+  std::string s(reinterpret_cast<const char*>(&bytes_[pos_]), n);
+  pos_ += n;
+  return s;
+}
+
+bool TBinaryReader::ReadBytes(void* out, size_t n) {
+  if (!Take(n)) {
+    std::memset(out, 0, n);
+    return false;
+  }
+  std::memcpy(out, &bytes_[pos_], n);
+  pos_ += n;
+  return true;
+}
+
+bool TBinaryReader::Seek(size_t position) {
+  if (failed_) return false;
+  if (position > bytes_.size()) {
+    Fail(ioReadError);
+    return false;
+  }
+  pos_ = position;
+  return true;
+}
+
+}  // namespace ombrel

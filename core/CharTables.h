@@ -1,0 +1,30 @@
+// The character tables of the equation language. An operator's code word is its
+// position in PrecedenceString; the separators follow the decimal separator.
+#pragma once
+
+#include <string>
+
+namespace ombrel {
+
+constexpr char kEndMark = static_cast<char>(193);
+constexpr char kUnaryMinus = static_cast<char>(192);
+
+extern std::string PrecedenceString;
+extern std::string DelimiterSet;
+extern std::string TokenDelimiters;
+extern std::string NumberCharacters;
+extern std::string DigitsAndPoint;
+extern char EquationSeparator;
+extern char ArgumentSeparator;
+extern const std::string LetterCharacters;
+// The user's decimal separator: '.' or ','.
+extern char DecimalSeparator;
+
+// Sets every table for the system's decimal separator. Any separator other than
+// '.' or ',' shows message 396 and continues with ','.
+void InitCharacterTables(char systemDecimalSeparator);
+
+// 1-based position of `c` in PrecedenceString, 0 when absent.
+int OperatorWord(char c);
+
+}  // namespace ombrel

@@ -1,0 +1,289 @@
+#include "core/NumberText.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/CharTables.h"
+#include "core/ErrorState.h"
+#include "core/StringValues.h"
+
+namespace ombrel {
+
+int32_t AutoFormatDigits = 4;
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The 1-based position of the first character that does not belong to a
+// decimal number ([sign] digits [. digits] [E [sign] digits]), 0 when all do.
+int32_t ScanNumber(const std::string& s) {
+  size_t i = 0, n = s.size();
+  if (n == 0) return 1;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  size_t mantissaDigits = 0;
+  while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return static_cast<int32_t>(i + 1);
+  if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t expDigits = 0;
+    while (i < n && IsDigit(s[i])) ++i, ++expDigits;
+    if (expDigits == 0) return static_cast<int32_t>(i + 1);
+  }
+  return i == n ? 0 : static_cast<int32_t>(i + 1);
+}
+
+void ApplyDecimalSeparator(std::string& text) {
+  if (DecimalSeparator == '.') return;
+  size_t p = text.find('.');
+  if (p != std::string::npos) text[p] = DecimalSeparator;
+}
+
+void RemoveLeadingBlanks(std::string& text) {
+  size_t i = text.find_first_not_of(' ');
+  text.erase(0, i == std::string::npos ? text.size() : i);
+}
+
+// Four exponent digits become at least two; with no decimals the point and the
+// single decimal in front of the "E" go.
+void TidyExponential(std::string& text, int decimals) {
+  size_t e = text.find('E');
+  if (e == std::string::npos) return;
+  size_t d = e + 2;
+  for (int k = 0; k < 2 && d < text.size() && text[d] == '0' && text.size() - d > 2; ++k)
+    text.erase(d, 1);
+  if (decimals == 0 && e >= 2) text.erase(e - 2, 2);
+}
+
+bool IsInfinityMagnitude(Extended x) { return std::fabs(x) == InfinityValue; }
+
+}  // namespace
+
+std::string FixedText(Extended x, int decimals) {
+  char buf[64];
+  int len = std::snprintf(buf, sizeof buf, "%21.*Lf", decimals, x);
+  if (len < 0) return std::string();
+  if (static_cast<size_t>(len) < sizeof buf) return std::string(buf, static_cast<size_t>(len));
+  std::string big(static_cast<size_t>(len) + 1, '\0');
+  std::snprintf(big.data(), big.size(), "%21.*Lf", decimals, x);
+  big.resize(static_cast<size_t>(len));
+  return big;
+}
+
+// The exponential text with a sign after "E" and four exponent digits, as the
+// display post-processing expects it; decimals below 1 still show one.
+std::string ExponentialText(Extended x, int decimals) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.*LE", decimals < 1 ? 1 : decimals, x);
+  std::string s(buf);
+  size_t e = s.find('E');
+  if (e != std::string::npos) {
+    std::string digits = s.substr(e + 2);
+    while (digits.size() < 4) digits.insert(0, "0");
+    s = s.substr(0, e + 2) + digits;
+  }
+  return s;
+}
+
+void TextToExtended(const std::string& text, Extended& value, int32_t& errorPos) {
+  std::string s = text;
+  if (DecimalSeparator != '.') {
+    size_t p = s.find(DecimalSeparator);
+    if (p != std::string::npos) s[p] = '.';
+  }
+  errorPos = ScanNumber(s);
+  if (errorPos != 0) {
+    value = 0;
+    return;
+  }
+  errno = 0;
+  value = std::strtold(s.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(value)) errorPos = static_cast<int32_t>(s.size());
+}
+
+bool TryTextToExtended(const std::string& text, Extended& value) {
+  int32_t pos = 0;
+  TextToExtended(text, value, pos);
+  return pos == 0;
+}
+
+Extended TextToNumber(const std::string& text, bool& ok) {
+  std::string s;
+  s.reserve(text.size() + 1);
+  for (char c : text) {
+    if (c != ' ') s += c;
+  }
+  if (!s.empty() && s.back() == DecimalSeparator) s += '0';
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  ok = true;
+  if (s.compare(0, 3, "INF") == 0) return InfinityValue;
+  if (s.compare(0, 4, "-INF") == 0) return -InfinityValue;
+  Extended v = 0;
+  ok = TryTextToExtended(s, v);
+  return ok ? v : UnsetValue;
+}
+
+int64_t RoundHalfEven(Extended x) {
+  // The default rounding mode rounds halves to even.
+  return std::llrintl(x);
+}
+
+int64_t TruncateValue(Extended x) { return static_cast<int64_t>(x); }
+
+void TextToInteger(const std::string& text, int64_t& n, bool& ok) {
+  Extended v = 0;
+  ok = TryTextToExtended(text, v) && std::isfinite(v) && std::fabs(v) < 9.2e18L;
+  n = ok ? RoundHalfEven(v) : 0;
+}
+
+Extended RoundToInteger(Extended x) {
+  int64_t t = TruncateValue(x);
+  Extended frac = x - static_cast<Extended>(t);
+  int64_t r;
+  if (x > 0) {
+    r = frac >= 0.5L ? RoundHalfEven(x) : t;
+  } else {
+    r = frac >= -0.5L ? t : -RoundHalfEven(-x);
+  }
+  return static_cast<Extended>(r);
+}
+
+void NumberToText(std::string& text, TNumberFormat format, Extended x) {
+  int decimals = format.digits < 0 ? 0 : format.digits;
+  if (format.kind == fkString) {
+    int64_t i = std::isfinite(x) && std::fabs(x) < 2.0e9L ? RoundHalfEven(x) : 0;
+    if (i > StringValueCount() || x < 0) i = 0;
+    text = GetStringValue(static_cast<int32_t>(i));
+    return;
+  }
+  if (std::isnan(x)) {
+    text = "NaN";
+    RaiseFreeTextError(kErrFreeText, "Exception");
+    return;
+  }
+  if (IsInfinityMagnitude(x)) {
+    text = x < 0 ? "-infinity" : "infinity";
+    return;
+  }
+  if (format.kind == fkFixed) {
+    text = FixedText(x, decimals);
+    RemoveLeadingBlanks(text);
+  } else {
+    text = ExponentialText(x, decimals);
+    RemoveLeadingBlanks(text);
+    TidyExponential(text, decimals);
+  }
+  ApplyDecimalSeparator(text);
+}
+
+std::string NumberToText(TNumberFormat format, Extended x) {
+  std::string s;
+  NumberToText(s, format, x);
+  return s;
+}
+
+void ChooseAutoFormat(TNumberFormat& format, int32_t n, Extended x) {
+  Extended ax = std::fabs(x);
+  if (x == 0) {
+    format = {fkFixed, 2};
+    return;
+  }
+  if (ax < 1e-6L) {
+    format = {fkExponential, static_cast<int16_t>(n - 1)};
+    return;
+  }
+  // The divisor is 2.3025, not ln 10: it decides where fixed turns to fewer decimals.
+  Extended dd = n - std::log(ax) / 2.3025L;
+  int64_t d = std::isfinite(dd) ? static_cast<int64_t>(dd) : 0;
+  if (d >= 0 && d <= n) {
+    format = {fkFixed, static_cast<int16_t>(d)};
+  } else if (ax > std::pow(10.0L, n)) {
+    format = {fkFixed, 0};
+  } else if (ax > std::pow(10.0L, n - 1)) {
+    format = {fkFixed, static_cast<int16_t>(n)};
+  } else {
+    format = {fkFixed, static_cast<int16_t>(d)};
+  }
+  if (ax > 1e6L) format = {fkExponential, static_cast<int16_t>(n - 1)};
+}
+
+void ChooseNumberFormat(TNumberFormat& format, int32_t n, Extended x) {
+  Extended ax = std::fabs(x);
+  if (x == 0) {
+    format = {fkFixed, 2};
+    return;
+  }
+  if (ax < 1e-8L) {
+    format = {fkExponential, 3};
+    return;
+  }
+  Extended dd = n - std::log(ax) / 2.3025L;
+  int64_t d = std::isfinite(dd) ? static_cast<int64_t>(dd) : 0;
+  if (d >= 0 && d <= n) {
+    format = {fkFixed, static_cast<int16_t>(d)};
+  } else if (ax > std::pow(10.0L, n)) {
+    format = {fkFixed, 0};
+  } else if (!(ax > std::pow(10.0L, n - 1))) {
+    format = {fkFixed, static_cast<int16_t>(n + 1)};
+  } else {
+    format = {fkFixed, static_cast<int16_t>(n)};
+  }
+}
+
+void FormatValue(std::string& text, TNumberFormat format, Extended x) {
+  if (std::fabs(x) < TinyDisplayValue) x = 0;
+  if (format.kind != fkAutomatic) {
+    NumberToText(text, format, x);
+    return;
+  }
+  if (x == NotDefinedValue) {
+    text = "not defined";
+    return;
+  }
+  if (std::isnan(x)) {
+    NumberToText(text, format, x);
+    return;
+  }
+  if (IsInfinityMagnitude(x)) {
+    text = x < 0 ? "-infinity" : "infinity";
+    return;
+  }
+  TNumberFormat choice;
+  ChooseAutoFormat(choice, AutoFormatDigits, x);
+  bool fixed = choice.kind == fkFixed;
+  int decimals = choice.digits < 0 ? 0 : choice.digits;
+  if (fixed) {
+    text = FixedText(x, decimals);
+    if (decimals > 0) {
+      while (!text.empty() && text.back() == '0') text.pop_back();
+    }
+  } else {
+    text = ExponentialText(x, decimals);
+    RemoveLeadingBlanks(text);
+    TidyExponential(text, decimals);
+  }
+  RemoveLeadingBlanks(text);
+  if (fixed && std::fabs(x) < 1e6L && std::fabs(x - std::trunc(x)) < 1e-10L) {
+    while (!text.empty() && text.back() == '0' && text.find('.') != std::string::npos)
+      text.pop_back();
+  }
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  ApplyDecimalSeparator(text);
+}
+
+std::string FormatValue(TNumberFormat format, Extended x) {
+  std::string s;
+  FormatValue(s, format, x);
+  return s;
+}
+
+}  // namespace ombrel

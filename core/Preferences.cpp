@@ -1,0 +1,8 @@
+#include "core/Preferences.h"
+
+namespace ombrel {
+
+TPreferencesRec Preferences;
+TPreferencesRec DefaultPreferences;
+
+}  // namespace ombrel

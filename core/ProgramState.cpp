@@ -1,0 +1,34 @@
+#include "core/ProgramState.h"
+
+namespace ombrel {
+
+bool BatchMode = false;
+bool DDEActive = false;
+bool HiddenStart = false;
+bool MacroRecording = false;
+bool MacroWindowRunning = false;
+bool DistributableMode = false;
+
+int32_t CurrentRunNumber = 0;
+int32_t FirstTableRun = 0;
+int32_t LastTableRun = 0;
+bool MinMaxRunning = false;
+bool UncertaintyAnalysisMode = false;
+bool ModelErrorRaised = false;
+
+bool CompiledCurrent = false;
+bool CompileOnlyMode = false;
+bool CheckOnlyCompile = false;
+bool DetachedCompile = false;
+int32_t CompilePass = 1;
+bool RunDependent = false;
+bool SolutionValid = false;
+bool LoadingLibrary = false;
+bool DiagramInputLine = false;
+
+std::string ProgramFolder;
+std::string DefaultFolder;
+
+int32_t ActiveChildWindow = cwNone;
+
+}  // namespace ombrel

@@ -1,0 +1,69 @@
+// Program-wide flags that the core services, the compiler, the evaluator and the
+// solver all read. They live here, below every reader, so that no engine library
+// depends on one above it; each comment names the code that sets the flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ombrel {
+
+// Unattended runs (set by the shell): dialogs do not wait, failures stay in ErrorNumber.
+extern bool BatchMode;
+extern bool DDEActive;
+extern bool HiddenStart;
+extern bool MacroRecording;
+extern bool MacroWindowRunning;
+// The program runs as a distributable program (its file ends with the marker).
+extern bool DistributableMode;
+
+// The parametric-table run being solved (0 outside table runs) and the range of
+// runs (set by the table run loop).
+extern int32_t CurrentRunNumber;
+extern int32_t FirstTableRun;
+extern int32_t LastTableRun;
+extern bool MinMaxRunning;
+extern bool UncertaintyAnalysisMode;
+// Set by the ERROR and WARNING functions before they decide between the two.
+extern bool ModelErrorRaised;
+
+// Compile state (set by the compile driver and the reader).
+extern bool CompiledCurrent;
+extern bool CompileOnlyMode;
+extern bool CheckOnlyCompile;
+extern bool DetachedCompile;
+extern int32_t CompilePass;
+extern bool RunDependent;
+extern bool SolutionValid;
+// Library files are being read (set by the library loader).
+extern bool LoadingLibrary;
+// The statement being compiled came from the Diagram input queue (set by the reader).
+extern bool DiagramInputLine;
+
+// The folder of the program file, and the folder of the settings files (the
+// working folder at start when it holds the preferences file, else the program
+// folder). Upper case is not forced on Linux: these are real paths.
+extern std::string ProgramFolder;
+extern std::string DefaultFolder;
+
+// Child windows by slot (1 Equations, 2 Solution, 3 Residuals, 4 Parametric table,
+// 5 Formatted Equations, 6 Lookup table, 7 Diagram, 8 Arrays table, 9 Plot,
+// 10 Integral table, 11 Debug, 12 Report); 0 is none.
+enum TChildWindowSlot : int32_t {
+  cwNone = 0,
+  cwEquations = 1,
+  cwSolution = 2,
+  cwResiduals = 3,
+  cwParametric = 4,
+  cwFormatted = 5,
+  cwLookup = 6,
+  cwDiagram = 7,
+  cwArrays = 8,
+  cwPlot = 9,
+  cwIntegral = 10,
+  cwDebug = 11,
+  cwReport = 12,
+};
+extern int32_t ActiveChildWindow;
+
+}  // namespace ombrel

@@ -1,0 +1,85 @@
+#include "core/WindowLinks.h"
+
+#include <algorithm>
+
+namespace ombrel {
+
+namespace {
+TEquationsEditor* registeredEditor = nullptr;
+TChildWindowLink* registeredFrame = nullptr;
+}  // namespace
+
+TTextEditor& MemoryEditor() {
+  static TTextEditor editor;
+  return editor;
+}
+
+TEquationsEditor& EquationsEditor() {
+  return registeredEditor ? *registeredEditor : MemoryEditor();
+}
+
+void RegisterEquationsEditor(TEquationsEditor* editor) { registeredEditor = editor; }
+
+TChildWindowLink* ChildWindows() { return registeredFrame; }
+
+void RegisterChildWindows(TChildWindowLink* link) { registeredFrame = link; }
+
+void TTextEditor::IndexLines() {
+  lineStarts_.assign(1, 0);
+  for (size_t i = 0; i < text_.size(); ++i) {
+    if (text_[i] == '\n') lineStarts_.push_back(static_cast<int32_t>(i + 1));
+  }
+}
+
+void TTextEditor::SetText(const std::string& text) {
+  text_ = text;
+  IndexLines();
+  selStart_ = selLength_ = 0;
+}
+
+void TTextEditor::SetSelection(int32_t start, int32_t length) {
+  int32_t n = static_cast<int32_t>(text_.size());
+  selStart_ = std::clamp(start, 0, n);
+  selLength_ = std::clamp(length, 0, n - selStart_);
+}
+
+void TTextEditor::SetSelText(const std::string& text) {
+  text_.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), text);
+  IndexLines();
+  selStart_ += static_cast<int32_t>(text.size());
+  selLength_ = 0;
+}
+
+int32_t TTextEditor::LineFromChar(int32_t index) const {
+  auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), index);
+  return static_cast<int32_t>(it - lineStarts_.begin()) - 1;
+}
+
+int32_t TTextEditor::LineStart(int32_t line) const {
+  if (line < 0 || line >= LineCount()) return -1;
+  return lineStarts_[static_cast<size_t>(line)];
+}
+
+std::string TTextEditor::LineText(int32_t line) const {
+  if (line < 0 || line >= LineCount()) return std::string();
+  size_t b = static_cast<size_t>(lineStarts_[static_cast<size_t>(line)]);
+  size_t e = line + 1 < LineCount() ? static_cast<size_t>(lineStarts_[line + 1]) : text_.size();
+  std::string s = text_.substr(b, e - b);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+void TTextEditor::ReplaceLine(int32_t line, const std::string& text) {
+  if (line < 0 || line >= LineCount()) return;
+  size_t b = static_cast<size_t>(lineStarts_[static_cast<size_t>(line)]);
+  size_t len = LineText(line).size();
+  text_.replace(b, len, text);
+  IndexLines();
+}
+
+void TTextEditor::ShowRange(int32_t start, int32_t stop, int32_t line) {
+  firstVisibleLine = line;
+  SetSelection(start, stop - start);
+}
+
+}  // namespace ombrel

@@ -1,0 +1,95 @@
+// What the engine needs of the Equations window and of the program's frame, as
+// engine-side interfaces. The windows implement them and register themselves;
+// with nothing registered the engine works as in an unattended run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ombrel {
+
+// The Equations window's editor: its text (Windows-1252, lines ended by CR LF),
+// selection and line positions, and the error display.
+class TEquationsEditor {
+ public:
+  virtual ~TEquationsEditor() = default;
+  virtual std::string Text() const = 0;
+  virtual void SetText(const std::string& text) = 0;
+  virtual void ClearText() = 0;
+  virtual int32_t SelStart() const = 0;
+  virtual int32_t SelLength() const = 0;
+  virtual void SetSelection(int32_t start, int32_t length) = 0;
+  // Replaces the selection by `text`.
+  virtual void SetSelText(const std::string& text) = 0;
+  // The 0-based line that holds character `index`.
+  virtual int32_t LineFromChar(int32_t index) const = 0;
+  virtual int32_t LineCount() const = 0;
+  // The index of the first character of 0-based `line`.
+  virtual int32_t LineStart(int32_t line) const = 0;
+  virtual std::string LineText(int32_t line) const = 0;
+  virtual void ReplaceLine(int32_t line, const std::string& text) = 0;
+  // Scrolls so that `line` is the first visible line and selects start..stop.
+  virtual void ShowRange(int32_t start, int32_t stop, int32_t line) = 0;
+  // Colours characters first..last (kinds 0 and 1: comment styles; 9: inactive lines).
+  virtual void ColorRange(int32_t first, int32_t last, int32_t kind) = 0;
+  // Resets characters to black and normal style (all when last < 0).
+  virtual void UnhiliteRange(int32_t first, int32_t last) = 0;
+  virtual void SetHideSelection(bool hide) = 0;
+  // Brings the window forward inside the frame, releases any update lock and
+  // gives the editor the focus.
+  virtual void BringForward() = 0;
+};
+
+// An editor that keeps its text in memory: the one used when no window exists.
+class TTextEditor : public TEquationsEditor {
+ public:
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& text) override;
+  void ClearText() override { SetText(std::string()); }
+  int32_t SelStart() const override { return selStart_; }
+  int32_t SelLength() const override { return selLength_; }
+  void SetSelection(int32_t start, int32_t length) override;
+  void SetSelText(const std::string& text) override;
+  int32_t LineFromChar(int32_t index) const override;
+  int32_t LineCount() const override { return static_cast<int32_t>(lineStarts_.size()); }
+  int32_t LineStart(int32_t line) const override;
+  std::string LineText(int32_t line) const override;
+  void ReplaceLine(int32_t line, const std::string& text) override;
+  void ShowRange(int32_t start, int32_t stop, int32_t line) override;
+  void ColorRange(int32_t first, int32_t last, int32_t kind) override {}
+  void UnhiliteRange(int32_t first, int32_t last) override {}
+  void SetHideSelection(bool hide) override { hideSelection = hide; }
+  void BringForward() override { ++broughtForward; }
+
+  bool hideSelection = true;
+  int broughtForward = 0;
+  int32_t firstVisibleLine = 0;
+
+ private:
+  void IndexLines();
+  std::string text_;
+  std::vector<int32_t> lineStarts_{0};
+  int32_t selStart_ = 0, selLength_ = 0;
+};
+
+// The Equations window's editor: the registered window, or the in-memory one.
+TEquationsEditor& EquationsEditor();
+void RegisterEquationsEditor(TEquationsEditor* editor);
+// The in-memory editor, for tests and unattended runs.
+TTextEditor& MemoryEditor();
+
+// The frame's child windows, by slot (see TChildWindowSlot).
+class TChildWindowLink {
+ public:
+  virtual ~TChildWindowLink() = default;
+  virtual bool Exists(int32_t slot) const = 0;
+  // Shows the window inside the frame (restoring it when minimised) and focuses it.
+  virtual void ShowAndFocus(int32_t slot) = 0;
+};
+
+// The registered frame, or nullptr while none exists (no window then exists).
+TChildWindowLink* ChildWindows();
+void RegisterChildWindows(TChildWindowLink* link);
+
+}  // namespace ombrel

@@ -1,0 +1,29 @@
+// Finds the Linux file that a path written in a model, macro or setting names.
+// Those paths are Windows paths in Windows-1252: "\" separators, drive letters
+// and names in any case.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ombrel {
+
+// An existing file or folder for `path`, taken from `baseFolder` when relative;
+// nothing when some part of the path does not exist. Each component matches an
+// entry of the same name in any case (an exact match first, else the first match
+// in byte order). The result is a UTF-8 Linux path.
+std::optional<std::string> ResolveWindowsPath(const std::string& path,
+                                              const std::string& baseFolder);
+
+// A path at which a file may be created: the folder part must resolve; an
+// existing leaf in other case is reused, else the leaf is kept as written.
+std::optional<std::string> ResolveWindowsPathForWrite(const std::string& path,
+                                                      const std::string& baseFolder);
+
+// The Linux folder that stands for a drive letter (every letter is "/" until set).
+void SetDriveRoot(char letter, const std::string& folder);
+
+// The last component of a Windows or Linux path ("C:\A\Pump.LKT" -> "Pump.LKT").
+std::string FileNamePart(const std::string& path);
+
+}  // namespace ombrel

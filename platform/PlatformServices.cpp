@@ -1,0 +1,104 @@
+#include "platform/PlatformServices.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+
+extern char** environ;
+
+namespace ombrel {
+
+std::vector<TModalResult> ButtonsOfKind(int32_t kind) {
+  switch (kind) {
+    case akWarningOKCancel: return {mrOK, mrCancel};
+    case akErrorYesNo:
+    case akInfoYesNo:
+    case akWarningYesNo: return {mrYes, mrNo};
+    case akInfoYesNoAll: return {mrYes, mrNo, mrAll};
+    case akInfoYesNoCancel: return {mrYes, mrNo, mrCancel};
+    default: return {mrOK};
+  }
+}
+
+namespace {
+TPlatformServices* installed = nullptr;
+}
+
+THeadlessPlatform& HeadlessPlatform() {
+  static THeadlessPlatform headless;
+  return headless;
+}
+
+TPlatformServices& Platform() { return installed ? *installed : HeadlessPlatform(); }
+
+void InstallPlatform(TPlatformServices* services) { installed = services; }
+
+TModalResult THeadlessPlatform::MessageBox(int32_t kind, const std::string& text,
+                                           int32_t helpContext) {
+  TModalResult answer = ButtonsOfKind(kind).front();
+  if (!answers.empty()) {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  shown.push_back({kind, text, helpContext, answer});
+  return answer;
+}
+
+uint32_t THeadlessPlatform::TickCount() {
+  if (clock) return *clock;
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool THeadlessPlatform::KeyDown(TKey key) {
+  switch (key) {
+    case TKey::Ctrl: return ctrlDown;
+    case TKey::Shift: return shiftDown;
+    case TKey::Escape: return escapeDown;
+  }
+  return false;
+}
+
+bool THeadlessPlatform::TakePendingEscape() {
+  if (pendingEscapes <= 0) return false;
+  --pendingEscapes;
+  return true;
+}
+
+bool THeadlessPlatform::OpenDocument(const std::string& pathOrUrl) {
+  openedDocuments.push_back(pathOrUrl);
+  if (!allowOutsidePrograms) return true;
+  return SpawnProgram("xdg-open", {pathOrUrl}, false) == 0;
+}
+
+int THeadlessPlatform::StartProgram(const std::string& program,
+                                    const std::vector<std::string>& args, bool wait) {
+  startRequests.push_back({program, args, wait});
+  if (!allowOutsidePrograms) return 0;
+  return SpawnProgram(program, args, wait);
+}
+
+int SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool wait) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  // posix_spawnp searches PATH for a bare name, as a desktop would; no shell is involved.
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (!wait) return 0;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) {
+    // posix_spawnp reports a missing program through the child's exit status 127.
+    return WEXITSTATUS(status);
+  }
+  return -1;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,127 @@
+// The operating-system and desktop services the engine uses. The engine calls
+// them only through Platform(); a headless implementation is installed until
+// the program installs the Qt one, so tests and unattended runs never draw or wait.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace ombrel {
+
+// Message box kinds, in the numbering every caller uses.
+enum TAlertKind : int32_t {
+  akErrorOK = 0,
+  akInfoOK = 1,
+  akWarningOKCancel = 2,
+  akErrorYesNo = 3,
+  akWarningOK = 4,
+  akInfoYesNo = 5,
+  akWarningYesNo = 6,
+  akInfoYesNoAll = 7,
+  akInfoYesNoCancel = 8,
+};
+
+// Modal results, with the values callers and stored macros compare against.
+enum TModalResult : int32_t {
+  mrNone = 0,
+  mrOK = 1,
+  mrCancel = 2,
+  mrYes = 6,
+  mrNo = 7,
+  mrAll = 8,
+};
+
+enum class TKey { Ctrl, Shift, Escape };
+
+enum class TCursorKind { Normal, Hourglass, AppStarting, Program5 };
+
+// The buttons of a box kind, first button first; the first is the default.
+std::vector<TModalResult> ButtonsOfKind(int32_t kind);
+
+class TPlatformServices {
+ public:
+  virtual ~TPlatformServices() = default;
+
+  // A modal message box; text is Windows-1252. Returns the button pressed.
+  virtual TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) = 0;
+  virtual void Beep() = 0;
+  virtual bool SetClipboardText(const std::string& text) = 0;
+  virtual std::string ClipboardText() = 0;
+  // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
+  virtual uint32_t TickCount() = 0;
+  virtual bool KeyDown(TKey key) = 0;
+  // Removes one pending key message; true when it was an Escape key-down.
+  virtual bool TakePendingEscape() = 0;
+  virtual void PumpMessages() = 0;
+  virtual void SetCursor(TCursorKind kind) = 0;
+  virtual TCursorKind Cursor() = 0;
+  // Opens a document or an address with the desktop's opener.
+  virtual bool OpenDocument(const std::string& pathOrUrl) = 0;
+  // Starts a program with an argument vector (never a shell). With wait set,
+  // returns its exit status; otherwise 0 once it started. -1: it did not start.
+  virtual int StartProgram(const std::string& program, const std::vector<std::string>& args,
+                           bool wait) = 0;
+};
+
+TPlatformServices& Platform();
+// Installs the services (not owned); nullptr restores the headless default.
+void InstallPlatform(TPlatformServices* services);
+
+// The default services: no windows, answers scripted or default, everything recorded.
+class THeadlessPlatform : public TPlatformServices {
+ public:
+  struct TShownBox {
+    int32_t kind;
+    std::string text;
+    int32_t helpContext;
+    TModalResult answer;
+  };
+  struct TStartRequest {
+    std::string program;
+    std::vector<std::string> args;
+    bool wait;
+  };
+
+  TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) override;
+  void Beep() override { ++beeps; }
+  bool SetClipboardText(const std::string& text) override {
+    clipboard = text;
+    return true;
+  }
+  std::string ClipboardText() override { return clipboard; }
+  uint32_t TickCount() override;
+  bool KeyDown(TKey key) override;
+  bool TakePendingEscape() override;
+  void PumpMessages() override { ++pumps; }
+  void SetCursor(TCursorKind kind) override { cursor = kind; }
+  TCursorKind Cursor() override { return cursor; }
+  bool OpenDocument(const std::string& pathOrUrl) override;
+  int StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   bool wait) override;
+
+  // Scripted answers, taken in order; with none left a box answers its default button.
+  std::deque<TModalResult> answers;
+  std::vector<TShownBox> shown;
+  int beeps = 0;
+  int pumps = 0;
+  std::string clipboard;
+  TCursorKind cursor = TCursorKind::Normal;
+  // Injected clock: when set, TickCount returns *clock.
+  const uint32_t* clock = nullptr;
+  bool ctrlDown = false, shiftDown = false, escapeDown = false;
+  int pendingEscapes = 0;
+  // Off for tests: requests are recorded and nothing outside the process starts.
+  bool allowOutsidePrograms = false;
+  std::vector<std::string> openedDocuments;
+  std::vector<TStartRequest> startRequests;
+};
+
+// The headless services installed by default (for tests to script and inspect).
+THeadlessPlatform& HeadlessPlatform();
+
+// Starts a program by argument vector through posix_spawn; see StartProgram.
+int SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool wait);
+
+}  // namespace ombrel

@@ -1,0 +1,13 @@
+// Conversion between the engine's Windows-1252 bytes and the UTF-8 of the screen,
+// the clipboard and the file system.
+#pragma once
+
+#include <string>
+
+namespace ombrel {
+
+std::string Win1252ToUtf8(const std::string& text);
+// Characters with no Windows-1252 form become '?'.
+std::string Utf8ToWin1252(const std::string& text);
+
+}  // namespace ombrel

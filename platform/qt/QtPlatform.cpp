@@ -1,0 +1,156 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "platform/TextCodec.h"
+
+namespace ombrel {
+
+namespace {
+
+QString ToQt(const std::string& win1252) {
+  return QString::fromStdString(Win1252ToUtf8(win1252));
+}
+
+QMessageBox::StandardButton StandardOf(TModalResult r) {
+  switch (r) {
+    case mrOK: return QMessageBox::Ok;
+    case mrCancel: return QMessageBox::Cancel;
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    case mrAll: return QMessageBox::YesToAll;
+    default: return QMessageBox::NoButton;
+  }
+}
+
+QMessageBox::Icon IconOfKind(int32_t kind) {
+  switch (kind) {
+    case akErrorOK:
+    case akErrorYesNo: return QMessageBox::Critical;
+    case akWarningOKCancel:
+    case akWarningOK:
+    case akWarningYesNo: return QMessageBox::Warning;
+    default: return QMessageBox::Information;
+  }
+}
+
+}  // namespace
+
+TQtPlatform::TQtPlatform() {
+  if (qApp) qApp->installEventFilter(this);
+}
+
+TQtPlatform::~TQtPlatform() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+TModalResult TQtPlatform::MessageBox(int32_t kind, const std::string& text,
+                                     int32_t helpContext) {
+  QMessageBox box(IconOfKind(kind), QApplication::applicationDisplayName(), ToQt(text));
+  std::vector<TModalResult> buttons = ButtonsOfKind(kind);
+  for (TModalResult r : buttons) box.addButton(StandardOf(r));
+  box.setDefaultButton(StandardOf(buttons.front()));
+  QPushButton* help = nullptr;
+  if (helpContext > 0) help = box.addButton(QMessageBox::Help);
+  for (;;) {
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (help && clicked == help) {
+      if (showHelpTopic) showHelpTopic(helpContext);
+      continue;
+    }
+    for (TModalResult r : buttons) {
+      if (clicked == box.button(StandardOf(r))) return r;
+    }
+    // Closed without a button: the box's escape answer, as the toolkit gives it.
+    return buttons.size() == 1 ? buttons.front() : buttons.back();
+  }
+}
+
+void TQtPlatform::Beep() { QApplication::beep(); }
+
+bool TQtPlatform::SetClipboardText(const std::string& text) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (!cb) return false;
+  cb->setText(ToQt(text));
+  return true;
+}
+
+std::string TQtPlatform::ClipboardText() {
+  QClipboard* cb = QGuiApplication::clipboard();
+  return cb ? Utf8ToWin1252(cb->text().toStdString()) : std::string();
+}
+
+uint32_t TQtPlatform::TickCount() {
+  static QElapsedTimer timer = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return static_cast<uint32_t>(timer.elapsed());
+}
+
+bool TQtPlatform::KeyDown(TKey key) {
+  Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  switch (key) {
+    case TKey::Ctrl: return mods.testFlag(Qt::ControlModifier);
+    case TKey::Shift: return mods.testFlag(Qt::ShiftModifier);
+    case TKey::Escape: return escapeHeld_;
+  }
+  return false;
+}
+
+bool TQtPlatform::TakePendingEscape() {
+  // Key events reach the filter only while events are processed.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::sendPostedEvents();
+  if (pendingEscapes_ <= 0) return false;
+  --pendingEscapes_;
+  return true;
+}
+
+bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (ke->key() == Qt::Key_Escape && !ke->isAutoRepeat()) {
+      bool press = event->type() == QEvent::KeyPress;
+      if (press && !escapeHeld_) ++pendingEscapes_;
+      escapeHeld_ = press;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TQtPlatform::PumpMessages() { QCoreApplication::processEvents(); }
+
+void TQtPlatform::SetCursor(TCursorKind kind) {
+  if (cursor_ != TCursorKind::Normal) QGuiApplication::restoreOverrideCursor();
+  cursor_ = kind;
+  switch (kind) {
+    case TCursorKind::Normal: break;
+    case TCursorKind::Hourglass: QGuiApplication::setOverrideCursor(Qt::WaitCursor); break;
+    case TCursorKind::AppStarting: QGuiApplication::setOverrideCursor(Qt::BusyCursor); break;
+    case TCursorKind::Program5: QGuiApplication::setOverrideCursor(Qt::BusyCursor); break;
+  }
+}
+
+bool TQtPlatform::OpenDocument(const std::string& pathOrUrl) {
+  QString s = ToQt(pathOrUrl);
+  QUrl url = QFileInfo::exists(s) ? QUrl::fromLocalFile(s) : QUrl(s);
+  return QDesktopServices::openUrl(url);
+}
+
+int TQtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& args,
+                              bool wait) {
+  return SpawnProgram(program, args, wait);
+}
+
+}  // namespace ombrel

@@ -1,0 +1,43 @@
+// The platform services on Qt, installed by the program at start.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+#include "platform/PlatformServices.h"
+
+namespace ombrel {
+
+class TQtPlatform : public QObject, public TPlatformServices {
+ public:
+  TQtPlatform();
+  ~TQtPlatform() override;
+
+  TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) override;
+  void Beep() override;
+  bool SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+  uint32_t TickCount() override;
+  bool KeyDown(TKey key) override;
+  bool TakePendingEscape() override;
+  void PumpMessages() override;
+  void SetCursor(TCursorKind kind) override;
+  TCursorKind Cursor() override { return cursor_; }
+  bool OpenDocument(const std::string& pathOrUrl) override;
+  int StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   bool wait) override;
+
+  // Opens a help topic; set by the shell once help exists.
+  std::function<void(int32_t)> showHelpTopic;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  int pendingEscapes_ = 0;
+  bool escapeHeld_ = false;
+  TCursorKind cursor_ = TCursorKind::Normal;
+};
+
+}  // namespace ombrel

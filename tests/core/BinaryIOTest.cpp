@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "core/BinaryIO.h"
+#include "support/EngineTest.h"
+
+namespace ombrel {
+namespace {
+
+using testing::EngineTest;
+using testing::TempFolder;
+
+class BinaryIOTest : public EngineTest {};
+
+TEST_F(BinaryIOTest, FieldsRoundTripLittleEndian) {
+  TBinaryWriter w;
+  w.WriteU8(0xAB);
+  w.WriteI16(-2);
+  w.WriteI32(0x12345678);
+  w.WriteExtended(1.5L);
+  w.WriteShortString("Pump", 30);
+  w.WriteShortString(std::string(40, 'x'), 30);
+  w.WriteLongString("text");
+  ASSERT_EQ(w.Size(), 1u + 2 + 4 + 10 + 31 + 31 + 8);
+  const auto& b = w.Bytes();
+  EXPECT_EQ(b[1], 0xFE);
+  EXPECT_EQ(b[2], 0xFF);
+  EXPECT_EQ(b[3], 0x78);
+  EXPECT_EQ(b[6], 0x12);
+  EXPECT_EQ(b[17], 4);  // the length byte of "Pump"
+  EXPECT_EQ(b[48], 30) << "a longer text keeps its first 30 bytes";
+
+  TBinaryReader r;
+  r.Assign(b);
+  EXPECT_EQ(r.ReadU8(), 0xAB);
+  EXPECT_EQ(r.ReadI16(), -2);
+  EXPECT_EQ(r.ReadI32(), 0x12345678);
+  EXPECT_EQ(r.ReadExtended(), 1.5L);
+  EXPECT_EQ(r.ReadShortString(30), "Pump");
+  EXPECT_EQ(r.ReadShortString(30), std::string(30, 'x'));
+  EXPECT_EQ(r.ReadLongString(100), "text");
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_FALSE(r.Failed());
+}
+
+TEST_F(BinaryIOTest, ReadPastTheEndIsReportedOnceAndEndsTheRead) {
+  TBinaryReader r;
+  r.Assign({1, 2, 3});
+  EXPECT_EQ(r.ReadI16(), 0x0201);
+  EXPECT_EQ(r.ReadI32(), 0);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(ErrorNumber, 389);
+  EXPECT_EQ(r.ReadU8(), 0) << "reads after a failure give zeros";
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text, "Unexpected I/O error: number 100");
+}
+
+TEST_F(BinaryIOTest, LengthsAreCheckedAgainstTheBytesPresent) {
+  TBinaryReader r;
+  std::vector<uint8_t> bytes(31, 0);
+  bytes[0] = 31;  // more than the capacity of 30
+  r.Assign(bytes);
+  EXPECT_EQ(r.ReadShortString(30), "");
+  EXPECT_TRUE(r.Failed());
+
+  TBinaryReader big(true);
+  big.Assign({0xFF, 0xFF, 0xFF, 0x7F, 'a'});
+  EXPECT_EQ(big.ReadLongString(1u << 31), "");
+  EXPECT_TRUE(big.Failed());
+  EXPECT_EQ(shown().size(), 1u) << "a quiet reader shows nothing";
+  EXPECT_EQ(LastIOResult, ioReadError);
+}
+
+TEST_F(BinaryIOTest, CommitReplacesTheFileOnlyWhenComplete) {
+  TempFolder tmp;
+  std::string path = tmp / "model.bin";
+  std::ofstream(path) << "old";
+  TBinaryWriter w;
+  w.WriteI32(7);
+  SimulatedWriteErrno = ENOSPC;
+  EXPECT_FALSE(w.Commit(path));
+  EXPECT_EQ(ErrorNumber, 389);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_TRUE(shown()[0].text.ends_with(":  Disk full"));
+  std::ifstream in(path);
+  std::string old;
+  in >> old;
+  EXPECT_EQ(old, "old") << "a failed save keeps the previous file";
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
+
+  ClearError();
+  TBinaryWriter ok;
+  ok.WriteI32(7);
+  EXPECT_TRUE(ok.Commit(path));
+  EXPECT_EQ(std::filesystem::file_size(path), 4u);
+}
+
+TEST_F(BinaryIOTest, WriteToAReadOnlyLocationIsAccessDenied) {
+  TBinaryWriter w;
+  w.WriteI32(1);
+  // /sys refuses new files even to the superuser.
+  EXPECT_FALSE(w.Commit("/sys/ombrel-test.bin"));
+  EXPECT_EQ(ErrorNumber, 388);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text, GetMessageText(388));
+}
+
+TEST_F(BinaryIOTest, OpeningAMissingFileIsReported) {
+  TempFolder tmp;
+  TBinaryReader r;
+  EXPECT_FALSE(r.Open(tmp / "none.bin"));
+  EXPECT_EQ(ErrorNumber, 389);
+  EXPECT_EQ(MessageParams[1], "2");
+}
+
+}  // namespace
+}  // namespace ombrel

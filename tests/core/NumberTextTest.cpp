@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "core/BinaryIO.h"
+#include "core/CharTables.h"
+#include "core/NumberText.h"
+#include "core/StringValues.h"
+#include "support/EngineTest.h"
+
+namespace ombrel {
+namespace {
+
+using testing::EngineTest;
+
+class NumberTextTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    InitCharacterTables('.');
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(NumberTextTest, MarkersHaveTheirStoredBytes) {
+  struct Case {
+    Extended value;
+    uint8_t bytes[10];
+  };
+  const Case cases[] = {
+      {UnsetValue, {0x72, 0x50, 0x17, 0x77, 0x18, 0x75, 0x9D, 0xA7, 0xE3, 0x73}},
+      {InfinityValue, {0x4F, 0x70, 0x44, 0x98, 0xE9, 0x68, 0xC8, 0xA7, 0xE3, 0x73}},
+      {-InfinityValue, {0x4F, 0x70, 0x44, 0x98, 0xE9, 0x68, 0xC8, 0xA7, 0xE3, 0xF3}},
+      {NotDefinedValue, {0xC7, 0x79, 0x07, 0xEA, 0xE3, 0x1B, 0x3C, 0xA4, 0x12, 0xB3}},
+  };
+  for (const Case& c : cases) {
+    TBinaryWriter w;
+    w.WriteExtended(c.value);
+    ASSERT_EQ(w.Size(), 10u);
+    EXPECT_EQ(std::memcmp(w.Bytes().data(), c.bytes, 10), 0);
+    TBinaryReader r;
+    r.Assign(w.Bytes());
+    EXPECT_EQ(r.ReadExtended(), c.value);
+  }
+  EXPECT_NEAR(static_cast<double>(UnsetValue / 1e3998L), 9.99, 1e-9);
+  EXPECT_NEAR(static_cast<double>(InfinityValue / 1e3999L), 1.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(NotDefinedValue / 1e-997L), -9.99999, 1e-9);
+}
+
+TEST_F(NumberTextTest, TextToNumberCases) {
+  struct Case {
+    const char* text;
+    char separator;
+    bool ok;
+    Extended value;
+  };
+  const Case cases[] = {
+      {"1,5", ',', true, 1.5L},    {"2.", '.', true, 2},         {"3 e 2", '.', true, 300},
+      {"inf", '.', true, InfinityValue}, {"-Infinity", '.', true, -InfinityValue},
+      {"abc", '.', false, UnsetValue},   {"1.5E-3", '.', true, 1.5e-3L},
+      {"-.5", '.', true, -0.5L},   {"", '.', false, UnsetValue},  {"1e", '.', false, UnsetValue},
+  };
+  for (const Case& c : cases) {
+    InitCharacterTables(c.separator);
+    bool ok = !c.ok;
+    Extended v = TextToNumber(c.text, ok);
+    EXPECT_EQ(ok, c.ok) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+}
+
+TEST_F(NumberTextTest, TextToExtendedReportsTheFirstBadPosition) {
+  Extended v;
+  int32_t pos;
+  TextToExtended("12x4", v, pos);
+  EXPECT_EQ(pos, 3);
+  TextToExtended("12.5", v, pos);
+  EXPECT_EQ(pos, 0);
+  EXPECT_EQ(v, 12.5L);
+}
+
+TEST_F(NumberTextTest, TextToIntegerRoundsHalvesToEven) {
+  int64_t n;
+  bool ok;
+  TextToInteger("2.5", n, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(n, 2);
+  TextToInteger("3.5", n, ok);
+  EXPECT_EQ(n, 4);
+  TextToInteger("x", n, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(NumberTextTest, NumberToTextCases) {
+  struct Case {
+    uint8_t kind;
+    int16_t digits;
+    Extended x;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 2, 3.14159L, "3.14"},   {0, 3, 12346, "1.235E+04"}, {0, 0, 10000, "1E+04"},
+      {0, 2, 1e150L, "1.00E+150"}, {2, 3, -0.00012346L, "-1.235E-04"},
+      {0, 2, 1e1000L, "1.00E+1000"}, {1, 0, 2.5L, "2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberToText({c.kind, c.digits}, c.x), c.text) << c.text;
+  }
+  EXPECT_EQ(NumberToText({1, 2}, InfinityValue), "infinity");
+  EXPECT_EQ(NumberToText({0, 2}, -InfinityValue), "-infinity");
+}
+
+TEST_F(NumberTextTest, NumberToTextOfStringKindReadsTheStringValues) {
+  int32_t i = StoreStringValue("'Pump'");
+  EXPECT_EQ(NumberToText({4, 0}, i), "Pump");
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(NumberToText({4, 0}, -3), "??");
+  EXPECT_EQ(ErrorNumber, 302);
+}
+
+TEST_F(NumberTextTest, AutomaticFormatCases) {
+  struct Case {
+    Extended x;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},          {1234.56L, "1235"},     {0.0012346L, "0.001235"},
+      {100, "100"},      {999.8L, "1000"},       {2e7L, "2.000E+07"},
+      {5e-8L, "5.000E-08"}, {1.5L, "1.5"},       {-42, "-42"},
+      {12.3456L, "12.35"},  {NotDefinedValue, "not defined"}, {InfinityValue, "infinity"},
+      {-InfinityValue, "-infinity"}, {1e-1000L, "0"},  {500000, "500000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatValue({fkAutomatic, 0}, c.x), c.text) << c.text;
+  }
+}
+
+TEST_F(NumberTextTest, FormatValueHonoursTheDecimalComma) {
+  InitCharacterTables(',');
+  EXPECT_EQ(FormatValue({fkAutomatic, 0}, 1.5L), "1,5");
+  EXPECT_EQ(NumberToText({1, 2}, 3.14159L), "3,14");
+}
+
+TEST_F(NumberTextTest, FormatValueOfNaNIsTheExceptionText) {
+  EXPECT_EQ(FormatValue({fkAutomatic, 0}, std::nanl("")), "NaN");
+  EXPECT_EQ(ErrorNumber, 100);
+  EXPECT_EQ(ErrorText, "Exception");
+}
+
+TEST_F(NumberTextTest, ChooseNumberFormatForAxisLabels) {
+  TNumberFormat f;
+  ChooseNumberFormat(f, 3, 0);
+  EXPECT_EQ(f.kind, fkFixed);
+  EXPECT_EQ(f.digits, 2);
+  ChooseNumberFormat(f, 3, 5e-9L);
+  EXPECT_EQ(f.kind, fkExponential);
+  EXPECT_EQ(f.digits, 3);
+  ChooseNumberFormat(f, 3, 25);  // d = trunc(3 - 1.398) = 1
+  EXPECT_EQ(f.kind, fkFixed);
+  EXPECT_EQ(f.digits, 1);
+  ChooseNumberFormat(f, 3, 50000);  // d < 0 and above 10^3
+  EXPECT_EQ(f.digits, 0);
+}
+
+TEST_F(NumberTextTest, RoundToIntegerCases) {
+  struct Case {
+    Extended x, r;
+  };
+  const Case cases[] = {{2.5L, 2},   {3.5L, 4},   {2.7L, 3},   {2.3L, 2},  {-2.5L, -2},
+                        {-3.5L, -3}, {-2.7L, -3}, {0.5L, 0},   {-0.5L, 0}, {-2.3L, -2}};
+  for (const Case& c : cases) {
+    Extended r = RoundToInteger(c.x);
+    EXPECT_EQ(r, c.r) << static_cast<double>(c.x);
+    EXPECT_FALSE(std::signbit(r) && r == 0) << "no negative zero";
+  }
+}
+
+TEST_F(NumberTextTest, SmallConversions) {
+  EXPECT_EQ(TruncateValue(-2.9L), -2);
+  EXPECT_EQ(SignOf(0), 1);
+  EXPECT_EQ(SignValue(-1e-30L), -1);
+}
+
+}  // namespace
+}  // namespace ombrel

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/PathResolver.h"
+#include "platform/PlatformServices.h"
+#include "platform/SharedLibrary.h"
+#include "platform/TextCodec.h"
+#include "support/EngineTest.h"
+
+namespace ombrel {
+namespace {
+
+using testing::TempFolder;
+
+TEST(PathResolverTest, FindsWindowsPathsInAnyCase) {
+  TempFolder tmp;
+  std::filesystem::create_directories(tmp / "data/Sub Dir");
+  std::ofstream(tmp / "data/pump.lkt") << "x";
+  std::ofstream(tmp / "data/Sub Dir/Caf\xC3\xA9.txt") << "x";
+
+  auto found = ResolveWindowsPath("Data\\Pump.LKT", tmp.path());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, tmp / "data/pump.lkt");
+  EXPECT_EQ(ResolveWindowsPath("DATA/PUMP.lkt", tmp.path()), found);
+  // Windows-1252 names reach the UTF-8 file system.
+  auto accented = ResolveWindowsPath("data\\sub dir\\CAF\xC9.TXT", tmp.path());
+  ASSERT_TRUE(accented);
+  EXPECT_EQ(*accented, tmp / "data/Sub Dir/Caf\xC3\xA9.txt");
+
+  EXPECT_FALSE(ResolveWindowsPath("Data\\Pumps.LKT", tmp.path())) << "never a guess";
+  EXPECT_FALSE(ResolveWindowsPath("Nowhere\\Pump.LKT", tmp.path()));
+  EXPECT_FALSE(ResolveWindowsPath("\\\\server\\share\\Pump.LKT", tmp.path()));
+  EXPECT_FALSE(ResolveWindowsPath("", tmp.path()));
+}
+
+TEST(PathResolverTest, DriveLettersMapToTheirRoots) {
+  TempFolder tmp;
+  std::filesystem::create_directories(tmp / "kuv");
+  std::ofstream(tmp / "kuv/Model.KUV") << "x";
+  SetDriveRoot('c', tmp.path());
+  auto found = ResolveWindowsPath("C:\\KUV\\model.kuv", "/");
+  SetDriveRoot('C', "/");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, tmp / "kuv/Model.KUV");
+}
+
+TEST(PathResolverTest, WritePathsKeepANewLeafAsWritten) {
+  TempFolder tmp;
+  std::filesystem::create_directories(tmp / "out");
+  std::ofstream(tmp / "out/old.txt") << "x";
+  EXPECT_EQ(ResolveWindowsPathForWrite("OUT\\New.TXT", tmp.path()), tmp / "out/New.TXT");
+  EXPECT_EQ(ResolveWindowsPathForWrite("OUT\\OLD.TXT", tmp.path()), tmp / "out/old.txt");
+  EXPECT_FALSE(ResolveWindowsPathForWrite("missing\\New.TXT", tmp.path()));
+  EXPECT_EQ(FileNamePart("C:\\A\\Pump.LKT"), "Pump.LKT");
+}
+
+TEST(TextCodecTest, Windows1252RoundTrip) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
+  EXPECT_EQ(Win1252ToUtf8("\x80\xB0\xB5"), "\xE2\x82\xAC\xC2\xB0\xC2\xB5");  // euro, degree, micro
+  EXPECT_EQ(Utf8ToWin1252("\xE2\x88\x9E"), "?") << "infinity sign has no 1252 form";
+  EXPECT_EQ(Utf8ToWin1252("a\xC3"), "a?") << "a cut sequence";
+}
+
+TEST(HeadlessPlatformTest, ScriptedAnswersThenDefaults) {
+  THeadlessPlatform p;
+  p.answers = {mrNo};
+  EXPECT_EQ(p.MessageBox(akInfoYesNoCancel, "q", 0), mrNo);
+  EXPECT_EQ(p.MessageBox(akInfoYesNoCancel, "q", 0), mrYes);
+  EXPECT_EQ(p.MessageBox(akWarningOKCancel, "q", 5), mrOK);
+  ASSERT_EQ(p.shown.size(), 3u);
+  EXPECT_EQ(p.shown[2].helpContext, 5);
+}
+
+TEST(HeadlessPlatformTest, OutsideProgramsAreOnlyRecorded) {
+  THeadlessPlatform p;
+  EXPECT_EQ(p.StartProgram("pdflatex", {"report; rm -rf /", "x"}, true), 0);
+  EXPECT_TRUE(p.OpenDocument("/tmp/manual.pdf"));
+  ASSERT_EQ(p.startRequests.size(), 1u);
+  EXPECT_EQ(p.startRequests[0].args[0], "report; rm -rf /") << "arguments stay one vector entry";
+  EXPECT_EQ(p.openedDocuments.size(), 1u);
+}
+
+TEST(SharedLibraryTest, LoadsOnlyByAbsolutePath) {
+  std::string path = OMBREL_TEST_PLUGIN;
+  ASSERT_EQ(path[0], '/');
+  EXPECT_EQ(LoadSharedLibrary(std::filesystem::path(path).filename().string()), nullptr);
+  EXPECT_EQ(LoadSharedLibrary("./" + std::filesystem::path(path).filename().string()), nullptr);
+  TLibraryHandle lib = LoadSharedLibrary(path);
+  ASSERT_NE(lib, nullptr) << LastLibraryError();
+  auto fn = reinterpret_cast<int (*)(int)>(FindLibraryExport(lib, "OmbrelTestExport"));
+  ASSERT_NE(fn, nullptr);
+  EXPECT_EQ(fn(21), 42);
+  EXPECT_EQ(FindLibraryExport(lib, "ombreltestexport"), nullptr) << "exports match exactly";
+  FreeSharedLibrary(lib);
+}
+
+}  // namespace
+}  // namespace ombrel

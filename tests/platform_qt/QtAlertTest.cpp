@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/ErrorState.h"
+#include "platform/qt/QtPlatform.h"
+
+namespace ombrel {
+namespace {
+
+// Clicks `button` of the modal box once it is up.
+void AnswerWhenShown(QMessageBox::StandardButton button, QString* seenText) {
+  QTimer::singleShot(0, [button, seenText] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      AnswerWhenShown(button, seenText);
+      return;
+    }
+    *seenText = box->text();
+    box->button(button)->click();
+  });
+}
+
+TEST(QtPlatformTest, AlertShowsAndReturnsTheButtonClicked) {
+  int argc = 1;
+  char name[] = "platform_qt_tests";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  TQtPlatform platform;
+  InstallPlatform(&platform);
+
+  QString seen;
+  AnswerWhenShown(QMessageBox::No, &seen);
+  EXPECT_EQ(ShowAlert("Save changes to caf\xE9?", akInfoYesNoCancel, false), mrNo);
+  EXPECT_EQ(seen, QString::fromUtf8("Save changes to caf\xC3\xA9?"));
+
+  ErrorHelpContext = 17;
+  AnswerWhenShown(QMessageBox::Ok, &seen);
+  EXPECT_EQ(ShowAlert("Done", akInfoOK, false), mrOK);
+  EXPECT_EQ(ErrorHelpContext, 0);
+
+  EXPECT_TRUE(platform.SetClipboardText("a\tb"));
+  EXPECT_EQ(platform.ClipboardText(), "a\tb");
+  InstallPlatform(nullptr);
+}
+
+}  // namespace
+}  // namespace ombrel
