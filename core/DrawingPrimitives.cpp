@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DisplayFonts.h"
+
 namespace ombrel {
 
 namespace {
@@ -11,6 +13,15 @@ namespace {
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+
+TCanvas& Target(TCanvas& deviceContext) {
+  return DrawToCanvas && DrawCanvas ? *DrawCanvas : deviceContext;
+}
+
+std::string Leading(const std::string& text, int32_t length) {
+  std::string s = text.substr(0, text.find('\0'));
+  return s.substr(0, static_cast<size_t>(std::max(length, 0)));
+}
 
 }  // namespace
 
@@ -30,6 +41,18 @@ void OffsetShortRect(TShortRect& r, int32_t dx, int32_t dy) {
 void SetShortRect(TShortRect& r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   r = {Low16(left), Low16(top), Low16(right), Low16(bottom)};
 }
+
+int32_t TextWidthOn(TCanvas& deviceContext, const std::string& text, int32_t length) {
+  return Target(deviceContext).TextWidth(Leading(text, length));
+}
+
+int32_t TextHeightOn(TCanvas& deviceContext, const std::string& text, int32_t length) {
+  return Target(deviceContext).TextHeight(Leading(text, length));
+}
+
+void MoveToOn(TCanvas& deviceContext, int32_t x, int32_t y) { Target(deviceContext).MoveTo(x, y); }
+
+void LineToOn(TCanvas& deviceContext, int32_t x, int32_t y) { Target(deviceContext).LineTo(x, y); }
 
 void SwapInts(int32_t& a, int32_t& b) { std::swap(a, b); }
 void SwapShorts(int16_t& a, int16_t& b) { std::swap(a, b); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,14 @@ void OffsetShortRect(TShortRect& r, int32_t dx, int32_t dy);
 void SetShortRect(TShortRect& r, int32_t left, int32_t top, int32_t right, int32_t bottom);
 void SwapInts(int32_t& a, int32_t& b);
 void SwapShorts(int16_t& a, int16_t& b);
+
+// Measuring and lines go to DrawCanvas while DrawToCanvas is set, otherwise to
+// the window's own surface, so that screen, printer and metafile agree. The text
+// is taken up to its first zero byte and at most `length` characters.
+int32_t TextWidthOn(TCanvas& deviceContext, const std::string& text, int32_t length);
+int32_t TextHeightOn(TCanvas& deviceContext, const std::string& text, int32_t length);
+void MoveToOn(TCanvas& deviceContext, int32_t x, int32_t y);
+void LineToOn(TCanvas& deviceContext, int32_t x, int32_t y);
 
 enum TArrowHeadKind : int32_t {
   ahFilledTriangle = 1,

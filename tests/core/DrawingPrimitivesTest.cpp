@@ -1,9 +1,58 @@
 #include <gtest/gtest.h>
 
+#include "core/DisplayFonts.h"
 #include "core/DrawingPrimitives.h"
 
 namespace ombrel {
 namespace {
+
+// Measures a text as 10 pixels a character and records what was measured and drawn.
+class RecordingCanvas : public TCanvas {
+ public:
+  void SetFont(const TFontDescription& f, TColorValue) override { font_ = f; }
+  TFontDescription Font() const override { return font_; }
+  int32_t TextWidth(const std::string& text) override {
+    measured.push_back(text);
+    return 10 * static_cast<int32_t>(text.size());
+  }
+  int32_t TextHeight(const std::string& text) override {
+    measured.push_back(text);
+    return 12;
+  }
+  void TextOut(int32_t, int32_t, const std::string&) override {}
+  void SetPen(TColorValue, int32_t) override {}
+  int32_t PenWidth() const override { return 1; }
+  void SetSolidBrush(TColorValue) override {}
+  void MoveTo(int32_t x, int32_t y) override { path.push_back({x, y}); }
+  void LineTo(int32_t x, int32_t y) override { path.push_back({x, y}); }
+  void Polygon(const std::vector<TPoint>&) override {}
+  void Ellipse(const TRect&) override {}
+  void FillRect(const TRect&) override {}
+  void FrameRect(const TRect&) override {}
+  std::vector<std::string> measured;
+  std::vector<TPoint> path;
+
+ private:
+  TFontDescription font_;
+};
+
+TEST(DrawingPrimitivesTest, MeasuringGoesToTheCanvasWhileDrawingToIt) {
+  RecordingCanvas screen, printer;
+  EXPECT_EQ(TextWidthOn(screen, "abc", 2), 20);
+  EXPECT_EQ(TextWidthOn(screen, "abc", 99), 30) << "a length beyond the text measures it all";
+  EXPECT_EQ(TextWidthOn(screen, std::string("ab\0cd", 5), 5), 20) << "up to the zero byte";
+  DrawToCanvas = true;
+  DrawCanvas = &printer;
+  EXPECT_EQ(TextHeightOn(screen, "x", 1), 12);
+  MoveToOn(screen, 1, 2);
+  LineToOn(screen, 3, 4);
+  DrawToCanvas = false;
+  DrawCanvas = nullptr;
+  EXPECT_EQ(screen.measured, (std::vector<std::string>{"ab", "abc", "ab"}));
+  EXPECT_EQ(printer.measured, (std::vector<std::string>{"x"}));
+  EXPECT_EQ(printer.path, (std::vector<TPoint>{{1, 2}, {3, 4}}));
+  EXPECT_TRUE(screen.path.empty());
+}
 
 TEST(DrawingPrimitivesTest, ArrowHeadCorners) {
   struct Case {
