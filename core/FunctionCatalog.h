@@ -14,7 +14,7 @@ namespace ombrel {
 constexpr size_t kFunctionNameCapacity = 15;
 constexpr size_t kUsageTemplateCapacity = 65;
 constexpr int32_t kBuiltInFunctionCount = 93;
-// Marks the name of a function used with an index form, as in sum(X[I],I=1,5).
+// The argument count of SUM and PRODUCT, which take the index form sum(X[I],I=1,5).
 constexpr int32_t kIndexFormArguments = -2;
 
 // Typesetting groups of a built-in function.
