@@ -4,5 +4,6 @@ namespace ombrel {
 
 TPreferencesRec Preferences;
 TPreferencesRec DefaultPreferences;
+std::vector<std::string> PreferenceFolders(3);
 
 }  // namespace ombrel

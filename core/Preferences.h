@@ -3,15 +3,37 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace ombrel {
 
 struct TPreferencesRec {
+  // Stored offset 8. Printer font by number: 0 default, 1 Arial, 2 Times New
+  // Roman, 3 Courier New, 4 Symbol, 5 Century SchoolBk, 6 Bookman Old Style,
+  // 7 MS Sans Serif.
+  int16_t PrinterFont = 0;
+  // Stored offset 10. Printer font size index.
+  int16_t PrinterFontSize = 0;
+  // Stored offset 17. "Display subscripts and Greek symbols" in variable names.
+  bool DisplaySubscripts = false;
   // "Display warning messages": warnings raised by equations are shown.
   bool DisplayWarnings = true;
+  // Stored offset 25. Screen font: 0 MS Sans Serif, 1 Arial, 2 Times New Roman,
+  // 3 Courier New, 4 MS LineDraw, 5 Century SchoolBook, 6 Bookman Old Style, 7 System.
+  int16_t ScreenFont = 0;
+  // Stored offset 27. Screen font size index.
+  int16_t ScreenFontSize = 0;
+  // Stored offset 144. Text is printed and drawn in colour; otherwise in black on
+  // printers and metafiles.
+  bool PrintInColor = false;
 };
 
 extern TPreferencesRec Preferences;
 extern TPreferencesRec DefaultPreferences;
+
+// The preference folders, from 0: the default folder for files, the user
+// library folder, the macro folder.
+extern std::vector<std::string> PreferenceFolders;
 
 }  // namespace ombrel

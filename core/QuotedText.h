@@ -1,0 +1,18 @@
+// Single-quoted stretches inside equation text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ombrel {
+
+// Stands in for a character inside quotes while a text is rewritten.
+constexpr char kMaskedChar = static_cast<char>(160);
+
+// When the character at `position` (1-based) lies in a single-quoted stretch,
+// the quotes included, replaces it by kMaskedChar and returns true.
+bool MaskQuotedChar(std::string& text, int32_t position);
+// The text without one pair of enclosing single quotes.
+std::string StripOuterQuotes(const std::string& text);
+
+}  // namespace ombrel
