@@ -42,10 +42,16 @@ class TUnitText {
 
   TUnitText() = default;
   explicit TUnitText(std::string_view s) { Assign(s); }
+  // Copies only the characters in use: texts are short, the buffer is not.
+  TUnitText(const TUnitText& other) { Assign(other.View()); }
+  TUnitText& operator=(const TUnitText& other) {
+    if (this != &other) Assign(other.View());
+    return *this;
+  }
 
   void Assign(std::string_view s) {
     len_ = std::min(s.size(), kCapacity);
-    std::memcpy(buf_, s.data(), len_);
+    std::memmove(buf_, s.data(), len_);
   }
   std::string_view View() const { return {buf_, len_}; }
   std::string_view Sub(size_t pos, size_t n = npos) const { return View().substr(pos, n); }
@@ -742,21 +748,28 @@ void LoadUnitsTable(const std::string& folder) {
 // ---- lookups and parsing ----------------------------------------------------------
 
 Extended LookupUnit(std::string_view name, TDimensionVector& exponents) {
-  TUnitText n(name);
-  n.Trim();
-  n.RemoveAll('(');
-  n.RemoveAll(')');
+  size_t b = 0, e = name.size();
+  while (b < e && static_cast<unsigned char>(name[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(name[e - 1]) <= ' ') --e;
+  std::string_view n = name.substr(b, e - b);
+  TUnitText withoutParentheses;
+  if (n.find_first_of("()") != npos) {
+    withoutParentheses.Assign(n);
+    withoutParentheses.RemoveAll('(');
+    withoutParentheses.RemoveAll(')');
+    n = withoutParentheses.View();
+  }
   ClearVector(exponents);
-  if (n.Empty()) return 1;
-  if (const TUnitIndexEntry* e = FindIndexEntry(n.View())) {
-    const TUnitConversionRec* r = UnitSearchFromEnd ? e->last : e->first;
+  if (n.empty()) return 1;
+  if (const TUnitIndexEntry* entry = FindIndexEntry(n)) {
+    const TUnitConversionRec* r = UnitSearchFromEnd ? entry->last : entry->first;
     exponents = r->exponents;
     return r->factor;
   }
-  if (n.View() == "DIMENSIONLESS") return 1;
-  SetMessageParam(1, n.Str());
+  if (n == "DIMENSIONLESS") return 1;
+  SetMessageParam(1, std::string(n));
   ErrorHelpContext = 182;
-  ErrorNumber = n.Contains('*') ? 347 : 346;
+  ErrorNumber = n.find('*') != npos ? 347 : 346;
   return 1;
 }
 
