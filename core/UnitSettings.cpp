@@ -31,6 +31,19 @@ bool IsTemperatureKind(int64_t kind) { return kind == 1 || kind == 11 || kind ==
 
 int64_t Magnitude(int32_t kind) { return std::llabs(static_cast<int64_t>(kind)); }
 
+// Specific energy, entropy and volume between the user's units and the per-mass
+// English units: per mole divided by the molar mass, SI values scaled and, for
+// J, divided by 1000; coming back, the inverse steps.
+void ScaleSpecificProperty(int64_t kind, Extended& v, Extended molarMass, bool toEnglish) {
+  const TUnitSettingsRec& s = UnitSettings;
+  Extended factor = kind == qkEntropy ? 0.238846L : kind == qkVolume ? 16.01846L : 0.42992L;
+  bool perEnergyUnit = kind != qkVolume && Joules(s);
+  if (Molar(s)) v = toEnglish ? v / molarMass : v * molarMass;
+  if (English(s)) return;
+  v = toEnglish ? v * factor : v / factor;
+  if (perEnergyUnit) v = toEnglish ? v / 1000 : v * 1000;
+}
+
 }  // namespace
 
 void SetAngleUnit(TUnitSettingsRec& settings, uint8_t angleRadians) {
@@ -226,22 +239,9 @@ void ConvertToEnglish(int32_t kind, Extended& v, Extended molarMass) {
       break;
     case qkEnthalpy:
     case qkInternalEnergy:
-      if (Molar(s)) v = v / molarMass;
-      if (!eng) {
-        v = v * 0.42992L;
-        if (Joules(s)) v = v / 1000;
-      }
-      break;
     case qkEntropy:
-      if (Molar(s)) v = v / molarMass;
-      if (!eng) {
-        v = v * 0.238846L;
-        if (Joules(s)) v = v / 1000;
-      }
-      break;
     case qkVolume:
-      if (Molar(s)) v = v / molarMass;
-      if (!eng) v = v * 16.01846L;
+      ScaleSpecificProperty(Magnitude(kind), v, molarMass, true);
       break;
     case qkVelocity:
       if (!eng) v = v / 0.3048L;
@@ -282,22 +282,9 @@ void ConvertFromEnglish(int32_t kind, Extended& v, Extended molarMass) {
       break;
     case qkEnthalpy:
     case qkInternalEnergy:
-      if (Molar(s)) v = v * molarMass;
-      if (!eng) {
-        v = v / 0.42992L;
-        if (Joules(s)) v = v * 1000;
-      }
-      break;
     case qkEntropy:
-      if (Molar(s)) v = v * molarMass;
-      if (!eng) {
-        v = v / 0.238846L;
-        if (Joules(s)) v = v * 1000;
-      }
-      break;
     case qkVolume:
-      if (Molar(s)) v = v * molarMass;
-      if (!eng) v = v / 16.01846L;
+      ScaleSpecificProperty(Magnitude(kind), v, molarMass, false);
       break;
     case qkViscosity:
       if (kind > 0 && eng) v = v * 2419.1L;
