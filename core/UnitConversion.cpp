@@ -33,12 +33,13 @@ namespace {
 constexpr char kMiddleDot = static_cast<char>(0xB7);
 constexpr size_t npos = std::string_view::npos;
 
-// A unit text of at most 255 characters on the stack: every CONVERT and every
-// units check parses texts, so the parser works without heap allocation.
-// Like the short strings it stands for, it keeps its first 255 characters.
+// A unit text on the stack: every CONVERT and every units check parses texts,
+// so the parser works without heap allocation. Texts come in cut to 255
+// characters; the room above that takes the term's terminator, inserted slashes
+// and expanded fractions without losing the tail.
 class TUnitText {
  public:
-  static constexpr size_t kCapacity = kShortStringCapacity;
+  static constexpr size_t kCapacity = 3 * kShortStringCapacity;
 
   TUnitText() = default;
   explicit TUnitText(std::string_view s) { Assign(s); }
@@ -118,6 +119,9 @@ class TUnitText {
   char buf_[kCapacity];
   size_t len_ = 0;
 };
+
+// Unit texts are short strings: what lies past 255 characters is not read.
+std::string_view CutText(std::string_view text) { return text.substr(0, kShortStringCapacity); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -777,7 +781,7 @@ Extended ParseUnitString(std::string_view text, TDimensionVector& exponents) {
   ClearVector(exponents);
   Extended factor = 1;
   int depth = 0;
-  TUnitText rest(text);
+  TUnitText rest(CutText(text));
   TDimensionVector partExponents;
   size_t i = 0;
   while (i < rest.Size() && ErrorNumber <= 0) {
@@ -819,7 +823,7 @@ Extended ParseUnitString(std::string_view text, TDimensionVector& exponents) {
 void ConvertUnits(const std::string& fromUnits, const std::string& toUnits, Extended& factor,
                   std::string& factorText) {
   if (ErrorNumber != 0) return;
-  TUnitText from(fromUnits), to(toUnits);
+  TUnitText from(CutText(fromUnits)), to(CutText(toUnits));
   StripUnitBrackets(from);
   StripUnitBrackets(to);
   UnitSearchFromEnd = false;

@@ -271,6 +271,18 @@ TEST_F(UnitConversionTest, DimensionTexts) {
   for (const TCase& c : cases) EXPECT_EQ(DimensionText(c.e), c.text);
 }
 
+// Unit texts are short strings: 255 characters are read, all of them.
+TEST_F(UnitConversionTest, ReadsTheFull255CharactersOfAText) {
+  std::string text = "m";
+  while (text.size() < 255) text += "-m";
+  TDimensionVector e;
+  Parse(text, e);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(e[dsLength], 128) << "the last unit counts too";
+  Parse(text + "-m-m-m", e);
+  EXPECT_EQ(e[dsLength], 128) << "what lies past 255 characters is not read";
+}
+
 // Whatever the text, the parser returns: with an error number or with a result.
 TEST_F(UnitConversionTest, RandomTextsNeverBreakTheParser) {
   const std::string alphabet =
