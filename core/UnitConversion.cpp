@@ -94,7 +94,6 @@ class TUnitText {
   size_t Find(char c, size_t from = 0) const { return View().find(c, from); }
   size_t Find(std::string_view s, size_t from = 0) const { return View().find(s, from); }
   size_t Count(char c) const { return static_cast<size_t>(std::count(buf_, buf_ + len_, c)); }
-  bool Contains(char c) const { return Find(c) != npos; }
 
   // Blanks and control characters at both ends.
   void Trim() {
@@ -157,9 +156,11 @@ struct TUnitIndexEntry {
 
 struct TUnitIndex {
   std::vector<TUnitIndexEntry> entries;
+  // Records freed and made again may come back at the same addresses, so the
+  // table's own functions mark the index stale; the ends catch other edits.
+  bool stale = true;
   const TUnitConversionRec* builtFirst = nullptr;
   const TUnitConversionRec* builtLast = nullptr;
-  size_t builtCount = 0;
 };
 
 TUnitIndex& Index() {
@@ -170,8 +171,7 @@ TUnitIndex& Index() {
 void RebuildIndex() {
   TUnitIndex& ix = Index();
   ix.entries.clear();
-  size_t count = 0;
-  for (TUnitConversionRec* r = UnitsTableFirst; r; r = r->next, ++count) {
+  for (TUnitConversionRec* r = UnitsTableFirst; r; r = r->next) {
     ix.entries.push_back({UpperCase(r->name), r, r});
   }
   std::stable_sort(ix.entries.begin(), ix.entries.end(),
@@ -191,12 +191,13 @@ void RebuildIndex() {
   ix.entries = std::move(merged);
   ix.builtFirst = UnitsTableFirst;
   ix.builtLast = UnitsTableLast;
-  ix.builtCount = count;
+  ix.stale = false;
 }
 
 const TUnitIndexEntry* FindIndexEntry(std::string_view upperName) {
   TUnitIndex& ix = Index();
-  if (ix.builtFirst != UnitsTableFirst || ix.builtLast != UnitsTableLast) RebuildIndex();
+  if (ix.stale || ix.builtFirst != UnitsTableFirst || ix.builtLast != UnitsTableLast)
+    RebuildIndex();
   auto it = std::lower_bound(ix.entries.begin(), ix.entries.end(), upperName,
                              [](const TUnitIndexEntry& e, std::string_view n) {
                                return std::string_view(e.upperName) < n;
@@ -652,6 +653,7 @@ std::string OwnProgramPath() {
 void DisposeUnitsTable() {
   FreeNodeList(UnitsTableFirst);
   UnitsTableLast = nullptr;
+  Index().stale = true;
 }
 
 TUnitConversionRec* AppendUnitRecord(const std::string& name, Extended factor,
@@ -659,6 +661,7 @@ TUnitConversionRec* AppendUnitRecord(const std::string& name, Extended factor,
                                      const std::string& dimensionName) {
   TUnitConversionRec* r = NewRecord<TUnitConversionRec>();
   if (!r) return nullptr;
+  Index().stale = true;
   r->name = CutTo(name, kUnitNameCapacity);
   r->factor = factor;
   r->exponents = exponents;

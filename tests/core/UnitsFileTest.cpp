@@ -100,6 +100,24 @@ TEST_F(UnitsFileTest, LongLinesAndNamesAreCut) {
   EXPECT_EQ(UnitsTableFirst->factor, 1) << "the rest of a line past 255 characters is not read";
 }
 
+// A table made again may reuse the addresses of the records it replaced.
+TEST_F(UnitsFileTest, LookupsFollowATableMadeAgain) {
+  TDimensionVector e;
+  const TDimensionVector length{1, 0, 0, 0, 0, 0, 0, 0}, mass{0, 1, 0, 0, 0, 0, 0, 0};
+  for (int round = 0; round < 3; ++round) {
+    AppendUnitRecord("ft", 0.3048L, length, "Length ");
+    EXPECT_EQ(LookupUnit("FT", e), 0.3048L);
+    DisposeUnitsTable();
+    AppendUnitRecord("lb", 0.45L, mass, "Mass ");
+    EXPECT_EQ(LookupUnit("LB", e), 0.45L);
+    EXPECT_EQ(e[dsMass], 1);
+    LookupUnit("FT", e);
+    EXPECT_EQ(ErrorNumber, 346);
+    ClearError();
+    DisposeUnitsTable();
+  }
+}
+
 TEST_F(UnitsFileTest, UnitsBlockRoundTripsByteForByte) {
   LoadShippedTable();
   TBinaryWriter w;
