@@ -178,6 +178,21 @@ TEST_F(UnitsFileTest, DamagedUnitsBlockKeepsTheImagesBeforeTheDamage) {
   EXPECT_EQ(UnitsTableFirst, nullptr) << "no count: the table is empty";
 }
 
+// The count is a signed 16-bit: a larger table stores as many units as it can
+// count, so the block stays readable.
+TEST_F(UnitsFileTest, UnitsBlockOfAHugeTableStaysConsistent) {
+  const TDimensionVector none{};
+  for (int k = 0; k < 32768; ++k) AppendUnitRecord("u", 1, none, "D ");
+  TBinaryWriter w;
+  WriteUnitsBlock(w);
+  EXPECT_EQ(w.Size(), 2 + 180u * 32767);
+  TBinaryReader r;
+  r.Assign(w.Bytes());
+  ReadUnitsBlock(r);
+  EXPECT_FALSE(r.Failed());
+  EXPECT_EQ(UnitsTableCount(), 32767);
+}
+
 // A distributable program's file: its own bytes, the units block, and the
 // trailer record whose 32-bit at byte 1,031 holds the block's position.
 TEST_F(UnitsFileTest, ReadsTheUnitsBlockOfAProgramFile) {
