@@ -74,9 +74,9 @@ TSplitPath SplitPath(const std::string& path, const std::string& baseFolder) {
   std::string rest = path;
   if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
     out.root = DriveRoots()[std::toupper(static_cast<unsigned char>(rest[0])) - 'A'];
-    rest = rest.substr(2);
+    rest.erase(0, 2);
   } else if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
-    out.root = "/";
+    out.root.assign(1, '/');
   } else {
     out.root = baseFolder.empty() ? "." : baseFolder;
   }
