@@ -19,6 +19,8 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
+// The replacements pair malloc with free; g++ cannot see that across them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
