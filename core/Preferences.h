@@ -9,6 +9,9 @@ namespace ombrel {
 struct TPreferencesRec {
   // "Display warning messages": warnings raised by equations are shown.
   bool DisplayWarnings = true;
+  // "Display uniform case for variable names": later occurrences of a variable
+  // take the spelling of its first use.
+  bool UniformVariableCase = false;
 };
 
 extern TPreferencesRec Preferences;
