@@ -117,6 +117,12 @@ bool NewEquation(std::string_view text, int32_t line) {
     RaiseError(kErrStackError);
     return false;
   }
+  // A pending error ends the statement before it has a record: a record made now
+  // would be linked nowhere and lost.
+  if (ErrorNumber != 0) {
+    CurrentEquation = nullptr;
+    return false;
+  }
   TEquationRec* eq = NewRecord<TEquationRec>();
   if (!eq) return false;
   try {

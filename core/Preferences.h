@@ -9,8 +9,8 @@ namespace ombrel {
 struct TPreferencesRec {
   // "Display warning messages": warnings raised by equations are shown.
   bool DisplayWarnings = true;
-  // "Display uniform case for variable names": later occurrences of a variable
-  // take the spelling of its first use.
+  // Stored offset 3. "Display uniform case for variable names": later
+  // occurrences of a variable take the spelling of its first use.
   bool UniformVariableCase = false;
 };
 

@@ -150,6 +150,15 @@ TEST_F(CodeBuffersTest, NewEquationsAreChainedInTheirUnitOrRoutine) {
   EXPECT_EQ(first->Next, CurrentEquation);
   EXPECT_EQ(main_->LastEquation, CurrentEquation);
 
+  // With an error pending no record is made.
+  TEquationRec* second = CurrentEquation;
+  ErrorNumber = 12;
+  EXPECT_FALSE(NewEquation("C = 3", 5));
+  EXPECT_EQ(CurrentEquation, nullptr);
+  EXPECT_EQ(second->Next, nullptr);
+  EXPECT_EQ(main_->LastEquation, second);
+  ClearError();
+
   // A routine's first statement heads the routine's own chain.
   CurrentFuncProc = Routine("F");
   main_->LastEquation = nullptr;
