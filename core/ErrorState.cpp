@@ -8,6 +8,7 @@
 
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
 #include "core/ShortString.h"
 #include "core/WindowLinks.h"
 
@@ -165,7 +166,7 @@ void ShowEquationError(int32_t number, int32_t fromChar, int32_t toChar, int32_t
 void CheckUserAbort() {
   if (!AbortRequested) return;
   ErrorNumber = kErrCancelled;
-  if (ErrorStateLinks.clearLastEquationLink) ErrorStateLinks.clearLastEquationLink();
+  if (CurrentProgramUnit) CurrentProgramUnit->LastEquation = nullptr;
 }
 
 }  // namespace ombrel

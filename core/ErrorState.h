@@ -52,12 +52,10 @@ void ShowEquationError(int32_t number, int32_t fromChar, int32_t toChar, int32_t
 void CheckUserAbort();
 void ThrottledBeep();
 
-// Links to records of later subsystems: the failing equation's position that
-// the evaluator recorded, and the clearing of the current unit's last-equation
-// link. Empty until their owners install them.
+// The evaluator's link: the position of the equation that last left a warning
+// status. Empty until the evaluator installs it.
 struct TErrorStateLinks {
   bool (*failedEquationPosition)(int32_t& fromChar, int32_t& toChar, int32_t& line) = nullptr;
-  void (*clearLastEquationLink)() = nullptr;
 };
 extern TErrorStateLinks ErrorStateLinks;
 

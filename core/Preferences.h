@@ -19,6 +19,9 @@ struct TPreferencesRec {
   bool DisplaySubscripts = false;
   // "Display warning messages": warnings raised by equations are shown.
   bool DisplayWarnings = true;
+  // Stored offset 3. "Display uniform case for variable names": later
+  // occurrences of a variable take the spelling of its first use.
+  bool UniformVariableCase = false;
   // Stored offset 25. Screen font: 0 MS Sans Serif, 1 Arial, 2 Times New Roman,
   // 3 Courier New, 4 MS LineDraw, 5 Century SchoolBook, 6 Bookman Old Style, 7 System.
   int16_t ScreenFont = 0;

@@ -24,10 +24,12 @@ int32_t CompilePass = 1;
 bool RunDependent = false;
 bool SolutionValid = false;
 bool LoadingLibrary = false;
+bool UnloadingLibraries = false;
 bool DiagramInputLine = false;
 
 std::string ProgramFolder;
 std::string DefaultFolder;
+std::vector<std::string> UserLibraryFolders;
 
 int32_t ActiveChildWindow = cwNone;
 

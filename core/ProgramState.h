@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ombrel {
 
@@ -37,6 +38,9 @@ extern bool RunDependent;
 extern bool SolutionValid;
 // Library files are being read (set by the library loader).
 extern bool LoadingLibrary;
+// Libraries are being unloaded: the disposers then free library units and
+// routines too (set by the library loader).
+extern bool UnloadingLibraries;
 // The statement being compiled came from the Diagram input queue (set by the reader).
 extern bool DiagramInputLine;
 
@@ -45,6 +49,8 @@ extern bool DiagramInputLine;
 // folder). Upper case is not forced on Linux: these are real paths.
 extern std::string ProgramFolder;
 extern std::string DefaultFolder;
+// The user-library folders that were scanned at start (set by the library scan).
+extern std::vector<std::string> UserLibraryFolders;
 
 // Child windows by slot (1 Equations, 2 Solution, 3 Residuals, 4 Parametric table,
 // 5 Formatted Equations, 6 Lookup table, 7 Diagram, 8 Arrays table, 9 Plot,

@@ -1,0 +1,244 @@
+// The records of a compiled model that the compiler writes, the evaluator reads,
+// the solver blocks and the file formats store: variables, compiled equations
+// with their code tables, argument lists and the small records an equation owns.
+//
+// In memory these are ordinary C++ records; the stored byte layouts belong to the
+// file readers and writers. Counts that the model keeps are the sizes of the
+// vectors; the byte capacities are kept as fields because their growth steps
+// are part of the behaviour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Extended.h"
+#include "core/NumberText.h"
+
+namespace ombrel {
+
+struct TLocalVariableRec;
+struct TColumnRec;
+struct TEquationRec;
+
+constexpr int32_t kMaxVariables = 12000;
+// Arrays-table row of a variable that the Arrays table does not show.
+constexpr int16_t kNotInArraysTable = -32766;
+// Uncertainty list mark of a variable that takes no part in an uncertainty run.
+constexpr int16_t kNoUncertaintyMark = -32760;
+
+// A window rectangle of four signed 32-bit values.
+struct TLongRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Where a new variable or local is placed in a window until a window places it
+// (set by the result windows).
+extern TLongRect DefaultVariableRect;
+
+// One variable of a program unit.
+struct TVariableRec {
+  std::string Name;                 // as first written (30); the first use in each compile wins
+  Extended Value = UnsetValue;      // a string variable holds its 1-based StringValues index
+  Extended Guess = 0;               // start value of the iteration
+  Extended Lower = 0;
+  Extended Upper = 0;
+  uint8_t DiagramInput = 0;         // 1: the Diagram window supplied the value
+  int16_t Status = 0;               // 0 unused; n > 0 position in the active list; -1 fixed; -2 set by a table run
+  TNumberFormat DisplayFormat{0, 0};
+  std::string Units;                // (30)
+  int16_t GuessVar = 0;             // variable whose value is the guess; 0: Guess itself
+  int16_t LowerVar = 0;
+  int16_t UpperVar = 0;
+  int16_t KeyOrder = 0;             // position among the Solution window's key variables
+  int16_t ArraysRow = kNotInArraysTable;
+  int16_t ArraysColumn = 0;         // 0: not an array element
+  int16_t DisplayCode = 1;
+  std::string UpperName;            // key of the name hash (30)
+  int16_t DebugLine = 0;
+  int16_t DebugBlock = 0;
+  uint8_t IsString = 0;             // name ends in "$" or holds "$["
+  uint8_t AutoUnits = 0;            // units came from a property function's result
+  int16_t CommonLink = 0;           // $COMMON: the Main variable of the same name
+  TLongRect Rectangle;
+  Extended Uncertainty = UnsetValue;
+  uint8_t RelativeUncertaintyFlag = 0;
+  uint8_t UncertaintyKind = 0;
+  int16_t UncertaintyListMark = kNoUncertaintyMark;
+  int16_t MeasuredMark = 0;
+  uint8_t IsImaginary = 0;          // the imaginary companion of a complex variable
+  int16_t ComplexPartner = 0;
+  Extended SavedValue = UnsetValue;
+  int16_t IntegralTableColumn = 0;
+  // The block that determines the variable. While a Module is expanded in place it
+  // links a Module variable and its copy, each holding the other's number.
+  int16_t BlockNumber = 0;
+};
+
+// One compiled argument list: a routine header or one call site.
+struct TArgListRec {
+  static constexpr int32_t kMaxArguments = 300;
+
+  std::string Name;                 // the routine's name (30)
+  int32_t Kind = 0;                 // -1 routine header / external procedure call; -20 Module; -3 list or
+                                    // external function call; k > 0 call of user routine k
+  int32_t InputCount = 0;           // calls of user routines and Modules: input values
+  int32_t OutputCount = 0;          // CALL of a Procedure or Module: output values
+  std::vector<int32_t> Words;       // a word >= 0 starts an argument, a negative one continues it
+  int32_t Capacity = 200;           // bytes of the word block; grows by 200
+  int32_t ArgumentCount = 0;
+  std::array<int16_t, kMaxArguments + 1> WordsPerArgument{};  // entries 1..300
+  std::unique_ptr<TArgListRec> Next;
+};
+
+// Base of the property-function objects that an equation owns (the substance
+// classes derive from it); each is destroyed through its own destructor.
+class TPropertyObject {
+ public:
+  virtual ~TPropertyObject() = default;
+  std::unique_ptr<TPropertyObject> NextObject;  // next object of the same equation
+};
+
+// One Integral(...) term of an equation.
+struct TIntegralTerm {
+  int32_t TermNumber = 0;           // 88881.. within its equation
+  int32_t IntegrationVariable = 0;  // its number in the current program unit
+  int32_t TableColumn = 0;
+  int32_t Reserved = 0;
+  TColumnRec* TableColumnRec = nullptr;
+  Extended PreviousIntegrand = 0;
+  Extended CurrentIntegrand = 0;
+  Extended StepDx = 0;
+  Extended Integral = 0;
+  std::unique_ptr<TIntegralTerm> Next;
+  uint8_t TableForm = 0;
+  uint8_t ControlledWithoutExtrapolation = 0;
+  int32_t Slot = 0;                 // 1..6
+  int32_t StepsTaken = 0;
+  Extended ErrorEstimate = 0;
+  Extended Base = 0;
+  Extended FullStep = 0;
+  Extended HalfSteps = 0;
+  int32_t Phase = 0;
+  int32_t PositionInSlot = 0;
+  int32_t Evaluations = 0;
+  int32_t ControlCounter = 100;
+  Extended PreviousVariableValue = 0;
+};
+
+// One integration variable of a program unit (slots 1..6). The solver's own
+// fields join here with the solver.
+struct TIntegrationVarRec {
+  int32_t VariableNumber = 0;
+  uint8_t AutomaticStep = 0;
+  uint8_t StepRepeated = 0;         // the step is being redone as two halves
+  Extended Step = 0;
+  Extended Start = 0;
+  Extended End = 0;
+  Extended StepFraction = 0;
+  uint8_t Checking = 0;
+  int32_t TermCount = 0;
+};
+
+// An index-form SUM or PRODUCT of a statement.
+struct TIndexFormRec {
+  std::string Expression;           // (255)
+  std::string LowerText;            // (30)
+  std::string UpperText;            // (30)
+  std::string IndexName;            // lower case (30)
+  std::unique_ptr<TIndexFormRec> Next;
+};
+
+// The statements a compiled IF continues with (not owned).
+struct TIfBranchPair {
+  TEquationRec* WhenTrue = nullptr;
+  TEquationRec* WhenFalse = nullptr;
+};
+
+// A copy of one DUPLICATE loop record kept with a template.
+struct TDuplicateLoopCopy {
+  std::string IndexName;            // (30)
+  std::string LowerText;            // (255)
+  std::string UpperText;            // (255)
+  uint8_t Substituted = 0;
+  std::unique_ptr<TDuplicateLoopCopy> Next;
+};
+
+struct TDuplicateTemplateRec;
+
+// One compiled equation or statement.
+struct TEquationRec {
+  TEquationRec();
+  ~TEquationRec();
+  TEquationRec(TEquationRec&&) noexcept;
+  TEquationRec& operator=(TEquationRec&&) noexcept;
+  TEquationRec(const TEquationRec&) = delete;
+  TEquationRec& operator=(const TEquationRec&) = delete;
+
+  std::string Text;                          // the statement as compiled; empty: none
+  std::vector<Extended> Constants;           // tag -1, in order
+  int32_t ConstantCapacity = 50;             // bytes, 10 per value; grows by 50
+  int32_t UnitsCapacity = 20;                // bytes, 4 per entry; grows by 20
+  std::vector<int32_t> ConstantUnits;        // per constant its unit text's StringValues index, 0 none
+  std::vector<std::vector<uint8_t>> AuxiliaryBlocks;  // at most 5, freed with the equation
+  std::vector<int32_t> StringConstants;      // tag -5: StringValues indices
+  int32_t StringConstantCapacity = 20;       // bytes; grows by 20
+  std::vector<int32_t> Code;                 // PostfixCode words
+  int32_t CodeCapacity = 200;                // bytes; grows by 200
+  std::unique_ptr<TPropertyObject> PropertyObjects;  // in the order of the property calls
+  std::unique_ptr<TArgListRec> CallList;     // user and external function calls (208, 255)
+  std::unique_ptr<TArgListRec> ListCalls;    // list-function calls (233)
+  std::unique_ptr<TIntegralTerm> IntegralTerms;
+  Extended Residual = UnsetValue;            // stored by the solver
+  Extended Scale = 0;
+  Extended RelativeResidual = UnsetValue;    // residual / scale, written by the evaluator
+  TEquationRec* Next = nullptr;              // next of the chain (the chain's owner frees it)
+  uint8_t LeftOutFlag = 0;                   // takes no part in blocking and solving
+  int32_t FromChar = 0;
+  int32_t ToChar = 0;                        // one past the statement's last character
+  int32_t Line = 0;
+  int32_t BlockNumber = 0;
+  int16_t DebugWord = 0;
+  int16_t UnitCheckStatus = 0;
+  uint8_t CheckUnitsFlag = 1;                // 0: made under $CHECKUNITS OFF
+  std::unique_ptr<TIfBranchPair> IfBranch;
+  TEquationRec* GotoTarget = nullptr;        // the statement carrying a GOTO's label
+  int32_t Label = 0;
+  TLongRect Rectangle;                       // place in the Formatted Equations window
+  uint8_t Selected = 0;
+  std::unique_ptr<TIndexFormRec> RangeRecords;
+  uint8_t DuplicateCopy = 0;                 // made by a DUPLICATE expansion
+  std::unique_ptr<TDuplicateTemplateRec> DuplicateTemplate;
+  uint8_t OutsideText = 0;                   // not from the Equations text
+  int16_t LayoutA = 0;
+  int16_t LayoutB = 0;
+  int32_t ResidualWord = 0;
+  uint8_t SingleSolveAllowed = 1;            // may be solved as soon as it is compiled
+  int32_t CalledUnitIndex = 0;               // the Module it calls; minus it on an expansion's last equation
+  uint8_t ComplexHalf = 0;                   // 0 real part, 1 imaginary part, 2 made by CALL expansion
+  uint8_t RealPartMark = 0;
+  uint8_t SingleOperand = 0;
+  TLocalVariableRec* FirstLocal = nullptr;   // cleared at every evaluation
+};
+
+// The template of an equation made by a DUPLICATE expansion: the body line as
+// written, compiled apart from every chain, and copies of the loop records.
+struct TDuplicateTemplateRec {
+  TDuplicateTemplateRec() = default;
+  ~TDuplicateTemplateRec();
+  TDuplicateTemplateRec(const TDuplicateTemplateRec&) = delete;
+  TDuplicateTemplateRec& operator=(const TDuplicateTemplateRec&) = delete;
+
+  TEquationRec* Equation = nullptr;          // owned
+  std::unique_ptr<TDuplicateLoopCopy> Loops;
+};
+
+// Frees equations from their owners' destructors, where no program unit may be
+// consulted; CurrentEquation and DetachedEquation forget them. Live code uses
+// DisposeEquation.
+void FreeEquationRecord(TEquationRec* eq);
+void FreeEquationChain(TEquationRec*& head);
+
+}  // namespace ombrel
