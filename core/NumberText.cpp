@@ -64,6 +64,13 @@ void TidyExponential(std::string& text, int decimals) {
 
 bool IsInfinityMagnitude(Extended x) { return std::fabs(x) == InfinityValue; }
 
+// trunc(n - ln|x| / 2.3025): the divisor is 2.3025, not ln 10; it decides where
+// a fixed format turns to fewer decimals. A fault gives 0.
+int64_t FixedDecimalsGuess(int32_t n, Extended ax) {
+  Extended dd = n - std::log(ax) / 2.3025L;
+  return std::isfinite(dd) ? static_cast<int64_t>(dd) : 0;
+}
+
 }  // namespace
 
 std::string FixedText(Extended x, int decimals) {
@@ -201,9 +208,7 @@ void ChooseAutoFormat(TNumberFormat& format, int32_t n, Extended x) {
     format = {fkExponential, static_cast<int16_t>(n - 1)};
     return;
   }
-  // The divisor is 2.3025, not ln 10: it decides where fixed turns to fewer decimals.
-  Extended dd = n - std::log(ax) / 2.3025L;
-  int64_t d = std::isfinite(dd) ? static_cast<int64_t>(dd) : 0;
+  int64_t d = FixedDecimalsGuess(n, ax);
   if (d >= 0 && d <= n) {
     format = {fkFixed, static_cast<int16_t>(d)};
   } else if (ax > std::pow(10.0L, n)) {
@@ -226,8 +231,7 @@ void ChooseNumberFormat(TNumberFormat& format, int32_t n, Extended x) {
     format = {fkExponential, 3};
     return;
   }
-  Extended dd = n - std::log(ax) / 2.3025L;
-  int64_t d = std::isfinite(dd) ? static_cast<int64_t>(dd) : 0;
+  int64_t d = FixedDecimalsGuess(n, ax);
   if (d >= 0 && d <= n) {
     format = {fkFixed, static_cast<int16_t>(d)};
   } else if (ax > std::pow(10.0L, n)) {
