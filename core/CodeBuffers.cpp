@@ -101,6 +101,7 @@ bool ReuseCompiledEquation(std::string_view text) {
   *link = old->Next;
   // The old record's tables now belong to the new one; only its shell is freed.
   *current = std::move(*old);
+  if (EquationRecordLinks.equationFreed) EquationRecordLinks.equationFreed(old);
   delete old;
   if (CurrentFuncProc == 0) {
     MarkCodeVariablesUsed(*current);
