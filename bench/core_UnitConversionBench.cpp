@@ -4,30 +4,12 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/ErrorState.h"
 #include "core/UnitConversion.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free; g++ cannot see that across them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }  // pairs with the malloc above
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace ombrel;
 
@@ -117,7 +99,7 @@ void BM_ConvertUnitsMixed(benchmark::State& state) {
     ConvertUnits(p.from, p.to, factor, factorText);
     if (ErrorNumber != 0) state.SkipWithError((p.from + " -> " + p.to).c_str());
   }
-  long before = allocations.load();
+  long before = ombrel::bench::allocations.load();
   for (auto _ : state) {
     for (const TPair& p : pairs) {
       ClearError();
@@ -126,7 +108,7 @@ void BM_ConvertUnitsMixed(benchmark::State& state) {
     }
   }
   state.counters["allocs/iteration"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(ombrel::bench::allocations.load() - before) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pairs.size()));
   DisposeUnitsTable();
 }

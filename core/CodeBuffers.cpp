@@ -46,8 +46,11 @@ bool EnsureRoom(std::vector<T>& table, int32_t& capacityBytes, int32_t stepBytes
     return false;
   }
   const int32_t newCapacity = std::max(capacityBytes, 0) + stepBytes;
+  const size_t needed = static_cast<size_t>(newCapacity / elementBytes);
   try {
-    table.reserve(std::max(static_cast<size_t>(newCapacity / elementBytes), table.capacity() * 2));
+    // Doubling only when the vector is full: doubling at every step would ask
+    // for gigabytes after a few dozen steps.
+    if (table.capacity() < needed) table.reserve(std::max(needed, table.capacity() * 2));
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
     return false;
@@ -98,6 +101,7 @@ bool ReuseCompiledEquation(std::string_view text) {
   *link = old->Next;
   // The old record's tables now belong to the new one; only its shell is freed.
   *current = std::move(*old);
+  if (EquationRecordLinks.equationFreed) EquationRecordLinks.equationFreed(old);
   delete old;
   if (CurrentFuncProc == 0) {
     MarkCodeVariablesUsed(*current);

@@ -90,6 +90,12 @@ int32_t FindLocalVariable(std::string_view name, int32_t routine, int32_t& posit
   return 0;
 }
 
+void FreeEquationTexts(int32_t routine) {
+  TFuncProcRec* r = FuncProcAt(routine);
+  if (!r) return;
+  for (TEquationRec* eq = r->FirstStatement; eq; eq = eq->Next) std::string().swap(eq->Text);
+}
+
 void InitLocalVariableFields(TLocalVariableRec& rec, int32_t routine, int32_t localNumber,
                              std::string_view name) {
   rec.Name = CutTo(name, kNameCapacity);

@@ -113,6 +113,9 @@ int32_t FindLocalVariable(std::string_view name, int32_t routine, int32_t& posit
 // The local number of `name` in CurrentFuncProc, made when absent; `offset` is the
 // name's position in the statement. A Procedure's own name gives error 253 and 0.
 int32_t FindOrAddLocalVariable(std::string_view name, int32_t offset);
+// Empties the statement texts of routine `routine`, so that the next compile
+// translates its statements again (a routine abandoned with an error).
+void FreeEquationTexts(int32_t routine);
 // The fields of a new local that do not depend on stored information: the first
 // half of InitVariableInfo.
 void InitLocalVariableFields(TLocalVariableRec& rec, int32_t routine, int32_t localNumber,

@@ -11,7 +11,11 @@ TEquationRec::~TEquationRec() = default;
 TEquationRec::TEquationRec(TEquationRec&&) noexcept = default;
 TEquationRec& TEquationRec::operator=(TEquationRec&&) noexcept = default;
 
+TEquationRecordLinks EquationRecordLinks;
+
 void FreeEquationRecord(TEquationRec* eq) {
+  if (!eq) return;
+  if (EquationRecordLinks.equationFreed) EquationRecordLinks.equationFreed(eq);
   if (CurrentEquation == eq) CurrentEquation = nullptr;
   if (DetachedEquation == eq) DetachedEquation = nullptr;
   delete eq;

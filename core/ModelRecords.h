@@ -235,6 +235,14 @@ struct TDuplicateTemplateRec {
   std::unique_ptr<TDuplicateLoopCopy> Loops;
 };
 
+// What other subsystems keep of an equation record, told when it is freed so
+// that nothing points at it afterwards (the evaluator's failing equation).
+// Empty until the evaluator installs it.
+struct TEquationRecordLinks {
+  void (*equationFreed)(const TEquationRec* eq) = nullptr;
+};
+extern TEquationRecordLinks EquationRecordLinks;
+
 // Frees equations from their owners' destructors, where no program unit may be
 // consulted; CurrentEquation and DetachedEquation forget them. Live code uses
 // DisposeEquation.

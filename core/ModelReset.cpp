@@ -190,6 +190,7 @@ void ResetModel() {
   CompiledCurrent = false;
   MinMaxRunning = false;
   ModelErrorRaised = false;
+  RunHook(TResetHook::EvaluatorState);
   RunHook(TResetHook::SolverSettings);
   main = MainProgramUnit();
   if (main) {

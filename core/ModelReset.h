@@ -33,6 +33,7 @@ enum class TResetHook : int32_t {
   Plots,                  // plot window: every plot (not while a library loads)
   LookupFiles,            // lookup files: those not marked to be kept (DisposeLookupFiles)
   ResultWindows,          // result windows: Solution, Residuals, Formatted Equations, Plot, Debug
+  EvaluatorState,         // evaluator: the failing equation and the block being solved
   SolverSettings,         // solver: min/max and uncertainty settings, Solve Table options
   PrintSettings,          // printing: page-range flags and the remembered print list
   PropertyCaches,         // properties: the last-state caches as a reset leaves them

@@ -30,6 +30,9 @@ struct TPreferencesRec {
   // Stored offset 144. Text is printed and drawn in colour; otherwise in black on
   // printers and metafiles.
   bool PrintInColor = false;
+  // Stored offset 153. "Use enhanced convergence techniques" is off: the residual
+  // of an equation that ends in a division is not multiplied by the divisor.
+  bool NoEnhancedConvergence = false;
 };
 
 extern TPreferencesRec Preferences;

@@ -14,6 +14,7 @@ int32_t FirstTableRun = 0;
 int32_t LastTableRun = 0;
 bool MinMaxRunning = false;
 bool UncertaintyAnalysisMode = false;
+bool UncertaintyOfUsed = false;
 bool ModelErrorRaised = false;
 
 bool CompiledCurrent = false;

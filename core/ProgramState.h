@@ -25,6 +25,9 @@ extern int32_t FirstTableRun;
 extern int32_t LastTableRun;
 extern bool MinMaxRunning;
 extern bool UncertaintyAnalysisMode;
+// Set by the evaluator's UNCERTAINTYOF while a propagation runs; the propagation
+// clears it and solves once more when an equation read an uncertainty.
+extern bool UncertaintyOfUsed;
 // Set by the ERROR and WARNING functions before they decide between the two.
 extern bool ModelErrorRaised;
 

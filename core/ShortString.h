@@ -51,6 +51,26 @@ inline std::string AnsiUpperCase(std::string_view text) {
   return s;
 }
 
+// The inverse of AnsiUpCaseChar.
+inline char AnsiLowCaseChar(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
+  if (u >= 192 && u <= 222 && u != 215) return static_cast<char>(u + 32);
+  switch (u) {
+    case 138: return static_cast<char>(154);
+    case 140: return static_cast<char>(156);
+    case 142: return static_cast<char>(158);
+    case 159: return static_cast<char>(255);
+    default: return c;
+  }
+}
+
+inline std::string AnsiLowerCase(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = AnsiLowCaseChar(c);
+  return s;
+}
+
 inline bool SameTextNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/Extended.h"
 #include "core/ModelRecords.h"
@@ -11,10 +12,38 @@ namespace ombrel {
 // Runs `equation` and returns the value left on the stack (the residual of an
 // equation); -999 or 1.0 after an error, which stays in ErrorNumber. `routine`
 // is 0 for an equation of CurrentProgramUnit, k >= 1 for a statement of FuncProcs[k].
+// Throws nothing; the floating-point exception flags are left as the arithmetic
+// set them, for the caller to turn into errors.
 Extended EvaluateCode(TEquationRec* equation, int32_t routine);
 
-// The equation whose evaluation failed last, and the block being solved.
+// The equation that last left a status (a negative ErrorNumber), for the error
+// display; the next evaluation of it clears the status. Freed equations are forgotten.
 extern TEquationRec* FailedEquation;
+// The block of the equation being evaluated; kNoBlock between evaluations.
 extern int32_t CurrentBlock;
+constexpr int32_t kNoBlock = -32766;
+
+// What the evaluator needs of the windows and lists above it. With nothing
+// registered it behaves as in an unattended run without those windows: warnings
+// go nowhere, there is no Parametric table and no built-in constant.
+struct TEvaluatorLinks {
+  // The Warnings window's AddWarning; `force` shows the line even when the
+  // preference hides warnings.
+  void (*addWarning)(const std::string& text, bool force) = nullptr;
+  // The name of the table the Parametric table window shows; false without that window.
+  bool (*parametricTableName)(std::string& name) = nullptr;
+  // Variable `variable` of Main is set by the Parametric table in the current run.
+  bool (*isSetInTableRun)(int32_t variable) = nullptr;
+  // The value of built-in constant `index` (from 0) in unit system `system`
+  // (0 SI, 1 English); false when there is no such constant.
+  bool (*builtinConstant)(int32_t index, int32_t system, Extended& value) = nullptr;
+};
+extern TEvaluatorLinks EvaluatorLinks;
+
+// Installs what the core services need of the evaluator: the failing equation's
+// position for the error display, the forgetting of freed equations and the
+// model reset's clearing of the evaluator's state. Called at start-up; the
+// evaluator also installs them itself before it first records a failing equation.
+void InstallEvaluatorLinks();
 
 }  // namespace ombrel

@@ -64,6 +64,20 @@ TEST_F(CodeBuffersTest, ConstantsKeepTheirUnitsIndex) {
   EXPECT_EQ(eq.Code.back(), tgStringConstant);
 }
 
+TEST_F(CodeBuffersTest, LongStatementsGrowByStepsWithoutRunawayReservations) {
+  // 3000 constants are 6000 words: 600 steps of the constants block, 120 of the code.
+  NewEquation("long", 1);
+  for (int i = 0; i < 3000; ++i) AddConstant("", i);
+  for (int i = 0; i < 3000; ++i) EmitCode(owAdd);
+  const TEquationRec& eq = *CurrentEquation;
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(eq.Constants.size(), 3000u);
+  EXPECT_EQ(eq.ConstantCapacity, 30000);
+  EXPECT_EQ(eq.CodeCapacity, 24000);
+  EXPECT_LE(eq.Constants.capacity(), 6000u);
+  EXPECT_LE(eq.Code.capacity(), 12000u);
+}
+
 TEST_F(CodeBuffersTest, NoCurrentStatementIsAStackError) {
   EmitCode(5);
   EXPECT_EQ(ErrorNumber, 229);

@@ -1,0 +1,72 @@
+// One evaluation's machine state, shared by the loop and the function opcodes.
+// Internal to the evaluator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/ErrorState.h"
+#include "core/Extended.h"
+#include "core/FuncProcs.h"
+#include "core/ModelRecords.h"
+#include "core/ProgramUnits.h"
+
+namespace ombrel {
+
+// Slots of the value stack, used from slot 1; the messages and the compiler assume it.
+constexpr int32_t kValueStackSlots = 2010;
+constexpr int32_t kErrDivisionByZero = 4;
+constexpr int32_t kErrSyntax = 9;
+constexpr int32_t kErrStackOverflow = 267;
+// The value a failing step leaves, or returns with at once.
+constexpr Extended kFailValue = -999;
+
+struct TEvalFrame {
+  // Slot 0 and the one below it hold 0, so that reading under slot 1 gives 0.
+  Extended* s = nullptr;
+  int32_t sp = 0;
+  TEquationRec* eq = nullptr;
+  int32_t routine = 0;
+  TFuncProcRec* owner = nullptr;  // the routine whose statement runs
+  TProgramUnitRec* unit = nullptr;
+  size_t pc = 0;                  // index of the word being executed
+  size_t constantCursor = 0;
+  size_t stringCursor = 0;
+  TArgListRec* callSite = nullptr;
+  TArgListRec* listCall = nullptr;
+  bool equalSignSeen = false;
+  bool divisorSaved = false;
+  Extended divisor = 0;
+  // Set by a word that ends the evaluation at once with returnValue.
+  bool returnNow = false;
+  Extended returnValue = 0;
+};
+
+// The operands a function needs are on the stack; otherwise error 9 and false.
+inline bool HasSlots(TEvalFrame& f, int32_t slots) {
+  if (f.sp >= slots) return true;
+  RaiseError(kErrSyntax);
+  return false;
+}
+
+// Ends the evaluation at once with `value`.
+inline void ReturnAtOnce(TEvalFrame& f, Extended value) {
+  f.returnNow = true;
+  f.returnValue = value;
+}
+
+// A stack value used as an integer code or index: rounded, and 0 when it is no
+// number or too large for one.
+int32_t IntegerOf(Extended x);
+// The text of a StringValues index on the stack; "??" outside the list.
+std::string TextOfIndex(Extended x);
+
+// Error 37: a routine's statement read `name` before any statement gave it a
+// value. The routine is compiled again next time.
+void ReportUndefinedLocal(const TEvalFrame& f, const std::string& name);
+
+// The function opcodes 198 to 255 that the loop does not run itself.
+void RunFunctionOpcode(TEvalFrame& f, int32_t opcode);
+
+}  // namespace ombrel
