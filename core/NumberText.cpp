@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/CharTables.h"
@@ -144,7 +145,12 @@ int64_t RoundHalfEven(Extended x) {
   return std::llrintl(x);
 }
 
-int64_t TruncateValue(Extended x) { return static_cast<int64_t>(x); }
+int64_t TruncateValue(Extended x) {
+  // Out of the 64-bit range the conversion is undefined: give the nearest end.
+  if (!(x < 9223372036854775807.0L)) return std::isnan(x) ? 0 : INT64_MAX;
+  if (!(x > -9223372036854775808.0L)) return INT64_MIN;
+  return static_cast<int64_t>(x);
+}
 
 void TextToInteger(const std::string& text, int64_t& n, bool& ok) {
   Extended v = 0;
@@ -153,6 +159,8 @@ void TextToInteger(const std::string& text, int64_t& n, bool& ok) {
 }
 
 Extended RoundToInteger(Extended x) {
+  // Beyond the 64-bit range every value is already integral.
+  if (!(std::fabs(x) < 9.2e18L)) return x;
   int64_t t = TruncateValue(x);
   Extended frac = x - static_cast<Extended>(t);
   int64_t r;

@@ -178,6 +178,9 @@ TEST_F(NumberTextTest, RoundToIntegerCases) {
 
 TEST_F(NumberTextTest, SmallConversions) {
   EXPECT_EQ(TruncateValue(-2.9L), -2);
+  EXPECT_EQ(TruncateValue(1e30L), INT64_MAX);
+  EXPECT_EQ(TruncateValue(-1e30L), INT64_MIN);
+  EXPECT_EQ(RoundToInteger(-1e30L), -1e30L);
   EXPECT_EQ(SignOf(0), 1);
   EXPECT_EQ(SignValue(-1e-30L), -1);
 }
