@@ -1,6 +1,5 @@
 #include "core/ProgramInit.h"
 
-#include <array>
 #include <optional>
 
 #include "core/BinaryIO.h"
@@ -12,6 +11,7 @@
 #include "core/FileNames.h"
 #include "core/FuncProcs.h"
 #include "core/FunctionCatalog.h"
+#include "core/HookTable.h"
 #include "core/Guesses.h"
 #include "core/NumericUtils.h"
 #include "core/Preferences.h"
@@ -35,12 +35,9 @@ namespace {
 
 constexpr size_t kVarInfoFileHeaderSize = 11;  // a short string of capacity 10, "DVI_1"
 
-std::array<std::function<void()>, static_cast<size_t>(TStartupHook::Count)> startupHooks;
+THookTable<TStartupHook> startupHooks;
 
-void RunHook(TStartupHook slot) {
-  const std::function<void()>& hook = startupHooks[static_cast<size_t>(slot)];
-  if (hook) hook();
-}
+void RunHook(TStartupHook slot) { startupHooks.Run(slot); }
 
 // The core's own program-wide flags, as a new run starts with them.
 void ResetCoreProgramState() {
@@ -64,14 +61,9 @@ void ResetCoreProgramState() {
 
 }  // namespace
 
-void SetStartupHook(TStartupHook slot, std::function<void()> hook) {
-  if (slot >= TStartupHook::Count) return;
-  startupHooks[static_cast<size_t>(slot)] = std::move(hook);
-}
+void SetStartupHook(TStartupHook slot, std::function<void()> hook) { startupHooks.Set(slot, std::move(hook)); }
 
-void ClearStartupHooks() {
-  for (auto& hook : startupHooks) hook = nullptr;
-}
+void ClearStartupHooks() { startupHooks.Clear(); }
 
 void InitMainProgramUnit() {
   RunHook(TStartupHook::ChildWindows);
