@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/BinaryIO.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 
 namespace ombrel {
 
-std::array<TDefaultVarInfoRec, 26> DefaultVarInfoTable;
+TDefaultVarInfoTable DefaultVarInfoTable;
 
 namespace {
 
@@ -54,6 +56,30 @@ void UpdateUnitGuesses(TProgramUnitRec& unit) {
 }
 
 }  // namespace
+
+void WriteDefaultVarInfoTable(TBinaryWriter& writer, const TDefaultVarInfoTable& table) {
+  for (const TDefaultVarInfoRec& d : table) {
+    writer.WriteExtended(d.Guess);
+    writer.WriteExtended(d.Lower);
+    writer.WriteExtended(d.Upper);
+    writer.WriteU8(d.DisplayFormat.kind);
+    writer.WriteI16(d.DisplayFormat.digits);
+    writer.WriteShortString(d.Units, kNameCapacity);
+  }
+}
+
+void ReadDefaultVarInfoTable(TBinaryReader& reader, TDefaultVarInfoTable& table) {
+  TDefaultVarInfoTable read;
+  for (TDefaultVarInfoRec& d : read) {
+    d.Guess = reader.ReadExtended();
+    d.Lower = reader.ReadExtended();
+    d.Upper = reader.ReadExtended();
+    d.DisplayFormat.kind = reader.ReadU8();
+    d.DisplayFormat.digits = reader.ReadI16();
+    d.Units = reader.ReadShortString(kNameCapacity);
+  }
+  if (!reader.Failed()) table = read;
+}
 
 const TDefaultVarInfoRec* DefaultVarInfoFor(std::string_view name) {
   if (name.empty()) return nullptr;

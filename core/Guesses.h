@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 namespace ombrel {
 
 struct TProgramUnitRec;
+class TBinaryReader;
+class TBinaryWriter;
 
 // The defaults of variables whose names begin with one letter.
 struct TDefaultVarInfoRec {
@@ -23,8 +26,17 @@ struct TDefaultVarInfoRec {
   std::string Units;                  // (30)
 };
 
+using TDefaultVarInfoTable = std::array<TDefaultVarInfoRec, 26>;
+
 // Entry 0 is "A", entry 25 "Z". Empty until the defaults are read at start.
-extern std::array<TDefaultVarInfoRec, 26> DefaultVarInfoTable;
+extern TDefaultVarInfoTable DefaultVarInfoTable;
+
+// Stored as 26 records of 64 bytes: guess, lower and upper limit (extended),
+// format kind (byte), digits (int16), units (short string of capacity 30).
+constexpr size_t kDefaultVarInfoTableSize = 1664;
+void WriteDefaultVarInfoTable(TBinaryWriter& writer, const TDefaultVarInfoTable& table);
+// The table changes only when all 1,664 bytes were read.
+void ReadDefaultVarInfoTable(TBinaryReader& reader, TDefaultVarInfoTable& table);
 
 // The entry of the upper-case first letter of `name`; nullptr for a name that
 // does not begin with a letter.

@@ -1,11 +1,11 @@
 #include "core/ModelReset.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
+#include "core/HookTable.h"
 #include "core/PostfixCode.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -17,12 +17,9 @@ namespace ombrel {
 
 namespace {
 
-std::array<std::function<void()>, static_cast<size_t>(TResetHook::Count)> resetHooks;
+THookTable<TResetHook> resetHooks;
 
-void RunHook(TResetHook slot) {
-  const std::function<void()>& hook = resetHooks[static_cast<size_t>(slot)];
-  if (hook) hook();
-}
+void RunHook(TResetHook slot) { resetHooks.Run(slot); }
 
 bool IsKeptLibraryUnit(const TProgramUnitRec& unit) { return unit.IsLibrary && !UnloadingLibraries; }
 
@@ -54,14 +51,9 @@ bool ReadsLookupTable(const TEquationRec& eq) {
 
 }  // namespace
 
-void SetResetHook(TResetHook slot, std::function<void()> hook) {
-  if (slot >= TResetHook::Count) return;
-  resetHooks[static_cast<size_t>(slot)] = std::move(hook);
-}
+void SetResetHook(TResetHook slot, std::function<void()> hook) { resetHooks.Set(slot, std::move(hook)); }
 
-void ClearResetHooks() {
-  for (auto& hook : resetHooks) hook = nullptr;
-}
+void ClearResetHooks() { resetHooks.Clear(); }
 
 void DisposeEquation(TEquationRec*& handle) {
   TEquationRec* eq = handle;

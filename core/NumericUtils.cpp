@@ -109,6 +109,13 @@ TBreakPoll poll;
 
 void ResetUserBreakPoll() { poll = TBreakPoll(); }
 
+void StartUserBreakPoll(uint32_t now) {
+  poll = TBreakPoll();
+  poll.started = true;
+  poll.lastPoll = now;
+  poll.phaseStart = now;
+}
+
 void PollUserBreak() {
   TPlatformServices& p = Platform();
   uint32_t now = p.TickCount();

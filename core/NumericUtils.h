@@ -40,6 +40,8 @@ void SecantStep(int32_t iteration, Extended& x, Extended& f, TSecantState& state
 void PollUserBreak();
 // Forgets the poll's clock, so the next poll runs at once (new commands, tests).
 void ResetUserBreakPoll();
+// Counts the next 250 ms from `now`, as if a poll had just run (start-up).
+void StartUserBreakPoll(uint32_t now);
 
 // Every occurrence replaced, searching from the start after each replacement;
 // the text is cut to maxLen after each one.

@@ -1,9 +1,208 @@
 #include "core/Preferences.h"
 
+#include <cstring>
+#include <type_traits>
+
+#include "core/BinaryIO.h"
+
 namespace ombrel {
 
 TPreferencesRec Preferences;
 TPreferencesRec DefaultPreferences;
+TStopCriteriaRec StopCriteria;
+TStopCriteriaRec DefaultStopCriteria;
+TIntegrationSettingsRec IntegrationSettings;
 std::vector<std::string> PreferenceFolders(3);
+
+namespace {
+
+// Every field with its stored offset, in one list for both directions, so the
+// 254-byte layout cannot drift between writer and reader.
+template <class Rec, class F>
+constexpr void ForEachPreferenceField(Rec& p, F&& f) {
+  f(0, p.OldTableValues);
+  f(1, p.BlueTyping);
+  f(2, p.FunctionNameCase);
+  f(3, p.UniformVariableCase);
+  f(4, p.OldPrintedComments);
+  f(5, p.AllowEqualInFunctions);
+  f(6, p.KeywordCase);
+  f(7, p.HideSolutionAfterChange);
+  f(8, p.PrinterFont);
+  f(10, p.PrinterFontSize);
+  f(12, p.PrintSpacing);
+  f(14, p.UseArraysWindow);
+  f(15, p.ShowLocalVariables);
+  f(16, p.ParametricSumRow);
+  f(17, p.DisplaySubscripts);
+  f(18, p.ConfirmMark);
+  f(19, p.DisplayWarnings);
+  f(20, p.WrapLines);
+  f(21, p.LineBreakMarks);
+  f(22, p.PrintIndent);
+  f(23, p.Reserved23);
+  f(24, p.Reserved24);
+  f(25, p.ScreenFont);
+  f(27, p.ScreenFontSize);
+  f(29, p.Reserved29);
+  f(31, p.RecentFileCount);
+  f(33, p.PlotWidth);
+  f(35, p.PlotHeight);
+  f(37, p.PlotLeft);
+  f(39, p.PlotTop);
+  f(41, p.PlotFontColor);
+  f(49, p.PlotFontStyle);
+  f(57, p.PlotFontFace);
+  f(65, p.PlotFontSize);
+  f(73, p.PlotSetting);
+  f(75, p.PlotBorderThick);
+  f(76, p.PlotGrid);
+  f(78, p.PlotGridColor);
+  f(80, p.MajorTickSize);
+  f(82, p.MinorTickSize);
+  f(84, p.MaxStepFraction);
+  f(94, p.MinStepFraction);
+  f(104, p.ReduceAbove);
+  f(114, p.IncreaseBelow);
+  f(124, p.CommentColor);
+  f(128, p.CommentStyle);
+  f(132, p.PrintCommentStyle);
+  f(136, p.EnteredTableColor);
+  f(138, p.CalculatedTableColor);
+  f(140, p.EnteredTableStyle);
+  f(142, p.CalculatedTableStyle);
+  f(144, p.PrintInColor);
+  f(145, p.SpeedbarHidden);
+  f(146, p.ComplexMode);
+  f(147, p.ImaginaryJ);
+  f(148, p.Reserved148);
+  f(149, p.PlotCopyInColor);
+  f(150, p.PlotCopyFormat);
+  f(151, p.Reserved151);
+  f(152, p.CheckUnitsAutomatically);
+  f(153, p.NoEnhancedConvergence);
+  f(154, p.PrintEnteredTableStyle);
+  f(156, p.PrintCalculatedTableStyle);
+  f(158, p.PlotCopyResolution);
+  f(160, p.StepInterval);
+  f(162, p.AutoSaveMinutes);
+  f(164, p.Reserved164);
+  f(166, p.Reserved166);
+  f(168, p.KeyVarCommentColor);
+  f(170, p.KeyVarCommentStyle);
+  f(172, p.Reserved172);
+  f(174, p.StepFraction);
+  f(184, p.TabStops);
+  f(204, p.ReservedValues);
+}
+
+template <class T>
+struct TStoredSize {
+  static constexpr size_t value = std::is_same_v<T, Extended> ? 10 : sizeof(T);
+};
+template <class T, size_t N>
+struct TStoredSize<std::array<T, N>> {
+  static constexpr size_t value = N * TStoredSize<T>::value;
+};
+
+template <class T>
+void PutField(uint8_t* out, const T& v) {
+  if constexpr (std::is_same_v<T, Extended>) {
+    ExtendedToBytes(v, out);
+  } else if constexpr (std::is_integral_v<T>) {
+    const auto u = static_cast<std::make_unsigned_t<T>>(v);
+    for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<uint8_t>(u >> (8 * i));
+  } else {
+    for (size_t i = 0; i < v.size(); ++i) PutField(out + i * TStoredSize<typename T::value_type>::value, v[i]);
+  }
+}
+
+template <class T>
+void GetField(const uint8_t* in, T& v) {
+  if constexpr (std::is_same_v<T, Extended>) {
+    v = ExtendedOfBytes(in);
+  } else if constexpr (std::is_integral_v<T>) {
+    std::make_unsigned_t<T> u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<decltype(u)>(u | (static_cast<decltype(u)>(in[i]) << (8 * i)));
+    v = static_cast<T>(u);
+  } else {
+    for (size_t i = 0; i < v.size(); ++i) GetField(in + i * TStoredSize<typename T::value_type>::value, v[i]);
+  }
+}
+
+// The fields follow each other without gap or overlap and fill the record.
+constexpr bool FieldsTileTheRecord() {
+  size_t end = 0;
+  bool tiled = true;
+  TPreferencesRec p;
+  ForEachPreferenceField(p, [&](size_t offset, const auto& field) {
+    tiled = tiled && offset == end;
+    end = offset + TStoredSize<std::remove_cvref_t<decltype(field)>>::value;
+  });
+  return tiled && end == kPreferencesSize;
+}
+static_assert(FieldsTileTheRecord(), "TPreferencesRec offsets must tile its 254 stored bytes");
+
+}  // namespace
+
+void PreferencesToBytes(const TPreferencesRec& prefs, uint8_t out[kPreferencesSize]) {
+  std::memset(out, 0, kPreferencesSize);
+  ForEachPreferenceField(prefs, [out](size_t offset, const auto& field) { PutField(out + offset, field); });
+}
+
+void PreferencesFromBytes(TPreferencesRec& prefs, const uint8_t in[kPreferencesSize]) {
+  ForEachPreferenceField(prefs, [in](size_t offset, auto& field) { GetField(in + offset, field); });
+}
+
+void WritePreferencesRec(TBinaryWriter& writer, const TPreferencesRec& prefs) {
+  uint8_t bytes[kPreferencesSize];
+  PreferencesToBytes(prefs, bytes);
+  writer.WriteBytes(bytes, kPreferencesSize);
+}
+
+void ReadPreferencesRec(TBinaryReader& reader, TPreferencesRec& prefs, size_t count) {
+  if (count > kPreferencesSize) count = kPreferencesSize;
+  uint8_t bytes[kPreferencesSize];
+  PreferencesToBytes(prefs, bytes);
+  if (reader.ReadBytes(bytes, count)) PreferencesFromBytes(prefs, bytes);
+}
+
+void WriteStopCriteria(TBinaryWriter& writer, const TStopCriteriaRec& c) {
+  writer.WriteExtended(c.RelativeResidual);
+  writer.WriteExtended(c.ChangeInVariables);
+  writer.WriteI32(c.MaxIterations);
+  writer.WriteI32(c.MaxElapsedSeconds);
+}
+
+void ReadStopCriteria(TBinaryReader& reader, TStopCriteriaRec& c) {
+  TStopCriteriaRec read;
+  read.RelativeResidual = reader.ReadExtended();
+  read.ChangeInVariables = reader.ReadExtended();
+  read.MaxIterations = reader.ReadI32();
+  read.MaxElapsedSeconds = reader.ReadI32();
+  if (!reader.Failed()) c = read;
+}
+
+void StorePrefsSettings() {
+  TPreferencesRec& p = DefaultPreferences;
+  const TIntegrationSettingsRec& s = IntegrationSettings;
+  p.StepInterval = static_cast<int16_t>(s.StepInterval & 0xFFFF);
+  p.MaxStepFraction = s.MaxStepFraction;
+  p.MinStepFraction = s.MinStepFraction;
+  p.ReduceAbove = s.ReduceAbove;
+  p.IncreaseBelow = s.IncreaseBelow;
+  p.StepFraction = s.StepFraction;
+}
+
+void ApplyPrefsSettings() {
+  const TPreferencesRec& p = DefaultPreferences;
+  TIntegrationSettingsRec& s = IntegrationSettings;
+  s.StepInterval = p.StepInterval;
+  s.MaxStepFraction = p.MaxStepFraction;
+  s.MinStepFraction = p.MinStepFraction;
+  s.ReduceAbove = p.ReduceAbove;
+  s.IncreaseBelow = p.IncreaseBelow;
+  s.StepFraction = p.StepFraction;
+}
 
 }  // namespace ombrel

@@ -1,5 +1,7 @@
 #include "core/ProgramState.h"
 
+#include <cstdlib>
+
 namespace ombrel {
 
 bool BatchMode = false;
@@ -27,11 +29,26 @@ bool SolutionValid = false;
 bool LoadingLibrary = false;
 bool UnloadingLibraries = false;
 bool DiagramInputLine = false;
+bool DiagramInputsInModel = false;
+uint32_t CompileStartTime = 0;
+uint32_t CompileEndTime = 0;
+int32_t DegreesOfFreedom = 0;
 
 std::string ProgramFolder;
 std::string DefaultFolder;
 std::vector<std::string> UserLibraryFolders;
 
 int32_t ActiveChildWindow = cwNone;
+
+namespace {
+void ExitProgram() { std::exit(EXIT_FAILURE); }
+TProgramEndHandler programEndHandler = ExitProgram;
+}  // namespace
+
+void SetProgramEndHandler(TProgramEndHandler handler) {
+  programEndHandler = handler ? handler : ExitProgram;
+}
+
+void EndProgram() { programEndHandler(); }
 
 }  // namespace ombrel

@@ -46,6 +46,15 @@ extern bool LoadingLibrary;
 extern bool UnloadingLibraries;
 // The statement being compiled came from the Diagram input queue (set by the reader).
 extern bool DiagramInputLine;
+// The Diagram window's inputs are part of the current compile (set by the
+// calculation commands).
+extern bool DiagramInputsInModel;
+// Tick counts in ms at the start and the end of the last compile (set by the
+// compile driver), and Main's degrees of freedom after it (set by the compile
+// driver and the compile summary; read by the solver drivers).
+extern uint32_t CompileStartTime;
+extern uint32_t CompileEndTime;
+extern int32_t DegreesOfFreedom;
 
 // The folder of the program file, and the folder of the settings files (the
 // working folder at start when it holds the preferences file, else the program
@@ -74,5 +83,12 @@ enum TChildWindowSlot : int32_t {
   cwReport = 12,
 };
 extern int32_t ActiveChildWindow;
+
+// Ends the program after a fatal start-up error. The default handler exits the
+// process; the shell may install its own, and tests install one that returns,
+// after which the caller gives up what it was doing.
+using TProgramEndHandler = void (*)();
+void SetProgramEndHandler(TProgramEndHandler handler);
+void EndProgram();
 
 }  // namespace ombrel

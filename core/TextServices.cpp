@@ -122,4 +122,18 @@ bool PutClipboardText(const std::string& text) {
   return Platform().SetClipboardText(text);
 }
 
+std::vector<std::string> SplitTextLines(const std::string& bytes, size_t capacity) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(CutTo(std::string_view(bytes).substr(start, end - start), capacity));
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace ombrel

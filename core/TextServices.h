@@ -30,5 +30,9 @@ bool FileExistsOnPath(const std::string& name);
 // Modification time as days since 30 December 1899 (local time); 0 when absent.
 Extended GetFileDate(const std::string& path);
 bool PutClipboardText(const std::string& text);
+// The lines of a text file's bytes, ended by CR LF, CR or LF; each keeps at most
+// `capacity` characters. A last line without an end counts; an empty file has none.
+std::vector<std::string> SplitTextLines(const std::string& bytes,
+                                        size_t capacity = std::string::npos);
 
 }  // namespace ombrel

@@ -1,19 +1,16 @@
 #include "core/UnitConversion.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "core/BinaryIO.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
+#include "core/FileNames.h"
 #include "core/Handles.h"
 #include "core/NumberText.h"
 #include "core/NumericUtils.h"
@@ -614,37 +611,11 @@ void ReadDimensionExponents(std::string_view spec, TDimensionVector& exponents) 
 
 void ShowLoadError(int32_t number) { ShowAlert(GetMessageText(number), akErrorOK, true); }
 
-// Splits the file's bytes into lines; each line keeps at most 255 characters.
-std::vector<std::string> TextLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(CutTo(std::string_view(bytes).substr(start, end - start), kShortStringCapacity));
-    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
-      ++end;
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Where the units block of a distributable program starts: a signed 32-bit at
 // byte 1,031 of the trailer record that begins 10,005 bytes before the end.
 constexpr size_t kStandAloneTrailerFromEnd = 10005;
 constexpr size_t kUnitsBlockOffsetField = 1031;
 
-std::string OwnProgramPath() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
 
 }  // namespace
 
@@ -689,7 +660,7 @@ void LoadUnitsTextFile(const std::string& path) {
   std::string dimensionName;
   TDimensionVector dimension{};
   bool haveDimension = false;
-  for (const std::string& raw : TextLines(*bytes)) {
+  for (const std::string& raw : SplitTextLines(*bytes, kShortStringCapacity)) {
     std::string line = TrimLeft(raw);
     if (line.empty()) continue;
     if (line[0] == '$') {
