@@ -46,11 +46,14 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// The entry of `folder` that `name` (UTF-8) stands for, or nothing.
-std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name) {
-  if (name == "." || name == "..") return name;
-  std::string exact = Join(folder, name);
-  if (Exists(exact)) return name;
+// The entry of `folder` that `raw` stands for, or nothing. The bytes are tried
+// as they stand first (a name that came from the file system), then as the
+// Windows-1252 text that names in models are.
+std::optional<std::string> MatchEntry(const std::string& folder, const std::string& raw) {
+  if (raw == "." || raw == "..") return raw;
+  if (Exists(Join(folder, raw))) return raw;
+  std::string name = Win1252ToUtf8(raw);
+  if (Exists(Join(folder, name))) return name;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return std::nullopt;
   std::string want = FoldedName(name);
@@ -83,13 +86,13 @@ TSplitPath SplitPath(const std::string& path, const std::string& baseFolder) {
   std::string part;
   for (char c : rest) {
     if (c == '\\' || c == '/') {
-      if (!part.empty()) out.parts.push_back(Win1252ToUtf8(part));
+      if (!part.empty()) out.parts.push_back(part);
       part.clear();
     } else {
       part += c;
     }
   }
-  if (!part.empty()) out.parts.push_back(Win1252ToUtf8(part));
+  if (!part.empty()) out.parts.push_back(part);
   return out;
 }
 
@@ -131,7 +134,7 @@ std::optional<std::string> ResolveWindowsPathForWrite(const std::string& path,
   }
   const std::string& leaf = split.parts.back();
   std::optional<std::string> existing = MatchEntry(current, leaf);
-  return Join(current, existing ? *existing : leaf);
+  return Join(current, existing ? *existing : Win1252ToUtf8(leaf));
 }
 
 std::string FileNamePart(const std::string& path) {

@@ -29,6 +29,9 @@ TEST(PathResolverTest, FindsWindowsPathsInAnyCase) {
   ASSERT_TRUE(accented);
   EXPECT_EQ(*accented, tmp / "data/Sub Dir/Caf\xC3\xA9.txt");
 
+  // A path that came from the file system keeps its UTF-8 bytes.
+  EXPECT_EQ(ResolveWindowsPath(tmp / "data/Sub Dir/Caf\xC3\xA9.txt", "/"), accented);
+
   EXPECT_FALSE(ResolveWindowsPath("Data\\Pumps.LKT", tmp.path())) << "never a guess";
   EXPECT_FALSE(ResolveWindowsPath("Nowhere\\Pump.LKT", tmp.path()));
   EXPECT_FALSE(ResolveWindowsPath("\\\\server\\share\\Pump.LKT", tmp.path()));
