@@ -1,0 +1,7 @@
+#include "core/StopCriteria.h"
+
+namespace ombrel {
+
+TStopCriteriaRec StopCriteria;
+
+}  // namespace ombrel
