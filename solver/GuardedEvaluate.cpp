@@ -1,0 +1,32 @@
+#include "solver/GuardedEvaluate.h"
+
+#include <cfenv>
+
+#include "core/ErrorState.h"
+#include "evaluator/Evaluator.h"
+
+namespace ombrel {
+
+TEquationEvaluator EquationEvaluator = &EvaluateCode;
+
+Extended GuardedEvaluate(TEquationRec* equation, int32_t mode) {
+  // The faults are read from the floating-point status flags (x87 and SSE
+  // alike): the arithmetic runs with every exception masked and only marks them.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const Extended result = EquationEvaluator(equation, mode);
+  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  // An error of the evaluation's own (such as 317 from its guarded exp) ends it
+  // first; the flags it left behind do not replace that error.
+  if (raised == 0 || ErrorNumber > 0) return result;
+  if (raised & FE_INVALID) {
+    ErrorNumber = kErrInvalidOperation;
+  } else if (raised & FE_DIVBYZERO) {
+    ErrorNumber = kErrDivisionByZero;
+  } else {
+    ErrorNumber = kErrOverflow;
+  }
+  return 1.0L;
+}
+
+}  // namespace ombrel
