@@ -60,7 +60,8 @@ bool CopyRule(TProgramUnitRec& unit, const TEquationRec& eq) {
 std::string PropertyFunctionName(int32_t opcode, int32_t subCode) {
   for (int32_t k = 1; k <= kPropertyFunctionCount; ++k) {
     const TFunctionCatalogRec* rec = PropertyFunctionCatalog[static_cast<size_t>(k)];
-    if (rec && rec->Opcode == opcode && rec->SubCode == subCode) return rec->UpperName;
+    // The catalogue holds its names in upper case.
+    if (rec && rec->Opcode == opcode && rec->SubCode == subCode) return rec->Name;
   }
   return std::string();
 }

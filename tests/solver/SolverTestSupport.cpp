@@ -206,13 +206,31 @@ void MakeKnown(const std::string& name, Extended value) {
   CurrentProgramUnit->Var(v).Value = value;
 }
 
-void SolverTest::SetUp() {
-  ModelTest::SetUp();
+namespace {
+
+void SetTestDefaults() {
   for (TDefaultVarInfoRec& d : DefaultVarInfoTable) {
     d.Guess = 1;
     d.Lower = -InfinityValue;
     d.Upper = InfinityValue;
   }
+}
+
+}  // namespace
+
+void SolverTest::FreshModel() {
+  FreeModel();
+  SetTestDefaults();
+  main_ = NewProgramUnit();
+  main_->WasCalled = 1;
+  main_->HeaderRead = 1;
+  CurrentProgramUnit = main_;
+  ClearError();
+}
+
+void SolverTest::SetUp() {
+  ModelTest::SetUp();
+  SetTestDefaults();
   EquationEvaluator = &StandInEvaluate;
   SolverRandom = &NextRandom;
   SolverLinks = TSolverLinks();

@@ -31,6 +31,8 @@ class SolverTest : public ModelTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // An empty model again, with the test defaults of new variables.
+  void FreshModel();
 
   // The variable of that name in the current unit.
   static TVariableRec& V(const std::string& name);
