@@ -9,13 +9,21 @@ namespace ombrel {
 
 TEquationEvaluator EquationEvaluator = &EvaluateCode;
 
+namespace {
+
+constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+}  // namespace
+
 Extended GuardedEvaluate(TEquationRec* equation, int32_t mode) {
   // The faults are read from the floating-point status flags (x87 and SSE
-  // alike): the arithmetic runs with every exception masked and only marks them.
-  std::feclearexcept(FE_ALL_EXCEPT);
+  // alike): the arithmetic runs with every exception masked and only marks
+  // them. Clearing the x87 flags costs a reload of its environment, so it is
+  // done only when one of them is set.
+  if (std::fetestexcept(kFaults)) std::feclearexcept(kFaults);
   const Extended result = EquationEvaluator(equation, mode);
-  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  std::feclearexcept(FE_ALL_EXCEPT);
+  const int raised = std::fetestexcept(kFaults);
+  if (raised) std::feclearexcept(kFaults);
   // An error of the evaluation's own (such as 317 from its guarded exp) ends it
   // first; the flags it left behind do not replace that error.
   if (raised == 0 || ErrorNumber > 0) return result;

@@ -45,6 +45,46 @@ bool IsIntegrationVariable(const TProgramUnitRec& unit, int32_t v) {
   return false;
 }
 
+// Unknowns solved by a pass leave the list of unknowns together when the pass
+// ends: taking each out at once would move the rest of the list every time.
+// The list that results is the same.
+struct TPendingRemovals {
+  TProgramUnitRec* unit = nullptr;
+  std::vector<uint8_t> removed;  // by list position
+  int32_t first = 0;             // the lowest position removed; 0 for none
+};
+TPendingRemovals* pendingRemovals = nullptr;
+
+void FlushRemovals(TPendingRemovals& p) {
+  if (p.first == 0) return;
+  TProgramUnitRec& unit = *p.unit;
+  int32_t kept = p.first - 1;
+  for (int32_t q = p.first; q <= unit.UnknownCount; ++q) {
+    if (p.removed[static_cast<size_t>(q)]) {
+      p.removed[static_cast<size_t>(q)] = 0;
+      continue;
+    }
+    const int16_t v = unit.UnknownList[static_cast<size_t>(q)];
+    unit.UnknownList[static_cast<size_t>(++kept)] = v;
+    if (unit.HasVariable(v)) unit.Var(v).Status = static_cast<int16_t>(kept);
+  }
+  unit.UnknownCount = static_cast<int16_t>(kept);
+  p.first = 0;
+}
+
+// Takes the solved variable, which was at `position`, out of the unknowns.
+void LeaveUnknowns(TProgramUnitRec& unit, int32_t v, int32_t position) {
+  TPendingRemovals* p = pendingRemovals;
+  if (p && p->unit == &unit && position >= 1 && position <= unit.UnknownCount &&
+      unit.UnknownList[static_cast<size_t>(position)] == v && !p->removed[static_cast<size_t>(position)]) {
+    p->removed[static_cast<size_t>(position)] = 1;
+    if (p->first == 0 || position < p->first) p->first = position;
+    return;
+  }
+  if (p && p->unit == &unit) FlushRemovals(*p);
+  RemoveFromVarOrder(v);
+}
+
 class TSingleSolve {
  public:
   TSingleSolve(TProgramUnitRec& unit, TEquationRec* eq) : unit_(unit), eq_(eq), current_(CurrentEquation) {}
@@ -219,13 +259,14 @@ void TSingleSolve::Solve(int32_t v, bool& solved, int32_t& blockCounter, bool re
   if (ErrorNumber > 0) return Unset();
   if (converged) {
     var = &unit_.Var(v);
+    const int32_t position = var->Status;
     var->Value = x1;
     var->Status = -1;
     // AcceptSingleSolution
     solved = true;
     eq_->Residual = r1;
     --unit_.EquationCount;
-    RemoveFromVarOrder(v);
+    LeaveUnknowns(unit_, v, position);
     eq_->LeftOutFlag = 1;
     ApplyAutomaticUnits(v, *eq_);
     return;
@@ -263,6 +304,12 @@ void SolveSingleUnknownEquations(bool checkAndBlock) {
   unit->SolverState.MaxResidual = 0;
   if (ErrorNumber > 0) ErrorNumber = 0;
 
+  TPendingRemovals removals;
+  removals.unit = unit;
+  removals.removed.assign(static_cast<size_t>(unit->UnknownCount) + 1, 0);
+  TPendingRemovals* const outer = pendingRemovals;
+  pendingRemovals = &removals;
+
   int32_t blockCounter = 0;
   for (const TEquationRec* eq = unit->FirstEquation; eq; eq = eq->Next) {
     if (eq->LeftOutFlag && eq->BlockNumber != kConstantAssignmentBlock && eq->BlockNumber < blockCounter)
@@ -291,6 +338,8 @@ void SolveSingleUnknownEquations(bool checkAndBlock) {
       }
     }
   }
+  FlushRemovals(removals);
+  pendingRemovals = outer;
   if (AbortRequested) {
     ErrorNumber = kErrCancelled;
     unit->LastEquation = nullptr;

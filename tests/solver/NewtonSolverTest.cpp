@@ -192,7 +192,7 @@ TEST_F(NewtonSolverTest, GuardedEvaluateTurnsFloatingPointFaultsIntoErrors) {
     EquationEvaluator = c.evaluate;
     EXPECT_EQ(GuardedEvaluate(&eq, 0), 1.0L);
     EXPECT_EQ(ErrorNumber, c.error);
-    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0) << "the flags are left clear";
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << "the flags are left clear";
   }
   ClearError();
   EquationEvaluator = OwnError;
