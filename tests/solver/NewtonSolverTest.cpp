@@ -3,6 +3,8 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
@@ -13,6 +15,7 @@
 #include "solver/GuessBounds.h"
 #include "solver/NewtonSolver.h"
 #include "solver/SolveDriver.h"
+#include "solver/SolverLinks.h"
 #include "solver/SparseLU.h"
 
 namespace ombrel {
@@ -160,6 +163,46 @@ TEST_F(NewtonSolverTest, KeepInsideBoundsMovesValuesJustInsideTheLimits) {
   bool moved = false;
   KeepInsideBounds(text, value, moved);
   EXPECT_EQ(value, -50) << "string variables are left alone";
+}
+
+TEST_F(NewtonSolverTest, OnlyTheWarningsOfTheConvergedIterateRemain) {
+  static int32_t lines = 0;
+  static std::vector<int32_t> clears;
+  lines = 3;
+  clears.clear();
+  SolverLinks.warnings.lineCount = [] { return lines; };
+  SolverLinks.warnings.clearAfter = [](int32_t n) { clears.push_back(n); };
+  LayCoupledBlock();
+  Solve();
+  ASSERT_EQ(ErrorNumber, 0);
+  const int32_t iterations = main_->SolverState.IterationCount;
+  ASSERT_GE(iterations, 2);
+  EXPECT_EQ(clears, std::vector<int32_t>(static_cast<size_t>(iterations - 1), 3))
+      << "every iteration but the converged one drops its warnings";
+}
+
+TEST_F(NewtonSolverTest, AFlatResidualIsWidenedSixTimesBeforeItsDerivativeIsTakenAsZero) {
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  SolverLinks.warnings.addWarning = [](const std::string& text, bool force) {
+    if (!force) warnings.push_back(text);
+  };
+  TEquationRec* eq = LayEquation("x^0 = 2");
+  V("x").Value = 1;
+  V("x").DisplayFormat = TNumberFormat{fkAutomatic, 4};
+  eq->Residual = -1;
+  main_->SolverState.IterationCount = 11;
+  testing::StandInEvaluations = 0;
+  EXPECT_EQ(PartialDerivative(Number("x"), eq), 0);
+  EXPECT_EQ(testing::StandInEvaluations, 7) << "the first increment and six widened ones";
+  EXPECT_EQ(V("x").Value, 1) << "restored";
+  // The last point tried: increments of 1e-5, then 1e-4 ... 10.
+  EXPECT_EQ(MessageParams[1], "x = 11");
+  EXPECT_EQ(MessageParams[2], "x^0 = 2");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0],
+            "Unable to numerically evaluate the partial derivative of the residual with respect to x = 11 in "
+            "equation x^0 = 2.");
 }
 
 // Evaluations that fault in the floating-point unit.

@@ -1,21 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <map>
+#include <array>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
+#include "core/ModelReset.h"
 #include "core/ProgramState.h"
-#include "core/StopCriteria.h"
 #include "solver/Blocking.h"
-#include "solver/GuardedEvaluate.h"
 #include "solver/GuessBounds.h"
-#include "solver/NewtonSolver.h"
+#include "solver/MinMaxSettings.h"
 #include "solver/ProgressWindow.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverLinks.h"
+#include "solver/SolverReset.h"
 
 namespace ombrel {
 namespace {
@@ -252,6 +251,29 @@ TEST_F(SolveDriverTest, AnUnattendedSolveNeitherShowsNorWaits) {
   EXPECT_EQ(view_.shows, 0);
   EXPECT_EQ(view_.paints, 0);
   EXPECT_EQ(ticking.pumps, 0);
+}
+
+TEST_F(SolveDriverTest, TheModelResetFreesTheListsAndResetsTheMinMaxSettings) {
+  InstallSolverResetHooks();
+  LayTwoByTwo();
+  ASSERT_GT(main_->Structure->Entries.size(), 1u);
+  MinMaxSettings.Maximize = true;
+  MinMaxSettings.Objective = 7;
+  MinMaxSettings.Variables[3] = 9;
+  MinMaxSettings.Method = 3;
+  ResetModel();
+  EXPECT_EQ(main_->Structure->Entries.size(), 1u);
+  const TMinMaxSettingsRec& m = MinMaxSettings;
+  EXPECT_FALSE(m.Maximize);
+  EXPECT_EQ(m.Objective, 0);
+  EXPECT_EQ(m.Count, 0);
+  EXPECT_EQ(m.MaxCalls, 400);
+  EXPECT_EQ(m.Tolerance, 1e-4L);
+  EXPECT_EQ(m.Variables, (std::array<int16_t, 10>{}));
+  EXPECT_EQ(m.Method, 2);
+  EXPECT_TRUE(m.StopOnError);
+  EXPECT_EQ(m.Individuals, 32);
+  EXPECT_EQ(m.Generations, 128);
 }
 
 }  // namespace
