@@ -71,7 +71,7 @@ template <class Renumber, class Next>
 void PermuteHeads(TStructuralArrays& s, std::vector<int32_t>& heads, const std::vector<int32_t>& from,
                   int32_t first, int32_t last, Renumber renumber, Next next) {
   if (last < first) return;
-  static thread_local std::vector<int32_t> old;
+  static std::vector<int32_t> old;
   old.assign(heads.begin() + first, heads.begin() + last + 1);
   for (int32_t p = first; p <= last; ++p) {
     const int32_t head = old[static_cast<size_t>(from[static_cast<size_t>(p)] - first)];

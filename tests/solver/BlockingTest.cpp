@@ -4,6 +4,7 @@
 
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
+#include "core/Handles.h"
 #include "core/ProgramUnits.h"
 #include "solver/Blocking.h"
 #include "solver/GuessBounds.h"
@@ -66,6 +67,30 @@ TEST_F(BlockingTest, TwoEquationsInTheSameTwoUnknownsFormOneBlock) {
   EXPECT_EQ(RowLength(2), 2);
   EXPECT_EQ(main_->RangeFirst, 1);
   EXPECT_EQ(main_->RangeLast, 2);
+}
+
+TEST_F(BlockingTest, AnEquationTakenFirstForAVariableIsExchangedAlongAnAugmentingPath) {
+  // x's column meets the second equation first; y then needs it back.
+  TEquationRec* a = LayEquation("x = 1");
+  TEquationRec* b = LayEquation("x + y = 3");
+  MakeUnknowns();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(main_->BlockCount, 2);
+  EXPECT_EQ(a->BlockNumber, 1);
+  EXPECT_EQ(b->BlockNumber, 2);
+  EXPECT_EQ(ColumnVariable(S(), 1), Number("x"));
+  EXPECT_EQ(ColumnVariable(S(), 2), Number("y"));
+}
+
+TEST_F(BlockingTest, ALackOfMemoryIsShownOnceAndStopsTheBlocking) {
+  LayEquation("x = 1");
+  MakeUnknowns();
+  SimulateAllocationFailures(1);
+  BlockEquations();
+  EXPECT_EQ(ErrorNumber, kErrOutOfMemory);
+  EXPECT_EQ(shown().size(), 1u);
+  EXPECT_EQ(CurrentProgramUnit, main_);
 }
 
 TEST_F(BlockingTest, AGuessTakenFromAnotherVariableMakesTheEquationWaitForIt) {
