@@ -1,16 +1,15 @@
 #include "solver/Blocking.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
-#include "core/Handles.h"
 #include "core/NumericUtils.h"
 #include "core/PostfixCode.h"
 #include "core/ProgramUnits.h"
 #include "solver/IncidenceLists.h"
+#include "solver/SolverMemory.h"
 
 namespace ombrel {
 
@@ -31,11 +30,7 @@ struct TBlockingWork {
 };
 
 bool Allocate(TBlockingWork& w, const TProgramUnitRec& unit, int32_t n) {
-  if (TakeSimulatedAllocationFailure()) {
-    ReportOutOfMemory();
-    return false;
-  }
-  try {
+  return GrowReported([&] {
     w.enteredInRow.assign(At(unit.VariableCount()) + 1, 0);
     w.order.assign(1, 0);
     w.order.reserve(At(n) + 1);
@@ -45,11 +40,7 @@ bool Allocate(TBlockingWork& w, const TProgramUnitRec& unit, int32_t n) {
     w.stack.reserve(At(n));
     w.path.reserve(At(n));
     w.groupBottoms.reserve(At(n));
-  } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
-    return false;
-  }
-  return true;
+  });
 }
 
 class TBlocker {
@@ -112,8 +103,8 @@ int32_t TBlocker::BuildIncidenceLists() {
       }
     }
     for (const TArgListRec* call = eq->CallList.get(); call && ErrorNumber <= 0; call = call->Next.get()) {
-      const TFuncProcRec* routine = call->Kind > 0 ? FuncProcAt(call->Kind) : nullptr;
-      if (!routine || !routine->HasCommonLocals) continue;
+      const TFuncProcRec* routine = CommonRoutineOf(*call);
+      if (!routine) continue;
       for (const auto& local : routine->Locals) {
         if (local->LocalNumber < 0) AddIncidence(row, eq, -local->LocalNumber);
       }
@@ -271,6 +262,11 @@ void TBlocker::PruneToBlocks() {
 }
 
 }  // namespace
+
+const TFuncProcRec* CommonRoutineOf(const TArgListRec& call) {
+  const TFuncProcRec* routine = call.Kind > 0 ? FuncProcAt(call.Kind) : nullptr;
+  return routine && routine->HasCommonLocals ? routine : nullptr;
+}
 
 void BlockEquationSet() {
   TProgramUnitRec* unit = CurrentProgramUnit;

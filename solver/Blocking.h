@@ -7,6 +7,9 @@
 
 namespace ombrel {
 
+struct TArgListRec;
+struct TFuncProcRec;
+
 constexpr int32_t kErrTooManyUnknowns = 26;
 constexpr int32_t kErrInconsistentSet = 307;
 
@@ -16,5 +19,9 @@ constexpr int32_t kErrInconsistentSet = 307;
 void BlockEquations();
 // Blocks the equations of the current program unit.
 void BlockEquationSet();
+
+// The user routine a call reaches when it declares $COMMON variables, whose
+// Main variables the calling equation then depends on; nullptr otherwise.
+const TFuncProcRec* CommonRoutineOf(const TArgListRec& call);
 
 }  // namespace ombrel

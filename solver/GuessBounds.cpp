@@ -59,7 +59,8 @@ void CheckGuessBounds(int32_t variable) {
 void CheckAllGuessBounds() {
   TProgramUnitRec* saved = CurrentProgramUnit;
   for (auto& unit : ProgramUnits) {
-    if (!unit) continue;
+    // A unit without row lists is solved as part of its caller, if at all.
+    if (!unit || !unit->Structure) continue;
     CurrentProgramUnit = unit.get();
     for (int32_t p = 1; p <= unit->UnknownCount && ErrorNumber <= 0; ++p)
       CheckGuessBounds(unit->UnknownList[static_cast<size_t>(p)]);

@@ -14,8 +14,9 @@ struct TVariableRec;
 constexpr int32_t kErrGuessOutsideLimits = 52;
 constexpr int32_t kErrEqualLimits = 225;
 
-// CheckGuessBounds for every unknown of every program unit, in unit order and
-// list order; stops at the first failure (52, not shown). The current unit is kept.
+// CheckGuessBounds for every unknown of every program unit that has row lists,
+// in unit order and list order; stops at the first failure (52, not shown). The
+// current unit is kept.
 void CheckAllGuessBounds();
 // Takes the limits and guess that other variables give, sets the value to the
 // guess and checks the guess against the limits (error 52).

@@ -1,9 +1,8 @@
 #include "solver/IncidenceLists.h"
 
 #include <algorithm>
-#include <new>
 
-#include "core/Handles.h"
+#include "solver/SolverMemory.h"
 
 namespace ombrel {
 
@@ -21,16 +20,7 @@ int32_t AddSparseEntry(TStructuralArrays& s, int32_t row, int32_t column, int32_
   if (e != 0) {
     s.FreeEntries = s.Entries[static_cast<size_t>(e)].NextInRow;
   } else {
-    if (TakeSimulatedAllocationFailure()) {
-      ReportOutOfMemory();
-      return 0;
-    }
-    try {
-      s.Entries.emplace_back();
-    } catch (const std::bad_alloc&) {
-      ReportOutOfMemory();
-      return 0;
-    }
+    if (!GrowReported([&] { s.Entries.emplace_back(); })) return 0;
     e = static_cast<int32_t>(s.Entries.size() - 1);
   }
   TSparseEntry& entry = s.Entries[static_cast<size_t>(e)];

@@ -5,7 +5,6 @@
 
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
-#include "core/FuncProcs.h"
 #include "core/Guesses.h"
 #include "core/NumberText.h"
 #include "core/NumericUtils.h"
@@ -32,8 +31,7 @@ constexpr int32_t kChangeAfterHalvings = 3;
 
 bool CallsCommonRoutine(const TEquationRec& eq) {
   for (const TArgListRec* call = eq.CallList.get(); call; call = call->Next.get()) {
-    const TFuncProcRec* routine = call->Kind > 0 ? FuncProcAt(call->Kind) : nullptr;
-    if (routine && routine->HasCommonLocals) return true;
+    if (CommonRoutineOf(*call)) return true;
   }
   return false;
 }

@@ -1,11 +1,9 @@
 #include "solver/SolveDriver.h"
 
 #include <cmath>
-#include <new>
 #include <vector>
 
 #include "core/ErrorState.h"
-#include "core/Handles.h"
 #include "core/NumberText.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
@@ -17,6 +15,7 @@
 #include "solver/NewtonSolver.h"
 #include "solver/ProgressWindow.h"
 #include "solver/SolverLinks.h"
+#include "solver/SolverMemory.h"
 #include "solver/SparseLU.h"
 
 namespace ombrel {
@@ -78,16 +77,7 @@ void SolveAllBlocks() {
     return;
   }
   std::vector<Extended> work;
-  if (TakeSimulatedAllocationFailure()) {
-    ReportOutOfMemory();
-    return;
-  }
-  try {
-    work.assign(static_cast<size_t>(unit->UnknownCount) + 1, 0);
-  } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
-    return;
-  }
+  if (!GrowReported([&] { work.assign(static_cast<size_t>(unit->UnknownCount) + 1, 0); })) return;
   // A Module solved from inside an evaluation of its caller keeps the
   // caller's work vector for it.
   std::vector<Extended>* const callerWork = NewtonWork;

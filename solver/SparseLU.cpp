@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <string>
 
 #include "core/ErrorState.h"
-#include "core/Handles.h"
 #include "core/NumericUtils.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "solver/IncidenceLists.h"
 #include "solver/ProgressWindow.h"
+#include "solver/SolverMemory.h"
 
 namespace ombrel {
 
@@ -44,11 +43,7 @@ struct TLUWork {
 TLUWork work;
 
 bool Reserve(size_t size) {
-  if (TakeSimulatedAllocationFailure()) {
-    ReportOutOfMemory();
-    return false;
-  }
-  try {
+  return GrowReported([&] {
     for (auto* v : {&work.order.RowStep, &work.order.StepRow, &work.order.ColumnStep,
                     &work.order.StepColumn, &work.columnCount, &work.countHead, &work.rowNext,
                     &work.rowPrevious, &work.rowCount, &work.diagonal}) {
@@ -56,11 +51,7 @@ bool Reserve(size_t size) {
     }
     if (work.dense.size() < size) work.dense.resize(size, 0);
     if (work.scratch.size() < size) work.scratch.resize(size, 0);
-  } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
-    return false;
-  }
-  return true;
+  });
 }
 
 class TFactorizer {

@@ -148,6 +148,7 @@ TEST_F(BlockingTest, GuessChecksTakeLimitsFromOtherVariablesAndNameModuleVariabl
   main_->Var(x).Status = 1;
 
   TProgramUnitRec* pump = Module("Pump");
+  ASSERT_TRUE(AllocateStructuralArrays(*pump));
   const int32_t flow = Add("@1\\Pump.Flow");
   pump->Var(flow).Guess = 5;
   pump->Var(flow).Lower = 10;

@@ -121,34 +121,30 @@ TEST_F(IntegralSteppingTest, AStepOfTheWrongSignRunsTowardsTheEnd) {
   ExpectSteps({10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
 }
 
-TEST_F(IntegralSteppingTest, TableRowsAtTheOutputIntervalAreInterpolatedBetweenSteps) {
-  FakeIntegralTable table;
-  SolverLinks.integralTable = &table;
-  Lay(0, 1, 0.3L);
-  main_->IntegrationVars[1].OutputIncrement = 0.25L;
-  SolveAllBlocks();
-  ASSERT_EQ(ErrorNumber, 0);
-  ExpectRows(table, {{0, 0}, {0.25, 0.5}, {0.5, 1}, {0.75, 1.5}, {1, 2}});
-}
-
-TEST_F(IntegralSteppingTest, AnEndReachedAfterTheLastOutputPointGetsARowOfItsOwn) {
-  FakeIntegralTable table;
-  SolverLinks.integralTable = &table;
-  Lay(0, 0.9L, 0.1L);
-  main_->IntegrationVars[1].OutputIncrement = 0.25L;
-  SolveAllBlocks();
-  ASSERT_EQ(ErrorNumber, 0);
-  ExpectRows(table, {{0, 0}, {0.25, 0.5}, {0.5, 1}, {0.75, 1.5}, {0.9, 1.8}});
-}
-
-TEST_F(IntegralSteppingTest, SeveralRowsWithinOneStepLieOnTheLineBetweenItsEnds) {
-  FakeIntegralTable table;
-  SolverLinks.integralTable = &table;
-  Lay(0, 0.6L, 0.3L);
-  main_->IntegrationVars[1].OutputIncrement = 0.1L;
-  SolveAllBlocks();
-  ASSERT_EQ(ErrorNumber, 0);
-  ExpectRows(table, {{0, 0}, {0.1, 0.2}, {0.2, 0.4}, {0.3, 0.6}, {0.4, 0.8}, {0.5, 1.0}, {0.6, 1.2}});
+TEST_F(IntegralSteppingTest, IntegralTableRowsLieAtTheOutputPointsOnTheLineBetweenSteps) {
+  struct Case {
+    const char* what;
+    Extended end, step, interval;
+    std::vector<std::pair<double, double>> rows;  // t, y = 2 t
+  } cases[] = {
+      {"rows at 0.25 from steps of 0.3", 1, 0.3L, 0.25L, {{0, 0}, {0.25, 0.5}, {0.5, 1}, {0.75, 1.5}, {1, 2}}},
+      {"an end after the last output point gets a row", 0.9L, 0.1L, 0.25L,
+       {{0, 0}, {0.25, 0.5}, {0.5, 1}, {0.75, 1.5}, {0.9, 1.8}}},
+      {"several rows within one step", 0.6L, 0.3L, 0.1L,
+       {{0, 0}, {0.1, 0.2}, {0.2, 0.4}, {0.3, 0.6}, {0.4, 0.8}, {0.5, 1.0}, {0.6, 1.2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshModel();
+    FakeIntegralTable table;
+    SolverLinks.integralTable = &table;
+    Lay(0, c.end, c.step);
+    main_->IntegrationVars[1].OutputIncrement = c.interval;
+    SolveAllBlocks();
+    ASSERT_EQ(ErrorNumber, 0);
+    ExpectRows(table, c.rows);
+    SolverLinks.integralTable = nullptr;
+  }
 }
 
 TEST_F(IntegralSteppingTest, EscapeDuringSteppingEndsWithASilentCancel) {
