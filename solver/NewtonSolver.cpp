@@ -215,6 +215,8 @@ void TBlockSolver::ComputeJacobian() {
       const TSparseEntry& entry = Lists().Entries[At(e)];
       const Extended value =
           entry.Variable != 0 ? PartialDerivative(entry.Variable, entry.Equation) : Extended(0);
+      // A Module that failed inside the evaluation has freed every unit's lists.
+      if (ErrorNumber >= 1) return;
       Lists().Entries[At(e)].Value = value;
       ProgressDraw();
     }

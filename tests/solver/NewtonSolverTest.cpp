@@ -13,6 +13,7 @@
 #include "solver/Blocking.h"
 #include "solver/GuardedEvaluate.h"
 #include "solver/GuessBounds.h"
+#include "solver/IncidenceLists.h"
 #include "solver/NewtonSolver.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverLinks.h"
@@ -224,6 +225,18 @@ Extended OwnError(TEquationRec*, int32_t) {
   return 1 / zero;
 }
 
+Extended Clean(TEquationRec*, int32_t) { return 2; }
+// Faults, then evaluates another equation, as a Module call solving its
+// equations does.
+Extended FaultAroundANestedEvaluation(TEquationRec* eq, int32_t) {
+  volatile Extended inf = std::numeric_limits<Extended>::infinity();
+  const Extended r = inf - inf;
+  EquationEvaluator = Clean;
+  GuardedEvaluate(eq, 0);
+  EquationEvaluator = FaultAroundANestedEvaluation;
+  return r;
+}
+
 TEST_F(NewtonSolverTest, GuardedEvaluateTurnsFloatingPointFaultsIntoErrors) {
   TEquationRec eq;
   struct Case {
@@ -241,6 +254,29 @@ TEST_F(NewtonSolverTest, GuardedEvaluateTurnsFloatingPointFaultsIntoErrors) {
   EquationEvaluator = OwnError;
   GuardedEvaluate(&eq, 0);
   EXPECT_EQ(ErrorNumber, 4) << "the evaluation's own error stands";
+
+  ClearError();
+  EquationEvaluator = FaultAroundANestedEvaluation;
+  GuardedEvaluate(&eq, 0);
+  EXPECT_EQ(ErrorNumber, 317) << "a nested evaluation does not hide its caller's fault";
+}
+
+// The fourth evaluation solves a Module that fails: the failure frees the lists
+// of every unit while the caller's Jacobian is being made.
+Extended ModuleFailsInside(TEquationRec* eq, int32_t routine) {
+  if (testing::StandInEvaluations == 3) {
+    FreeIncidenceLists();
+    ErrorNumber = kErrNotConverged;
+    return 1;
+  }
+  return testing::StandInEvaluate(eq, routine);
+}
+
+TEST_F(NewtonSolverTest, AModuleFailingInsideAnEvaluationStopsTheCallerWithItsError) {
+  LayCoupledBlock();
+  EquationEvaluator = ModuleFailsInside;
+  Solve();
+  EXPECT_EQ(ErrorNumber, kErrNotConverged);
 }
 
 }  // namespace
