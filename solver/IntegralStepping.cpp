@@ -34,6 +34,20 @@ void ForOrdinaryTerms(TProgramUnitRec& unit, int32_t variable, Visit visit) {
   }
 }
 
+void ResetIntegralTerms(TProgramUnitRec& unit, int32_t variable) {
+  ForOrdinaryTerms(unit, variable, [](TIntegralTerm& t) {
+    t.Integral = 0;
+    t.PreviousIntegrand = 0;
+    t.StepDx = 1.0L;
+    t.StepsTaken = 0;
+  });
+}
+
+void StepIntegralTerms(TProgramUnitRec& unit, int32_t variable) {
+  if (!SolverLinks.integrals.stepIntegral) return;
+  ForOrdinaryTerms(unit, variable, [](TIntegralTerm& t) { SolverLinks.integrals.stepIntegral(t); });
+}
+
 void ClearAccumulators(TIntegralTerm& t) {
   t.Integral = t.PreviousIntegrand = t.CurrentIntegrand = t.StepDx = 0;
   t.ErrorEstimate = t.Base = t.FullStep = t.HalfSteps = 0;
@@ -131,12 +145,7 @@ void TStepper::WidenIntegrationRanges() {
 void TStepper::StepIntegrationVariable(int32_t k) {
   TIntegrationVarRec& s = Slot(k);
   const int32_t variable = s.VariableNumber;
-  ForOrdinaryTerms(unit_, variable, [](TIntegralTerm& t) {
-    t.Integral = 0;
-    t.PreviousIntegrand = 0;
-    t.StepDx = 1.0L;
-    t.StepsTaken = 0;
-  });
+  ResetIntegralTerms(unit_, variable);
   s.Current = s.Start;
   s.Previous = s.Current - SignValue(s.End - s.Step) * s.Step / 10;
   // A nested variable starts again from its start at every outer step.
@@ -151,8 +160,7 @@ void TStepper::StepIntegrationVariable(int32_t k) {
     SolveBlocks(nextBlock_, s.LastBlock);
     if (ErrorNumber <= 0) {
       WriteIntegralTableRows(unit_, k, s.Current);
-      if (SolverLinks.integrals.stepIntegral)
-        ForOrdinaryTerms(unit_, variable, [](TIntegralTerm& t) { SolverLinks.integrals.stepIntegral(t); });
+      StepIntegralTerms(unit_, variable);
     }
     s.Previous = s.Current;
     if (s.AutomaticStep) s.Step = (s.End - s.Start) * s.StepFraction;

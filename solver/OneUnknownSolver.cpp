@@ -99,6 +99,8 @@ class TSingleSolve {
     eq_->Residual = UnsetValue;
     eq_->RelativeResidual = UnsetValue;
   }
+  // Records the solution of variable v, which was at `position` among the unknowns.
+  void AcceptSingleSolution(int32_t v, int32_t position, Extended r1, bool& solved);
   void NotConverged(int32_t v) {
     SetMessageParam(1, unit_.Var(v).Name);
     ErrorHelpContext = kSingleHelpContext;
@@ -121,6 +123,15 @@ bool TSingleSolve::Try(int32_t v, Extended& x, Extended& r) {
   KeepInsideBounds(v, x, moved);
   unit_.Var(v).Value = x;
   return ErrorNumber <= 0 && Evaluate(r);
+}
+
+void TSingleSolve::AcceptSingleSolution(int32_t v, int32_t position, Extended r1, bool& solved) {
+  solved = true;
+  eq_->Residual = r1;
+  --unit_.EquationCount;
+  LeaveUnknowns(unit_, v, position);
+  eq_->LeftOutFlag = 1;
+  ApplyAutomaticUnits(v, *eq_);
 }
 
 int32_t TSingleSolve::FindCandidate(bool retry) {
@@ -260,13 +271,7 @@ void TSingleSolve::Solve(int32_t v, bool& solved, int32_t& blockCounter, bool re
     const int32_t position = var->Status;
     var->Value = x1;
     var->Status = -1;
-    // AcceptSingleSolution
-    solved = true;
-    eq_->Residual = r1;
-    --unit_.EquationCount;
-    LeaveUnknowns(unit_, v, position);
-    eq_->LeftOutFlag = 1;
-    ApplyAutomaticUnits(v, *eq_);
+    AcceptSingleSolution(v, position, r1, solved);
     return;
   }
   NotConverged(v);
