@@ -42,8 +42,7 @@ void FreshModel() {
     d.Lower = -InfinityValue;
     d.Upper = InfinityValue;
   }
-  // Bench settings, not the program's defaults.
-  StopCriteria = TStopCriteriaRec{1e-9L, 1e-12L, 250, 3600};
+  StopCriteria = TStopCriteriaRec();  // the program's default criteria
   EquationEvaluator = &testing::StandInEvaluate;
   ClearError();
 }

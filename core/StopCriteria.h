@@ -8,15 +8,15 @@
 
 namespace ombrel {
 
-// 28 bytes as stored: two 10-byte extended values and two 32-bit integers.
+// 28 bytes as stored: two extended values, then two int32.
 struct TStopCriteriaRec {
-  Extended ResidualTolerance = 0;   // "Relative Residuals < "
-  Extended ChangeTolerance = 0;     // "Change in Variables < "
-  int32_t MaxIterations = 0;        // "No. of Iterations > "
-  int32_t ElapsedTimeLimit = 0;     // "Elapsed Time (sec) > "
+  Extended RelativeResidual = 1E-6L;   // "Relative Residuals < "
+  Extended ChangeInVariables = 1E-9L;  // "Change in Variables < "
+  int32_t MaxIterations = 250;         // "No. of Iterations > "
+  int32_t MaxElapsedSeconds = 3600;    // "Elapsed Time (sec) > "
 };
 
-// The working copy; the defaults file and the preferences file fill it at start.
+// The criteria every solve uses; the defaults file and the preferences file fill it.
 extern TStopCriteriaRec StopCriteria;
 
 }  // namespace ombrel

@@ -113,7 +113,7 @@ void TBlockSolver::ControlStepLength() {
   state.PrevMaxResidual = std::fabs(state.MaxResidual);
   EvaluateBlockResiduals(false);
   int32_t passes = 1;
-  if (state.PrevMaxResidual > StopCriteria.ResidualTolerance) {
+  if (state.PrevMaxResidual > StopCriteria.RelativeResidual) {
     // Each pass takes back 0.8 of the change of the pass before: from the old
     // point x0 and step s the points are x0 + s, x0 + 0.2 s, x0 + 0.84 s, ...
     while (std::fabs(state.MaxResidual) > state.PrevMaxResidual && ErrorNumber <= 0 &&
@@ -261,13 +261,13 @@ void TBlockSolver::Solve(int32_t block) {
     if (ErrorNumber <= 0) MoveVariables(1);
     if (ErrorNumber <= 0) ControlStepLength();
     if (ErrorNumber <= 0) {
-      converged = std::fabs(state.MaxResidual) < StopCriteria.ResidualTolerance ||
-                  (state.MaxChange < StopCriteria.ChangeTolerance && state.IterationCount >= 3);
+      converged = std::fabs(state.MaxResidual) < StopCriteria.RelativeResidual ||
+                  (state.MaxChange < StopCriteria.ChangeInVariables && state.IterationCount >= 3);
       // Only the warnings of a converged iterate remain.
       if (!converged) ClearWarningsAfter(warningLines);
     }
   } while (!AbortRequested && ErrorNumber <= 0 && state.IterationCount <= StopCriteria.MaxIterations &&
-           !converged && ElapsedSeconds() <= StopCriteria.ElapsedTimeLimit);
+           !converged && ElapsedSeconds() <= StopCriteria.MaxElapsedSeconds);
 
   if (converged) {
     SolutionValid = true;
@@ -283,7 +283,7 @@ void TBlockSolver::Solve(int32_t block) {
     SetMessageParam(2, GetMessageText(kChangeGuessesMessage));
     SetMessageParam(3, std::to_string(StopCriteria.MaxIterations));
     ErrorNumber = kErrNotConverged;
-  } else if (ElapsedSeconds() > StopCriteria.ElapsedTimeLimit) {
+  } else if (ElapsedSeconds() > StopCriteria.MaxElapsedSeconds) {
     ErrorNumber = kErrTimeExceeded;
   } else if (!AbortRequested) {
     ErrorNumber = kErrDiverged;

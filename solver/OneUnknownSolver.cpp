@@ -261,8 +261,8 @@ void TSingleSolve::Solve(int32_t v, bool& solved, int32_t& blockCounter, bool re
       if (!Evaluate(r1)) return Unset();
       PollUserBreak();
     }
-    converged = j > 1 && ((halvings >= kChangeAfterHalvings && std::fabs(x1 - x0) < StopCriteria.ChangeTolerance) ||
-                          std::fabs(eq_->RelativeResidual) < StopCriteria.ResidualTolerance);
+    converged = j > 1 && ((halvings >= kChangeAfterHalvings && std::fabs(x1 - x0) < StopCriteria.ChangeInVariables) ||
+                          std::fabs(eq_->RelativeResidual) < StopCriteria.RelativeResidual);
     if (converged || j > StopCriteria.MaxIterations || ErrorNumber > 0 || AbortRequested) break;
   }
   if (ErrorNumber > 0) return Unset();

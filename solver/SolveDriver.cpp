@@ -117,7 +117,7 @@ void CheckResiduals(bool quiet) {
       continue;
     for (TEquationRec* eq = unit->FirstEquation; eq && !AbortRequested; eq = eq->Next) {
       unit->LastEquation = eq;
-      if (std::fabs(eq->RelativeResidual) > StopCriteria.ResidualTolerance && eq->Residual != UnsetValue) {
+      if (std::fabs(eq->RelativeResidual) > StopCriteria.RelativeResidual && eq->Residual != UnsetValue) {
         failing = unit.get();
         break;
       }
