@@ -139,7 +139,7 @@ void ShowEquationError(int32_t number, int32_t fromChar, int32_t toChar, int32_t
   std::string text = (number == kErrFreeText || number == kErrEvaluatorWarning)
                          ? ErrorText
                          : GetMessageText(number);
-  if (CurrentRunNumber > 0) text = "Run " + std::to_string(CurrentRunNumber) + ": " + text;
+  if (TableCurrentRun > 0) text = "Run " + std::to_string(TableCurrentRun) + ": " + text;
   if (DiagramInputLine && number != kErrFreeText) text = ErrorText + ".  " + text;
 
   if (number == kErrOutOfMemory) {

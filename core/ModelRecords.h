@@ -128,9 +128,10 @@ struct TIntegralTerm {
   Extended PreviousVariableValue = 0;
 };
 
-// One integration variable of a program unit (slots 1..6). The solver's own
-// fields join here with the solver.
+// One integration variable of a program unit (slots 1..6).
 struct TIntegrationVarRec {
+  static constexpr int32_t kNoBlock = 32766;
+
   int32_t VariableNumber = 0;
   uint8_t AutomaticStep = 0;
   uint8_t StepRepeated = 0;         // the step is being redone as two halves
@@ -140,6 +141,21 @@ struct TIntegrationVarRec {
   Extended StepFraction = 0;
   uint8_t Checking = 0;
   int32_t TermCount = 0;
+  // Kept by the solver while it steps the variable.
+  int32_t FirstBlock = kNoBlock;    // the blocks that use the variable
+  int32_t LastBlock = kNoBlock;
+  Extended Current = 0;
+  Extended Previous = 0;
+  int32_t RowCounter = 0;           // Integral table rows written
+  uint8_t ContinueAtEnd = 0;
+  uint8_t EveryStep = 0;            // the Integral table gets a row at every step
+  uint8_t NotShown = 0;             // the progress window leaves the slot's row empty
+  std::array<Extended, 2> Markers{};
+  // The Integral table of the variable: its output increment and its columns'
+  // variables (entry 1 the integration variable, then the listed ones).
+  Extended OutputIncrement = 0;
+  int32_t ColumnCount = 0;
+  std::vector<int16_t> ColumnVariables = std::vector<int16_t>(1);
 };
 
 // An index-form SUM or PRODUCT of a statement.

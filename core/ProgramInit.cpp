@@ -52,7 +52,7 @@ void ResetCoreProgramState() {
   UnloadingLibraries = false;
   DiagramInputLine = false;
   DiagramInputsInModel = false;
-  CurrentRunNumber = 0;
+  TableCurrentRun = 0;
   MinMaxRunning = false;
   UncertaintyAnalysisMode = false;
   ModelErrorRaised = false;

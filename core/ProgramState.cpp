@@ -11,12 +11,15 @@ bool MacroRecording = false;
 bool MacroWindowRunning = false;
 bool DistributableMode = false;
 
-int32_t CurrentRunNumber = 0;
+int32_t TableCurrentRun = 0;
 int32_t FirstTableRun = 0;
 int32_t LastTableRun = 0;
 bool MinMaxRunning = false;
 bool UncertaintyAnalysisMode = false;
 bool UncertaintyOfUsed = false;
+bool UncertaintyMode = false;
+bool UncertaintyTableMode = false;
+uint32_t CalcStartTick = 0;
 bool ModelErrorRaised = false;
 
 bool CompiledCurrent = false;
@@ -26,6 +29,7 @@ bool DetachedCompile = false;
 int32_t CompilePass = 1;
 bool RunDependent = false;
 bool SolutionValid = false;
+bool ResidualsAvailable = false;
 bool LoadingLibrary = false;
 bool UnloadingLibraries = false;
 bool DiagramInputLine = false;

@@ -20,7 +20,7 @@ extern bool DistributableMode;
 
 // The parametric-table run being solved (0 outside table runs) and the range of
 // runs (set by the table run loop).
-extern int32_t CurrentRunNumber;
+extern int32_t TableCurrentRun;
 extern int32_t FirstTableRun;
 extern int32_t LastTableRun;
 extern bool MinMaxRunning;
@@ -28,6 +28,13 @@ extern bool UncertaintyAnalysisMode;
 // Set by the evaluator's UNCERTAINTYOF while a propagation runs; the propagation
 // clears it and solves once more when an equation read an uncertainty.
 extern bool UncertaintyOfUsed;
+// Uncertainty propagation is running, over one point or over the parametric
+// table (set by the Uncertainty Propagation commands and the Solution window).
+extern bool UncertaintyMode;
+extern bool UncertaintyTableMode;
+// The tick at which the running calculation started (set by the commands that
+// solve, the table loop, the min/max driver and the progress window).
+extern uint32_t CalcStartTick;
 // Set by the ERROR and WARNING functions before they decide between the two.
 extern bool ModelErrorRaised;
 
@@ -39,6 +46,9 @@ extern bool DetachedCompile;
 extern int32_t CompilePass;
 extern bool RunDependent;
 extern bool SolutionValid;
+// A solve ended without convergence: the Residuals command has something to
+// show (set by the solver).
+extern bool ResidualsAvailable;
 // Library files are being read (set by the library loader).
 extern bool LoadingLibrary;
 // Libraries are being unloaded: the disposers then free library units and

@@ -391,7 +391,7 @@ void RunWords(TEvalFrame& f) {
         if (!HasRoom(f)) {
           ReturnAtOnce(f, kFailValue);
         } else {
-          s[++f.sp] = CurrentRunNumber;
+          s[++f.sp] = TableCurrentRun;
         }
         break;
       case tgBuiltinConstant: {

@@ -30,6 +30,10 @@ struct TEvaluatorLinks {
   // The Warnings window's AddWarning; `force` shows the line even when the
   // preference hides warnings.
   void (*addWarning)(const std::string& text, bool force) = nullptr;
+  // The Warnings window's line count, and removing every line from index
+  // `lines` on (a rejected Newton step leaves no warnings behind).
+  int32_t (*warningLineCount)() = nullptr;
+  void (*clearWarningsAfter)(int32_t lines) = nullptr;
   // The name of the table the Parametric table window shows; false without that window.
   bool (*parametricTableName)(std::string& name) = nullptr;
   // Variable `variable` of Main is set by the Parametric table in the current run.

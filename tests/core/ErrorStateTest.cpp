@@ -120,7 +120,7 @@ TEST_F(ErrorStateTest, EvaluatorWarningFollowsThePreference) {
 }
 
 TEST_F(ErrorStateTest, EquationErrorDuringTableRunNamesTheRun) {
-  CurrentRunNumber = 3;
+  TableCurrentRun = 3;
   ShowEquationError(389, 0, 0, 0);
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_EQ(shown()[0].text, "Run 3: " + GetMessageText(389));

@@ -150,7 +150,7 @@ TEST_F(StackMachineTest, TheValueStackHolds2010Values) {
 }
 
 TEST_F(StackMachineTest, OperandTags) {
-  CurrentRunNumber = 3;
+  TableCurrentRun = 3;
   EXPECT_EQ(Run({W(tgRunNumber)}), 3);
   EXPECT_EQ(Run({C(3), W(tgModuleArgsStart), C(4)}), 3) << "evaluation stops at a module's argument list";
   EXPECT_EQ(Run({C(3), W(tgLabel), W(5), W(tgModuleArgsEnd), W(0)}), 3);

@@ -23,7 +23,7 @@ class EngineTest : public ::testing::Test {
     AbortRequested = false;
     LastBeepTime = 0;
     BatchMode = false;
-    CurrentRunNumber = 0;
+    TableCurrentRun = 0;
     headless_ = THeadlessPlatform();
     headless_.clock = &now;
     now = 100000;

@@ -1,0 +1,47 @@
+#include "solver/GuardedEvaluate.h"
+
+#include <cfenv>
+
+#include "core/ErrorState.h"
+#include "evaluator/Evaluator.h"
+
+namespace ombrel {
+
+TEquationEvaluator EquationEvaluator = &EvaluateCode;
+
+namespace {
+
+constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// Evaluations in progress: a Module solved inside an evaluation evaluates too.
+int nesting = 0;
+
+}  // namespace
+
+Extended GuardedEvaluate(TEquationRec* equation, int32_t mode) {
+  // The faults are read from the floating-point status flags (x87 and SSE
+  // alike): the arithmetic runs with every exception masked and only marks
+  // them. Clearing the x87 flags costs a reload of its environment, so it is
+  // done only when one of them is set. A nested evaluation hands back the
+  // flags its caller had raised so far.
+  const int outer = nesting > 0 ? std::fetestexcept(kFaults) : 0;
+  if (std::fetestexcept(kFaults)) std::feclearexcept(kFaults);
+  ++nesting;
+  const Extended result = EquationEvaluator(equation, mode);
+  --nesting;
+  const int raised = std::fetestexcept(kFaults);
+  if (raised) std::feclearexcept(kFaults);
+  if (outer) std::feraiseexcept(outer);
+  // An error of the evaluation's own (such as 317 from its guarded exp) ends it
+  // first; the flags it left behind do not replace that error.
+  if (raised == 0 || ErrorNumber > 0) return result;
+  if (raised & FE_INVALID) {
+    ErrorNumber = kErrInvalidOperation;
+  } else if (raised & FE_DIVBYZERO) {
+    ErrorNumber = kErrDivisionByZero;
+  } else {
+    ErrorNumber = kErrOverflow;
+  }
+  return 1.0L;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,352 @@
+#include "solver/OneUnknownSolver.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/CodeBuffers.h"
+#include "core/ErrorState.h"
+#include "core/Guesses.h"
+#include "core/NumberText.h"
+#include "core/NumericUtils.h"
+#include "core/PostfixCode.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/Preferences.h"
+#include "solver/AutomaticUnits.h"
+#include "solver/Blocking.h"
+#include "solver/GuardedEvaluate.h"
+#include "solver/GuessBounds.h"
+#include "solver/NewtonSolver.h"
+#include "solver/SolverLinks.h"
+
+namespace ombrel {
+
+namespace {
+
+constexpr int32_t kSingleHelpContext = 389;
+constexpr int32_t kRetries = 8;
+constexpr int32_t kWideningSteps = 50;
+constexpr int32_t kHalvings = 19;
+constexpr int32_t kChangeAfterHalvings = 3;
+
+bool CallsCommonRoutine(const TEquationRec& eq) {
+  for (const TArgListRec* call = eq.CallList.get(); call; call = call->Next.get()) {
+    if (CommonRoutineOf(*call)) return true;
+  }
+  return false;
+}
+
+bool IsIntegrationVariable(const TProgramUnitRec& unit, int32_t v) {
+  for (int32_t k = 1; k <= unit.IntegrationVarCount && k <= kMaxIntegrationVars; ++k) {
+    if (unit.IntegrationVars[static_cast<size_t>(k)].VariableNumber == v) return true;
+  }
+  return false;
+}
+
+// Unknowns solved by a pass leave the list of unknowns together when the pass
+// ends: taking each out at once would move the rest of the list every time.
+// The list that results is the same.
+struct TPendingRemovals {
+  TProgramUnitRec* unit = nullptr;
+  std::vector<uint8_t> removed;  // by list position
+  int32_t first = 0;             // the lowest position removed; 0 for none
+};
+TPendingRemovals* pendingRemovals = nullptr;
+
+void FlushRemovals(TPendingRemovals& p) {
+  if (p.first == 0) return;
+  TProgramUnitRec& unit = *p.unit;
+  int32_t kept = p.first - 1;
+  for (int32_t q = p.first; q <= unit.UnknownCount; ++q) {
+    if (p.removed[static_cast<size_t>(q)]) {
+      p.removed[static_cast<size_t>(q)] = 0;
+      continue;
+    }
+    const int16_t v = unit.UnknownList[static_cast<size_t>(q)];
+    unit.UnknownList[static_cast<size_t>(++kept)] = v;
+    if (unit.HasVariable(v)) unit.Var(v).Status = static_cast<int16_t>(kept);
+  }
+  unit.UnknownCount = static_cast<int16_t>(kept);
+  p.first = 0;
+}
+
+// Takes the solved variable, which was at `position`, out of the unknowns.
+void LeaveUnknowns(TProgramUnitRec& unit, int32_t v, int32_t position) {
+  TPendingRemovals* p = pendingRemovals;
+  if (p && p->unit == &unit && position >= 1 && position <= unit.UnknownCount &&
+      unit.UnknownList[static_cast<size_t>(position)] == v && !p->removed[static_cast<size_t>(position)]) {
+    p->removed[static_cast<size_t>(position)] = 1;
+    if (p->first == 0 || position < p->first) p->first = position;
+    return;
+  }
+  if (p && p->unit == &unit) FlushRemovals(*p);
+  RemoveFromVarOrder(v);
+}
+
+class TSingleSolve {
+ public:
+  TSingleSolve(TProgramUnitRec& unit, TEquationRec* eq) : unit_(unit), eq_(eq), current_(CurrentEquation) {}
+
+  // The candidate, or 0 when the attempt ends with nothing done or an error.
+  int32_t FindCandidate(bool retry);
+  void Solve(int32_t v, bool& solved, int32_t& blockCounter, bool retry);
+
+ private:
+  // Makes x the value (inside the limits) and evaluates; false on an error.
+  bool Try(int32_t v, Extended& x, Extended& r);
+  bool Evaluate(Extended& r);
+  void Unset() {
+    eq_->Residual = UnsetValue;
+    eq_->RelativeResidual = UnsetValue;
+  }
+  // Records the solution of variable v, which was at `position` among the unknowns.
+  void AcceptSingleSolution(int32_t v, int32_t position, Extended r1, bool& solved);
+  void NotConverged(int32_t v) {
+    SetMessageParam(1, unit_.Var(v).Name);
+    ErrorHelpContext = kSingleHelpContext;
+    ErrorNumber = kErrSingleNotConverged;
+  }
+
+  TProgramUnitRec& unit_;
+  TEquationRec* eq_;
+  TEquationRec* current_;
+};
+
+bool TSingleSolve::Evaluate(Extended& r) {
+  r = GuardedEvaluate(eq_, 0);
+  CurrentEquation = current_;
+  return ErrorNumber <= 0;
+}
+
+bool TSingleSolve::Try(int32_t v, Extended& x, Extended& r) {
+  bool moved = false;
+  KeepInsideBounds(v, x, moved);
+  unit_.Var(v).Value = x;
+  return ErrorNumber <= 0 && Evaluate(r);
+}
+
+void TSingleSolve::AcceptSingleSolution(int32_t v, int32_t position, Extended r1, bool& solved) {
+  solved = true;
+  eq_->Residual = r1;
+  --unit_.EquationCount;
+  LeaveUnknowns(unit_, v, position);
+  eq_->LeftOutFlag = 1;
+  ApplyAutomaticUnits(v, *eq_);
+}
+
+int32_t TSingleSolve::FindCandidate(bool retry) {
+  const std::vector<int32_t>& code = eq_->Code;
+  bool hasVariable = false;
+  int32_t counted = 0, candidate = 0, lastCounted = 0;
+  std::vector<int32_t> collected;
+  for (size_t i = 0; i < code.size();) {
+    const int32_t word = code[i];
+    if (word == tgRunNumber) return 0;
+    if ((word == tgVariable || word == tgImaginaryPart) && i + 1 < code.size()) {
+      const int32_t v = code[i + 1];
+      i += 2;
+      hasVariable = true;
+      if (!unit_.HasVariable(v)) continue;
+      const int16_t status = unit_.Var(v).Status;
+      if (status == -3 || IsIntegrationVariable(unit_, v)) return 0;
+      if (UncertaintyMode) collected.push_back(v);
+      if (v != lastCounted && (status > 0 || UncertaintyMode)) {
+        ++counted;
+        candidate = lastCounted = v;
+      }
+      continue;
+    }
+    i += TakesOperandWord(word) ? 2 : 1;
+  }
+  if (!hasVariable) {
+    ErrorNumber = kErrNoVariable;
+    return 0;
+  }
+  if (counted > 1) {
+    if (!(UncertaintyMode && unit_.UnitIndex == 0 && !UncertaintyTableMode)) return 0;
+    // Solvable when one unknown of the main program stands among the operands.
+    candidate = 0;
+    for (int32_t v : collected) {
+      if (unit_.Var(v).Status <= 0) continue;
+      if (candidate != 0 && v != candidate) return 0;
+      candidate = v;
+    }
+    if (candidate == 0) return 0;
+    TVariableRec& c = unit_.Var(candidate);
+    if (c.MeasuredMark <= 0) {
+      c.MeasuredMark = -1;
+      return 0;
+    }
+  } else if (counted == 0) {
+    ErrorNumber = kErrResetsKnownVariable;
+    return 0;
+  }
+  TVariableRec& c = unit_.Var(candidate);
+  if (c.Status < 0) {
+    RaiseError(kErrPreviouslySet, c.Name);
+    return 0;
+  }
+  if (c.GuessVar != 0 && !retry && !c.IsString) return 0;
+  return candidate;
+}
+
+void TSingleSolve::Solve(int32_t v, bool& solved, int32_t& blockCounter, bool retry) {
+  TVariableRec* var = &unit_.Var(v);
+  CheckGuessBounds(v);
+  Extended x0 = var->Guess;
+  if (retry) x0 = (SolverRandom() - 0.5L) * 10 * var->Guess;
+  bool moved = false;
+  KeepInsideBounds(v, x0, moved);
+  unit_.Var(v).Value = x0;
+  if (ErrorNumber > 0) return;
+
+  eq_->BlockNumber = --blockCounter;
+  const int32_t warningLines = WarningLineCount();
+  Extended r0 = 0, r1 = 0;
+  if (!Evaluate(r0)) return Unset();
+
+  Extended x1 = std::fabs(x0) > 1e-16L ? x0 * 1.001L : 1e-12L;
+  KeepInsideBounds(v, x1, moved);
+  if (x1 == x0) {
+    x1 = x0 != 0 ? x0 * 0.999L : -1e-12L;
+    KeepInsideBounds(v, x1, moved);
+  }
+  unit_.Var(v).Value = x1;
+  Evaluate(r1);
+  if (x1 != x0 && std::fabs(r1 - r0) / std::fabs(x1 - x0) == 0) {
+    Extended x = -r1 / 2;
+    KeepInsideBounds(v, x, moved);
+    if (!moved) {
+      x1 = x;
+      unit_.Var(v).Value = x1;
+      Evaluate(r1);
+    }
+  }
+  if (ErrorNumber > 0) ErrorNumber = 0;
+  // A residual that does not move near the start: look much further out,
+  // then much closer in.
+  if (r1 == r0) {
+    const Extended start = x1;
+    for (int32_t k = 0; k < kWideningSteps && r1 == r0 && ErrorNumber <= 0; ++k) {
+      x1 *= 1000;
+      Try(v, x1, r1);
+    }
+    if (r1 == r0 && ErrorNumber <= 0) {
+      x1 = start;
+      unit_.Var(v).Value = x1;
+      for (int32_t k = 0; k < kWideningSteps && r1 == r0 && ErrorNumber <= 0; ++k) {
+        x1 /= 1000;
+        Try(v, x1, r1);
+      }
+    }
+  }
+
+  TSecantState secant;
+  secant.previousX = x0;
+  secant.previousF = r0;
+  bool converged = false;
+  for (int32_t j = 1;; ++j) {
+    ClearWarningsAfter(warningLines);
+    if (ErrorNumber > 0) return Unset();
+    SecantStep(j, x1, r1, secant);
+    x0 = secant.previousX;
+    r0 = secant.previousF;
+    if (!Try(v, x1, r1)) return Unset();
+    if (std::fabs(x0) > UnsetValue || std::fabs(x1) > UnsetValue) return NotConverged(v);
+    int32_t halvings = 0;
+    while (std::fabs(r1) > std::fabs(r0) && halvings < kHalvings && !AbortRequested) {
+      x1 = x0 + (x1 - x0) / 2;
+      unit_.Var(v).Value = x1;
+      ++halvings;
+      if (!Evaluate(r1)) return Unset();
+      PollUserBreak();
+    }
+    converged = j > 1 && ((halvings >= kChangeAfterHalvings && std::fabs(x1 - x0) < StopCriteria.ChangeInVariables) ||
+                          std::fabs(eq_->RelativeResidual) < StopCriteria.RelativeResidual);
+    if (converged || j > StopCriteria.MaxIterations || ErrorNumber > 0 || AbortRequested) break;
+  }
+  if (ErrorNumber > 0) return Unset();
+  if (converged) {
+    var = &unit_.Var(v);
+    const int32_t position = var->Status;
+    var->Value = x1;
+    var->Status = -1;
+    AcceptSingleSolution(v, position, r1, solved);
+    return;
+  }
+  NotConverged(v);
+  ResidualsAvailable = true;
+  ++blockCounter;
+}
+
+}  // namespace
+
+void SolveOneUnknown(TEquationRec* equation, TEquationRec* /*previous*/, bool& solved,
+                     int32_t& blockCounter, bool retry) {
+  solved = false;
+  TProgramUnitRec* unit = CurrentProgramUnit;
+  if (!unit || !equation || equation->IntegralTerms) return;
+  unit->LastEquation = equation;
+  if (CallsCommonRoutine(*equation) || !equation->SingleSolveAllowed) return;
+  TSingleSolve attempt(*unit, equation);
+  const int32_t v = attempt.FindCandidate(retry);
+  if (v == 0) return;
+  attempt.Solve(v, solved, blockCounter, retry);
+  // The guess check and a cancel clear the link, but the compiler, which calls
+  // this after each equation it compiles, appends the next equation after it.
+  unit->LastEquation = equation;
+}
+
+void SolveSingleUnknownEquations(bool checkAndBlock) {
+  if (checkAndBlock) {
+    CheckAllGuessBounds();
+    BlockEquations();
+  }
+  TProgramUnitRec* unit = CurrentProgramUnit;
+  if (!unit) return;
+  unit->SolverState.MaxResidual = 0;
+  if (ErrorNumber > 0) ErrorNumber = 0;
+
+  TPendingRemovals removals;
+  removals.unit = unit;
+  removals.removed.assign(static_cast<size_t>(unit->UnknownCount) + 1, 0);
+  TPendingRemovals* const outer = pendingRemovals;
+  pendingRemovals = &removals;
+
+  int32_t blockCounter = 0;
+  for (const TEquationRec* eq = unit->FirstEquation; eq; eq = eq->Next) {
+    if (eq->LeftOutFlag && eq->BlockNumber != kConstantAssignmentBlock && eq->BlockNumber < blockCounter)
+      blockCounter = eq->BlockNumber;
+  }
+  bool solvedSome = true;
+  while (solvedSome && ErrorNumber <= 0 && !AbortRequested) {
+    solvedSome = false;
+    for (TEquationRec* eq = unit->FirstEquation; eq && ErrorNumber <= 0; eq = eq->Next) {
+      if (eq->LeftOutFlag || eq->BlockNumber == kConstantAssignmentBlock || eq->CalledUnitIndex != 0) continue;
+      eq->Residual = UnsetValue;
+      bool solved = false;
+      SolveOneUnknown(eq, nullptr, solved, blockCounter, false);
+      // Another start point may find what the guess did not.
+      for (int32_t k = 0; k < kRetries && !solved && !AbortRequested &&
+                          (ErrorNumber == kErrDiverged || ErrorNumber == kErrSingleNotConverged);
+           ++k) {
+        ErrorNumber = 0;
+        SolveOneUnknown(eq, nullptr, solved, blockCounter, true);
+        PollUserBreak();
+      }
+      if (solved) {
+        solvedSome = true;
+        if (std::fabs(eq->RelativeResidual) > std::fabs(unit->SolverState.MaxResidual))
+          unit->SolverState.MaxResidual = eq->RelativeResidual;
+      }
+    }
+  }
+  FlushRemovals(removals);
+  pendingRemovals = outer;
+  if (AbortRequested) {
+    ErrorNumber = kErrCancelled;
+    unit->LastEquation = nullptr;
+  }
+}
+
+}  // namespace ombrel

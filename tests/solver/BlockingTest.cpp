@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SolverTestSupport.h"
+#include "core/ErrorState.h"
+#include "core/Handles.h"
+#include "core/ProgramUnits.h"
+#include "solver/Blocking.h"
+#include "solver/GuessBounds.h"
+#include "solver/IncidenceLists.h"
+
+namespace ombrel {
+namespace {
+
+using testing::LayEquation;
+using testing::MakeUnknowns;
+
+class BlockingTest : public testing::SolverTest {
+ protected:
+  TStructuralArrays& S() { return *main_->Structure; }
+  int32_t RowLength(int32_t row) {
+    int32_t n = 0;
+    for (int32_t e = S().RowLists[static_cast<size_t>(row)]; e != 0; e = S().Entries[static_cast<size_t>(e)].NextInRow) ++n;
+    return n;
+  }
+};
+
+TEST_F(BlockingTest, AChainGivesOneBlockPerEquationInTheOrderItIsSolved) {
+  TEquationRec* c = LayEquation("c = b + 1");
+  TEquationRec* b = LayEquation("b = a + 1");
+  TEquationRec* a = LayEquation("a = 1");
+  MakeUnknowns();  // c, b, a: columns in the reverse of the solving order
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  ASSERT_EQ(main_->BlockCount, 3);
+  EXPECT_EQ(a->BlockNumber, 1);
+  EXPECT_EQ(b->BlockNumber, 2);
+  EXPECT_EQ(c->BlockNumber, 3);
+  // The lowest block in which each variable occurs.
+  EXPECT_EQ(V("a").BlockNumber, 1);
+  EXPECT_EQ(V("b").BlockNumber, 2);
+  EXPECT_EQ(V("c").BlockNumber, 3);
+  // Rows and columns in block order; a square model keeps only each block's own entries.
+  const TEquationRec* rows[] = {a, b, c};
+  const char* columns[] = {"a", "b", "c"};
+  for (int32_t p = 1; p <= 3; ++p) {
+    EXPECT_EQ(S().BlockEnds[static_cast<size_t>(p)], p);
+    EXPECT_EQ(RowEquation(S(), p), rows[p - 1]);
+    EXPECT_EQ(ColumnVariable(S(), p), Number(columns[p - 1]));
+    EXPECT_EQ(RowLength(p), 1) << "row " << p;
+  }
+  EXPECT_EQ(CurrentProgramUnit, main_);
+}
+
+TEST_F(BlockingTest, TwoEquationsInTheSameTwoUnknownsFormOneBlock) {
+  TEquationRec* first = LayEquation("x + y = 3");
+  TEquationRec* second = LayEquation("x - y = 1");
+  MakeUnknowns();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(main_->BlockCount, 1);
+  EXPECT_EQ(S().BlockEnds[1], 2);
+  EXPECT_EQ(first->BlockNumber, 1);
+  EXPECT_EQ(second->BlockNumber, 1);
+  EXPECT_EQ(RowLength(1), 2);
+  EXPECT_EQ(RowLength(2), 2);
+  EXPECT_EQ(main_->RangeFirst, 1);
+  EXPECT_EQ(main_->RangeLast, 2);
+}
+
+TEST_F(BlockingTest, AnEquationTakenFirstForAVariableIsExchangedAlongAnAugmentingPath) {
+  // x's column meets the second equation first; y then needs it back.
+  TEquationRec* a = LayEquation("x = 1");
+  TEquationRec* b = LayEquation("x + y = 3");
+  MakeUnknowns();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(main_->BlockCount, 2);
+  EXPECT_EQ(a->BlockNumber, 1);
+  EXPECT_EQ(b->BlockNumber, 2);
+  EXPECT_EQ(ColumnVariable(S(), 1), Number("x"));
+  EXPECT_EQ(ColumnVariable(S(), 2), Number("y"));
+}
+
+TEST_F(BlockingTest, ALackOfMemoryIsShownOnceAndStopsTheBlocking) {
+  LayEquation("x = 1");
+  MakeUnknowns();
+  SimulateAllocationFailures(1);
+  BlockEquations();
+  EXPECT_EQ(ErrorNumber, kErrOutOfMemory);
+  EXPECT_EQ(shown().size(), 1u);
+  EXPECT_EQ(CurrentProgramUnit, main_);
+}
+
+TEST_F(BlockingTest, AGuessTakenFromAnotherVariableMakesTheEquationWaitForIt) {
+  TEquationRec* p = LayEquation("p = 5");
+  TEquationRec* q = LayEquation("q = 3");
+  MakeUnknowns();
+  BlockEquations();
+  EXPECT_EQ(p->BlockNumber, 1);
+  EXPECT_EQ(q->BlockNumber, 2);
+
+  V("p").GuessVar = static_cast<int16_t>(Number("q"));
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(q->BlockNumber, 1) << "q is solved before the equation that guesses p from it";
+  EXPECT_EQ(p->BlockNumber, 2);
+}
+
+TEST_F(BlockingTest, MoreEquationsThanUnknownsKeepEveryEntry) {
+  LayEquation("x = 1");
+  TEquationRec* second = LayEquation("y = x + 1");
+  LayEquation("k = 2");
+  testing::MakeKnown("k", 2);  // its equation has an empty row
+  MakeUnknowns();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(main_->BlockCount, 2);
+  EXPECT_EQ(second->BlockNumber, 2);
+  EXPECT_EQ(RowLength(2), 2) << "nothing is pruned when the model is not square";
+}
+
+TEST_F(BlockingTest, TwelveThousandUnknownsAreBlockedAndOneMoreIsRefused) {
+  for (int i = 1; i <= kMaxVariables; ++i) LayEquation("x[" + std::to_string(i) + "] = 1");
+  MakeUnknowns();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(main_->BlockCount, kMaxVariables);
+  EXPECT_TRUE(shown().empty());
+
+  main_->UnknownCount = kMaxVariables + 1;
+  BlockEquations();
+  EXPECT_EQ(ErrorNumber, kErrTooManyUnknowns);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].kind, akErrorOK);
+  EXPECT_EQ(shown()[0].text, "The maximum possible number of equations which can be solved has been reached.");
+}
+
+TEST_F(BlockingTest, GuessChecksTakeLimitsFromOtherVariablesAndNameModuleVariables) {
+  const int32_t low = Add("Low");
+  const int32_t x = Add("X");
+  main_->Var(low).Value = 2;
+  main_->Var(x).LowerVar = static_cast<int16_t>(low);
+  main_->Var(x).Guess = 2;  // exactly on the limit
+  main_->UnknownList[1] = static_cast<int16_t>(x);
+  main_->UnknownCount = 1;
+  main_->Var(x).Status = 1;
+
+  TProgramUnitRec* pump = Module("Pump");
+  ASSERT_TRUE(AllocateStructuralArrays(*pump));
+  const int32_t flow = Add("@1\\Pump.Flow");
+  pump->Var(flow).Guess = 5;
+  pump->Var(flow).Lower = 10;
+  pump->Var(flow).Upper = 20;
+  pump->Var(flow).DisplayFormat = TNumberFormat{fkFixed, 1};
+  pump->UnknownList[1] = static_cast<int16_t>(flow);
+  pump->UnknownCount = 1;
+  CurrentProgramUnit = main_;
+
+  CheckAllGuessBounds();
+  EXPECT_EQ(ErrorNumber, kErrGuessOutsideLimits);
+  EXPECT_EQ(main_->Var(x).Lower, 2);
+  EXPECT_EQ(main_->Var(x).Value, 2);
+  EXPECT_EQ(MessageParams[1], "Flow in module Pump");
+  EXPECT_EQ(MessageParams[2], "5.0");
+  EXPECT_EQ(MessageParams[3], "10.0");
+  EXPECT_EQ(MessageParams[4], "20.0");
+  EXPECT_EQ(ErrorHelpContext, 35);
+  EXPECT_EQ(pump->LastEquation, nullptr);
+  EXPECT_EQ(CurrentProgramUnit, main_);
+  EXPECT_TRUE(shown().empty()) << "the caller shows the message";
+}
+
+}  // namespace
+}  // namespace ombrel

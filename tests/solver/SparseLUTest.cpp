@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "SolverTestSupport.h"
+#include "core/ErrorState.h"
+#include "core/ProgramUnits.h"
+#include "solver/IncidenceLists.h"
+#include "solver/SparseLU.h"
+
+namespace ombrel {
+namespace {
+
+using TTriplet = std::tuple<int32_t, int32_t, Extended>;
+
+class SparseLUTest : public testing::SolverTest {
+ protected:
+  // The block 1..n of the main program holding the given entries; each row
+  // has an equation of its own, each entry its column as variable.
+  void Build(int32_t n, const std::vector<TTriplet>& entries) {
+    TStructuralArrays& s = *main_->Structure;
+    equations_.clear();
+    for (int32_t r = 0; r <= n; ++r) equations_.push_back(std::make_unique<TEquationRec>());
+    for (const auto& [r, c, value] : entries) {
+      const int32_t e = AddSparseEntry(s, r, c, c, equations_[static_cast<size_t>(r)].get());
+      s.Entries[static_cast<size_t>(e)].Value = value;
+    }
+    main_->UnknownCount = static_cast<int16_t>(n);
+    main_->RangeFirst = 1;
+    main_->RangeLast = static_cast<int16_t>(n);
+    main_->SolverState.CurrentBlock = 1;
+  }
+  TStructuralArrays& S() { return *main_->Structure; }
+
+  // Gaussian elimination with partial pivoting on the dense matrix.
+  static std::vector<Extended> DenseSolve(int32_t n, const std::vector<TTriplet>& entries,
+                                          const std::vector<Extended>& rhs) {
+    std::vector<std::vector<Extended>> a(static_cast<size_t>(n), std::vector<Extended>(static_cast<size_t>(n) + 1));
+    for (const auto& [r, c, value] : entries) a[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] += value;
+    for (int32_t r = 0; r < n; ++r) a[static_cast<size_t>(r)][static_cast<size_t>(n)] = rhs[static_cast<size_t>(r + 1)];
+    for (int32_t k = 0; k < n; ++k) {
+      int32_t best = k;
+      for (int32_t r = k + 1; r < n; ++r)
+        if (std::fabs(a[r][k]) > std::fabs(a[best][k])) best = r;
+      std::swap(a[k], a[best]);
+      for (int32_t r = k + 1; r < n; ++r) {
+        const Extended m = a[r][k] / a[k][k];
+        for (int32_t c = k; c <= n; ++c) a[r][c] -= m * a[k][c];
+      }
+    }
+    std::vector<Extended> x(static_cast<size_t>(n) + 1);
+    for (int32_t k = n - 1; k >= 0; --k) {
+      Extended sum = a[k][n];
+      for (int32_t c = k + 1; c < n; ++c) sum -= a[k][c] * x[static_cast<size_t>(c + 1)];
+      x[static_cast<size_t>(k + 1)] = sum / a[k][k];
+    }
+    return x;
+  }
+
+  // Every entry reachable from its row and its column head with matching numbers.
+  void ExpectListsConsistent(int32_t n) {
+    int32_t byRows = 0, byColumns = 0;
+    for (int32_t p = 1; p <= n; ++p) {
+      for (int32_t e = S().RowLists[p]; e != 0; e = S().Entries[e].NextInRow, ++byRows)
+        ASSERT_EQ(S().Entries[e].Row, p);
+      for (int32_t e = S().ColumnLists[p]; e != 0; e = S().Entries[e].NextInColumn, ++byColumns)
+        ASSERT_EQ(S().Entries[e].Column, p);
+    }
+    EXPECT_EQ(byRows, byColumns);
+    EXPECT_EQ(byRows, static_cast<int32_t>(S().Entries.size()) - 1);
+  }
+
+  // No row holds two entries of one column: fill-in already present is found.
+  void ExpectNoDuplicateEntries(int32_t n) {
+    std::vector<int32_t> seen(static_cast<size_t>(n) + 1, 0);
+    for (int32_t p = 1; p <= n; ++p) {
+      for (int32_t e = S().RowLists[p]; e != 0; e = S().Entries[e].NextInRow) {
+        ASSERT_NE(seen[S().Entries[e].Column], p) << "row " << p << " column " << S().Entries[e].Column;
+        seen[S().Entries[e].Column] = p;
+      }
+    }
+  }
+
+  std::vector<std::unique_ptr<TEquationRec>> equations_;
+};
+
+// A sparse non-singular matrix: a diagonally dominant one with its rows shuffled.
+std::vector<TTriplet> RandomSystem(int32_t n, std::mt19937& rng) {
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  std::uniform_int_distribution<int32_t> column(1, n);
+  std::vector<int32_t> rowOf(static_cast<size_t>(n) + 1);
+  std::iota(rowOf.begin(), rowOf.end(), 0);
+  std::shuffle(rowOf.begin() + 1, rowOf.end(), rng);
+  std::vector<TTriplet> entries;
+  for (int32_t i = 1; i <= n; ++i) {
+    std::vector<int32_t> used{i};
+    Extended sum = 0;
+    for (int32_t k = 0; k < 3 && n > 1; ++k) {
+      const int32_t c = column(rng);
+      if (std::find(used.begin(), used.end(), c) != used.end()) continue;
+      used.push_back(c);
+      const Extended v = value(rng);
+      sum += std::fabs(v);
+      entries.emplace_back(rowOf[static_cast<size_t>(i)], c, v);
+    }
+    entries.emplace_back(rowOf[static_cast<size_t>(i)], i, (sum + 1 + std::fabs(value(rng))) * (value(rng) < 0 ? -1 : 1));
+  }
+  return entries;
+}
+
+TEST_F(SparseLUTest, RandomSparseSystemsMatchADenseSolveAndKeepTheirNumbering) {
+  std::mt19937 rng(20240611);
+  int32_t repeatedOrders = 0;
+  for (int32_t n : {1, 2, 3, 4, 5, 7, 10, 25, 60, 120, 200}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    FreeIncidenceLists();
+    const std::vector<TTriplet> entries = RandomSystem(n, rng);
+    Build(n, entries);
+    std::vector<std::pair<int32_t, int32_t>> places;
+    for (size_t e = 1; e < S().Entries.size(); ++e) places.emplace_back(S().Entries[e].Row, S().Entries[e].Column);
+    std::vector<Extended> rhs(static_cast<size_t>(n) + 1);
+    std::uniform_real_distribution<double> value(-10.0, 10.0);
+    for (int32_t i = 1; i <= n; ++i) rhs[static_cast<size_t>(i)] = value(rng);
+    const std::vector<Extended> expected = DenseSolve(n, entries, rhs);
+
+    std::vector<int32_t> previousOrder;
+    for (int pass = 1; pass <= 3; ++pass) {
+      SCOPED_TRACE("factorisation " + std::to_string(pass));
+      const size_t poolBefore = S().Entries.size();
+      std::vector<Extended> d = rhs;
+      SolveNewtonStep(d);
+      ASSERT_EQ(ErrorNumber, 0);
+      Extended largest = 0, error = 0;
+      for (int32_t c = 1; c <= n; ++c) {
+        largest = std::max(largest, std::fabs(expected[static_cast<size_t>(c)]));
+        error = std::max(error, std::fabs(d[static_cast<size_t>(c)] - expected[static_cast<size_t>(c)]));
+      }
+      EXPECT_LE(error, 1e-15L * largest);
+      for (size_t e = 0; e < places.size(); ++e) {
+        EXPECT_EQ(S().Entries[e + 1].Row, places[e].first);
+        EXPECT_EQ(S().Entries[e + 1].Column, places[e].second);
+      }
+      ExpectListsConsistent(n);
+      ExpectNoDuplicateEntries(n);
+      // Counts that now hold the fill-in may choose other pivots; with the
+      // same pivots the structure is complete already.
+      const std::vector<int32_t> order(LastPivotOrder().StepColumn.begin() + 1,
+                                       LastPivotOrder().StepColumn.begin() + n + 1);
+      if (order == previousOrder) {
+        EXPECT_EQ(S().Entries.size(), poolBefore);
+        ++repeatedOrders;
+      }
+      previousOrder = order;
+      // The Jacobian of the next iteration: original values again, fill-in 0.
+      for (size_t e = 1; e < S().Entries.size(); ++e) S().Entries[e].Value = 0;
+      for (size_t e = 0; e < entries.size(); ++e) S().Entries[e + 1].Value = std::get<2>(entries[e]);
+    }
+  }
+  EXPECT_GT(repeatedOrders, 0);
+}
+
+TEST_F(SparseLUTest, ASecondFactorisationWithTheSamePivotsMakesNoFillIn) {
+  // A cycle: row i holds columns i and i + 1, the last row columns n and 1.
+  // Every elimination fills the first column.
+  const int32_t n = 40;
+  std::vector<TTriplet> entries;
+  for (int32_t i = 1; i <= n; ++i) {
+    entries.emplace_back(i, i, 2 + i % 3);
+    entries.emplace_back(i, i < n ? i + 1 : 1, 1);
+  }
+  Build(n, entries);
+  const size_t original = S().Entries.size();
+  std::vector<Extended> d(n + 1, 1);
+  SolveNewtonStep(d);
+  ASSERT_EQ(ErrorNumber, 0);
+  const size_t pool = S().Entries.size();
+  ASSERT_GT(pool, original) << "the first factorisation makes fill-in";
+  const std::vector<int32_t> order = LastPivotOrder().StepColumn;
+  for (size_t e = 1; e < S().Entries.size(); ++e) S().Entries[e].Value = 0;
+  for (size_t e = 0; e < entries.size(); ++e) S().Entries[e + 1].Value = std::get<2>(entries[e]);
+  std::vector<Extended> again(n + 1, 1);
+  SolveNewtonStep(again);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(LastPivotOrder().StepColumn, order);
+  EXPECT_EQ(S().Entries.size(), pool);
+  for (int32_t i = 1; i <= n; ++i) EXPECT_EQ(again[i], d[i]);
+}
+
+TEST_F(SparseLUTest, PivotsOnAnEntryOfATenthOfTheLargestInAShorterColumn) {
+  // Rows 1 and 3 have two entries each; row 3, inserted later, goes first.
+  // Its 1.0 lies in a column of three entries, its 0.1 in one of two.
+  struct Case {
+    Extended small;
+    int32_t column;
+  } cases[] = {{0.1L, 2}, {0.09L, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.small));
+    FreeIncidenceLists();
+    const std::vector<TTriplet> entries = {{1, 1, 1}, {1, 3, 1}, {2, 1, 1}, {2, 2, 0.5L}, {2, 3, 1},
+                                           {3, 1, 1.0L}, {3, 2, c.small}};
+    Build(3, entries);
+    std::vector<Extended> d = {0, 1, 2, 3};
+    SolveNewtonStep(d);
+    ASSERT_EQ(ErrorNumber, 0);
+    EXPECT_EQ(LastPivotOrder().StepRow[1], 3);
+    EXPECT_EQ(LastPivotOrder().StepColumn[1], c.column);
+    const std::vector<Extended> expected = DenseSolve(3, entries, {0, 1, 2, 3});
+    for (int32_t i = 1; i <= 3; ++i) EXPECT_NEAR(static_cast<double>(d[i]), static_cast<double>(expected[i]), 1e-15);
+  }
+}
+
+TEST_F(SparseLUTest, AOneEquationBlockFailsOnAZeroEntryAndOnAnEmptyRow) {
+  Build(1, {{1, 1, 0}});
+  main_->SolverState.CurrentBlock = 4;
+  std::vector<Extended> d = {0, 1};
+  SolveNewtonStep(d);
+  EXPECT_EQ(ErrorNumber, kErrBlockInconsistent);
+  EXPECT_EQ(MessageParams[1], "4");
+  EXPECT_EQ(ErrorHelpContext, 362);
+  EXPECT_EQ(main_->LastEquation, equations_[1].get());
+
+  ClearError();
+  FreeIncidenceLists();
+  Build(1, {});
+  main_->SolverState.CurrentBlock = 4;
+  SolveNewtonStep(d);
+  EXPECT_EQ(ErrorNumber, kErrSingularEquation);
+  EXPECT_EQ(main_->LastEquation, nullptr);
+}
+
+TEST_F(SparseLUTest, ASingularBlockOfAModuleIsNamedWithItsModule) {
+  TProgramUnitRec* pump = Module("Pump");
+  ASSERT_TRUE(AllocateStructuralArrays(*pump));
+  std::vector<std::unique_ptr<TEquationRec>> eqs;
+  for (int i = 0; i < 3; ++i) eqs.push_back(std::make_unique<TEquationRec>());
+  // Two equal rows.
+  for (int32_t r : {1, 2}) {
+    for (int32_t c : {1, 2}) {
+      const int32_t e = AddSparseEntry(*pump->Structure, r, c, c, eqs[r].get());
+      pump->Structure->Entries[e].Value = 2;
+    }
+  }
+  pump->UnknownCount = 2;
+  pump->RangeFirst = 1;
+  pump->RangeLast = 2;
+  pump->SolverState.CurrentBlock = 3;
+  std::vector<Extended> d = {0, 1, 1};
+  SolveNewtonStep(d);
+  EXPECT_EQ(ErrorNumber, kErrBlockInconsistent);
+  EXPECT_EQ(MessageParams[1], "3 in Pump");
+  EXPECT_EQ(LastPivotMagnitude, 0);
+  EXPECT_EQ(LastPivotBlock, 3);
+}
+
+}  // namespace
+}  // namespace ombrel
