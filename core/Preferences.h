@@ -19,6 +19,12 @@ struct TPreferencesRec {
   bool DisplaySubscripts = false;
   // "Display warning messages": warnings raised by equations are shown.
   bool DisplayWarnings = true;
+  // Stored offset 2. How function names are shown in the Equations window after
+  // a compile: 0 as typed, 1 lower case, 2 upper case, other values the
+  // catalogue's spelling.
+  uint8_t FunctionNameCase = 0;
+  // Stored offset 6. The same for substance names and keywords.
+  uint8_t KeywordCase = 0;
   // Stored offset 3. "Display uniform case for variable names": later
   // occurrences of a variable take the spelling of its first use.
   bool UniformVariableCase = false;

@@ -26,6 +26,8 @@ bool SolutionValid = false;
 bool LoadingLibrary = false;
 bool UnloadingLibraries = false;
 bool DiagramInputLine = false;
+char ImaginaryUnitLetter = 'i';
+char PolarAngleSign = '<';
 
 std::string ProgramFolder;
 std::string DefaultFolder;

@@ -43,6 +43,11 @@ extern bool LoadingLibrary;
 extern bool UnloadingLibraries;
 // The statement being compiled came from the Diagram input queue (set by the reader).
 extern bool DiagramInputLine;
+// The letter that names the imaginary unit in complex mode ('i', or 'j' when the
+// preferences ask for it), and the sign between magnitude and angle of a polar
+// value (set at start-up).
+extern char ImaginaryUnitLetter;
+extern char PolarAngleSign;
 
 // The folder of the program file, and the folder of the settings files (the
 // working folder at start when it holds the preferences file, else the program

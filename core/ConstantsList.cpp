@@ -1,0 +1,7 @@
+#include "core/ConstantsList.h"
+
+namespace ombrel {
+
+std::vector<TConstantRec> ConstantsList;
+
+}  // namespace ombrel
