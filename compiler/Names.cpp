@@ -126,12 +126,12 @@ void RecaseName(const std::string& written, const std::string& canonical, int32_
   }
   if (written == result) return;
   TEquationsEditor& editor = EquationsEditor();
-  const int32_t from = std::max(position - 4, 0);
-  const int32_t line = editor.LineFromChar(from);
+  const int32_t line = editor.LineFromChar(position);
   if (line < 0 || line >= editor.LineCount()) return;
   std::string text = editor.LineText(line);
-  const int32_t lineStart = editor.LineStart(line);
-  size_t at = static_cast<size_t>(std::max(from - lineStart, 0));
+  // The search starts a little before the position, which the rewrites of the
+  // statement may have moved.
+  size_t at = static_cast<size_t>(std::max(position - 4 - editor.LineStart(line), 0));
   // Only a whole word is taken, so that the name inside a longer one is not
   // touched.
   for (at = text.find(written, at); at != std::string::npos; at = text.find(written, at + 1)) {
