@@ -46,8 +46,11 @@ bool EnsureRoom(std::vector<T>& table, int32_t& capacityBytes, int32_t stepBytes
     return false;
   }
   const int32_t newCapacity = std::max(capacityBytes, 0) + stepBytes;
+  const size_t needed = static_cast<size_t>(newCapacity / elementBytes);
   try {
-    table.reserve(std::max(static_cast<size_t>(newCapacity / elementBytes), table.capacity() * 2));
+    // Only when the vector itself is full: doubling at every step of the
+    // recorded capacity would double it fifty words at a time.
+    if (table.capacity() < needed) table.reserve(std::max(needed, table.capacity() * 2));
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
     return false;
