@@ -47,6 +47,16 @@ bool RefuseOperatorMarks(const std::string& line) {
 
 }  // namespace
 
+void ClearStatementState() {
+  FreePendingPieces();
+  PendingUserCall.reset();
+  StatementStrings.clear();
+  CallRangesAllowed = false;
+  FunctionRangesAllowed = false;
+  RewriteOffset = 0;
+  StringOutputFlag = false;
+}
+
 void CompileStatement(std::string& line, int32_t fromChar, int32_t toChar, int32_t lineNumber) {
   CallRangesAllowed = false;
   FunctionRangesAllowed = false;

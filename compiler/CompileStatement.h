@@ -18,4 +18,9 @@ void CompileStatement(std::string& line, int32_t fromChar, int32_t toChar, int32
 void CompileEquationText(std::string& text, int32_t fromChar, int32_t toChar, int32_t lineNumber,
                          bool isCondition);
 
+// Forgets what the translation of one statement leaves behind: pending pieces
+// and call list, the kept string constants, the range flags, the rewrite offset
+// and the string-output flag.
+void ClearStatementState();
+
 }  // namespace ombrel

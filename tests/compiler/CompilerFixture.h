@@ -22,6 +22,7 @@
 #include "core/StringValues.h"
 #include "core/UnitSettings.h"
 #include "core/WindowLinks.h"
+#include "support/CompilerState.h"
 
 namespace ombrel::testing {
 
@@ -35,33 +36,6 @@ class CompilerTest : public ModelTest {
   void TearDown() override {
     ResetCompilerState();
     ModelTest::TearDown();
-  }
-
-  static void ResetCompilerState() {
-    InitCharacterTables('.');
-    SourceDecimalSeparator = '.';
-    TableSetupCompile = false;
-    StatementStrings.clear();
-    TableRunLinks = {};
-    RewriteOffset = 0;
-    StringOutputFlag = false;
-    CallRangesAllowed = false;
-    FunctionRangesAllowed = false;
-    FreePendingPieces();
-    PendingUserCall.reset();
-    NameBranches = DefaultNameBranches;
-    ConstantsList.clear();
-    CommentUnits = {};
-    ImaginaryUnitLetter = 'i';
-    PolarAngleSign = '<';
-    CompileOnlyMode = false;
-    CheckOnlyCompile = false;
-    MinMaxRunning = false;
-    UncertaintyAnalysisMode = false;
-    RunDependent = false;
-    CurrentRunNumber = 0;
-    UnitSettings = {};
-    MemoryEditor().ClearText();
   }
 
   // Forgets every variable and equation of Main, so that table cases do not
