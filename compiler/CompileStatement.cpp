@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "compiler/CompileErrors.h"
 #include "compiler/Operands.h"
 #include "compiler/RoutineCalls.h"
 #include "compiler/RoutineStatements.h"
@@ -20,7 +21,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kErrIllegalName = 16;
 constexpr unsigned char kFirstMark = 192;
 constexpr unsigned char kFirstOpcodeMark = 194;
 

@@ -1,6 +1,7 @@
 #include "compiler/NameResolver.h"
 
 #include "compiler/BuiltinCalls.h"
+#include "compiler/CompileErrors.h"
 #include "compiler/ModuleCalls.h"
 #include "compiler/Names.h"
 #include "compiler/Operands.h"
@@ -18,13 +19,6 @@ const std::array<TNameBranch, nbBranchCount> DefaultNameBranches = {
     CompileBuiltinCall, CompileExternalCall, CompilePropertyCall, CompileModuleName, CompileUserFunctionCall,
 };
 std::array<TNameBranch, nbBranchCount> NameBranches = DefaultNameBranches;
-
-namespace {
-
-constexpr int32_t kErrMissingFunction = 15;
-constexpr int32_t kErrNotDefined = 378;
-
-}  // namespace
 
 int32_t EquationTextPosition(int32_t position) {
   const int32_t from = CurrentEquation ? CurrentEquation->FromChar : CurrentFromChar;

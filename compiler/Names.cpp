@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compiler/CompileErrors.h"
 #include "compiler/StatementText.h"
 #include "compiler/Subscripts.h"
 #include "core/CharTables.h"
@@ -21,11 +22,6 @@ namespace ombrel {
 char SourceDecimalSeparator = '.';
 
 namespace {
-
-constexpr int32_t kErrIllegalName = 16;
-constexpr int32_t kErrNameTooLong = 18;
-
-bool InSet(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 
 void IllegalName(char c) {
   ErrorHelpContext = 2;

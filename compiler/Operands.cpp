@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "compiler/CompileErrors.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/Subscripts.h"
@@ -29,10 +30,6 @@ TCommentUnitsRec CommentUnits;
 
 namespace {
 
-constexpr int32_t kErrBadSubscript = 14;
-constexpr int32_t kErrNameTooLong = 18;
-constexpr int32_t kErrIntegrationVariable = 309;
-constexpr int32_t kErrAlreadySet = 310;
 constexpr int16_t kNoBlock = -32766;
 // A range spreads into at most as many elements as a unit can hold variables;
 // a range of locals has no other bound.
@@ -42,10 +39,6 @@ using TEmitter = std::function<void(const std::string&)>;
 
 bool HasRange(const std::string& name) {
   return (CallRangesAllowed || FunctionRangesAllowed) && name.find("..") != std::string::npos;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && SameTextNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // X[a..b] compiles as X[a], ..., X[b]; a second range in the name spreads in

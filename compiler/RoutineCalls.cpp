@@ -1,5 +1,6 @@
 #include "compiler/RoutineCalls.h"
 
+#include "compiler/CompileErrors.h"
 #include "compiler/NameResolver.h"
 #include "core/ErrorState.h"
 
@@ -11,7 +12,7 @@ bool CompileUserFunctionCall(TNameFrame&) { return false; }
 // Not built yet: no routine can be called, which is error 15.
 void CompileCallStatement(std::string&) {
   ErrorHelpContext = 148;
-  RaiseError(15);
+  RaiseError(kErrMissingFunction);
 }
 
 }  // namespace ombrel

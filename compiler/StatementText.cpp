@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "compiler/CompileErrors.h"
 #include "compiler/Names.h"
 #include "core/CharTables.h"
 #include "core/CodeBuffers.h"
@@ -23,31 +24,12 @@ TTableRunLinks TableRunLinks;
 
 namespace {
 
-constexpr char kHiddenQuote = 5;
 constexpr size_t kQuoteSpan = 255;
 constexpr size_t kRestAfterQuote = 255;
-constexpr int32_t kErrSyntax = 9;
-constexpr int32_t kErrIfOutsideRoutine = 244;
-constexpr int32_t kErrUnmatchedQuote = 343;
-constexpr int32_t kErrInterpreting = 2;
-constexpr int32_t kErrDivisionByZero = 4;
-constexpr int32_t kErrStringOperation = 245;
-constexpr int32_t kErrLimitUnknown = 227;
-constexpr int32_t kErrSubscriptNotSet = 481;
-constexpr int32_t kMsgCannotBeDetermined = 234;
 constexpr int32_t kUnknownLimit = -999;
 // Parentheses of a limit nested deeper than this are refused, so that a
 // hostile text cannot exhaust the stack.
 constexpr int32_t kMaxLimitDepth = 255;
-
-bool InSet(const std::string& set, char c) { return set.find(c) != std::string::npos; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameTextNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // 32-bit integer arithmetic that wraps as the machine does instead of
 // overflowing, so that no text can make it undefined.
@@ -284,7 +266,7 @@ void RemoveStatementBlanks(std::string& text) {
       ErrorHelpContext = 150;
       RaiseError(kErrIfOutsideRoutine);
     } else {
-      RaiseError(kErrSyntax);
+      RaiseError(kErrMissingOperator);
     }
     out.append(source, i, std::string::npos);
     text.swap(out);

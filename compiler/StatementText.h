@@ -30,9 +30,6 @@ struct TTableRunLinks {
 };
 extern TTableRunLinks TableRunLinks;
 
-// Our number for a statement whose text would have to be cut to be compiled.
-constexpr int32_t kErrStatementTooLong = 794;
-
 // During a table run: whether variable `variable` is a Parametric-table column
 // and, when its cell of the current run holds a value of magnitude below 32766,
 // that value in `value` (true). Outside a table run nothing is a column.
@@ -44,6 +41,9 @@ int32_t RoundToInt32(Extended x);
 // blank between two names or numbers is error 9 (244 for a line beginning IF).
 // Each leading blank moves CurrentFromChar on by one.
 void RemoveStatementBlanks(std::string& text);
+// The character that brackets a hidden string constant.
+constexpr char kHiddenQuote = 5;
+
 // Moves each quoted string into StatementStrings and leaves in its place
 // character 5, one "&" per character, character 5. An unmatched quote is 343.
 void HideStringConstants(std::string& text);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "compiler/CompileErrors.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/StatementText.h"
@@ -25,21 +26,9 @@ int32_t ToleratedSubscriptCount = 0;
 
 namespace {
 
-constexpr int32_t kErrSyntax = 3;
-constexpr int32_t kErrDivisionByZero = 4;
-constexpr int32_t kErrBadSubscript = 14;
-constexpr int32_t kErrUnmatchedBrackets = 76;
-constexpr int32_t kErrLimitUnknown = 227;
-constexpr int32_t kMsgCannotBeDetermined = 234;
-constexpr int32_t kErrStringOperation = 245;
-constexpr int32_t kErrNotDefined = 378;
-constexpr int32_t kErrSubscriptNotSet = 481;
-constexpr int32_t kErrUncertaintyIndex = 661;
 // The index expression's values are held on a stack of this many.
 constexpr size_t kIndexStackSize = 25;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsArithmetic(char c) { return c == '*' || c == '/' || c == '+' || c == '-'; }
 bool IsSubscriptOperator(char c) { return IsArithmetic(c) || c == kUnaryMinus; }
 

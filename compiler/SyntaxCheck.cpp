@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "compiler/CompileErrors.h"
 #include "compiler/StatementText.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
@@ -18,15 +19,6 @@ TSyntaxCheckResult LastSyntaxCheck;
 
 namespace {
 
-constexpr char kHiddenQuote = 5;
-constexpr int32_t kErrUnmatchedParens = 1;
-constexpr int32_t kErrSyntax = 3;
-constexpr int32_t kErrNoEqualSign = 12;
-constexpr int32_t kErrTwoEqualSigns = 13;
-constexpr int32_t kErrUnmatchedBrackets = 76;
-constexpr int32_t kErrIfOutsideRoutine = 244;
-constexpr int32_t kErrStringOperation = 245;
-constexpr int32_t kErrStringAssignment = 246;
 constexpr int32_t kStringHelpContext = 190;
 
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "compiler/CompileErrors.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/Subscripts.h"
@@ -26,23 +27,9 @@ std::unique_ptr<TArgListRec> PendingUserCall;
 
 namespace {
 
-constexpr int32_t kErrInterpreting = 2;
-constexpr int32_t kErrSyntax = 3;
-constexpr int32_t kErrBadSubscript = 14;
-constexpr int32_t kErrIllegalName = 16;
-constexpr int32_t kErrColon = 85;
-constexpr int32_t kErrStringOperation = 245;
-constexpr int32_t kErrSubscriptNotSet = 481;
-constexpr int32_t kErrIllegalCharacter = 376;
 constexpr size_t kStackSize = 255;
 constexpr unsigned char kFirstOpcodeMark = 194;
 constexpr unsigned char kFirstOpcodeWord = 196;
-
-bool InSet(const std::string& set, char c) { return set.find(c) != std::string::npos; }
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && SameTextNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
 
 void StringConstantError() {
   ErrorHelpContext = 190;

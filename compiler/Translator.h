@@ -35,10 +35,6 @@ void FreePendingPieces();
 // moves it to the end of the statement's call list 1.
 extern std::unique_ptr<TArgListRec> PendingUserCall;
 
-// Our number for a statement that needs more room on the operator stack
-// (255 characters) than there is.
-constexpr int32_t kErrNestedTooDeeply = 795;
-
 // Translates the checked text of CurrentEquation into its code; `text` is
 // emptied. The first error ends the translation; the words emitted so far stay.
 void TranslateToPostfix(std::string& text);
