@@ -99,7 +99,7 @@ int32_t EmitVariableAt(const std::string& name, int32_t fromChar, int32_t toChar
   int32_t tag = tgVariable;
   if (unit->ComplexMode) {
     const std::string upper = UpperCase(cut);
-    if (upper.find("_R") == upper.size() - 2 && upper.size() >= 2) {
+    if (upper.size() >= 2 && upper.find("_R") == upper.size() - 2) {
       unit->Var(v).IsImaginary = 0;
       LinkComplexPartner(v, upper, "_I");
     } else if (EndsWithNoCase(upper, "_I")) {
