@@ -45,6 +45,33 @@ TEST_F(NameResolverTest, AStageAcceptsByEmittingOrByRewritingTheText) {
   EXPECT_EQ(Rendered(), "y (2) (3.14159) 8 x (1) 5 231 (2) 11 5 7");
 }
 
+TEST_F(NameResolverTest, TheTranslatorReadsOnThroughPendingPieces) {
+  // TWICE(e) as the index form of SUM expands: the call starts with opcode 195,
+  // each term is a piece, the last one carries the rest of the statement.
+  NameBranches[nbBuiltinFunction] = [](TNameFrame& frame) {
+    if (frame.UpperName != "TWICE" || !frame.IsCall) return false;
+    const size_t open = static_cast<size_t>(frame.End);
+    const size_t close = frame.Text.find(')', open);
+    const std::string term = frame.Text.substr(open + 1, close - open - 1);
+    AppendPendingPiece(term + "+" + static_cast<char>(opNextPiece));
+    AppendPendingPiece(term + "," + static_cast<char>(opIndexEnd) + static_cast<char>(opIndexEnd) +
+                       frame.Text.substr(close));
+    frame.Text.replace(static_cast<size_t>(frame.Start - 1), std::string::npos,
+                       std::string(1, static_cast<char>(opIndexSumStart)) + "(" + static_cast<char>(opNextPiece));
+    frame.Position = frame.Start - 1;
+    return true;
+  };
+  ASSERT_EQ(Compile("s = 1 + twice(x*2)"), 0);
+  EXPECT_EQ(Rendered(), "s (1) 195 x (2) 8 x (2) 8 5 197 197 4 5 7");
+  EXPECT_EQ(PendingPieces, nullptr);
+  NameBranches[nbBuiltinFunction] = [](TNameFrame& frame) {
+    frame.Text.replace(static_cast<size_t>(frame.Start - 1), frame.Name.size(), 1, static_cast<char>(opNextPiece));
+    frame.Position = frame.Start - 1;
+    return true;
+  };
+  EXPECT_EQ(Compile("s = t"), 229) << "no piece is pending";
+}
+
 TEST_F(NameResolverTest, AStageThatSetsAnErrorEndsTheStatement) {
   calls_.clear();
   NameBranches[nbBuiltinFunction] = [](TNameFrame& frame) {

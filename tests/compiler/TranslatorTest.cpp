@@ -122,6 +122,12 @@ TEST_F(TranslatorTest, NumbersCarryTheirUnitsAndAngleMarks) {
   EXPECT_EQ(GetStringValue(CurrentEquation->ConstantUnits[0]), units40.substr(0, 29));
 
   ForgetModel();
+  ASSERT_EQ(Compile("y = (3)[kg] + x"), 0);
+  EXPECT_EQ(Rendered(), "y (3) (1) 8 x 5 7") << "units after a number in parentheses go to a factor 1";
+  EXPECT_EQ(GetStringValue(CurrentEquation->ConstantUnits[1]), "kg");
+  EXPECT_EQ(Compile("z = (x)[kg]"), 16) << "a group with letters keeps its bracket, which no operand begins with";
+
+  ForgetModel();
   ASSERT_EQ(Compile("y = 1.2RAD"), 0);
   EXPECT_EQ(Rendered(), "y (1.2) -14 7");
   EXPECT_EQ(Compile("y = 30DEG"), 376) << "DEG is a suffix only in complex mode";
