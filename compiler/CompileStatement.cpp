@@ -25,8 +25,9 @@ constexpr unsigned char kFirstMark = 192;
 constexpr unsigned char kFirstOpcodeMark = 194;
 
 // The translator reads the characters 192 and 193 as the unary minus and the
-// end mark, and 194 to 255 as opcodes where an operand may begin; typed into
-// the text they would compile into code that no operator takes. Outside
+// end mark, and 194 to 255 as opcodes where an operand may begin (after a
+// delimiter, or after a comparison sign that a rewrite turns into one); typed
+// into the text they would compile into code that no operator takes. Outside
 // quotes they are refused as what they are: no letters a name may begin with.
 bool RefuseOperatorMarks(const std::string& line) {
   bool quoted = false;
@@ -34,7 +35,8 @@ bool RefuseOperatorMarks(const std::string& line) {
   for (char c : line) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == '\'') quoted = !quoted;
-    const bool mark = u >= kFirstMark && (u < kFirstOpcodeMark || DelimiterSet.find(before) != std::string::npos);
+    const bool operandStart = InSet(DelimiterSet, before) || before == '<' || before == '>';
+    const bool mark = u >= kFirstMark && (u < kFirstOpcodeMark || operandStart);
     if (!quoted && mark) {
       ErrorHelpContext = 2;
       RaiseError(kErrIllegalName, std::string(1, c));

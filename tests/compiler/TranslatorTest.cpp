@@ -170,6 +170,7 @@ TEST_F(TranslatorTest, OperatorMarksTypedIntoTheTextAreRefused) {
       {"y = a\xC0" "b", 16},        // the unary minus inside a name
       {"y = 3\xC1" "+x", 16},       // the end mark after a number
       {"y = (\xFF)", 16},
+      {"y = 5<\xE9", 16},          // the angle of a polar value
       {"y = Temp\xE9rature", 0},    // inside a name it is a letter like any other
       {"y$ = '\xC0\xE9'", 0},       // inside quotes it is text
   };
