@@ -224,19 +224,20 @@ int32_t EvaluateIndexExpression(const std::string& text, int32_t from, int32_t t
   return RoundToInt32(result);
 }
 
+size_t AfterSubscript(const std::string& text, size_t open) {
+  int32_t depth = 0;
+  for (size_t j = open; j < text.size(); ++j) {
+    if (text[j] == '[') ++depth;
+    if (text[j] == ']' && --depth == 0) return j + 1;
+  }
+  return text.size();
+}
+
 int32_t EvaluateSubscripts(std::string& text, int32_t& position, bool& holdsName) {
   holdsName = false;
   const size_t open = static_cast<size_t>(position - 1);
   if (DetachedCompile) {
-    int32_t depth = 0;
-    for (size_t j = open; j < text.size(); ++j) {
-      if (text[j] == '[') ++depth;
-      if (text[j] == ']' && --depth == 0) {
-        position = static_cast<int32_t>(j + 2);
-        return ErrorNumber;
-      }
-    }
-    position = static_cast<int32_t>(text.size() + 1);
+    position = static_cast<int32_t>(AfterSubscript(text, open) + 1);
     return ErrorNumber;
   }
   size_t start = open + 1;

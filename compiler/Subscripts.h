@@ -4,6 +4,7 @@
 // uses a local is left to ARRAYELMT at run time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,9 @@ extern int32_t ToleratedSubscriptCount;
 // its "]" and leaves `position` after it. `holdsName`: an index expression held
 // a name. Returns ErrorNumber.
 int32_t EvaluateSubscripts(std::string& text, int32_t& position, bool& holdsName);
+// The 0-based index after the "]" that closes the "[" at 0-based `open`; the
+// text's length when none does.
+size_t AfterSubscript(const std::string& text, size_t open);
 // One index expression: characters `from` to `to` (1-based, inclusive) of `text`.
 int32_t EvaluateIndexExpression(const std::string& text, int32_t from, int32_t to);
 // Replaces the frame's name X[e1,...,en] by ARRAYELMT('X',e1,...,en) and sets

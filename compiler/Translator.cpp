@@ -36,16 +36,6 @@ void StringConstantError() {
   RaiseError(kErrStringOperation);
 }
 
-// The 0-based index after the "]" that closes the "[" at `open`.
-size_t AfterSubscript(const std::string& text, size_t open) {
-  int32_t depth = 0;
-  for (size_t j = open; j < text.size(); ++j) {
-    if (text[j] == '[') ++depth;
-    if (text[j] == ']' && --depth == 0) return j + 1;
-  }
-  return text.size();
-}
-
 class TOperatorStack {
  public:
   TOperatorStack() { chars_[0] = ' '; }
