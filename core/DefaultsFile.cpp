@@ -22,8 +22,6 @@ namespace ombrel {
 
 TDefaultVarInfoTable DefaultsVarInfoTable;
 bool ProgramFolderWritable = false;
-char ImaginaryUnitLetter = 'i';
-char PolarAngleSign = '<';
 int32_t MaxVariables = kMaxVariables;
 
 namespace {

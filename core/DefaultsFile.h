@@ -34,10 +34,6 @@ constexpr uint32_t kDistributableMarker = 123456789;
 extern TDefaultVarInfoTable DefaultsVarInfoTable;
 // KUV.DFT of the program folder could be opened for writing at start.
 extern bool ProgramFolderWritable;
-// The imaginary unit of complex values: 'i', or 'j' when the preferences ask.
-extern char ImaginaryUnitLetter;
-// Between magnitude and angle in the polar form of complex values.
-extern char PolarAngleSign;
 extern int32_t MaxVariables;
 
 // Reads the defaults from `path`, or from the program folder's KUV.DFT when it is

@@ -115,13 +115,51 @@ void InitLocalVariableFields(TLocalVariableRec& rec, int32_t routine, int32_t lo
   if (isString) rec.DisplayFormat.kind = fkString;
 }
 
+namespace {
+
+// True when the index still describes the first IndexedLocals entries: none of
+// them was replaced since (the last one still the record it was).
+bool LocalIndexCurrent(const TFuncProcRec& r) {
+  if (r.IndexedLocals == 0) return true;
+  if (r.IndexedLocals > r.Locals.size()) return false;
+  const TLocalVariableRec* last = r.Locals[r.IndexedLocals - 1].get();
+  return last == r.LastIndexedLocal && last->UpperName == r.LastIndexedName;
+}
+
+// The position of `key` among the routine's locals, or Locals.size().
+size_t FindLocalPosition(TFuncProcRec& r, std::string_view key) {
+  if (!LocalIndexCurrent(r)) {
+    r.LocalNameIndex.clear();
+    r.IndexedLocals = 0;
+  }
+  for (; r.IndexedLocals < r.Locals.size(); ++r.IndexedLocals) {
+    r.LocalNameIndex.emplace(r.Locals[r.IndexedLocals]->UpperName, r.IndexedLocals);
+  }
+  if (!r.Locals.empty()) {
+    r.LastIndexedLocal = r.Locals.back().get();
+    r.LastIndexedName = r.LastIndexedLocal->UpperName;
+  }
+  const auto found = r.LocalNameIndex.find(std::string(key));
+  if (found == r.LocalNameIndex.end()) return r.Locals.size();
+  if (found->second < r.Locals.size() && r.Locals[found->second]->UpperName == key) return found->second;
+  // An entry that no longer holds its name: look the slow way and start the
+  // index again.
+  r.LocalNameIndex.clear();
+  r.IndexedLocals = 0;
+  for (size_t i = 0; i < r.Locals.size(); ++i) {
+    if (r.Locals[i]->UpperName == key) return i;
+  }
+  return r.Locals.size();
+}
+
+}  // namespace
+
 int32_t FindOrAddLocalVariable(std::string_view name, int32_t offset) {
   TFuncProcRec* r = FuncProcAt(CurrentFuncProc);
   if (!r) return 0;
   TUpperName key(name);
-  for (size_t i = 0; i < r->Locals.size(); ++i) {
+  if (const size_t i = FindLocalPosition(*r, key.View()); i < r->Locals.size()) {
     const TLocalVariableRec& local = *r->Locals[i];
-    if (local.UpperName != key.View()) continue;
     if (i == 0 && r->IsProcedure()) {
       ErrorHelpContext = 148;
       RaiseError(kErrNamedLikeOwner, "Procedure " + CutTo(r->Name, 40), r->Name);

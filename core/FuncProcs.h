@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Extended.h"
@@ -53,6 +54,14 @@ struct TFuncProcRec {
   TEquationRec* FirstStatement = nullptr;  // owned chain of the body
   // The result variable, then the parameters, then the other locals.
   std::vector<std::unique_ptr<TLocalVariableRec>> Locals;
+  // FindOrAddLocalVariable's index of Locals by upper-case name, so that a
+  // routine with thousands of locals is not walked for each name. It follows
+  // appends by itself and is rebuilt when Locals shrank or was made anew (locals
+  // are never renamed in place).
+  std::unordered_map<std::string, size_t> LocalNameIndex;
+  size_t IndexedLocals = 0;
+  const TLocalVariableRec* LastIndexedLocal = nullptr;
+  std::string LastIndexedName;
   int32_t ParameterCount = 0;
   int32_t OutputCount = 0;            // above 0 exactly for a Procedure
   int32_t InputWordCount = 0;

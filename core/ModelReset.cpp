@@ -104,6 +104,7 @@ void DisposeFuncProcs() {
 
 void ClearVariables(TProgramUnitRec& unit) {
   std::vector<TVariableRec>().swap(unit.Variables);
+  unit.ArrayBases = {};
   unit.OrderedCount = 0;
   unit.UnknownCount = 0;
   ClearVarHash(unit);

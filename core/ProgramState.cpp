@@ -37,6 +37,8 @@ bool DiagramInputsInModel = false;
 uint32_t CompileStartTime = 0;
 uint32_t CompileEndTime = 0;
 int32_t DegreesOfFreedom = 0;
+char ImaginaryUnitLetter = 'i';
+char PolarAngleSign = '<';
 
 std::string ProgramFolder;
 std::string DefaultFolder;

@@ -65,6 +65,11 @@ extern bool DiagramInputsInModel;
 extern uint32_t CompileStartTime;
 extern uint32_t CompileEndTime;
 extern int32_t DegreesOfFreedom;
+// The letter that names the imaginary unit in complex mode ('i', or 'j' when the
+// preferences ask for it), and the sign between magnitude and angle of a polar
+// value (set at start-up).
+extern char ImaginaryUnitLetter;
+extern char PolarAngleSign;
 
 // The folder of the program file, and the folder of the settings files (the
 // working folder at start when it holds the preferences file, else the program

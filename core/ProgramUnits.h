@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Extended.h"
@@ -57,6 +58,14 @@ struct TNameHashIndex {
   int32_t EmptyCount = 0;
 };
 
+// Where each array's elements first occur in a unit's variable table, so that a
+// new element can take its array's units without a walk over every variable.
+// Kept by the compiler's InheritArrayUnits; emptied with the variables.
+struct TArrayBaseIndex {
+  std::unordered_map<std::string, int16_t> FirstElement;  // upper-case name before "[" -> variable
+  int32_t Scanned = 0;                                     // variables 1..Scanned are entered
+};
+
 // The solver's iteration state of the block being solved.
 struct TSolverState {
   int32_t RangeSize = 0;
@@ -104,6 +113,7 @@ struct TProgramUnitRec {
   std::array<int16_t, kMaxUnitArguments + 1> ArgumentVariables{};  // 1..300: inputs, then outputs
   std::array<int16_t, kMaxUnitArguments + 1> OutputVariables{};    // 1..300
   std::vector<TVariableRec> Variables;  // variable i at Variables[i - 1]
+  TArrayBaseIndex ArrayBases;
   // Name hash: slots 1..16000 hold 0 (empty), a variable number or -1 (deleted).
   // Written only through SetVarHashEntry, which keeps NameKeys (the full-name key
   // of each slot's variable) and HashIndex in step.

@@ -39,6 +39,22 @@ bool MaskQuotedChar(std::string& text, int32_t position) {
   return false;
 }
 
+std::vector<uint8_t> QuotedStretches(const std::string& text) {
+  std::vector<uint8_t> inside(text.size(), 0);
+  size_t first = text.find('\'');
+  if (first == std::string::npos) return inside;
+  // The same pairing as MaskQuotedChar: each quote is looked for only within the
+  // span after the one before it.
+  int32_t open = static_cast<int32_t>(first + 1);
+  int32_t close = NextQuote(text, open);
+  while (open > 0 && close > 0) {
+    for (int32_t p = open; p <= close; ++p) inside[static_cast<size_t>(p - 1)] = 1;
+    open = NextQuote(text, close);
+    close = open > 0 ? NextQuote(text, open) : 0;
+  }
+  return inside;
+}
+
 std::string StripOuterQuotes(const std::string& text) {
   if (text.empty() || text.front() != '\'' || text.back() != '\'') return text;
   if (text.size() < 2) return std::string();

@@ -30,6 +30,17 @@ TEST_F(CodeBuffersTest, The51stWordGrowsTheCodeBlockTo400Bytes) {
   EXPECT_EQ(eq.CodeCapacity, 400);
 }
 
+TEST_F(CodeBuffersTest, ALongStatementsCodeGrowsInProportionToItsLength) {
+  NewEquation("long", 1);
+  TEquationRec& eq = *CurrentEquation;
+  for (int32_t w = 1; w <= 100000; ++w) EmitCode(w);
+  ASSERT_EQ(eq.Code.size(), 100000u);
+  EXPECT_EQ(eq.CodeCapacity, 400000);
+  EXPECT_LE(eq.Code.capacity(), 2u * 100000u);
+  for (int32_t k = 0; k < 5000; ++k) AddConstant("", k);
+  EXPECT_LE(eq.Constants.capacity(), 2u * 5000u);
+}
+
 TEST_F(CodeBuffersTest, ConstantsKeepTheirUnitsIndex) {
   // X = 2.5 [m]
   const int32_t x = FindOrAddVariable("X", 0, 1);

@@ -9,6 +9,24 @@ using testing::ModelTest;
 
 class FuncProcsTest : public ModelTest {};
 
+TEST_F(FuncProcsTest, LocalsAreFoundAfterTheListWasMadeAnew) {
+  CurrentFuncProc = Routine("F");
+  TFuncProcRec& r = *FuncProcAt(CurrentFuncProc);
+  for (const char* name : {"a", "b", "c"}) FindOrAddLocalVariable(name, 0);
+  // A header read again makes the list anew, longer than before.
+  DisposeLocalVariables(r.Locals);
+  for (const char* name : {"F", "q", "c", "d", "e"}) {
+    auto local = std::make_unique<TLocalVariableRec>();
+    InitLocalVariableFields(*local, CurrentFuncProc, static_cast<int32_t>(r.Locals.size()), name);
+    r.Locals.push_back(std::move(local));
+  }
+  EXPECT_EQ(FindOrAddLocalVariable("q", 0), 1);
+  EXPECT_EQ(FindOrAddLocalVariable("A", 0), 5) << "a is no local any more";
+  EXPECT_EQ(FindOrAddLocalVariable("d", 0), 3);
+  EXPECT_EQ(FindOrAddLocalVariable("a", 0), 5);
+  EXPECT_EQ(r.Locals.size(), 6u);
+}
+
 TEST_F(FuncProcsTest, LocalsAreFoundOrAddedInOrderOfFirstUse) {
   CurrentFuncProc = Routine("Area");
   const int32_t w = FindOrAddLocalVariable("w", 4);

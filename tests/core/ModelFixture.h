@@ -13,6 +13,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "support/EngineTest.h"
+#include "support/ModelState.h"
 
 namespace ombrel::testing {
 
@@ -32,35 +33,7 @@ class ModelTest : public EngineTest {
     EngineTest::TearDown();
   }
 
-  static void FreeModel() {
-    DisposeEquationChain(ReuseChain);
-    SavedReuseChain = nullptr;
-    if (DetachedEquation) FreeEquationRecord(DetachedEquation);
-    CurrentEquation = nullptr;
-    CurrentProgramUnit = nullptr;
-    ProgramUnits.clear();
-    for (auto& routine : FuncProcs) routine.reset();
-    FuncProcCount = 0;
-    CurrentFuncProc = 0;
-    CurrentModule = 0;
-    KeptLocalInfo.clear();
-    VariableComments.clear();
-    ClearResetHooks();
-    CompilerLinks = {};
-    DefaultVarInfoTable = {};
-    Preferences = {};
-    DefaultPreferences = {};
-    LoadingLibrary = false;
-    UnloadingLibraries = false;
-    DetachedCompile = false;
-    MainEquationSeen = false;
-    UnitsCheckOn = true;
-    CompilePass = 1;
-    CurrentFromChar = CurrentToChar = 0;
-    ReadingOutsideText = false;
-    SolutionValid = false;
-    CompiledCurrent = false;
-  }
+  static void FreeModel() { FreeModelState(); }
 
   // Adds a variable to the current unit and returns its number.
   static int32_t Add(const std::string& name) {
@@ -81,18 +54,7 @@ class ModelTest : public EngineTest {
   }
 
   // A routine in the next free slot with its result variable.
-  static int32_t Routine(const std::string& name, int32_t outputs = 0) {
-    auto routine = std::make_unique<TFuncProcRec>();
-    routine->Name = name;
-    routine->UpperName = UpperCase(name);
-    routine->OutputCount = outputs;
-    const int32_t slot = ++FuncProcCount;
-    auto result = std::make_unique<TLocalVariableRec>();
-    InitLocalVariableFields(*result, slot, 0, name);
-    routine->Locals.push_back(std::move(result));
-    FuncProcs[static_cast<size_t>(slot)] = std::move(routine);
-    return slot;
-  }
+  static int32_t Routine(const std::string& name, int32_t outputs = 0) { return AddTestRoutine(name, outputs); }
 
   TProgramUnitRec* main_ = nullptr;
 };

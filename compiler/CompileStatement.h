@@ -1,0 +1,26 @@
+// The entry through which every statement of a model is compiled into the
+// current program unit, and the common last step that turns one statement
+// into a TEquationRec with its PostfixCode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ombrel {
+
+// Compiles one statement. fromChar and toChar locate it in the Equations text
+// (first and last character), `line` is its line. Result in ErrorNumber; the
+// record made is CurrentEquation.
+void CompileStatement(std::string& line, int32_t fromChar, int32_t toChar, int32_t lineNumber);
+// Makes the statement's TEquationRec in the current unit's or routine's chain,
+// checks and translates it, and settles an equation that fixes a variable.
+// `isCondition`: the statement is an IF condition of a routine.
+void CompileEquationText(std::string& text, int32_t fromChar, int32_t toChar, int32_t lineNumber,
+                         bool isCondition);
+
+// Forgets what the translation of one statement leaves behind: pending pieces
+// and call list, the kept string constants, the range flags, the rewrite offset
+// and the string-output flag.
+void ClearStatementState();
+
+}  // namespace ombrel

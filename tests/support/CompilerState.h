@@ -1,0 +1,39 @@
+// Puts the statement compiler's program-wide state, and what it reads of the
+// rest of the program, back to the start values of a freshly started program.
+#pragma once
+
+#include "compiler/CompileStatement.h"
+#include "compiler/NameResolver.h"
+#include "compiler/Names.h"
+#include "compiler/Operands.h"
+#include "compiler/StatementText.h"
+#include "core/CharTables.h"
+#include "core/BuiltInConstants.h"
+#include "core/ProgramState.h"
+#include "core/UnitSettings.h"
+#include "core/WindowLinks.h"
+
+namespace ombrel::testing {
+
+inline void ResetCompilerState() {
+  ClearStatementState();
+  InitCharacterTables('.');
+  SourceDecimalSeparator = '.';
+  TableSetupCompile = false;
+  TableRunLinks = {};
+  NameBranches = DefaultNameBranches;
+  ConstantsList.clear();
+  CommentUnits = {};
+  ImaginaryUnitLetter = 'i';
+  PolarAngleSign = '<';
+  CompileOnlyMode = false;
+  CheckOnlyCompile = false;
+  MinMaxRunning = false;
+  UncertaintyAnalysisMode = false;
+  RunDependent = false;
+  TableCurrentRun = 0;
+  UnitSettings = {};
+  MemoryEditor().ClearText();
+}
+
+}  // namespace ombrel::testing
