@@ -77,6 +77,15 @@ void TTextEditor::ReplaceLine(int32_t line, const std::string& text) {
   IndexLines();
 }
 
+TEquationsEditor::TView TTextEditor::SaveView() const {
+  return {firstVisibleLine, selStart_, selLength_, 0, 0};
+}
+
+void TTextEditor::RestoreView(const TView& view) {
+  firstVisibleLine = view.FirstVisibleLine;
+  SetSelection(view.SelStart, view.SelLength);
+}
+
 void TTextEditor::ShowRange(int32_t start, int32_t stop, int32_t line) {
   firstVisibleLine = line;
   SetSelection(start, stop - start);

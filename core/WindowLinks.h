@@ -39,6 +39,22 @@ class TEquationsEditor {
   // Brings the window forward inside the frame, releases any update lock and
   // gives the editor the focus.
   virtual void BringForward() = 0;
+
+  // What a compile puts back when it is done: the first visible line, the
+  // selection and both scroll positions.
+  struct TView {
+    int32_t FirstVisibleLine = 0;
+    int32_t SelStart = 0;
+    int32_t SelLength = 0;
+    int32_t HorzScroll = 0;
+    int32_t VertScroll = 0;
+  };
+  virtual TView SaveView() const { return {0, SelStart(), SelLength(), 0, 0}; }
+  virtual void RestoreView(const TView& view) { SetSelection(view.SelStart, view.SelLength); }
+  // Held while the model text is read: no repaint and the editor hidden, so that
+  // the colouring of thousands of ranges is drawn once. Releasing it also
+  // refreshes the split view.
+  virtual void SetReadingLock(bool locked) {}
 };
 
 // An editor that keeps its text in memory: the one used when no window exists.
@@ -61,8 +77,12 @@ class TTextEditor : public TEquationsEditor {
   void UnhiliteRange(int32_t first, int32_t last) override {}
   void SetHideSelection(bool hide) override { hideSelection = hide; }
   void BringForward() override { ++broughtForward; }
+  TView SaveView() const override;
+  void RestoreView(const TView& view) override;
+  void SetReadingLock(bool locked) override { readingLocked = locked; }
 
   bool hideSelection = true;
+  bool readingLocked = false;
   int broughtForward = 0;
   int32_t firstVisibleLine = 0;
 
