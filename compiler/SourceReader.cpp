@@ -1,0 +1,877 @@
+#include "compiler/SourceReader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <new>
+#include <optional>
+
+#include "compiler/CompileDriver.h"
+#include "compiler/CompileErrors.h"
+#include "compiler/CompileProgress.h"
+#include "compiler/CompileStatement.h"
+#include "compiler/DiagramInputs.h"
+#include "compiler/Names.h"
+#include "compiler/ReaderState.h"
+#include "compiler/SolverCalls.h"
+#include "compiler/StatementStages.h"
+#include "compiler/StatementText.h"
+#include "compiler/VariableOrder.h"
+#include "core/CharTables.h"
+#include "core/CodeBuffers.h"
+#include "core/CompileSummary.h"
+#include "core/ErrorState.h"
+#include "core/FileNames.h"
+#include "core/FuncProcs.h"
+#include "core/ModelReset.h"
+#include "core/NumericUtils.h"
+#include "core/PostfixCode.h"
+#include "core/PreferencesFile.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/ShortString.h"
+#include "core/TextServices.h"
+#include "core/WindowLinks.h"
+#include "platform/PathResolver.h"
+#include "solver/ProgressWindow.h"
+#include "solver/SolverLinks.h"
+
+namespace ombrel {
+
+int32_t CurrentLineNumber = 0;
+bool ReadingIncludedFile = false;
+std::vector<int32_t> LineStartTable;
+std::vector<TIncludeRec> IncludeList;
+std::vector<std::string> SkippedLines;
+bool IfLinesActive = true;
+std::vector<std::string> IfStack;
+TIncludeLinks IncludeLinks;
+TReaderState Reader;
+
+namespace {
+
+constexpr int32_t kErrOpenComment = 17;
+constexpr int32_t kErrRoutineNotClosed = 30;
+constexpr int32_t kErrParameterIsFunction = 41;
+constexpr int32_t kMsgShowDebug = 47;
+constexpr int32_t kErrTableValueColumn = 78;
+constexpr int32_t kErrEndifMissing = 90;
+constexpr int32_t kErrLabelTwice = 92;
+constexpr int32_t kErrIfNesting = 218;
+constexpr int32_t kErrIncludeModelFile = 238;
+constexpr int32_t kErrModuleNotSquare = 251;
+constexpr int32_t kMsgIncludeReferenced = 257;
+constexpr int32_t kErrDiagramIncludeNotText = 258;
+constexpr int32_t kMsgDiagramInputError = 259;
+constexpr int32_t kErrLabelNotFound = 341;
+constexpr int32_t kErrFileNotFound = 374;
+constexpr int32_t kMsgNoMemoryForText = 405;
+constexpr int32_t kMsgBrowseForFile = 424;
+constexpr int32_t kErrIfMissingEndif = 683;
+constexpr int32_t kErrDoLastNotClosed = 701;
+// Ours: a failure inside the compiler that is no lack of memory.
+constexpr int32_t kErrInternalCompile = 798;
+
+constexpr int32_t kHelpMissingEndif = 432;
+constexpr int32_t kHelpDoLast = 464;
+constexpr int32_t kFirstInternalLabel = 30000;
+constexpr int32_t kInactiveColor = 9;
+constexpr size_t kIncludeWordLength = 9;  // "$INCLUDE "
+
+const char* const kIncludeFilter =
+    "Text files (.TXT)|*.TXT|KUV Library files (.LIB)|*.LIB|FORTRAN DLLs (.FDL)|*.FDL|"
+    "C/Pascal functions (.DLF)|*.DLF|C/Pascal procs (.DLP)|*.DLP|Variable Info files (*.VAR)|*.VAR|"
+    "KUV Preference Files (*.PRF)|*.PRF|Units List Files (*.UNT)|*.UNT|";
+
+bool StartsWithWord(const std::string& text, std::string_view word) {
+  return StartsWithNoCase(Trim(text), word);
+}
+
+void NoteLineStart(int32_t line, int32_t position) {
+  if (line < 0) return;
+  if (LineStartTable.size() <= static_cast<size_t>(line)) LineStartTable.resize(static_cast<size_t>(line) + 1);
+  LineStartTable[static_cast<size_t>(line)] = position;
+}
+
+// The next line of the buffer (not of the Diagram queue); empty at its end.
+void TakeBufferLine(std::string& line) {
+  TReaderState& r = Reader;
+  line.clear();
+  if (r.position >= r.buffer.size()) return;
+  size_t end = r.buffer.find("\r\n", r.position);
+  if (end == std::string::npos) end = r.buffer.size();
+  line.assign(r.buffer, r.position, end - r.position);
+}
+
+// The next line: a queued Diagram input once the main program has begun and no
+// Module is open, else the next line of the buffer. True for a queued input.
+bool ReadNextLine(std::string& line) {
+  if (!DiagramInputQueue.empty() && MainEquationSeen && CurrentModule == 0) {
+    line = DiagramInputQueue.front();
+    DiagramInputQueue.erase(DiagramInputQueue.begin());
+    return true;
+  }
+  TakeBufferLine(line);
+  return false;
+}
+
+// The statements after a separator, at their place; true when they came from
+// the Diagram queue.
+bool TakePendingRest(std::string& line) {
+  const TReaderState& r = Reader;
+  line = r.rest;
+  CurrentFromChar = r.restFrom;
+  CurrentToChar = r.restTo;
+  return r.restFromDiagram;
+}
+
+// Statements after a separator of a line read from a file are read before the
+// file's next line, at the place of the line that included the file.
+void ProcessPendingRests(int32_t fromChar, int32_t toChar) {
+  TReaderState& r = Reader;
+  while (r.restPending && ErrorNumber == 0 && !AbortRequested) {
+    const std::string rest = r.rest;
+    CurrentFromChar = fromChar;
+    CurrentToChar = toChar;
+    ProcessSourceLine(rest, r.restFromDiagram);
+  }
+}
+
+// The Diagram input "$INCLUDE name": the lines of a text file as Diagram inputs.
+void IncludeDiagramFile(const std::string& line) {
+  const size_t at = UpperCase(line).find("$INCLUDE ");
+  const std::string name = Trim(line.substr(at + kIncludeWordLength));
+  if (!FileExistsOnPath(name)) {
+    ErrorText = GetMessageText(kMsgDiagramInputError);
+    SetMessageParam(1, name + GetMessageText(kMsgIncludeReferenced));
+    ErrorNumber = kErrFileNotFound;
+    ReportReadError();
+    return;
+  }
+  const std::optional<std::string> path = ResolveWindowsPath(name, CurrentFolder());
+  if (!path || UpperCase(FileExtension(name)) != ".TXT") {
+    ErrorText = GetMessageText(kMsgDiagramInputError);
+    SetMessageParam(1, line);
+    ErrorNumber = kErrDiagramIncludeNotText;
+    ReportReadError();
+    return;
+  }
+  const std::optional<std::string> bytes = ReadWholeFile(*path);
+  if (!bytes) {
+    ReportIOError(errno == EACCES ? 5 : 2);
+    ErrorNumber = kErrCancelled;
+    return;
+  }
+  for (const std::string& fileLine : SplitTextLines(*bytes)) {
+    if (ErrorNumber != 0 || AbortRequested) break;
+    CurrentFromChar = CurrentToChar = -1;
+    ProcessStatement(fileLine, true);
+    ProcessPendingRests(-1, -1);
+  }
+}
+
+// The file dialog for an $INCLUDE file that was not found; the chosen path
+// takes the old name's place in the text. False when cancelled.
+bool BrowseForInclude(std::string& name) {
+  std::string chosen;
+  const std::string ext = UpperCase(FileExtension(name));
+  const char* const kinds[] = {".LIB", ".FDL", ".DLF", ".DLP", ".VAR", ".PRF", ".UNT"};
+  int32_t filterIndex = 1;
+  for (int32_t k = 0; k < 7; ++k) {
+    if (ext == kinds[k]) filterIndex = k + 2;
+  }
+  if (!IncludeLinks.browseForFile || !IncludeLinks.browseForFile(name, kIncludeFilter, filterIndex, chosen))
+    return false;
+  const size_t slash = chosen.find_last_of("/\\");
+  if (slash != std::string::npos) AddSearchFolder(chosen.substr(0, slash));
+  TEquationsEditor& editor = EquationsEditor();
+  const std::string text = editor.Text();
+  const size_t at = text.find(name, static_cast<size_t>(std::max(CurrentFromChar, 0)));
+  if (at != std::string::npos) {
+    editor.SetSelection(static_cast<int32_t>(at), static_cast<int32_t>(name.size()));
+    editor.SetSelText(chosen);
+    TReaderState& r = Reader;
+    r.buffer = editor.Text();
+    r.position += chosen.size() - name.size();
+  }
+  name = chosen;
+  return true;
+}
+
+void ReadIncludedTextFile(const std::string& path) {
+  ++CurrentLineNumber;
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    ReportIOError(errno == EACCES ? 5 : 2);
+    ErrorNumber = kErrCancelled;
+    return;
+  }
+  std::vector<std::string> lines = SplitTextLines(*bytes);
+  const char savedSeparator = SourceDecimalSeparator;
+  SourceDecimalSeparator = DecimalSeparator;
+  if (!lines.empty() && lines[0].compare(0, 4, "{$DS") == 0) {
+    if (lines[0].size() > 4) SourceDecimalSeparator = lines[0][4];
+    lines[0].erase(0, 6);
+  }
+  const bool wasIncluded = ReadingIncludedFile;
+  ReadingIncludedFile = true;
+  const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar;
+  for (std::string& line : lines) {
+    if (ErrorNumber != 0 || AbortRequested) break;
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    ConvertDecimalCommas(line);
+    CurrentFromChar = fromChar;
+    CurrentToChar = toChar;
+    ProcessSourceLine(line, false);
+    ProcessPendingRests(fromChar, toChar);
+  }
+  ReadingIncludedFile = wasIncluded;
+  SourceDecimalSeparator = savedSeparator;
+}
+
+// A library file compiled into the model: the reader's own state is kept
+// around the loader, which compiles through a read of its own.
+void IncludeLibrary(const std::string& path) {
+  TEquationsEditor& editor = EquationsEditor();
+  std::string text;
+  try {
+    text = editor.Text();
+  } catch (const std::bad_alloc&) {
+    ShowAlert(GetMessageText(kMsgNoMemoryForText), akInfoOK, true);
+    ErrorNumber = kErrCancelled;
+    return;
+  }
+  const TReaderState saved = Reader;
+  const int32_t line = CurrentLineNumber;
+  const bool compileOnly = CompileOnlyMode;
+  LoadingLibrary = true;
+  IncludeLinks.loadLibrary(path);
+  CompileOnlyMode = compileOnly;
+  LoadingLibrary = false;
+  const int32_t error = ErrorNumber;
+  editor.SetText(text);
+  Reader = saved;
+  ErrorNumber = error;
+  CurrentLineNumber = line;
+}
+
+// A line of the Equations text that begins with "$INCLUDE".
+void IncludeStep(const std::string& line) {
+  std::string name = TrimLeft(line);
+  name = Trim(name.size() > kIncludeWordLength ? name.substr(kIncludeWordLength) : std::string());
+  StripQuotes(name);
+  if (ErrorNumber != 0) {
+    ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar, CurrentLineNumber + 1);
+    return;
+  }
+  if (!FileExistsOnPath(name)) {
+    SetMessageParam(1, name);
+    ErrorText = GetMessageText(kMsgBrowseForFile);
+    if (ShowAlert(ErrorText, akWarningYesNo, false) != mrYes || !BrowseForInclude(name)) {
+      ErrorNumber = kErrCancelled;
+      return;
+    }
+  }
+  const std::optional<std::string> path = ResolveWindowsPath(name, CurrentFolder());
+  if (!path) {
+    ErrorNumber = kErrCancelled;
+    return;
+  }
+  const size_t slash = path->rfind('/');
+  if (slash != std::string::npos) AddSearchFolder(path->substr(0, slash == 0 ? 1 : slash));
+  IncludeList.push_back({"$Include " + name, CurrentLineNumber});
+
+  const std::string ext = CutTo(UpperCase(FileExtension(name)), 4);
+  if (ext == ".KUV") {
+    ErrorNumber = kErrIncludeModelFile;
+    ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar, CurrentLineNumber + 1);
+  } else if (ext == ".VAR") {
+    if (IncludeLinks.loadVarInfoFile) IncludeLinks.loadVarInfoFile(*path);
+  } else if (ext == ".DLF" || ext == ".DLP" || ext == ".FDL") {
+    if (IncludeLinks.loadExternalRoutines) IncludeLinks.loadExternalRoutines(*path);
+    ++CurrentLineNumber;
+    LoadingLibrary = false;
+  } else if (ext == ".LIB") {
+    if (IncludeLinks.loadLibrary) IncludeLibrary(*path);
+  } else if (ext == ".PRF") {
+    ReadPreferences(*path);
+  } else if (ext == ".UNT") {
+    if (IncludeLinks.loadUnitList) IncludeLinks.loadUnitList(*path);
+  } else {
+    ReadIncludedTextFile(*path);
+  }
+}
+
+// Stage 5 of a statement: what follows a compile without error.
+void AfterCompile(const std::string& text, TEquationRec* before, int32_t fromChar, int32_t toChar,
+                  bool fromDiagram) {
+  TEquationRec* eq = CurrentEquation;
+  if (!eq || eq == before) return;
+  if (fromDiagram) eq->OutsideText = 1;
+  if (CurrentFuncProc == 0 && CurrentModule == 0 && !eq->LeftOutFlag && eq->SingleSolveAllowed &&
+      !CtrlKeyDown()) {
+    bool solved = false;
+    int32_t blockCounter = 0;
+    SolverCalls.solveOneUnknown(eq, nullptr, solved, blockCounter, false);
+    ClearError();
+  }
+  const TProgramUnitRec* unit = CurrentProgramUnit;
+  if (!unit || !unit->ComplexMode || ErrorNumber != 0 || CurrentFuncProc != 0 || eq->ComplexHalf != 0) return;
+  if (eq->RealPartMark) return;
+  if (eq->SingleOperand) {
+    eq->ComplexHalf = 1;
+    return;
+  }
+  // The first equation stands for the real part, a second for the imaginary part.
+  std::string again = text;
+  CompileStatement(again, fromChar, toChar, CurrentLineNumber);
+  if (ErrorNumber == 0 && CurrentEquation && CurrentEquation != eq) CurrentEquation->ComplexHalf = 1;
+}
+
+// Stages 4 and 5: the statement stages, then the statement compiler.
+void CompileThroughStages(std::string& statement, bool fromDiagram) {
+  Compiling.Update(CurrentLineNumber);
+  ReadingOutsideText = ReadingIncludedFile || LoadingLibrary || fromDiagram;
+  if (ErrorNumber != 0 || OfferToStatementStages(statement)) return;
+  const std::string text = statement;
+  TEquationRec* const before = CurrentEquation;
+  const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar;
+  CompileStatement(statement, fromChar, toChar, CurrentLineNumber);
+  if (ErrorNumber == 0) AfterCompile(text, before, fromChar, toChar, fromDiagram);
+}
+
+void ClearReuseChainOnError() {
+  TProgramUnitRec* main = MainProgramUnit();
+  // Nothing new was made: the main program keeps its old equations for the next read.
+  if (main && main->FirstEquation == ReuseChain) {
+    ReuseChain = nullptr;
+    return;
+  }
+  DisposeEquationChain(ReuseChain);
+}
+
+void PrepareRead() {
+  InstallReaderResetHooks();
+  ClearWarningsAfter(0);
+  CompileStartTime = Platform().TickCount();
+  TProgramUnitRec* main = MainProgramUnit();
+  CurrentProgramUnit = main;
+  main->IntegrationVarCount = 0;
+  main->LastEquation = nullptr;
+  if (!LoadingLibrary) {
+    ReadingIncludedFile = false;
+    IncludeList.clear();
+  }
+  Platform().SetCursor(TCursorKind::Hourglass);
+  ClearCommentList();
+  DetachedCompile = false;
+  LineStartTable.assign(1, 0);
+  const TDiagramInputSource* diagram = DiagramInputSource();
+  if (LoadingLibrary || ProgressDlg || BatchMode || DDEActive || (diagram && diagram->Updating())) {
+    Compiling.FormHide();
+  } else {
+    Compiling.Show();
+  }
+  AbortRequested = false;
+  Reader = TReaderState();
+  ReuseChain = main->FirstEquation;
+  DropMarkedFromReuseChain();
+  CurrentFuncProc = 0;
+  CurrentModule = 0;
+  MainEquationSeen = false;
+  ClearStatementState();
+
+  for (auto& unit : ProgramUnits) {
+    unit->ExpansionCount = 0;
+    unit->InPlace = 0;
+    unit->CallTexts.clear();
+    unit->CommonVariables.clear();
+    unit->UpdateFlag = 0;
+    if ((unit.get() == main && DoLastPass) || LoadingLibrary || unit->IsLibrary) continue;
+    if (CompilePass == 1) {
+      unit->HeaderRead = 0;
+      unit->WasCalled = 0;
+    }
+    unit->UnknownCount = 0;
+    unit->OrderedCount = 0;
+    unit->EquationCount = 0;
+    for (TVariableRec& v : unit->Variables) v.Status = 0;
+  }
+  main->WasCalled = 1;
+  main->HeaderRead = 1;
+  for (int32_t k = 1; k <= FuncProcCount; ++k) {
+    TFuncProcRec* routine = FuncProcAt(k);
+    if (!routine) continue;
+    routine->DefinedAt = -1;
+    routine->LayoutFlags = {};
+    routine->CallCount = 0;
+    if (CompilePass == 1) {
+      routine->WasCalled = 0;
+      routine->DefinedInThisReading = 0;
+    }
+  }
+  CurrentEquation = nullptr;
+  ClearError();
+  CurrentFromChar = CurrentToChar = 0;
+  CurrentLineNumber = 0;
+}
+
+// The lines of the Equations text, with the Diagram inputs read after the
+// first equation of the main program.
+void ReadModelText(bool showCheckSummary) {
+  TReaderState& r = Reader;
+  TEquationsEditor& editor = EquationsEditor();
+  if (!LoadingLibrary) {
+    QueueDiagramInputs();
+    if (ErrorNumber != 0) {
+      if (!CompileOnlyMode || showCheckSummary) {
+        ShowAlert(ErrorText, akInfoOK, true);
+      } else {
+        ClearError();
+      }
+      SolutionValid = false;
+      AbortRequested = true;
+    }
+  }
+  try {
+    r.buffer = editor.Text();
+  } catch (const std::bad_alloc&) {
+    ShowAlert(GetMessageText(kMsgNoMemoryForText), akErrorOK, true);
+    ErrorNumber = kErrOutOfMemory;
+    return;
+  }
+  if (!LoadingLibrary) {
+    editor.SetReadingLock(true);
+    editor.UnhiliteRange(0, -1);
+  }
+  std::string line;
+  while (true) {
+    if ((r.position >= r.buffer.size() && !r.restPending) || ErrorNumber != 0) {
+      MainEquationSeen = true;
+      while ((!DiagramInputQueue.empty() || r.restPending) && ErrorNumber == 0 && !AbortRequested) {
+        bool fromDiagram = true;
+        if (r.restPending) {
+          fromDiagram = TakePendingRest(line);
+        } else {
+          line = DiagramInputQueue.front();
+          DiagramInputQueue.erase(DiagramInputQueue.begin());
+        }
+        ProcessSourceLine(line, fromDiagram);
+      }
+      break;
+    }
+    if (AbortRequested) break;
+    bool fromDiagram = false;
+    if (r.restPending) {
+      fromDiagram = TakePendingRest(line);
+    } else {
+      fromDiagram = ReadNextLine(line);
+      if (!fromDiagram) {
+        const int32_t start = static_cast<int32_t>(r.position);
+        CurrentLineNumber = editor.LineFromChar(start);
+        r.position += line.size() + 2;
+        NoteLineStart(CurrentLineNumber + 1, static_cast<int32_t>(r.position));
+        if (line.empty()) continue;
+        CurrentFromChar = start;
+      }
+    }
+    // A queued input is whole; a line of the text ending in "&" takes the next.
+    while (!fromDiagram && !line.empty() && line.back() == '&') {
+      line.pop_back();
+      ++CurrentLineNumber;
+      std::string next;
+      TakeBufferLine(next);
+      if (r.position < r.buffer.size()) r.position += next.size() + 2;
+      NoteLineStart(CurrentLineNumber + 1, static_cast<int32_t>(r.position));
+      line += next;
+    }
+    CurrentToChar = CurrentFromChar + static_cast<int32_t>(line.size());
+    if (!fromDiagram && r.commentDepth == 0 && StartsWithWord(line, "$INCLUDE")) {
+      IncludeStep(line);
+    } else {
+      ProcessSourceLine(line, fromDiagram);
+    }
+  }
+}
+
+// A read without error whose unit uses variables: the summary of a check, or
+// the solve.
+void FinishCleanRead(TProgramUnitRec& unit, bool showCheckSummary, bool setupIntegralTable,
+                     bool& solveRan) {
+  SortModuleVariables(1, unit.OrderedCount);
+  if (setupIntegralTable && CompileDriverLinks.setupIntegralTable) {
+    CompileDriverLinks.setupIntegralTable();
+    if (ErrorNumber != 0) {
+      CurrentFromChar = CurrentToChar = 0;
+      SolutionValid = false;
+      ReportReadError();
+      return;
+    }
+  }
+  if (CompileOnlyMode) {
+    if (!showCheckSummary) return;
+    if (SolverLinks.integrals.numberIntegrationVariables)
+      SolverLinks.integrals.numberIntegrationVariables(unit.IntegrationVarCount);
+    std::string summary;
+    CompileSummaryText(unit, 0, summary);
+    if (BatchMode) {
+      RaiseFreeTextError(kErrFreeText, summary);
+    } else {
+      ShowAlert(summary, akInfoOK, false);
+    }
+  } else if (!LoadingLibrary && (CompilePass == 2 || !SecondPassNeeded)) {
+    // What the solve leaves stands: it discards the model when the user
+    // declines the Debug window.
+    CompiledCurrent = true;
+    SolveAfterCompile();
+    solveRan = true;
+  }
+}
+
+void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquationsEditor::TView& view) {
+  TReaderState& r = Reader;
+  TEquationsEditor& editor = EquationsEditor();
+  DiagramInputLine = false;
+  ReadingOutsideText = false;
+  if (!IfStack.empty() && ErrorNumber == 0) {
+    SetMessageParam(1, IfStack.back());
+    ErrorNumber = kErrIfMissingEndif;
+    ErrorHelpContext = kHelpMissingEndif;
+    ReportReadError();
+  } else if (DoLastCollecting && ErrorNumber == 0) {
+    ErrorNumber = kErrDoLastNotClosed;
+    ErrorHelpContext = kHelpDoLast;
+    ReportReadError();
+  }
+  const int32_t textLength = static_cast<int32_t>(r.buffer.size());
+  std::string().swap(r.buffer);
+  if (LineStartTable.back() < textLength) LineStartTable.push_back(textLength);
+  Compiling.FormHide();
+  editor.SetHideSelection(true);
+  if (!LoadingLibrary) editor.SetReadingLock(false);
+  if (ErrorNumber == 0 && !LoadingLibrary) {
+    editor.RestoreView(view);
+    if (ActiveChildWindow == cwEquations) editor.BringForward();
+  }
+  if (ErrorNumber == 0) {
+    DisposeReuseChainRest();
+  } else {
+    ClearReuseChainOnError();
+  }
+  for (int32_t k = 1; k <= FuncProcCount; ++k) {
+    if (TFuncProcRec* routine = FuncProcAt(k)) {
+      routine->CachedLocals.clear();
+      routine->CacheValid = 0;
+    }
+  }
+  if (!CompileOnlyMode && CurrentProgramUnit) {
+    for (TEquationRec* eq = CurrentProgramUnit->FirstEquation; eq; eq = eq->Next) {
+      if (!eq->LeftOutFlag) eq->Residual = UnsetValue;
+    }
+  }
+
+  bool solveRan = false;
+  if (ErrorNumber == 0 && !AbortRequested) {
+    CheckRoutineParameters();
+    if (CompilePass == 1 && SecondPassNeeded) return;
+    TProgramUnitRec* unit = CurrentProgramUnit;
+    if (ErrorNumber != 0) {
+      ReportReadError();
+    } else if (r.commentDepth > 0) {
+      ErrorNumber = kErrOpenComment;
+      CurrentFromChar = r.commentStart;
+      CurrentToChar = textLength;
+      ReportReadError();
+    } else {
+      SolutionValid = true;
+      if (unit && unit->OrderedCount > 0) FinishCleanRead(*unit, showCheckSummary, setupIntegralTable, solveRan);
+    }
+  }
+  if (ErrorNumber != 0) {
+    SolutionValid = false;
+    CompiledCurrent = false;
+  } else {
+    if (CompileDriverLinks.resetSolutionCaption) CompileDriverLinks.resetSolutionCaption();
+    // A read that stopped early without an error (a Diagram input that could
+    // not be taken) compiled only part of the model.
+    if (!solveRan && !AbortRequested) CompiledCurrent = true;
+  }
+  Platform().SetCursor(TCursorKind::Normal);
+}
+
+}  // namespace
+
+void ReadEquationSource(bool showCheckSummary, bool setupIntegralTable) {
+  if (!MainProgramUnit()) {
+    RaiseError(kErrStackError);
+    return;
+  }
+  PrepareRead();
+  const TEquationsEditor::TView view = EquationsEditor().SaveView();
+  if (DoLastPass) {
+    CurrentProgramUnit = MainProgramUnit();
+    const std::vector<std::string> statements = DoLastList;
+    for (const std::string& statement : statements) {
+      if (ErrorNumber != 0 || AbortRequested) break;
+      ProcessSourceLine(statement, false);
+      ProcessPendingRests(CurrentFromChar, CurrentToChar);
+    }
+  } else {
+    ReadModelText(showCheckSummary);
+  }
+  EndOfReading(showCheckSummary, setupIntegralTable, view);
+}
+
+void ProcessSourceLine(std::string line, bool fromDiagram) {
+  line = TrimRight(line);
+  DiagramInputLine = fromDiagram;
+  if (!IfLinesActive && !StartsWithWord(line, "$ELSE") && !StartsWithWord(line, "$ENDIF")) {
+    EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kInactiveColor);
+    Reader.restPending = false;
+    if (CurrentProgramUnit == MainProgramUnit() && CurrentFuncProc == 0) SkippedLines.push_back(line);
+    return;
+  }
+  if (!fromDiagram) {
+    ProcessStatement(line, false);
+    return;
+  }
+  CurrentFromChar = CurrentToChar = -1;
+  if (UpperCase(line).find("$INCLUDE ") != std::string::npos) {
+    IncludeDiagramFile(line);
+  } else {
+    ProcessStatement(line, true);
+  }
+}
+
+void ProcessStatement(std::string statement, bool fromDiagram) {
+  TReaderState& r = Reader;
+  if (DoLastCollecting) {
+    if (StartsWithWord(statement, "$ENDDOLAST")) {
+      DoLastCollecting = false;
+    } else if (StartsWithWord(statement, "$DOLAST")) {
+      ErrorNumber = kErrDoLastNotClosed;
+      ReportReadError();
+      AbortRequested = true;
+    } else {
+      DoLastList.push_back(statement);
+    }
+    return;
+  }
+  const int32_t sep = FindStatementSeparator(statement);
+  if (!r.restPending && !ReadingIncludedFile) ++CurrentLineNumber;
+  const bool split = sep > 0;
+  if (split) {
+    r.rest = statement.substr(static_cast<size_t>(sep));
+    r.restFrom = CurrentFromChar + sep;
+    r.restTo = CurrentToChar;
+    r.restFromDiagram = fromDiagram;
+    r.restPending = true;
+    statement.resize(static_cast<size_t>(sep - 1));
+    CurrentToChar = CurrentFromChar + sep - 1;
+  } else {
+    r.restPending = false;
+  }
+  CleanControlCharacters(statement);
+  const bool quoteFirst = !statement.empty() && statement[0] == '"';
+  StripComments(statement);
+  if (split && quoteFirst && r.removedCount > 0) CurrentFromChar += r.removedCount;
+  // The blanks a comment leaves at the end would read as a missing operator.
+  statement = TrimRight(TrimLeft(statement));
+
+  if (ErrorNumber == 0 && !statement.empty()) {
+    try {
+      CompileThroughStages(statement, fromDiagram);
+    } catch (const std::bad_alloc&) {
+      RaiseError(kErrOutOfMemory);
+    } catch (const std::exception&) {
+      RaiseError(kErrInternalCompile);
+    }
+  }
+  if (TableSetupCompile && ErrorNumber == kErrTableValueColumn) {
+    ClearError();
+    if (CurrentEquation) CurrentEquation->Text.clear();
+  }
+  if (ErrorNumber == 0) {
+    r.lastGoodFrom = CurrentFromChar;
+    return;
+  }
+  if (ErrorNumber == kErrMissingFunction && CompilePass == 1) {
+    ClearError();
+    SecondPassNeeded = true;
+    return;
+  }
+  if (fromDiagram) {
+    ErrorText = CutTo("Diagram input error: " + statement, kShortStringCapacity);
+    CurrentFromChar = CurrentToChar = 0;
+  }
+  ReportReadError();
+  AbortRequested = true;
+}
+
+int32_t FindStatementSeparator(std::string& statement) {
+  const bool decimalComma = DecimalSeparator == ',';
+  if (decimalComma) {
+    for (const char* word : {"CALL", "PROCEDURE", "MODULE", "SUBPROGRAM"}) {
+      if (StartsWithWord(statement, word)) return 0;
+    }
+  }
+  // The comment state the statement starts in, followed as StripComments will.
+  int32_t depth = Reader.commentDepth;
+  int32_t kind = Reader.commentKind;
+  bool commentsEnded = false;
+  bool quoted = false;
+  for (size_t i = 0; i < statement.size(); ++i) {
+    const char c = statement[i];
+    if (depth > 0) {
+      if (kind == 2) {
+        if (c == '"') depth = 0;
+      } else if (c == '{') {
+        ++depth;
+      } else if (c == '}') {
+        --depth;
+      }
+      continue;
+    }
+    if (!commentsEnded && (c == '{' || c == '"')) {
+      depth = 1;
+      kind = c == '{' ? 1 : 2;
+      continue;
+    }
+    if (c == '}') commentsEnded = true;
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c != EquationSeparator) continue;
+    const int32_t position = static_cast<int32_t>(i) + 1;
+    if (!decimalComma) return position;
+    if (i + 1 == statement.size()) {
+      statement.pop_back();
+      return 0;
+    }
+    const std::string before = statement.substr(0, i);
+    const bool label = Trim(before).find_first_not_of(DigitsAndPoint) == std::string::npos;
+    if (label || UpperCase(before).find("CALL ") != std::string::npos ||
+        UpperCase(statement).find("INTEGRALTABLE") == 1 || statement[i + 1] == '=')
+      continue;
+    return position;
+  }
+  return 0;
+}
+
+void CleanControlCharacters(std::string& text) {
+  const size_t lineFeed = text.find('\n');
+  if (lineFeed != std::string::npos) text[lineFeed] = ' ';
+  const size_t eof = text.find('\x1A');
+  if (eof != std::string::npos) text[eof] = ' ';
+  for (char& c : text) {
+    if (c == '\t' || c == '\0') c = ' ';
+  }
+}
+
+void DropMarkedFromReuseChain() {
+  TEquationRec** link = &ReuseChain;
+  for (int32_t walked = 0; *link && walked < kMaxVariables; ++walked) {
+    if (!(*link)->Text.empty() && (*link)->Text[0] == '~') {
+      DisposeEquation(*link);
+    } else {
+      link = &(*link)->Next;
+    }
+  }
+  if (TProgramUnitRec* main = MainProgramUnit()) main->FirstEquation = ReuseChain;
+}
+
+void DisposeReuseChainRest() {
+  TProgramUnitRec* main = MainProgramUnit();
+  if (main && ReuseChain && main->FirstEquation == ReuseChain) main->FirstEquation = nullptr;
+  DisposeEquationChain(ReuseChain);
+}
+
+void CheckRoutineParameters() {
+  if (CurrentFuncProc != 0 || CurrentModule != 0) {
+    RaiseError(kErrRoutineNotClosed);
+    return;
+  }
+  for (int32_t i = 1; i <= FuncProcCount; ++i) {
+    const TFuncProcRec* routine = FuncProcAt(i);
+    if (!routine) continue;
+    // Locals 1.. are the parameters, inputs before outputs.
+    const size_t parameters = std::min(routine->Locals.empty() ? 0 : routine->Locals.size() - 1,
+                                       static_cast<size_t>(std::max(routine->ParameterCount + routine->OutputCount, 0)));
+    for (size_t p = 1; p <= parameters; ++p) {
+      const std::string& parameter = routine->Locals[p]->UpperName;
+      for (int32_t j = 1; j <= i; ++j) {
+        const TFuncProcRec* other = FuncProcAt(j);
+        if (!other || other->UpperName != parameter) continue;
+        RaiseError(kErrParameterIsFunction, other->Name);
+        CurrentFromChar = routine->HeaderFrom;
+        CurrentToChar = routine->HeaderTo;
+        CurrentLineNumber = routine->HeaderLine;
+        return;
+      }
+    }
+    ResolveGotoLabels(i);
+    if (ErrorNumber != 0) return;
+  }
+}
+
+void ResolveGotoLabels(int32_t index) {
+  TFuncProcRec* routine = FuncProcAt(index);
+  if (!routine) return;
+  // False (with the error) for a GOTO whose label is not exactly once in the routine.
+  auto resolve = [routine](TEquationRec* eq) {
+    if (eq->Code.size() != 2 || eq->Code[0] != tgLabel) return true;
+    const int32_t label = eq->Code[1];
+    TEquationRec* target = nullptr;
+    int32_t count = 0;
+    for (TEquationRec* s = routine->FirstStatement; s; s = s->Next) {
+      if (s->Label != label) continue;
+      ++count;
+      target = s;
+    }
+    if (count == 1) {
+      eq->GotoTarget = target;
+      eq->IfBranch.reset();
+      return true;
+    }
+    const bool internal = label >= kFirstInternalLabel;
+    if (count > 1) {
+      internal ? RaiseError(kErrIfNesting) : RaiseError(kErrLabelTwice, std::to_string(label));
+    } else {
+      internal ? RaiseError(kErrEndifMissing) : RaiseError(kErrLabelNotFound, std::to_string(label));
+    }
+    CurrentFromChar = routine->HeaderFrom;
+    CurrentToChar = routine->HeaderTo;
+    CurrentLineNumber = routine->HeaderLine;
+    return false;
+  };
+  for (TEquationRec* eq = routine->FirstStatement; eq; eq = eq->Next) {
+    if (!resolve(eq)) return;
+    if (!eq->IfBranch) continue;
+    if (eq->IfBranch->WhenTrue && !resolve(eq->IfBranch->WhenTrue)) return;
+    if (eq->IfBranch && eq->IfBranch->WhenFalse && !resolve(eq->IfBranch->WhenFalse)) return;
+  }
+}
+
+void ReportReadError() {
+  Compiling.FormHide();
+  if (ErrorNumber == kErrModuleNotSquare && CurrentProgramUnit) {
+    TProgramUnitRec* unit = CurrentProgramUnit;
+    EquationsEditor().SetSelection(unit->TextFrom, unit->TextTo - unit->TextFrom);
+    std::string summary;
+    CompileSummaryText(*unit, 0, summary);
+    if (ShowAlert(summary + GetMessageText(kMsgShowDebug), akErrorYesNo, false) == mrYes) {
+      const int32_t error = ErrorNumber;
+      ClearError();
+      SolverCalls.blockEquations();
+      if (ErrorNumber == 0 && SolverLinks.showDebugWindow) SolverLinks.showDebugWindow(unit, false);
+      ErrorNumber = error;
+    } else {
+      ClearCompiledEquations();
+    }
+  } else {
+    ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar + 1, CurrentLineNumber);
+  }
+  if (CurrentEquation) CurrentEquation->Text.clear();
+}
+
+}  // namespace ombrel
