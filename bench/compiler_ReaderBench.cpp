@@ -1,0 +1,106 @@
+// The whole compile of a model from the Equations text: reading the lines,
+// offering each statement to the stages, compiling it and solving each
+// one-unknown equation as it is read. Two generated models at 1,000 and 12,000
+// equations: explicit lines between scalars, and a chain of array elements
+// each fixed by the one before it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "compiler/CompileDriver.h"
+#include "compiler/Names.h"
+#include "core/CodeBuffers.h"
+#include "core/ErrorState.h"
+#include "core/Guesses.h"
+#include "core/ModelReset.h"
+#include "core/NumberText.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/WindowLinks.h"
+
+using namespace ombrel;
+
+namespace {
+
+// y1 = 2*y2^2 - (1.5 [m] + y2)/3 {line 1}, ... and the last line back to y1:
+// two unknowns each, so nothing is solved while reading.
+std::string ExplicitLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string(i % count + 1);
+    text += "y" + n + " = 2*y" + next + "^2 - (1.5 [m] + y" + next + ")/3   {line " + n + "}\r\n";
+  }
+  return text;
+}
+
+// X[1] = 1, X[i] = X[i-1] + 0.5*i: each element is solved as soon as it is read.
+std::string ArrayChain(int count) {
+  std::string text = "X[1] = 1\r\n";
+  for (int i = 2; i <= count; ++i) {
+    text += "X[" + std::to_string(i) + "] = X[" + std::to_string(i - 1) + "] + 0.5*" + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
+void PrepareProgram() {
+  InstallCompilerLinks();
+  if (ProgramUnits.empty()) NewProgramUnit();
+  // Start-up gives every letter a guess and open limits.
+  for (TDefaultVarInfoRec& d : DefaultVarInfoTable) {
+    d.Guess = 1;
+    d.Lower = -InfinityValue;
+    d.Upper = InfinityValue;
+  }
+  BatchMode = true;
+  CompileOnlyMode = true;
+}
+
+// A model that was never compiled: no equations, no variables.
+void ForgetCompiledModel() {
+  TProgramUnitRec& main = *MainProgramUnit();
+  CurrentProgramUnit = &main;
+  DisposeEquationChain(main.FirstEquation);
+  main.LastEquation = nullptr;
+  CurrentEquation = nullptr;
+  ClearVariables(main);
+  CompiledCurrent = false;
+}
+
+void CompileText(benchmark::State& state, const std::string& text) {
+  PrepareProgram();
+  MemoryEditor().SetText(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetCompiledModel();
+    state.ResumeTiming();
+    CompileEquations(false, false);
+    if (ErrorNumber != 0) state.SkipWithError("the model did not compile");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+static void BM_CompileExplicitLines(benchmark::State& state) {
+  CompileText(state, ExplicitLines(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_CompileExplicitLines)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
+
+static void BM_CompileArrayChain(benchmark::State& state) {
+  CompileText(state, ArrayChain(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_CompileArrayChain)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
+
+// The text unchanged since the last compile: every statement takes its equation over.
+static void BM_RecompileUnchangedExplicitLines(benchmark::State& state) {
+  PrepareProgram();
+  MemoryEditor().SetText(ExplicitLines(static_cast<int>(state.range(0))));
+  ForgetCompiledModel();
+  CompileEquations(false, false);
+  for (auto _ : state) {
+    CompiledCurrent = false;
+    CompileEquations(false, false);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RecompileUnchangedExplicitLines)->Arg(12000)->Unit(benchmark::kMillisecond);
