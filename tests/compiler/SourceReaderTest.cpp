@@ -423,3 +423,98 @@ TEST_F(ReaderTest, LargeModelCompiles) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+using testing::ReaderTest;
+
+TEST_F(ReaderTest, UnchangedStatementsTakeTheirEquationsOver) {
+  SetText({"a = 2*b", "b = c + 1", "c = 3*a"});
+  Read();
+  ASSERT_EQ(ErrorNumber, 0);
+  for (TEquationRec* eq = MainProgramUnit()->FirstEquation; eq; eq = eq->Next) eq->Selected = 1;
+  // The second statement is marked for recompiling, the third changed.
+  MainProgramUnit()->FirstEquation->Next->Text = "~" + MainProgramUnit()->FirstEquation->Next->Text;
+  SetText({"a = 2*b", "b = c + 1", "c = 4*a"});
+  Read();
+  ASSERT_EQ(ErrorNumber, 0);
+  std::vector<int> selected;
+  for (const TEquationRec* eq = MainProgramUnit()->FirstEquation; eq; eq = eq->Next) selected.push_back(eq->Selected);
+  EXPECT_EQ(selected, (std::vector<int>{1, 0, 0}));
+  EXPECT_EQ(Statements(), (std::vector<std::string>{"a=2*b@1", "b=c+1@2", "c=4*a@3"}));
+  EXPECT_EQ(ReuseChain, nullptr);
+}
+
+// A routine whose body is the given statements: a GOTO is the code -4 n, a
+// label is a number above 0.
+struct TBodyLine {
+  int32_t gotoLabel = 0;
+  int32_t label = 0;
+};
+
+void SetRoutineBody(int32_t slot, const std::vector<TBodyLine>& body) {
+  TFuncProcRec* routine = FuncProcAt(slot);
+  TEquationRec** link = &routine->FirstStatement;
+  for (const TBodyLine& line : body) {
+    *link = new TEquationRec();
+    if (line.gotoLabel) (*link)->Code = {tgLabel, line.gotoLabel};
+    (*link)->Label = line.label;
+    link = &(*link)->Next;
+  }
+}
+
+TEST_F(ReaderTest, GotoLabelsAreResolvedOncePerRoutine) {
+  struct Case {
+    std::vector<TBodyLine> body;
+    int32_t error;
+    const char* param;
+  };
+  const Case cases[] = {
+      {{{10, 0}, {0, 5}, {0, 10}}, 0, ""},
+      {{{10, 0}, {0, 11}}, 341, "10"},
+      {{{10, 0}, {0, 10}, {0, 10}}, 92, "10"},
+      {{{30001, 0}, {0, 5}}, 90, ""},
+      {{{30001, 0}, {0, 30001}, {0, 30001}}, 218, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    for (auto& r : FuncProcs) r.reset();
+    FuncProcCount = 0;
+    MessageParams[1].clear();
+    const int32_t slot = Routine("f");
+    FuncProcAt(slot)->HeaderFrom = 40;
+    SetRoutineBody(slot, c.body);
+    ClearError();
+    CheckRoutineParameters();
+    EXPECT_EQ(ErrorNumber, c.error);
+    EXPECT_EQ(MessageParams[1], c.param);
+    if (c.error == 0) {
+      const TEquationRec* jump = FuncProcAt(slot)->FirstStatement;
+      EXPECT_EQ(jump->GotoTarget, jump->Next->Next);
+    } else {
+      EXPECT_EQ(CurrentFromChar, 40) << "shown at the routine's header";
+    }
+  }
+}
+
+TEST_F(ReaderTest, ParameterNamedLikeARoutineIs41) {
+  Routine("g");
+  const int32_t f = Routine("f");
+  auto parameter = std::make_unique<TLocalVariableRec>();
+  InitLocalVariableFields(*parameter, f, 1, "G");
+  FuncProcAt(f)->Locals.push_back(std::move(parameter));
+  FuncProcAt(f)->ParameterCount = 1;
+  CheckRoutineParameters();
+  EXPECT_EQ(ErrorNumber, 41);
+  EXPECT_EQ(MessageParams[1], "g");
+
+  ClearError();
+  CurrentFuncProc = f;
+  CheckRoutineParameters();
+  EXPECT_EQ(ErrorNumber, 30) << "a routine still open";
+  CurrentFuncProc = 0;
+}
+
+}  // namespace
+}  // namespace ombrel
