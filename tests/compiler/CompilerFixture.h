@@ -17,6 +17,7 @@
 #include "compiler/Translator.h"
 #include "core/CharTables.h"
 #include "core/BuiltInConstants.h"
+#include "core/FunctionCatalog.h"
 #include "core/ModelFixture.h"
 #include "core/PostfixCode.h"
 #include "core/StringValues.h"
@@ -32,6 +33,7 @@ class CompilerTest : public ModelTest {
     ModelTest::SetUp();
     ResetCompilerState();
     InstallCompilerLinks();
+    BuildFunctionCatalog();
   }
   void TearDown() override {
     ResetCompilerState();
