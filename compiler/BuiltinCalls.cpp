@@ -75,6 +75,12 @@ void CompileArguments(TBuiltinCall& call) {
       // index in front: ERROR('Too hot', T) becomes ERROR(k, T).
       ScanArgumentList(text, open, true, nullptr, call.Scan);
       if (ErrorNumber != 0) return;
+      // A text written after the value leaves the value's separator behind;
+      // the list may end in an empty argument only when it has no value.
+      const int32_t close = call.Scan.Close;
+      if (close - 1 > open && text[static_cast<size_t>(close - 2)] == ArgumentSeparator) {
+        ReplaceStatementText(text, close - 1, 1, "");
+      }
       int32_t k = call.Scan.StringResult;
       if (call.Scan.Count == 1 && k == 0 && text.find('$') != std::string::npos) k = -1;
       ReplaceStatementText(text, open + 1, 0, IntegerText(k) + Separator());

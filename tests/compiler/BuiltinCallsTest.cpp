@@ -83,6 +83,10 @@ TEST_F(BuiltinCallsTest, ErrorAndWarningCarryTheirTextAsAnIndex) {
   ForgetModel();
   ASSERT_EQ(Compile("Y = 2*ERROR('Too hot') + 1"), 0);
   EXPECT_EQ(Rendered(), "Y (2) (1) " + K(k) + " 4 4 198 8 (1) 5 7") << "the + 1 stays outside the call";
+  // A text after the value moves to the front; the value stays the last argument.
+  ForgetModel();
+  ASSERT_EQ(Compile("Y = ERROR(T, 'Too hot')"), 0);
+  EXPECT_EQ(Rendered(), "Y (1) " + K(k) + " 4 T 4 198 7");
   // No text: 0; a string variable alone: -1, written with the unary minus.
   ForgetModel();
   ASSERT_EQ(Compile("Y = WARNING(X)"), 0);
