@@ -100,6 +100,8 @@ void ResolveUnitText(std::string& text, int32_t at, bool upperCaseLiteral, int32
     if (!known || index < 1 || index > StringValueCount()) return;
     text = GetStringValue(index);
     code = index + kUnitTextOffset;
+    // The code now holds the variable's text of this compile.
+    MarkStatementForRecompile();
     return;
   }
   StripQuotes(text);

@@ -40,11 +40,7 @@ TEST_F(BuiltinCallsTest, CallsCompileToTheirOpcodeAfterTheirArguments) {
       // A call of ARRAYELMT as written counts the array name among its arguments.
       {"Y = ARRAYELMT('X', 2)", "Y (1) 'X' 4 (2) 4 (2) 4 234 7"},
   };
-  for (const Case& c : cases) {
-    ForgetModel();
-    EXPECT_EQ(Compile(c.statement), 0) << c.statement;
-    EXPECT_EQ(Rendered(), c.code) << c.statement;
-  }
+  for (const Case& c : cases) ExpectCode(c.statement, c.code);
   ForgetModel();
   ASSERT_EQ(Compile("Y = pi"), 0);
   EXPECT_EQ(CurrentEquation->Constants, (std::vector<Extended>{3.14159265359L}));

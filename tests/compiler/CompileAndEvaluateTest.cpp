@@ -108,7 +108,7 @@ TEST_F(CompileAndEvaluateTest, SumAndProductInBothForms) {
   EXPECT_EQ(RightSide("Y = 1 + SUM(X[i], i=2,3)*2", {{"X[2]", 2}, {"X[3]", 3}}), 11) << "the call's value takes part as a whole";
   EXPECT_EQ(RightSide("Y = PRODUCT(X[i]+1, i=1,3)", x), 2 * 3 * 4);
   EXPECT_EQ(RightSide("Y = SUM(i^2, i=-2,2)"), 4 + 1 + 0 + 1 + 4);
-  EXPECT_EQ(RightSide("Y = PRODUCT(i, i=1,5) - SUM(i, i=1,5)"), 120 - 15);
+  EXPECT_EQ(RightSide("Y = PRODUCT(i, i=1,5) - SUM(i, i=1,5)"), 120 - 15) << "a second index form in the last piece";
   EXPECT_EQ(RightSide("Y = SUM(X[1..3])", x), 6);
   EXPECT_EQ(RightSide("Y = PRODUCT(X[1..3], 4)", x), 24);
 }

@@ -94,6 +94,13 @@ class CompilerTest : public ModelTest {
     return out;
   }
 
+  // Compiles `statement` into a model of its own and checks its code.
+  void ExpectCode(const std::string& statement, const std::string& code) {
+    ForgetModel();
+    EXPECT_EQ(Compile(statement), 0) << statement;
+    EXPECT_EQ(Rendered(), code) << statement;
+  }
+
   static int32_t VariableNumber(const std::string& name) { return FindVariable(name); }
   static TVariableRec& Variable(const std::string& name) { return CurrentProgramUnit->Var(FindVariable(name)); }
 };

@@ -44,9 +44,11 @@ TEST_F(UnitArgumentsTest, AUnitInAStringVariableIsFoldedOnlyWhenItsTextIsKnown) 
   ASSERT_EQ(Compile("U$ = 'ft'"), 0);
   ASSERT_EQ(Compile("F = CONVERT(U$, m)"), 0);
   EXPECT_EQ(Rendered(), "F (0.3048) " + Code("ft") + " 4 " + Code("m") + " 4 201 7");
+  EXPECT_EQ(CurrentEquation->Text, "~F=CONVERT(U$,m)") << "U$ may hold another unit next time";
   ForgetModel();
   ASSERT_EQ(Compile("F = CONVERT(V$, m)"), 0);
   EXPECT_EQ(Rendered(), "F (9999) V$ 4 " + Code("m") + " 4 201 7") << "the evaluator reads V$";
+  EXPECT_EQ(CurrentEquation->Text, "F=CONVERT(V$,m)");
 }
 
 TEST_F(UnitArgumentsTest, ConvertErrors) {
@@ -90,11 +92,7 @@ TEST_F(UnitArgumentsTest, ConvertTempAndUnitSystemGetCodesForTheirWords) {
       {"U = UNITSYSTEM('psia')", "U (9) 248 7"},
       {"U = UNITSYSTEM('MPa')", "U (16) 248 7"},
   };
-  for (const Case& c : cases) {
-    ForgetModel();
-    EXPECT_EQ(Compile(c.statement), 0) << c.statement;
-    EXPECT_EQ(Rendered(), c.code) << c.statement;
-  }
+  for (const Case& c : cases) ExpectCode(c.statement, c.code);
   // A scale is stored in upper case.
   ForgetModel();
   ASSERT_EQ(Compile("T = CONVERTTEMP('r', 'k', 1)"), 0);
