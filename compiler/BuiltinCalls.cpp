@@ -203,7 +203,9 @@ void ExpandIndexForm(TBuiltinCall& call, char joiner) {
       if (c == ArgumentSeparator && depth == 0 && brackets == 0 && equals != std::string::npos) limitSplit = i;
     }
   }
-  if (limitSplit == std::string::npos || equals == split + 1 || limitSplit == equals + 1 || limitSplit + 1 == close) {
+  const bool partMissing = limitSplit == std::string::npos || split == open + 1 || equals == split + 1 ||
+                           limitSplit == equals + 1 || limitSplit + 1 == close;
+  if (partMissing) {
     IndexFormError(call, kErrIndexFormSyntax, call.Frame.Name, help);
     return;
   }
