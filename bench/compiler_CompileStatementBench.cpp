@@ -10,6 +10,7 @@
 #include "compiler/Names.h"
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
+#include "core/FunctionCatalog.h"
 #include "core/ModelReset.h"
 #include "core/ProgramUnits.h"
 
@@ -25,6 +26,19 @@ std::vector<std::string> ModelStatements() {
     statements.push_back("X[" + std::to_string(i) + "] = " + std::to_string(i) + ".5 [m]");
     statements.push_back("y" + std::to_string(i) + " = 2*x" + std::to_string(i) + "^2 - (y" +
                          std::to_string(i - 1) + " + X[" + std::to_string(i) + "])/3");
+  }
+  return statements;
+}
+
+// Equations that call built-in functions: elementary ones, a list function
+// over an index range and a sum in index form.
+std::vector<std::string> CallStatements() {
+  std::vector<std::string> statements;
+  for (int i = 1; i <= 6000; ++i) {
+    const std::string n = std::to_string(i);
+    statements.push_back("X[" + n + "] = " + n + ".5 [m]");
+    statements.push_back("y" + n + " = sin(x" + n + ")*MAX(X[1..3], z" + n + ") + SUM(X[k]*k, k=1,3) - " +
+                         "ROUND(y" + std::to_string(i - 1) + ")");
   }
   return statements;
 }
@@ -62,11 +76,10 @@ void StartNextCompile(TProgramUnitRec& main) {
   for (TVariableRec& v : main.Variables) v.Status = 0;
 }
 
-}  // namespace
-
-static void BM_FirstCompileOf12000(benchmark::State& state) {
+// Every statement translated, into an empty Main each time.
+void FirstCompiles(benchmark::State& state, const std::vector<std::string>& statements) {
   InstallCompilerLinks();
-  const std::vector<std::string> statements = ModelStatements();
+  BuildFunctionCatalog();
   for (auto _ : state) {
     state.PauseTiming();
     FreshMain();
@@ -75,6 +88,10 @@ static void BM_FirstCompileOf12000(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(statements.size()));
 }
+
+}  // namespace
+
+static void BM_FirstCompileOf12000(benchmark::State& state) { FirstCompiles(state, ModelStatements()); }
 BENCHMARK(BM_FirstCompileOf12000)->Unit(benchmark::kMillisecond);
 
 static void BM_UnchangedCompileOf12000(benchmark::State& state) {
@@ -89,3 +106,6 @@ static void BM_UnchangedCompileOf12000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(statements.size()));
 }
 BENCHMARK(BM_UnchangedCompileOf12000)->Unit(benchmark::kMillisecond);
+
+static void BM_FirstCompileOf12000WithCalls(benchmark::State& state) { FirstCompiles(state, CallStatements()); }
+BENCHMARK(BM_FirstCompileOf12000WithCalls)->Unit(benchmark::kMillisecond);

@@ -5,10 +5,12 @@
 #include "compiler/CompileErrors.h"
 #include "compiler/StatementText.h"
 #include "compiler/Subscripts.h"
+#include "compiler/UnitArguments.h"
 #include "core/CharTables.h"
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
+#include "core/ModelReset.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
@@ -269,6 +271,7 @@ void InstallCompilerLinks() {
   CompilerLinks.inheritArrayUnits = InheritArrayUnits;
   CompilerLinks.recaseName = RecaseName;
   CompilerLinks.initVariableInfo = InitVariableInfo;
+  SetResetHook(TResetHook::CompilerFlags, ResetCompilerFlags);
 }
 
 }  // namespace ombrel

@@ -55,7 +55,8 @@ void ConvertDecimalCommas(std::string& text);
 // The local of CurrentFuncProc named `name` (cut to 30, any case), or nullptr.
 TLocalVariableRec* LocalVariableNamed(std::string_view name);
 
-// Installs the compiler's services that the variable index calls.
+// Installs the compiler's services that the variable index calls, and what
+// the model reset clears of the compiler's flags.
 void InstallCompilerLinks();
 
 }  // namespace ombrel

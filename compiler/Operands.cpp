@@ -1,9 +1,9 @@
 #include "compiler/Operands.h"
 
 #include <ctime>
-#include <functional>
 #include <string_view>
 
+#include "compiler/ArgumentRanges.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
@@ -31,54 +31,9 @@ TCommentUnitsRec CommentUnits;
 namespace {
 
 constexpr int16_t kNoBlock = -32766;
-// A range spreads into at most as many elements as a unit can hold variables;
-// a range of locals has no other bound.
-constexpr int32_t kMaxRangeElements = kMaxVariables;
-
-using TEmitter = std::function<void(const std::string&)>;
 
 bool HasRange(const std::string& name) {
   return (CallRangesAllowed || FunctionRangesAllowed) && name.find("..") != std::string::npos;
-}
-
-// X[a..b] compiles as X[a], ..., X[b]; a second range in the name spreads in
-// turn, so that X[1..2,1..2] gives X[1,1], X[1,2], X[2,1], X[2,2].
-void SpreadRange(const std::string& name, const TEmitter& emit, int32_t& produced) {
-  const size_t open = name.find('[');
-  const size_t dots = name.find("..");
-  if (open == std::string::npos || dots < open) {
-    RaiseError(kErrBadSubscript);
-    return;
-  }
-  const std::string boundaries = std::string("[") + ArgumentSeparator;
-  const size_t lowerStart = name.find_last_of(boundaries, dots) + 1;
-  const size_t upperEnd = name.find_first_of(std::string("]") + ArgumentSeparator, dots + 2);
-  if (upperEnd == std::string::npos) {
-    RaiseError(kErrBadSubscript);
-    return;
-  }
-  const int32_t lower = EvaluateIndexExpression(name, static_cast<int32_t>(lowerStart + 1), static_cast<int32_t>(dots));
-  if (ErrorNumber != 0) return;
-  const int32_t upper = EvaluateIndexExpression(name, static_cast<int32_t>(dots + 3), static_cast<int32_t>(upperEnd));
-  if (ErrorNumber != 0) return;
-  for (int64_t k = lower; k <= upper; ++k) {
-    if (++produced > kMaxRangeElements) {
-      RaiseError(kErrBadSubscript);
-      return;
-    }
-    const std::string element = name.substr(0, lowerStart) + std::to_string(k) + name.substr(upperEnd);
-    if (element.find("..") != std::string::npos) {
-      SpreadRange(element, emit, produced);
-    } else {
-      emit(element);
-    }
-    if (ErrorNumber != 0) return;
-  }
-}
-
-void SpreadRange(const std::string& name, const TEmitter& emit) {
-  int32_t produced = 0;
-  SpreadRange(name, emit, produced);
 }
 
 // The partner of a complex part: X_R and X_I hold each other's number.
@@ -206,7 +161,7 @@ void CompileVariable(TNameFrame& frame) {
     if (name.size() > kNameCapacity) {
       RaiseError(kErrNameTooLong, CutTo(name, kNameCapacity));
     } else if (HasRange(name)) {
-      SpreadRange(name, [&](const std::string& element) { EmitVariableAt(element, from, to); });
+      ListRangeElements(name, [&](const std::string& element) { EmitVariableAt(element, from, to); });
     } else {
       EmitVariableAt(name, from, to);
     }
@@ -249,7 +204,7 @@ void CompileLocal(TNameFrame& frame) {
     EmitCode(k);
   };
   if (HasRange(frame.Name)) {
-    SpreadRange(frame.Name, emitLocal);
+    ListRangeElements(frame.Name, emitLocal);
   } else {
     emitLocal(frame.Name);
   }

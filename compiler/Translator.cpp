@@ -182,6 +182,8 @@ void TranslateToPostfix(std::string& statement) {
     stack.Push(c);
     afterOperand = false;
   }
+  // A failed statement may leave pieces of an index form unread.
+  if (PendingPieces) FreePendingPieces();
 }
 
 void CompileNumber(const std::string& text, int32_t& position) {

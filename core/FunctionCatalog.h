@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/Extended.h"
 
@@ -45,6 +46,12 @@ extern std::array<TFunctionCatalogRec*, kBuiltInFunctionCount + 1> FunctionCatal
 // Entries 1..26 ("A".."Z"): the number of the first record whose name begins with
 // that letter or a later one (94 when none); entry 27 is 0. Entry 0 is unused.
 extern std::array<uint8_t, 28> FunctionLetterIndex;
+
+// The words UNITSYSTEM takes, at most two letters each (the argument's first
+// two, upper-cased); the compiled code is the word's number. Entry 0 is unused.
+inline constexpr std::array<std::string_view, 18> UnitSystemWords = {
+    "", "SI", "EN", "MA", "MO", "DE", "RA", "KP", "BA", "PS", "AT", "C", "K", "F", "R", "PA", "MP", "KJ",
+};
 
 void BuildFunctionCatalog();
 // Releases the records (the main window does this when it closes).

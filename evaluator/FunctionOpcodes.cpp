@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
@@ -110,11 +111,27 @@ std::string FillValueIntoText(const std::string& text, Extended value) {
   return text.substr(0, at) + inserted + (at + piece < text.size() ? text.substr(at + piece) : std::string());
 }
 
-// ERROR (sub-code 1) and WARNING (20): (s, text index[, value]).
+// A call given a text and no value ends in an empty argument: its last two
+// words are separators. Read forward, as operand words could pass for them.
+bool EndsInEmptyArgument(const TEvalFrame& f) {
+  const std::vector<int32_t>& code = f.eq->Code;
+  int32_t last = 0, beforeLast = 0;
+  for (size_t i = 0; i < f.pc && i < code.size(); ++i) {
+    beforeLast = last;
+    last = code[i];
+    if (TakesOperandWord(code[i])) ++i;
+  }
+  return last == owArgSeparator && beforeLast == owArgSeparator;
+}
+
+// ERROR (sub-code 1) and WARNING (20): (s, text index[, value]). The form is
+// told by the code, not by the depth of the stack, so that a call inside an
+// expression finds its own sub-code.
 void ErrorOrWarning(TEvalFrame& f) {
-  if (!HasSlots(f, 2)) return;
+  const bool withValue = !EndsInEmptyArgument(f);
+  if (!HasSlots(f, withValue ? 3 : 2)) return;
   Extended value = 0, textIndex;
-  if (f.sp > 3) {
+  if (withValue) {
     value = f.s[f.sp];
     textIndex = f.s[f.sp - 1];
     f.sp -= 2;

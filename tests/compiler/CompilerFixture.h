@@ -17,6 +17,7 @@
 #include "compiler/Translator.h"
 #include "core/CharTables.h"
 #include "core/BuiltInConstants.h"
+#include "core/FunctionCatalog.h"
 #include "core/ModelFixture.h"
 #include "core/PostfixCode.h"
 #include "core/StringValues.h"
@@ -32,6 +33,7 @@ class CompilerTest : public ModelTest {
     ModelTest::SetUp();
     ResetCompilerState();
     InstallCompilerLinks();
+    BuildFunctionCatalog();
   }
   void TearDown() override {
     ResetCompilerState();
@@ -90,6 +92,13 @@ class CompilerTest : public ModelTest {
       }
     }
     return out;
+  }
+
+  // Compiles `statement` into a model of its own and checks its code.
+  void ExpectCode(const std::string& statement, const std::string& code) {
+    ForgetModel();
+    EXPECT_EQ(Compile(statement), 0) << statement;
+    EXPECT_EQ(Rendered(), code) << statement;
   }
 
   static int32_t VariableNumber(const std::string& name) { return FindVariable(name); }

@@ -142,10 +142,10 @@ TEST_F(SubscriptsTest, InsideARoutineALocalSubscriptIsLeftToArrayElmt) {
   NewEquation(text, 1);
   CompilePass = 2;
   TranslateToPostfix(text);
-  // ARRAYELMT itself is compiled by the built-in function stage.
-  EXPECT_EQ(ErrorNumber, 378);
-  EXPECT_EQ(MessageParams[1], "Function ARRAYELMT");
-  EXPECT_EQ(Rendered(), "L2") << "Y, the routine's second local, then the call";
+  // The built-in function stage then compiles the call: sub-code 1, the
+  // array's name, the subscript and the count of both.
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Rendered(), "L2 (1) 'X' 4 L1 4 (2) 4 234 7") << "Y is the routine's second local, i its first";
 }
 
 TEST_F(SubscriptsTest, RewriteAsArrayElementGivesTheCallText) {

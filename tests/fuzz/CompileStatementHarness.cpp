@@ -11,9 +11,9 @@
 #include "core/CodeBuffers.h"
 #include "core/BuiltInConstants.h"
 #include "core/ErrorState.h"
+#include "core/FunctionCatalog.h"
 #include "core/FuncProcs.h"
 #include "core/ModelReset.h"
-#include "core/PostfixCode.h"
 #include "platform/PlatformServices.h"
 #include "support/CompilerState.h"
 #include "support/ModelState.h"
@@ -35,7 +35,7 @@ const std::array<const char*, kSeparator> kTokens = {
     "30DEG", "1.2RAD", "=",       "+",      "-",         "*",     "/",       "^",
     "(",     ")",      "[",       "]",      ",",         ";",     ":",       "'",
     "'abc'", "..",     " ",       "[m/s]",  "<",         "_R",    "_I",      "**",
-    "--",    "%",      "$",       "#",      "LIST(",     "foo(",  "IF ",     "GOTO ",
+    "--",    "%",      "$",       "#",      "SUM(",     "foo(",  "IF ",     "GOTO ",
     "CALL ", "X[N+1]", "X[1..3]", "@",      "_",         "E",     "\"",      "{",
     "}",     "x := ",  "''",      "CONVERT", "LOOKUP(",  "k",     "&",       "\x05",
 };
@@ -51,16 +51,6 @@ enum TFlag : uint8_t {
   kTableRun = 128,
 };
 
-// A list function as the built-in stage compiles one: its name becomes the
-// opcode character and index ranges may stand in its arguments.
-bool CompileList(TNameFrame& frame) {
-  if (frame.UpperName != "LIST" || !frame.IsCall) return false;
-  frame.Text.replace(static_cast<size_t>(frame.Start - 1), frame.Name.size(), 1, static_cast<char>(opListFunction));
-  frame.Position = frame.Start - 1;
-  FunctionRangesAllowed = true;
-  return true;
-}
-
 bool EveryOtherColumn(int32_t variable, int32_t run, Extended& cell, bool& isSet) {
   cell = run;
   isSet = variable % 3 != 0;
@@ -71,6 +61,7 @@ void PrepareModel(uint8_t flags) {
   testing::FreeModelState();
   testing::ResetCompilerState();
   InstallCompilerLinks();
+  BuildFunctionCatalog();
   TProgramUnitRec* main = NewProgramUnit();
   main->WasCalled = 1;
   main->HeaderRead = 1;
@@ -89,7 +80,6 @@ void PrepareModel(uint8_t flags) {
   g.Name = "g#";
   g.Units = {"m/s^2", "ft/s^2"};
   ConstantsList.push_back(g);
-  NameBranches[nbBuiltinFunction] = CompileList;
   ClearError();
 }
 
