@@ -51,10 +51,13 @@ TEST_F(BuiltInConstantsTest, ShippedFileLoadsEveryConstantSortedByDescription) {
   EXPECT_TRUE(shown().empty());
   EXPECT_TRUE(ConstantsAvailable);
   ASSERT_GE(ConstantsList.size(), 8u);
-  std::set<std::string> names;
+  std::set<std::string> names, upperNames;
   for (size_t i = 0; i < ConstantsList.size(); ++i) {
     const TConstantRec& c = ConstantsList[i];
     names.insert(c.Name);
+    // Equations name a constant without regard to case: a second spelling
+    // would hide one of the two.
+    EXPECT_TRUE(upperNames.insert(UpperCase(c.Name)).second) << c.Name;
     EXPECT_EQ(c.Name.back(), '#');
     EXPECT_FALSE(c.Units[0].empty()) << c.Name;
     EXPECT_FALSE(c.Units[1].empty()) << c.Name;
