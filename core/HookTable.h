@@ -19,6 +19,7 @@ class THookTable {
   void Clear() {
     for (auto& hook : hooks_) hook = nullptr;
   }
+  bool Filled(TSlot slot) const { return slot < TSlot::Count && hooks_[static_cast<size_t>(slot)] != nullptr; }
   void Run(TSlot slot) const {
     const std::function<void()>& hook = hooks_[static_cast<size_t>(slot)];
     if (hook) hook();

@@ -55,6 +55,8 @@ void SetResetHook(TResetHook slot, std::function<void()> hook) { resetHooks.Set(
 
 void ClearResetHooks() { resetHooks.Clear(); }
 
+bool ResetHookFilled(TResetHook slot) { return resetHooks.Filled(slot); }
+
 void DisposeEquation(TEquationRec*& handle) {
   TEquationRec* eq = handle;
   if (!eq) return;

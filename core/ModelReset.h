@@ -53,6 +53,7 @@ enum class TResetHook : int32_t {
 // Fills (or, with an empty function, empties) one slot.
 void SetResetHook(TResetHook slot, std::function<void()> hook);
 void ClearResetHooks();
+bool ResetHookFilled(TResetHook slot);
 
 // Frees one equation and moves `handle` to the next one. Nothing keeps pointing
 // at the freed record: CurrentEquation, DetachedEquation and every unit's last

@@ -65,6 +65,8 @@ void SetStartupHook(TStartupHook slot, std::function<void()> hook) { startupHook
 
 void ClearStartupHooks() { startupHooks.Clear(); }
 
+bool StartupHookFilled(TStartupHook slot) { return startupHooks.Filled(slot); }
+
 void InitMainProgramUnit() {
   RunHook(TStartupHook::ChildWindows);
   CurrentProgramUnit = nullptr;

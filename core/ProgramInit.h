@@ -40,6 +40,7 @@ enum class TStartupHook : int32_t {
 // Fills (or, with an empty function, empties) one slot.
 void SetStartupHook(TStartupHook slot, std::function<void()> hook);
 void ClearStartupHooks();
+bool StartupHookFilled(TStartupHook slot);
 
 // Runs the whole start-up with `programFolder` (the folder of the program file)
 // and `defaultFolder` (at start the same folder). False when the defaults could

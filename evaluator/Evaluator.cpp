@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "core/BuiltInConstants.h"
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
@@ -15,12 +16,14 @@
 #include "core/NumericUtils.h"
 #include "core/PostfixCode.h"
 #include "core/Preferences.h"
+#include "core/ProgramInit.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/StringValues.h"
 #include "core/UnitSettings.h"
 #include "evaluator/EvaluatorFrame.h"
 #include "evaluator/MathLibrary.h"
+#include "evaluator/RandomGenerator.h"
 
 namespace ombrel {
 
@@ -623,10 +626,22 @@ Extended EvaluateCode(TEquationRec* equation, int32_t routine) {
   }
 }
 
+bool BuiltinConstantValue(int32_t index, int32_t system, Extended& value) {
+  if (index < 0 || static_cast<size_t>(index) >= ConstantsList.size() || system < 0 || system > 1) return false;
+  value = ConstantsList[static_cast<size_t>(index)].Value[static_cast<size_t>(system)];
+  return true;
+}
+
 void InstallEvaluatorLinks() {
   ErrorStateLinks.failedEquationPosition = FailedEquationPosition;
   EquationRecordLinks.equationFreed = ForgetFreedEquation;
   SetResetHook(TResetHook::EvaluatorState, ResetEvaluatorState);
+}
+
+void InstallEvaluatorStartup() {
+  EvaluatorLinks.builtinConstant = BuiltinConstantValue;
+  SetStartupHook(TStartupHook::RandomSeed, SeedRandomFromClock);
+  SetStartupHook(TStartupHook::FailedEquationMark, [] { FailedEquation = nullptr; });
 }
 
 }  // namespace ombrel

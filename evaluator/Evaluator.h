@@ -50,4 +50,11 @@ extern TEvaluatorLinks EvaluatorLinks;
 // evaluator also installs them itself before it first records a failing equation.
 void InstallEvaluatorLinks();
 
+// Entry `index` (from 0) of ConstantsList in unit system `system` (0 SI, 1
+// English); false for no such entry. The constants link the engine start installs.
+bool BuiltinConstantValue(int32_t index, int32_t system, Extended& value);
+// Fills the evaluator's start-up slots (the RANDOM seed, the failed-equation
+// mark) and its constants link. Called once, before the start-up runs.
+void InstallEvaluatorStartup();
+
 }  // namespace ombrel

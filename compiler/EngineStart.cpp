@@ -1,0 +1,57 @@
+#include "compiler/EngineStart.h"
+
+#include "compiler/CompileDriver.h"
+#include "compiler/Names.h"
+#include "compiler/SourceReader.h"
+#include "compiler/UnitArguments.h"
+#include "core/FunctionCatalog.h"
+#include "core/ModelReset.h"
+#include "core/ProgramInit.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/PropertyCatalog.h"
+#include "core/UnitConversion.h"
+#include "evaluator/Evaluator.h"
+#include "platform/SystemSettings.h"
+#include "solver/SolverReset.h"
+
+namespace ombrel {
+
+namespace {
+
+// The compile driver's flags as a new run starts with them: a second start in
+// one process (the tests) must not inherit the last run's.
+void ResetCompilerProgramState() {
+  DoLastPresent = DoLastCollecting = DoLastPass = false;
+  DoLastList.clear();
+  SecondPassNeeded = false;
+  IntegralTableRequested = false;
+  ResidualsAvailable = false;
+  ResetCompilerFlags();
+}
+
+}  // namespace
+
+bool StartEngine(const std::string& programFolder, const std::string& defaultFolder) {
+  // The core's services reach the evaluator and the compiler through these
+  // links, which must be in place before the first variable or equation is made.
+  InstallEvaluatorLinks();
+  InstallCompilerLinks();
+  InstallReaderResetHooks();
+  InstallSolverResetHooks();
+  InstallEvaluatorStartup();
+  SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
+  SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);
+  return InitializeProgram(programFolder, defaultFolder);
+}
+
+void StopEngine() {
+  ResetModel();
+  CurrentProgramUnit = nullptr;
+  ProgramUnits.clear();
+  DisposeUnitsTable();
+  DisposeFunctionCatalog();
+  DisposePropertyCatalogs();
+}
+
+}  // namespace ombrel

@@ -1,0 +1,140 @@
+// The engine start fills every slot and link whose owner is built; the slots
+// of windows and subsystems still to come stay empty on purpose. A new slot,
+// or an owner that starts filling one, must be entered in the tables here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "compiler/EngineStart.h"
+#include "compiler/Names.h"
+#include "compiler/SourceReader.h"
+#include "core/BuiltInConstants.h"
+#include "core/ErrorState.h"
+#include "core/FunctionCatalog.h"
+#include "core/ModelRecords.h"
+#include "core/ModelReset.h"
+#include "core/ProgramInit.h"
+#include "core/ProgramUnits.h"
+#include "core/UnitConversion.h"
+#include "core/VariableIndex.h"
+#include "evaluator/Evaluator.h"
+#include "support/EngineTest.h"
+
+namespace ombrel {
+namespace {
+
+class EngineStartTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    setenv("LC_ALL", "C", 1);
+    ClearStartupHooks();
+    ClearResetHooks();
+  }
+  void TearDown() override {
+    StopEngine();
+    ClearStartupHooks();
+    ClearResetHooks();
+    unsetenv("LC_ALL");
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_TRUE(shown().empty());
+
+  struct Slot {
+    TStartupHook slot;
+    bool filled;  // false: its owner does not exist yet
+  };
+  const Slot startup[] = {
+      {TStartupHook::SourceDecimalSeparator, true},
+      {TStartupHook::RandomSeed, true},
+      {TStartupHook::ChildWindows, false},  // the main window
+      {TStartupHook::ProgramState, true},
+      {TStartupHook::FailedEquationMark, true},
+      {TStartupHook::ProgramLists, false},  // lookup files, tables, warnings
+  };
+  static_assert(std::size(startup) == static_cast<size_t>(TStartupHook::Count));
+  for (size_t i = 0; i < std::size(startup); ++i) {
+    EXPECT_EQ(startup[i].slot, static_cast<TStartupHook>(i));
+    EXPECT_EQ(StartupHookFilled(startup[i].slot), startup[i].filled) << "start-up slot " << i;
+  }
+
+  struct ResetSlot {
+    TResetHook slot;
+    bool filled;
+  };
+  // The compiler, the reader, the evaluator and the solver fill theirs; every
+  // other slot belongs to a window or to the units, lookup, table, plot,
+  // printing or property subsystems.
+  const ResetSlot reset[] = {
+      {TResetHook::VariableInfoPositions, false}, {TResetHook::HelpMenu, false},
+      {TResetHook::CommentList, true},            {TResetHook::Diagram, false},
+      {TResetHook::ReportWindow, false},          {TResetHook::EquationsWindow, false},
+      {TResetHook::MainCaption, false},           {TResetHook::Tables, false},
+      {TResetHook::Plots, false},                 {TResetHook::LookupFiles, false},
+      {TResetHook::ResultWindows, false},         {TResetHook::EvaluatorState, true},
+      {TResetHook::SolverSettings, true},         {TResetHook::PrintSettings, false},
+      {TResetHook::PropertyCaches, false},        {TResetHook::DialogOptions, false},
+      {TResetHook::UnitSettings, false},          {TResetHook::LookupReferences, false},
+      {TResetHook::IncidenceLists, true},         {TResetHook::EquationsTabs, false},
+      {TResetHook::CompilerFlags, true},          {TResetHook::RunFlags, false},
+      {TResetHook::VariableInfoState, false},     {TResetHook::ResultSelection, false},
+      {TResetHook::ClearedPropertyCaches, false},
+  };
+  static_assert(std::size(reset) == static_cast<size_t>(TResetHook::Count));
+  for (size_t i = 0; i < std::size(reset); ++i) {
+    EXPECT_EQ(reset[i].slot, static_cast<TResetHook>(i));
+    EXPECT_EQ(ResetHookFilled(reset[i].slot), reset[i].filled) << "reset slot " << i;
+  }
+
+  // The links of the built subsystems. Those of the windows, the tables, the
+  // Diagram, $INCLUDE of non-text files and the property library stay empty.
+  EXPECT_NE(ErrorStateLinks.failedEquationPosition, nullptr);
+  EXPECT_NE(EquationRecordLinks.equationFreed, nullptr);
+  EXPECT_NE(CompilerLinks.inheritArrayUnits, nullptr);
+  EXPECT_NE(CompilerLinks.recaseName, nullptr);
+  EXPECT_NE(CompilerLinks.initVariableInfo, nullptr);
+  EXPECT_EQ(CompilerLinks.clearPendingPropertyCall, nullptr);  // property calls
+  EXPECT_EQ(EvaluatorLinks.builtinConstant, &BuiltinConstantValue);
+  EXPECT_EQ(EvaluatorLinks.addWarning, nullptr);  // the Warnings window
+
+  // What the start-up read is there.
+  EXPECT_NE(MainProgramUnit(), nullptr);
+  EXPECT_GT(UnitsTableCount(), 0);
+  EXPECT_FALSE(ConstantsList.empty());
+  EXPECT_NE(FunctionCatalog[1], nullptr);
+}
+
+TEST_F(EngineStartTest, ConstantsReachTheEvaluatorInTheUnitSystemInForce) {
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  Extended value = 0;
+  size_t g = ConstantsList.size();
+  for (size_t i = 0; i < ConstantsList.size(); ++i)
+    if (ConstantsList[i].Name == "g#") g = i;
+  ASSERT_LT(g, ConstantsList.size());
+  ASSERT_TRUE(BuiltinConstantValue(static_cast<int32_t>(g), 0, value));
+  EXPECT_EQ(value, 9.80665L);
+  ASSERT_TRUE(BuiltinConstantValue(static_cast<int32_t>(g), 1, value));
+  EXPECT_NEAR(static_cast<double>(value), 9.80665 / 0.3048, 1e-9);
+  EXPECT_FALSE(BuiltinConstantValue(static_cast<int32_t>(ConstantsList.size()), 0, value));
+  EXPECT_FALSE(BuiltinConstantValue(-1, 0, value));
+}
+
+TEST_F(EngineStartTest, StopFreesTheModelAndTheCatalogues) {
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  StopEngine();
+  EXPECT_TRUE(ProgramUnits.empty());
+  EXPECT_EQ(CurrentProgramUnit, nullptr);
+  EXPECT_EQ(UnitsTableCount(), 0);
+  EXPECT_EQ(FunctionCatalog[1], nullptr);
+  // A second start in the same process works as the first.
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  EXPECT_NE(MainProgramUnit(), nullptr);
+}
+
+}  // namespace
+}  // namespace ombrel
