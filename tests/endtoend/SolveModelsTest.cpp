@@ -1,0 +1,174 @@
+// Models with known solutions solved through the solve tool: the compile, the
+// blocking, the Newton and one-unknown solvers and the evaluator working
+// together as the Solve command runs them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "SolveTool.h"
+#include "compiler/EngineStart.h"
+#include "core/Guesses.h"
+#include "core/PreferencesFile.h"
+
+namespace ombrel {
+namespace {
+
+using testing::RelativelyNear;
+using testing::SolveText;
+using testing::TempFolder;
+using testing::TSolveRun;
+
+class SolveModelsTest : public testing::EngineTest {
+ protected:
+  TempFolder folder_;
+
+  // Lines ended by CR LF, as the Equations window holds them, or by LF alone.
+  static std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+  }
+
+  // A preferences file in the working folder whose default variable
+  // information gives names beginning with `letter` this guess and these limits.
+  struct TLetterInfo {
+    char letter;
+    long double guess, lower, upper;
+  };
+  void WritePreferencesFile(const std::vector<TLetterInfo>& letters) {
+    setenv("LC_ALL", "C", 1);
+    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    for (const TLetterInfo& l : letters) {
+      TDefaultVarInfoRec& d = DefaultVarInfoTable[static_cast<size_t>(l.letter - 'A')];
+      d.Guess = l.guess;
+      d.Lower = l.lower;
+      d.Upper = l.upper;
+    }
+    EXPECT_TRUE(WritePreferences(folder_ / "KUV.PRF"));
+    StopEngine();
+    unsetenv("LC_ALL");
+  }
+
+  static void ExpectSolved(const TSolveRun& run) {
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+  }
+};
+
+TEST_F(SolveModelsTest, LinearThreeByThree) {
+  // Gaussian elimination by hand: x = 2, y = 3, z = -1.
+  const TSolveRun run = SolveText(folder_, "linear.txt",
+                                  Lines({"2*x + y - z = 8", "-3*x - y + 2*z = -11", "-2*x + y + 2*z = -3"}));
+  ExpectSolved(run);
+  EXPECT_EQ(run.Names, (std::vector<std::string>{"x", "y", "z"}));
+  EXPECT_TRUE(RelativelyNear(run["x"], 2, 1e-12L));
+  EXPECT_TRUE(RelativelyNear(run["y"], 3, 1e-12L));
+  EXPECT_TRUE(RelativelyNear(run["z"], -1, 1e-12L));
+}
+
+TEST_F(SolveModelsTest, NonlinearTwoByTwoTakesGuessesAndLimitsFromTheDefaults) {
+  // x^2 + y = 11, x + y^2 = 7 has four roots; mpmath's findroot at 30 digits
+  // gives them as (3, 2), (3.584428340330491745, -1.848126526964403554) and two
+  // with x < 0. From x = y = 0.5 the plain iteration goes to the second; limits
+  // 0..5 on both keep it to the first.
+  struct Case {
+    const char* what;
+    long double lower, upper;
+    long double x, y;
+  };
+  const Case cases[] = {
+      {"limits 0 to 5", 0, 5, 3, 2},
+      {"no limits", -1e30L, 1e30L, 3.584428340330491745L, -1.848126526964403554L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePreferencesFile({{'X', 0.5L, c.lower, c.upper}, {'Y', 0.5L, c.lower, c.upper}});
+    const TSolveRun run = SolveText(folder_, "himmelblau.txt", Lines({"x^2 + y = 11", "x + y^2 = 7"}));
+    ExpectSolved(run);
+    EXPECT_TRUE(RelativelyNear(run["x"], c.x, 1e-7L));
+    EXPECT_TRUE(RelativelyNear(run["y"], c.y, 1e-7L));
+  }
+}
+
+TEST_F(SolveModelsTest, ChainOfOneThousandExplicitEquationsInEitherOrder) {
+  // x[1] = 1, x[i] = 1.001 x[i-1] + 1: x[n] = a^(n-1) + (a^(n-1) - 1)/(a - 1), a = 1.001.
+  constexpr int n = 1000;
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "last equation first" : "first equation first");
+    std::vector<std::string> lines;
+    for (int k = 2; k <= n; ++k) {
+      const int i = reversed ? n + 2 - k : k;
+      lines.push_back("x[" + std::to_string(i) + "] = 1.001*x[" + std::to_string(i - 1) + "] + 1");
+    }
+    lines.insert(reversed ? lines.end() : lines.begin(), "x[1] = 1");
+    const TSolveRun run = SolveText(folder_, "chain.txt", Lines(lines, "\n"));
+    ExpectSolved(run);
+    ASSERT_EQ(run.Names.size(), static_cast<size_t>(n));
+    for (int i = 1; i <= n; i += 111) {
+      const std::string name = "x[" + std::to_string(i) + "]";
+      EXPECT_EQ(run.Names[static_cast<size_t>(i - 1)], name) << "in the order of their subscripts";
+      const long double p = std::pow(1.001L, static_cast<long double>(i - 1));
+      EXPECT_TRUE(RelativelyNear(run[name], p + (p - 1) / 0.001L, 1e-12L)) << name;
+    }
+  }
+}
+
+TEST_F(SolveModelsTest, TridiagonalSystemOfOneHundredUnknowns) {
+  // (3 + 2 Y[i]) Y[i] - Y[i-1] - 2 Y[i+1] - 1 = 0 with Y[0] = Y[101] = 0: the
+  // Broyden tridiagonal function with x = -y. Reference: Newton iteration in
+  // mpmath at 40 digits with the exact Jacobian; inside the chain the values
+  // approach the fixed point 2 y^2 = 1.
+  constexpr int n = 100;
+  std::vector<std::string> lines;
+  for (int i = 1; i <= n; ++i) {
+    const std::string y = "Y[" + std::to_string(i) + "]";
+    std::string line = "(3 + 2*" + y + ")*" + y;
+    if (i > 1) line += " - Y[" + std::to_string(i - 1) + "]";
+    if (i < n) line += " - 2*Y[" + std::to_string(i + 1) + "]";
+    lines.push_back(line + " - 1 = 0");
+  }
+  const TSolveRun run = SolveText(folder_, "broyden.txt", Lines(lines));
+  ExpectSolved(run);
+  ASSERT_EQ(run.Names.size(), static_cast<size_t>(n));
+  const struct {
+    const char* name;
+    long double value;
+  } reference[] = {
+      {"Y[1]", 0.5707611929747512151794035L},  {"Y[2]", 0.6819101288680880186777349L},
+      {"Y[50]", 0.707106781186547524400797L},  {"Y[99]", 0.5960353126266534792279623L},
+      {"Y[100]", 0.4164123011668415783391781L},
+  };
+  for (const auto& r : reference) EXPECT_TRUE(RelativelyNear(run[r.name], r.value, 1e-7L)) << r.name;
+  auto y = [&](int i) { return i < 1 || i > n ? 0.0L : run["Y[" + std::to_string(i) + "]"]; };
+  for (int i = 1; i <= n; ++i) {
+    const long double residual = (3 + 2 * y(i)) * y(i) - y(i - 1) - 2 * y(i + 1) - 1;
+    EXPECT_LT(std::fabs(residual), 1e-6L) << "equation " << i;
+  }
+}
+
+TEST_F(SolveModelsTest, FailuresEndWithTheirMessageAndNoSolution) {
+  struct Case {
+    std::vector<std::string> model;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"x + y = 3", "z = x - y"}, "There are 2 equations and 3 variables"},
+      // The pass before the summary meets an equation whose variables are all known.
+      {{"x + y = 3", "x - y = 1", "x = 2"}, "This equation resets the value of previously-defined variable."},
+      {{"x + = 2"}, "There is a syntax error in this equation."},
+      {{"x = 2", "x = 3"}, "The value of variable x has been previously set."},
+      {{"y = ln(x)", "x = -1"}, "logarithm of a number less than or equal to zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model.front());
+    const TSolveRun run = SolveText(folder_, "failing.txt", Lines(c.model));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+  }
+}
+
+}  // namespace
+}  // namespace ombrel
