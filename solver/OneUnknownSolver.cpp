@@ -1,6 +1,8 @@
 #include "solver/OneUnknownSolver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "core/CodeBuffers.h"
@@ -20,6 +22,8 @@
 #include "solver/SolverLinks.h"
 
 namespace ombrel {
+
+bool VisitSolvableOnly = true;
 
 namespace {
 
@@ -279,6 +283,209 @@ void TSingleSolve::Solve(int32_t v, bool& solved, int32_t& blockCounter, bool re
   ++blockCounter;
 }
 
+
+bool InPass(const TEquationRec& eq) {
+  return !eq.LeftOutFlag && eq.BlockNumber != kConstantAssignmentBlock && eq.CalledUnitIndex == 0;
+}
+
+// One visit of the pass: the attempt, the retries from random start points,
+// and the residual of largest magnitude. True when the equation was solved.
+bool VisitEquation(TProgramUnitRec& unit, TEquationRec* eq, int32_t& blockCounter) {
+  eq->Residual = UnsetValue;
+  bool solved = false;
+  SolveOneUnknown(eq, nullptr, solved, blockCounter, false);
+  // Another start point may find what the guess did not.
+  for (int32_t k = 0; k < kRetries && !solved && !AbortRequested &&
+                      (ErrorNumber == kErrDiverged || ErrorNumber == kErrSingleNotConverged);
+       ++k) {
+    ErrorNumber = 0;
+    SolveOneUnknown(eq, nullptr, solved, blockCounter, true);
+    PollUserBreak();
+  }
+  if (solved && std::fabs(eq->RelativeResidual) > std::fabs(unit.SolverState.MaxResidual))
+    unit.SolverState.MaxResidual = eq->RelativeResidual;
+  return solved;
+}
+
+// Passes over the equations in their order, repeated while one solves something.
+void RunPlainPasses(TProgramUnitRec& unit, int32_t& blockCounter) {
+  bool solvedSome = true;
+  while (solvedSome && ErrorNumber <= 0 && !AbortRequested) {
+    solvedSome = false;
+    for (TEquationRec* eq = unit.FirstEquation; eq && ErrorNumber <= 0; eq = eq->Next) {
+      if (InPass(*eq) && VisitEquation(unit, eq, blockCounter)) solvedSome = true;
+    }
+  }
+}
+
+// The plain passes, with the same outcome, visiting only the equations that
+// can be solved: those with at most one unknown. A visit to any other does
+// nothing but mark its residual unset and make it the unit's last equation, so
+// the passes' order, block numbers, errors and last equation are kept while an
+// equation waits for its unknowns to be solved elsewhere. A chain written last
+// to first then takes one walk instead of one pass per equation.
+class TScheduledPasses {
+ public:
+  explicit TScheduledPasses(TProgramUnitRec& unit) : unit_(unit) {}
+  void Run(int32_t& blockCounter);
+
+ private:
+  // Equations that never become solvable in the pass: left alone before their
+  // unknowns are counted.
+  bool LeftAlone(const TEquationRec& eq) const;
+  void Index();
+  void Schedule(int32_t k);
+  void SolvedIn(int32_t k);
+  // The last equation that a visit makes the unit's last: the last one of the
+  // pass not yet solved that has no Integral() terms.
+  TEquationRec* LastVisited();
+
+  TProgramUnitRec& unit_;
+  std::vector<TEquationRec*> eqs_;        // those in the pass, in their order
+  std::vector<int32_t> unknowns_;         // unknowns left per equation
+  std::vector<uint8_t> waiting_;          // 1: solvable once its unknowns are solved
+  std::vector<uint8_t> solved_;
+  std::vector<int32_t> varFirst_, varEqs_;  // per variable its equations (by variable number)
+  std::vector<uint8_t> known_;              // per variable: solved in these passes
+  std::vector<int32_t> eqFirst_, eqVars_;   // per equation its distinct unknowns
+  std::vector<int32_t> scheduledPass_;
+  std::vector<int32_t> current_, next_;     // heaps of equation positions, smallest first
+  int32_t pass_ = 1;
+  int32_t position_ = -1;                   // the equation being visited
+  int32_t lastAlive_ = -1;                  // LastVisited's scan, from the end
+};
+
+bool TScheduledPasses::LeftAlone(const TEquationRec& eq) const {
+  if (eq.IntegralTerms || CallsCommonRoutine(eq) || !eq.SingleSolveAllowed) return true;
+  const std::vector<int32_t>& code = eq.Code;
+  for (size_t i = 0; i < code.size();) {
+    const int32_t word = code[i];
+    if (word == tgRunNumber) return true;
+    if ((word == tgVariable || word == tgImaginaryPart) && i + 1 < code.size()) {
+      const int32_t v = code[i + 1];
+      if (unit_.HasVariable(v) && (unit_.Var(v).Status == -3 || IsIntegrationVariable(unit_, v))) return true;
+      i += 2;
+      continue;
+    }
+    i += TakesOperandWord(word) ? 2 : 1;
+  }
+  return false;
+}
+
+void TScheduledPasses::Index() {
+  for (TEquationRec* eq = unit_.FirstEquation; eq; eq = eq->Next) {
+    if (InPass(*eq)) eqs_.push_back(eq);
+  }
+  const size_t n = eqs_.size();
+  const size_t variables = static_cast<size_t>(unit_.VariableCount()) + 1;
+  unknowns_.assign(n, 0);
+  waiting_.assign(n, 0);
+  solved_.assign(n, 0);
+  scheduledPass_.assign(n, 0);
+  eqFirst_.assign(n + 1, 0);
+  std::vector<int32_t> seen(variables, -1), uses(variables + 1, 0);
+  for (size_t k = 0; k < n; ++k) {
+    eqFirst_[k] = static_cast<int32_t>(eqVars_.size());
+    if (LeftAlone(*eqs_[k])) continue;
+    waiting_[k] = 1;
+    const std::vector<int32_t>& code = eqs_[k]->Code;
+    for (size_t i = 0; i < code.size();) {
+      const int32_t word = code[i];
+      if ((word == tgVariable || word == tgImaginaryPart) && i + 1 < code.size()) {
+        const int32_t v = code[i + 1];
+        i += 2;
+        if (!unit_.HasVariable(v) || unit_.Var(v).Status <= 0 || seen[static_cast<size_t>(v)] == static_cast<int32_t>(k))
+          continue;
+        seen[static_cast<size_t>(v)] = static_cast<int32_t>(k);
+        eqVars_.push_back(v);
+        ++uses[static_cast<size_t>(v) + 1];
+        ++unknowns_[k];
+        continue;
+      }
+      i += TakesOperandWord(word) ? 2 : 1;
+    }
+  }
+  eqFirst_[n] = static_cast<int32_t>(eqVars_.size());
+  for (size_t v = 1; v <= variables; ++v) uses[v] += uses[v - 1];
+  varFirst_ = uses;
+  known_.assign(variables, 0);
+  varEqs_.assign(eqVars_.size(), 0);
+  for (size_t k = 0; k < n; ++k) {
+    for (int32_t e = eqFirst_[k]; e < eqFirst_[k + 1]; ++e)
+      varEqs_[static_cast<size_t>(uses[static_cast<size_t>(eqVars_[static_cast<size_t>(e)])]++)] = static_cast<int32_t>(k);
+  }
+  lastAlive_ = static_cast<int32_t>(n) - 1;
+}
+
+void TScheduledPasses::Schedule(int32_t k) {
+  // An equation ahead of the visit is reached in this pass, one behind it in the next.
+  const int32_t pass = k > position_ ? pass_ : pass_ + 1;
+  if (scheduledPass_[static_cast<size_t>(k)] >= pass) return;
+  scheduledPass_[static_cast<size_t>(k)] = pass;
+  std::vector<int32_t>& heap = pass == pass_ ? current_ : next_;
+  heap.push_back(k);
+  std::push_heap(heap.begin(), heap.end(), std::greater<>());
+}
+
+void TScheduledPasses::SolvedIn(int32_t k) {
+  solved_[static_cast<size_t>(k)] = 1;
+  for (int32_t e = eqFirst_[static_cast<size_t>(k)]; e < eqFirst_[static_cast<size_t>(k) + 1]; ++e) {
+    const int32_t v = eqVars_[static_cast<size_t>(e)];
+    if (unit_.Var(v).Status > 0 || known_[static_cast<size_t>(v)]) continue;
+    // The unknown was solved: each equation it occurs in has one unknown less.
+    known_[static_cast<size_t>(v)] = 1;
+    for (int32_t u = varFirst_[static_cast<size_t>(v)]; u < varFirst_[static_cast<size_t>(v) + 1]; ++u) {
+      const int32_t j = varEqs_[static_cast<size_t>(u)];
+      if (--unknowns_[static_cast<size_t>(j)] <= 1 && !solved_[static_cast<size_t>(j)]) Schedule(j);
+    }
+  }
+}
+
+TEquationRec* TScheduledPasses::LastVisited() {
+  while (lastAlive_ >= 0 && (solved_[static_cast<size_t>(lastAlive_)] || eqs_[static_cast<size_t>(lastAlive_)]->IntegralTerms))
+    --lastAlive_;
+  return lastAlive_ >= 0 ? eqs_[static_cast<size_t>(lastAlive_)] : nullptr;
+}
+
+void TScheduledPasses::Run(int32_t& blockCounter) {
+  Index();
+  const size_t n = eqs_.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (waiting_[k] && unknowns_[k] <= 1) Schedule(static_cast<int32_t>(k));
+  }
+  // Every equation of the first pass has its residual unset when the pass reaches it.
+  size_t unsetUpTo = 0;
+  TEquationRec* last = nullptr;
+  while (true) {
+    if (TEquationRec* eq = LastVisited()) last = eq;
+    bool solvedSome = false;
+    while (!current_.empty() && ErrorNumber <= 0) {
+      std::pop_heap(current_.begin(), current_.end(), std::greater<>());
+      const int32_t k = current_.back();
+      current_.pop_back();
+      if (solved_[static_cast<size_t>(k)]) continue;
+      position_ = k;
+      if (pass_ == 1) {
+        for (; unsetUpTo < static_cast<size_t>(k); ++unsetUpTo) eqs_[unsetUpTo]->Residual = UnsetValue;
+        unsetUpTo = static_cast<size_t>(k) + 1;
+      }
+      if (VisitEquation(unit_, eqs_[static_cast<size_t>(k)], blockCounter)) {
+        solvedSome = true;
+        SolvedIn(k);
+      }
+    }
+    if (ErrorNumber > 0) return;
+    if (pass_ == 1) {
+      for (; unsetUpTo < n; ++unsetUpTo) eqs_[unsetUpTo]->Residual = UnsetValue;
+    }
+    if (last) unit_.LastEquation = last;
+    if (!solvedSome || AbortRequested) return;
+    ++pass_;
+    position_ = -1;
+    current_.swap(next_);
+    next_.clear();
+  }
+}
 }  // namespace
 
 void SolveOneUnknown(TEquationRec* equation, TEquationRec* /*previous*/, bool& solved,
@@ -318,28 +525,12 @@ void SolveSingleUnknownEquations(bool checkAndBlock) {
     if (eq->LeftOutFlag && eq->BlockNumber != kConstantAssignmentBlock && eq->BlockNumber < blockCounter)
       blockCounter = eq->BlockNumber;
   }
-  bool solvedSome = true;
-  while (solvedSome && ErrorNumber <= 0 && !AbortRequested) {
-    solvedSome = false;
-    for (TEquationRec* eq = unit->FirstEquation; eq && ErrorNumber <= 0; eq = eq->Next) {
-      if (eq->LeftOutFlag || eq->BlockNumber == kConstantAssignmentBlock || eq->CalledUnitIndex != 0) continue;
-      eq->Residual = UnsetValue;
-      bool solved = false;
-      SolveOneUnknown(eq, nullptr, solved, blockCounter, false);
-      // Another start point may find what the guess did not.
-      for (int32_t k = 0; k < kRetries && !solved && !AbortRequested &&
-                          (ErrorNumber == kErrDiverged || ErrorNumber == kErrSingleNotConverged);
-           ++k) {
-        ErrorNumber = 0;
-        SolveOneUnknown(eq, nullptr, solved, blockCounter, true);
-        PollUserBreak();
-      }
-      if (solved) {
-        solvedSome = true;
-        if (std::fabs(eq->RelativeResidual) > std::fabs(unit->SolverState.MaxResidual))
-          unit->SolverState.MaxResidual = eq->RelativeResidual;
-      }
-    }
+  // Uncertainty propagation counts known variables too: every equation may
+  // become solvable at any time, and the plain passes are the schedule.
+  if (UncertaintyMode || !VisitSolvableOnly) {
+    RunPlainPasses(*unit, blockCounter);
+  } else {
+    TScheduledPasses(*unit).Run(blockCounter);
   }
   FlushRemovals(removals);
   pendingRemovals = outer;

@@ -29,5 +29,9 @@ void SolveOneUnknown(TEquationRec* equation, TEquationRec* previous, bool& solve
 // something; with `checkAndBlock` the guesses are checked and the equations
 // blocked first. ErrorNumber 0, 58 or the failure of the last equation tried.
 void SolveSingleUnknownEquations(bool checkAndBlock);
+// Off: every pass visits every equation in its order, as the passes are
+// defined; on (the default): only those that can be solved, with the same
+// outcome in far fewer visits. The tests compare the two.
+extern bool VisitSolvableOnly;
 
 }  // namespace ombrel

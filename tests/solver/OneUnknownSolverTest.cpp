@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
@@ -58,6 +60,106 @@ TEST_F(OneUnknownSolverTest, ThePassSolvesAChainInPassesAndNumbersItsBlocksDownw
   EXPECT_EQ(V("B").Status, 2);
   EXPECT_EQ(main_->UnknownList[1], Number("A"));
   EXPECT_EQ(main_->EquationCount, 1);
+}
+
+// What the passes over the equations in their order do, worked through by hand.
+TEST_F(OneUnknownSolverTest, EachEquationIsSolvedInThePassThatReachesItWithOneUnknown) {
+  TEquationRec* a = LayEquation("A = B + 1");
+  TEquationRec* b = LayEquation("B = C*2");
+  TEquationRec* c = LayEquation("C = 5 - D");
+  TEquationRec* d = LayEquation("D = 2");
+  TEquationRec* g = LayEquation("G = D + 1");
+  TEquationRec* open = LayEquation("E + F = A");
+  MakeUnknowns();
+  open->Residual = 5;
+  SolveSingleUnknownEquations(false);
+  ASSERT_EQ(ErrorNumber, 0);
+  // Pass 1 solves D and then G, which follows it; C waits for pass 2, B for
+  // pass 3 and A for pass 4.
+  EXPECT_EQ(d->BlockNumber, -1);
+  EXPECT_EQ(g->BlockNumber, -2);
+  EXPECT_EQ(c->BlockNumber, -3);
+  EXPECT_EQ(b->BlockNumber, -4);
+  EXPECT_EQ(a->BlockNumber, -5);
+  EXPECT_NEAR(static_cast<double>(V("A").Value), 7, 1e-12);
+  EXPECT_NEAR(static_cast<double>(V("G").Value), 3, 1e-12);
+  EXPECT_EQ(open->LeftOutFlag, 0);
+  EXPECT_EQ(open->Residual, UnsetValue) << "every pass marks what it visits unsolved";
+  EXPECT_EQ(main_->LastEquation, open) << "the last equation the last pass visited";
+  EXPECT_EQ(main_->UnknownCount, 2);
+
+  // The last pass visits only what is left: here, the first equation.
+  FreshModel();
+  TEquationRec* y = LayEquation("Y = X + 1");
+  LayEquation("X = 1");
+  MakeUnknowns();
+  SolveSingleUnknownEquations(false);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(y->BlockNumber, -2);
+  EXPECT_EQ(main_->LastEquation, y);
+
+  // An equation whose unknowns others solved fails when a pass reaches it.
+  FreshModel();
+  TEquationRec* both = LayEquation("X + Y = 3");
+  LayEquation("Y = 1");
+  TEquationRec* x = LayEquation("X = 2");
+  LayEquation("Z = X*3");
+  MakeUnknowns();
+  SolveSingleUnknownEquations(false);
+  EXPECT_EQ(ErrorNumber, kErrResetsKnownVariable);
+  EXPECT_EQ(main_->LastEquation, both);
+  EXPECT_EQ(x->BlockNumber, -2);
+  EXPECT_EQ(V("Z").Status, -1) << "solved in the first pass, after X";
+}
+
+// Random models in random order: visiting only the solvable equations ends as
+// the passes over every equation do, to the block numbers, the values, the
+// error and the last equation.
+TEST_F(OneUnknownSolverTest, VisitingOnlySolvableEquationsEndsAsThePlainPassesDo) {
+  struct TOutcome {
+    int32_t error = 0;
+    int32_t last = -1;
+    std::vector<int32_t> blocks;
+    std::vector<bool> unset;
+    std::vector<double> values;
+    std::vector<int16_t> unknowns;
+    bool operator==(const TOutcome&) const = default;
+  };
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int model = 0; model < 300; ++model) {
+    const uint32_t variables = 3 + next(10), equations = 2 + next(12);
+    std::vector<std::string> texts;
+    for (uint32_t e = 0; e < equations; ++e) {
+      std::string text = "V" + std::to_string(next(variables)) + " = " + std::to_string(1 + next(5));
+      for (uint32_t t = next(3); t > 0; --t) text += " + V" + std::to_string(next(variables)) + "*2";
+      texts.push_back(text);
+    }
+    auto run = [&](bool solvableOnly) {
+      FreshModel();
+      std::vector<TEquationRec*> laid;
+      for (const std::string& t : texts) laid.push_back(LayEquation(t));
+      MakeUnknowns();
+      VisitSolvableOnly = solvableOnly;
+      SolveSingleUnknownEquations(false);
+      VisitSolvableOnly = true;
+      TOutcome o;
+      o.error = ErrorNumber;
+      for (size_t i = 0; i < laid.size(); ++i) {
+        if (main_->LastEquation == laid[i]) o.last = static_cast<int32_t>(i);
+        o.blocks.push_back(laid[i]->LeftOutFlag ? laid[i]->BlockNumber : 0);
+        o.unset.push_back(laid[i]->Residual == UnsetValue);
+      }
+      for (const TVariableRec& v : main_->Variables) o.values.push_back(static_cast<double>(v.Value));
+      o.unknowns.assign(main_->UnknownList.begin() + 1, main_->UnknownList.begin() + 1 + main_->UnknownCount);
+      return o;
+    };
+    const TOutcome plain = run(false);
+    EXPECT_TRUE(run(true) == plain) << "model " << model << ": " << texts.front() << " ...";
+  }
 }
 
 TEST_F(OneUnknownSolverTest, EquationsThatCannotBeSolvedAloneGiveTheirErrors) {
