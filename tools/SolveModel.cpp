@@ -31,6 +31,7 @@ namespace {
 constexpr int kSolved = 0;
 constexpr int kNotSolved = 1;
 constexpr int kCannotRun = 2;
+constexpr int32_t kMsgFileNotFound = 374;
 
 // The editor's lines end in CR LF; a file may end them in LF alone.
 std::string WithCrLf(const std::string& bytes) {
@@ -100,7 +101,8 @@ void PrintFailure() {
 int Run(const std::string& modelPath) {
   const std::optional<std::string> bytes = ReadWholeFile(modelPath);
   if (!bytes) {
-    std::fprintf(stderr, "%s: cannot be read\n", modelPath.c_str());
+    SetMessageParam(1, modelPath);
+    std::fprintf(stderr, "Error %d: %s\n", kMsgFileNotFound, GetMessageText(kMsgFileNotFound).c_str());
     return kCannotRun;
   }
   const std::string folder = std::filesystem::path(OwnProgramPath()).parent_path().string();

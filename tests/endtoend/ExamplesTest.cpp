@@ -85,7 +85,9 @@ TEST(ExamplesTest, EachExampleSolvesToItsKnownSolution) {
     for (const TExpected& e : example.expected) {
       EXPECT_TRUE(RelativelyNear(run[e.name], e.value, e.tolerance)) << e.name;
       auto it = run.Values.find(e.name);
-      if (it != run.Values.end()) EXPECT_EQ(it->second.Units, e.units) << e.name;
+      if (it != run.Values.end()) {
+        EXPECT_EQ(it->second.Units, e.units) << e.name;
+      }
     }
   }
 }

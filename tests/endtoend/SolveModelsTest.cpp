@@ -168,6 +168,9 @@ TEST_F(SolveModelsTest, FailuresEndWithTheirMessageAndNoSolution) {
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
   }
+  const TSolveRun missing = testing::RunSolveTool(folder_ / "none.txt", folder_.path());
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_NE(missing.Err.find("File " + folder_ / "none.txt" + " was not found."), std::string::npos) << missing.Err;
 }
 
 }  // namespace

@@ -93,10 +93,10 @@ TSolveRun SolveText(const TempFolder& folder, const std::string& name, const std
   const long double scale = std::fabs(expected) > 1e-300L ? std::fabs(expected) : 1.0L;
   const long double error = std::fabs(actual - expected) / scale;
   if (error <= relative) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got " << static_cast<double>(actual) << ", expected "
-                                       << static_cast<double>(expected) << " (relative error "
-                                       << static_cast<double>(error) << " > " << static_cast<double>(relative)
-                                       << ")";
+  std::ostringstream text;
+  text.precision(19);
+  text << "got " << actual << ", expected " << expected << " (relative error " << error << " > " << relative << ")";
+  return ::testing::AssertionFailure() << text.str();
 }
 
 }  // namespace ombrel::testing
