@@ -5,7 +5,7 @@
 // Usage: solve <model file>
 //
 // It runs unattended: nothing waits, and every message box answers with its
-// default button. The program folder is the folder of this file; a working
+// default button. The program folder is the executable's folder; a working
 // folder that holds KUV.PRF supplies the preferences, as at the program's start.
 #include <cstdio>
 #include <filesystem>
