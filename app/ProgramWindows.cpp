@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 
 #include "core/ProgramState.h"
@@ -37,7 +38,23 @@ TProgramWindows::~TProgramWindows() {
   frame_.reset();
 }
 
+// The program's icon: a page with an equals sign, drawn here so that no
+// toolkit logo stands in for it.
+QIcon ProgramIcon() {
+  QPixmap page(32, 32);
+  page.fill(Qt::transparent);
+  QPainter p(&page);
+  p.setPen(QColor(64, 64, 64));
+  p.setBrush(Qt::white);
+  p.drawRect(5, 2, 21, 27);
+  p.setPen(QPen(QColor(0, 0, 160), 3));
+  p.drawLine(10, 13, 21, 13);
+  p.drawLine(10, 19, 21, 19);
+  return QIcon(page);
+}
+
 void TProgramWindows::CreateMainWindow(TKUV_D& main) {
+  QApplication::setWindowIcon(ProgramIcon());
   frame_ = std::make_unique<TKUV_DForm>(main);
   frame_->SetBusy(true);
 }
@@ -79,9 +96,10 @@ void TProgramWindows::ShowMainWindow(bool minimised) {
 }
 
 void TProgramWindows::ShowEquationsWindow() {
-  equations_->Editor->setVisible(true);
+  // At first the window fills the frame's area, as a normal window, so that
+  // the result windows can open beside it.
+  if (!equations_->Shown) equations_->setGeometry(QRect(QPoint(0, 0), frame_->MdiArea()->viewport()->size()));
   frame_->ShowAndFocus(cwEquations);
-  equations_->showMaximized();
   equations_->Editor->SetSelection(0, 0);
 }
 

@@ -297,6 +297,16 @@ void TKUV_D::ResetGuesses1Click() {
   if (MacroRecording) AppendMacroLine("ResetGuesses");
 }
 
+TQuietCompile::TQuietCompile()
+    : view_(EquationsEditor().SaveView()), batchMode_(BatchMode) {
+  BatchMode = true;
+}
+
+TQuietCompile::~TQuietCompile() {
+  BatchMode = batchMode_;
+  EquationsEditor().RestoreView(view_);
+}
+
 void TKUV_D::DoDiagramUpdate() {
   ClearError();
   CheckOnlyCompile = true;
@@ -308,6 +318,7 @@ void TKUV_D::DoDiagramUpdate() {
       ClearError();
     }
   } afterwards;
+  TQuietCompile quiet;
   EnsureCompiled(true);
   if (ErrorNumber <= 0) SolverCalls.solveSingleUnknownEquations(false);
 }

@@ -56,7 +56,10 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
     ClearError();
     CheckOnlyCompile = true;
     main.DoDiagramUpdate();
-    if (!CompiledCurrent) EnsureCompiled(false);
+    if (!CompiledCurrent) {
+      TQuietCompile quiet;
+      EnsureCompiled(false);
+    }
     CheckOnlyCompile = false;
     ClearError();
   }

@@ -24,7 +24,8 @@ TWarnMultCopy::TWarnMultCopy(QWidget* parent) : QDialog(parent) {
   setFont(bold);
   Label1 = new QLabel(this);
   Label1->setAlignment(Qt::AlignCenter);
-  Label1->setWordWrap(true);
+  Label1->setContentsMargins(12, 8, 12, 8);
+  Label1->setText(QtFromWin1252(GetMessageText(kMsgAnotherCopy)));
   nomoreWarnCB = new QCheckBox("Do not show this dialog next time", this);
   auto* yes = new QPushButton("&Yes", this);
   auto* no = new QPushButton("&No", this);
@@ -45,6 +46,7 @@ TWarnMultCopy::TWarnMultCopy(QWidget* parent) : QDialog(parent) {
 void TWarnMultCopy::showEvent(QShowEvent* event) {
   DialogShowing = true;
   Label1->setText(QtFromWin1252(GetMessageText(kMsgAnotherCopy)));
+  adjustSize();
   QDialog::showEvent(event);
 }
 

@@ -80,6 +80,16 @@ TEST_F(StartupTest, AModelFileIsOpenedAndCompiledQuietly) {
   EXPECT_EQ(InstanceName, "KUV");
 }
 
+TEST_F(StartupTest, AModelWithAnErrorOpensQuietlyWithTheSelectionAtItsStart) {
+  std::ofstream(folder / "bad.txt", std::ios::binary) << "a = 1\nb = (2\n";
+  EXPECT_TRUE(Start({folder / "bad.txt"}).RunLoop);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_EQ(MemoryEditor().SelStart(), 0);
+  EXPECT_EQ(MemoryEditor().SelLength(), 0);  // typing replaces nothing
+  EXPECT_FALSE(CompiledCurrent);
+  EXPECT_FALSE(BatchMode);
+}
+
 TEST_F(StartupTest, CtrlHeldOpensWithoutCompiling) {
   view.ctrl = true;
   EXPECT_TRUE(Start({folder / "pump.txt"}).RunLoop);
