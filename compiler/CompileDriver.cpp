@@ -2,6 +2,8 @@
 
 #include "compiler/CompileErrors.h"
 #include "compiler/CompileProgress.h"
+#include "compiler/Directives.h"
+#include "compiler/ExportDirective.h"
 #include "compiler/SolverCalls.h"
 #include "compiler/SourceReader.h"
 #include "core/CodeBuffers.h"
@@ -14,6 +16,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "evaluator/WarningsList.h"
 #include "solver/IncidenceLists.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverLinks.h"
@@ -35,6 +38,14 @@ constexpr int32_t kErrBlockInconsistent = 19;
 constexpr int32_t kMsgShowDebug = 47;
 constexpr int32_t kMsgShowWarnings = 656;
 
+// A failed $SAVELOOKUP or $EXPORT is shown at once and ends the command as
+// cancelled, so that no caller takes the run for a success.
+void ShowRequestError() {
+  if (ErrorNumber == 0 || ErrorNumber == kErrCancelled) return;
+  ShowEquationError(ErrorNumber, 0, 0, 0);
+  ErrorNumber = kErrCancelled;
+}
+
 // Integration variables are stepped, not solved for.
 void NumberMainIntegrationVariables(TProgramUnitRec& main) {
   if (SolverLinks.integrals.numberIntegrationVariables)
@@ -51,6 +62,11 @@ void ReadWithSecondPass(bool showCheckSummary, bool setupIntegralTable) {
   ClearError();
   CompilePass = 2;
   ClearCompiledEquations();
+  // The $DOLAST block is collected again by the second reading.
+  if (!DoLastPass) {
+    DoLastPresent = DoLastCollecting = false;
+    DoLastList.clear();
+  }
   ReadEquationSource(showCheckSummary, setupIntegralTable);
   CompilePass = 1;
 }
@@ -190,6 +206,7 @@ void CompileEquations(bool showCheckSummary, bool setupIntegralTable) {
   IfLinesActive = true;
   IfStack.clear();
   SkippedLines.clear();
+  MarkReferenceStates();
 
   ReadWithSecondPass(showCheckSummary, setupIntegralTable);
 
@@ -209,6 +226,7 @@ void CompileEquations(bool showCheckSummary, bool setupIntegralTable) {
     DoLastPass = false;
   }
   DoLastList.clear();
+  DropStaleReferenceStates();
   if (!IntegralTableRequested && CompileDriverLinks.freeIntegralTable) CompileDriverLinks.freeIntegralTable();
 }
 
@@ -234,17 +252,24 @@ void SolveAfterCompile() {
   }
 
   const int32_t kept = ErrorNumber;
-  if (ErrorNumber == 0 && WarningLineCount() > 0 &&
+  SaveLookupTables();
+  ShowRequestError();
+  if (ErrorNumber == 0 && WarningsPresent &&
       ShowAlert(GetMessageText(kMsgShowWarnings), akWarningYesNo, true) == mrYes &&
       CompileDriverLinks.showWarnings) {
     CompileDriverLinks.showWarnings();
+  }
+  if (!ExportLines.empty() && ErrorNumber == 0) {
+    ExportValues(0);
+    ShowRequestError();
   }
   if ((DegreesOfFreedom == 0 && !MinMaxRunning) || (DegreesOfFreedom > 0 && MinMaxRunning)) {
     if (CompileDriverLinks.fillArraysTable)
       CompileDriverLinks.fillArraysTable(ActiveChildWindow != cwDiagram && ErrorNumber == 0);
   }
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->ShowAndFocus(cwDebug);
-  ErrorNumber = kept;
+  // A failed export or save has been shown and ends the command as cancelled.
+  if (ErrorNumber != kErrCancelled || kept != 0) ErrorNumber = kept;
 }
 
 }  // namespace ombrel

@@ -54,6 +54,43 @@ constexpr int32_t kErrStatementTooLong = 794;
 // Ours: a statement that needs more room on the operator stack than there is.
 constexpr int32_t kErrNestedTooDeeply = 795;
 
+// The directives.
+constexpr int32_t kErrUnknownSubstance = 29;
+constexpr int32_t kHelpUnknownSubstance = 360;
+constexpr int32_t kMsgComplexModeChanged = 264;
+constexpr int32_t kErrArrayRange = 265;
+constexpr int32_t kErrArrayDimensions = 266;
+constexpr int32_t kErrUnexpectedRead = 368;
+constexpr int32_t kErrIllegalDataCharacter = 370;
+constexpr int32_t kErrFileNotFound = 374;
+constexpr int32_t kMsgBrowseForFile = 424;
+constexpr int32_t kErrExportVariable = 564;
+constexpr int32_t kErrExportExtension = 565;
+constexpr int32_t kErrNotAFileName = 566;
+constexpr int32_t kMsgDirectiveSyntax = 607;
+constexpr int32_t kErrLookupTableMissing = 643;
+constexpr int32_t kErrSaveLookupExtension = 645;
+constexpr int32_t kErrSaveLookup = 647;
+constexpr int32_t kErrSaveLookupTableName = 648;
+constexpr int32_t kErrFileNameForm = 649;
+constexpr int32_t kErrMainBodyOnly = 650;
+constexpr int32_t kErrNoClipboardText = 653;
+constexpr int32_t kErrEndOfData = 654;
+constexpr int32_t kErrReferenceFixed = 671;
+constexpr int32_t kErrReferenceDesignation = 672;
+constexpr int32_t kErrDirectiveFormat = 673;
+constexpr int32_t kHelpReference = 409;
+constexpr int32_t kErrIfUnrecognised = 681;
+constexpr int32_t kErrNoMatchingIf = 682;
+constexpr int32_t kErrIfMissingEndif = 683;
+constexpr int32_t kErrIfStringNotSet = 684;
+constexpr int32_t kHelpConditional = 432;
+constexpr int32_t kErrDoLastNotClosed = 701;
+constexpr int32_t kErrEndDoLastAlone = 702;
+constexpr int32_t kHelpDoLast = 464;
+// Ours: a lookup file that the Lookup Table window could not take.
+constexpr int32_t kErrLookupNotLoaded = 786;
+
 inline bool InSet(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -12,6 +12,7 @@
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/DiagramInputs.h"
+#include "compiler/Directives.h"
 #include "compiler/Names.h"
 #include "compiler/ReaderState.h"
 #include "compiler/SolverCalls.h"
@@ -33,6 +34,7 @@
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
+#include "evaluator/WarningsList.h"
 #include "platform/PathResolver.h"
 #include "solver/ProgressWindow.h"
 #include "solver/SolverLinks.h"
@@ -44,8 +46,6 @@ bool ReadingIncludedFile = false;
 std::vector<int32_t> LineStartTable;
 std::vector<TIncludeRec> IncludeList;
 std::vector<std::string> SkippedLines;
-bool IfLinesActive = true;
-std::vector<std::string> IfStack;
 TIncludeLinks IncludeLinks;
 TReaderState Reader;
 
@@ -65,17 +65,12 @@ constexpr int32_t kMsgIncludeReferenced = 257;
 constexpr int32_t kErrDiagramIncludeNotText = 258;
 constexpr int32_t kMsgDiagramInputError = 259;
 constexpr int32_t kErrLabelNotFound = 341;
-constexpr int32_t kErrFileNotFound = 374;
 constexpr int32_t kMsgNoMemoryForText = 405;
-constexpr int32_t kMsgBrowseForFile = 424;
-constexpr int32_t kErrIfMissingEndif = 683;
-constexpr int32_t kErrDoLastNotClosed = 701;
 // Ours: a failure inside the compiler that is no lack of memory.
 constexpr int32_t kErrInternalCompile = 798;
 
-constexpr int32_t kHelpMissingEndif = 432;
-constexpr int32_t kHelpDoLast = 464;
 constexpr int32_t kFirstInternalLabel = 30000;
+constexpr int32_t kDirectiveColor = 8;
 constexpr int32_t kInactiveColor = 9;
 constexpr size_t kIncludeWordLength = 9;  // "$INCLUDE "
 
@@ -183,18 +178,8 @@ bool BrowseForInclude(std::string& name) {
   }
   if (!IncludeLinks.browseForFile || !IncludeLinks.browseForFile(name, kIncludeFilter, filterIndex, chosen))
     return false;
-  const size_t slash = chosen.find_last_of("/\\");
-  if (slash != std::string::npos) AddSearchFolder(chosen.substr(0, slash));
-  TEquationsEditor& editor = EquationsEditor();
-  const std::string text = editor.Text();
-  const size_t at = text.find(name, static_cast<size_t>(std::max(CurrentFromChar, 0)));
-  if (at != std::string::npos) {
-    editor.SetSelection(static_cast<int32_t>(at), static_cast<int32_t>(name.size()));
-    editor.SetSelText(chosen);
-    TReaderState& r = Reader;
-    r.buffer = editor.Text();
-    r.position += chosen.size() - name.size();
-  }
+  AddSearchFolderOf(chosen);
+  ReplaceInEquationsText(name, chosen);
   name = chosen;
   return true;
 }
@@ -354,8 +339,10 @@ void ClearReuseChainOnError() {
 
 void PrepareRead() {
   InstallReaderResetHooks();
-  ClearWarningsAfter(0);
+  SetupForWarnings();
   CompileStartTime = Platform().TickCount();
+  // A library read inside the model's read leaves the model's requests alone.
+  if (!LoadingLibrary) ClearDirectiveRequests();
   TProgramUnitRec* main = MainProgramUnit();
   CurrentProgramUnit = main;
   main->IntegrationVarCount = 0;
@@ -536,9 +523,9 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   DiagramInputLine = false;
   ReadingOutsideText = false;
   if (!IfStack.empty() && ErrorNumber == 0) {
-    SetMessageParam(1, IfStack.back());
+    SetMessageParam(1, IfStack.back().Text);
     ErrorNumber = kErrIfMissingEndif;
-    ErrorHelpContext = kHelpMissingEndif;
+    ErrorHelpContext = kHelpConditional;
     ReportReadError();
   } else if (DoLastCollecting && ErrorNumber == 0) {
     ErrorNumber = kErrDoLastNotClosed;
@@ -630,6 +617,8 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
   if (!IfLinesActive && !StartsWithWord(line, "$ELSE") && !StartsWithWord(line, "$ENDIF")) {
     EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kInactiveColor);
     Reader.restPending = false;
+    // A block inside a skipped block is skipped whole, its $ELSE and $ENDIF included.
+    if (StartsIfDirective(line)) SkipNestedIfDirective(line);
     if (CurrentProgramUnit == MainProgramUnit() && CurrentFuncProc == 0) SkippedLines.push_back(line);
     return;
   }
@@ -650,6 +639,8 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   if (DoLastCollecting) {
     if (StartsWithWord(statement, "$ENDDOLAST")) {
       DoLastCollecting = false;
+      if (!ReadingIncludedFile && !LoadingLibrary && !fromDiagram)
+        EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kDirectiveColor);
     } else if (StartsWithWord(statement, "$DOLAST")) {
       ErrorNumber = kErrDoLastNotClosed;
       ReportReadError();
@@ -872,6 +863,38 @@ void ReportReadError() {
     ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar + 1, CurrentLineNumber);
   }
   if (CurrentEquation) CurrentEquation->Text.clear();
+}
+
+void AddSearchFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos) AddSearchFolder(path.substr(0, slash));
+}
+
+// The reader holds a copy of the text: it takes the changed text and moves its
+// place by the change, which lies in the line just read or before it.
+void ResumeAfterTextChange(int64_t delta) {
+  TReaderState& r = Reader;
+  if (r.buffer.empty()) return;
+  r.buffer = EquationsEditor().Text();
+  r.position = static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(r.position) + delta));
+}
+
+bool ReplaceInEquationsText(const std::string& name, const std::string& replacement) {
+  TEquationsEditor& editor = EquationsEditor();
+  const size_t at = editor.Text().find(name, static_cast<size_t>(std::max(CurrentFromChar, 0)));
+  if (at == std::string::npos) return false;
+  editor.SetSelection(static_cast<int32_t>(at), static_cast<int32_t>(name.size()));
+  editor.SetSelText(replacement);
+  ResumeAfterTextChange(static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(name.size()));
+  return true;
+}
+
+void ReplaceEquationsLine(int32_t line, const std::string& text) {
+  TEquationsEditor& editor = EquationsEditor();
+  if (line < 0 || line >= editor.LineCount()) return;
+  const int64_t before = static_cast<int64_t>(editor.LineText(line).size());
+  editor.ReplaceLine(line, text);
+  ResumeAfterTextChange(static_cast<int64_t>(text.size()) - before);
 }
 
 }  // namespace ombrel

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/ConditionalDirectives.h"
 
 namespace ombrel {
 
@@ -33,10 +34,6 @@ extern std::vector<TIncludeRec> IncludeList;
 // The main-program lines skipped by a false conditional directive.
 extern std::vector<std::string> SkippedLines;
 
-// The conditional directives' state, kept by them: lines are compiled while
-// IfLinesActive is set; IfStack holds the text of each open $IF.
-extern bool IfLinesActive;
-extern std::vector<std::string> IfStack;
 
 // One comment of the Equations text, in order of position.
 struct TCommentRec {
@@ -100,6 +97,14 @@ void CheckRoutineParameters();
 void ResolveGotoLabels(int32_t routine);
 // Shows ErrorNumber at the statement (251 offers the Debug window instead).
 void ReportReadError();
+
+// The folder of `path` becomes a search folder.
+void AddSearchFolderOf(const std::string& path);
+// Changes of the Equations text while it is read (a file chosen for a name that
+// was not found): the first `name` from CurrentFromChar on, or a 0-based line,
+// is replaced, and the reader goes on at its place in the changed text.
+bool ReplaceInEquationsText(const std::string& name, const std::string& replacement);
+void ReplaceEquationsLine(int32_t line, const std::string& text);
 
 // Installs the reader's part of the model reset (the comment records).
 void InstallReaderResetHooks();
