@@ -38,10 +38,11 @@ constexpr int32_t kErrBlockInconsistent = 19;
 constexpr int32_t kMsgShowDebug = 47;
 constexpr int32_t kMsgShowWarnings = 656;
 
-// A failed $SAVELOOKUP or $EXPORT is shown at once and ends the command as
-// cancelled, so that no caller takes the run for a success.
+// A failed $SAVELOOKUP or $EXPORT ends the command: its message is shown at
+// once and the command ends as cancelled, or, unattended, the error stays for
+// the caller.
 void ShowRequestError() {
-  if (ErrorNumber == 0 || ErrorNumber == kErrCancelled) return;
+  if (ErrorNumber == kErrCancelled || BatchMode) return;
   ShowEquationError(ErrorNumber, 0, 0, 0);
   ErrorNumber = kErrCancelled;
 }
@@ -253,7 +254,7 @@ void SolveAfterCompile() {
 
   const int32_t kept = ErrorNumber;
   SaveLookupTables();
-  ShowRequestError();
+  bool requestFailed = kept == 0 && ErrorNumber != 0;
   if (ErrorNumber == 0 && WarningsPresent &&
       ShowAlert(GetMessageText(kMsgShowWarnings), akWarningYesNo, true) == mrYes &&
       CompileDriverLinks.showWarnings) {
@@ -261,15 +262,15 @@ void SolveAfterCompile() {
   }
   if (!ExportLines.empty() && ErrorNumber == 0) {
     ExportValues(0);
-    ShowRequestError();
+    requestFailed = ErrorNumber != 0;
   }
+  if (requestFailed) ShowRequestError();
   if ((DegreesOfFreedom == 0 && !MinMaxRunning) || (DegreesOfFreedom > 0 && MinMaxRunning)) {
     if (CompileDriverLinks.fillArraysTable)
       CompileDriverLinks.fillArraysTable(ActiveChildWindow != cwDiagram && ErrorNumber == 0);
   }
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->ShowAndFocus(cwDebug);
-  // A failed export or save has been shown and ends the command as cancelled.
-  if (ErrorNumber != kErrCancelled || kept != 0) ErrorNumber = kept;
+  if (!requestFailed) ErrorNumber = kept;
 }
 
 }  // namespace ombrel

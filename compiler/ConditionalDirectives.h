@@ -21,8 +21,8 @@ struct TIfBlockRec {
 extern bool IfLinesActive;
 extern std::vector<TIfBlockRec> IfStack;
 
-// `text`: the directive text after "IF " (negate false) or "IFNOT " (negate
-// true), upper case, and `written` the same text as the model gives it.
+// `text`: the directive text, beginning "IF " (negate false) or "IFNOT "
+// (negate true), upper case, and `written` the same text as the model gives it.
 // Evaluates the condition and opens a block, or sets ErrorNumber.
 void EvaluateIfDirective(const std::string& text, const std::string& written, bool negate);
 // A $IF or $IFNOT met among skipped lines: its block is skipped as a whole, so

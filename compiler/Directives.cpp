@@ -351,8 +351,8 @@ bool Dispatch(const TDirective& d) {
   else if (d.StartsWith("SUMROW")) SumRowDirective(d);
   else if (d.StartsWith("DOLAST")) DoLastPresent = DoLastCollecting = true;
   else if (d.StartsWith("ENDDOLAST")) EndDoLastDirective();
-  else if (d.StartsWith("IF ")) EvaluateIfDirective(d.text.substr(3), d.written, false);
-  else if (d.StartsWith("IFNOT ")) EvaluateIfDirective(d.text.substr(6), d.written, true);
+  else if (d.StartsWith("IF ")) EvaluateIfDirective(d.text, d.written, false);
+  else if (d.StartsWith("IFNOT ")) EvaluateIfDirective(d.text, d.written, true);
   else if (d.StartsWith("ELSE")) ElseDirective();
   else if (d.StartsWith("END")) EndifDirective();
   else return false;

@@ -9,9 +9,12 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/DiagramInputs.h"
+#include "compiler/Directives.h"
 #include "compiler/SolverCalls.h"
 #include "compiler/SourceReader.h"
 #include "compiler/StatementStages.h"
+#include "core/TableStoreLink.h"
+#include "evaluator/WarningsList.h"
 #include "solver/SolverLinks.h"
 
 namespace ombrel::testing {
@@ -87,6 +90,12 @@ class ReaderTest : public CompilerTest {
     ReadingIncludedFile = false;
     DiagramInputLine = false;
     HiddenStart = false;
+    DirectiveLinks = {};
+    RegisterTableStore(nullptr);
+    ClearDirectiveRequests();
+    ReferenceStates.clear();
+    IntegralTableRequested = false;
+    SetupForWarnings();
   }
 
   // The Equations text: the lines joined by CR LF.
