@@ -637,6 +637,9 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
 void ProcessStatement(std::string statement, bool fromDiagram) {
   TReaderState& r = Reader;
   if (DoLastCollecting) {
+    // Statements are collected one by one, so that the statements after a
+    // separator are collected too and a block may end within a line.
+    KeepRestAfterSeparator(statement, fromDiagram);
     if (StartsWithWord(statement, "$ENDDOLAST")) {
       DoLastCollecting = false;
       if (!ReadingIncludedFile && !LoadingLibrary && !fromDiagram)
@@ -650,20 +653,8 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
     }
     return;
   }
-  const int32_t sep = FindStatementSeparator(statement);
   if (!r.restPending && !ReadingIncludedFile) ++CurrentLineNumber;
-  const bool split = sep > 0;
-  if (split) {
-    r.rest = statement.substr(static_cast<size_t>(sep));
-    r.restFrom = CurrentFromChar + sep;
-    r.restTo = CurrentToChar;
-    r.restFromDiagram = fromDiagram;
-    r.restPending = true;
-    statement.resize(static_cast<size_t>(sep - 1));
-    CurrentToChar = CurrentFromChar + sep - 1;
-  } else {
-    r.restPending = false;
-  }
+  const bool split = KeepRestAfterSeparator(statement, fromDiagram);
   CleanControlCharacters(statement);
   const bool quoteFirst = !statement.empty() && statement[0] == '"';
   StripComments(statement);
@@ -699,6 +690,23 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   }
   ReportReadError();
   AbortRequested = true;
+}
+
+bool KeepRestAfterSeparator(std::string& statement, bool fromDiagram) {
+  TReaderState& r = Reader;
+  const int32_t sep = FindStatementSeparator(statement);
+  if (sep <= 0) {
+    r.restPending = false;
+    return false;
+  }
+  r.rest = statement.substr(static_cast<size_t>(sep));
+  r.restFrom = CurrentFromChar + sep;
+  r.restTo = CurrentToChar;
+  r.restFromDiagram = fromDiagram;
+  r.restPending = true;
+  statement.resize(static_cast<size_t>(sep - 1));
+  CurrentToChar = CurrentFromChar + sep - 1;
+  return true;
 }
 
 int32_t FindStatementSeparator(std::string& statement) {

@@ -81,6 +81,9 @@ void ProcessStatement(std::string statement, bool fromDiagram);
 // not count. With the decimal comma, a ":" that is the last character is
 // deleted.
 int32_t FindStatementSeparator(std::string& statement);
+// Cuts `statement` at its first separator; what follows is read next, at its
+// place. False when there is no separator.
+bool KeepRestAfterSeparator(std::string& statement, bool fromDiagram);
 // The first line feed, the first character 26, every tab and every NUL become blanks.
 void CleanControlCharacters(std::string& text);
 // Removes the comments of a statement of the Equations text whose first

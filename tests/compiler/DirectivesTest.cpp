@@ -539,6 +539,13 @@ TEST_F(DirectivesTest, ASecondPassCollectsTheDoLastBlockOnce) {
   EXPECT_EQ(Statements(), std::vector<std::string>{"y=x@1"}) << "the block is read once after the solution";
 }
 
+TEST_F(DirectivesTest, ADoLastBlockMayOpenAndCloseWithinALine) {
+  // The statement after the directive was taken again and again.
+  ReadLines({"x = 1", "$DOLAST; y = x; w = 2*x", "$ENDDOLAST; z = 3"});
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Statements(), (std::vector<std::string>{"y=x@1", "w=2*x@2"}));
+}
+
 // The export file of the Part: a text lookup file with its header.
 TEST_F(DirectivesTest, ExportWritesATextLookupFileByteForByte) {
   SolveLines({"$EXPORT results.txt X[1..3]", "X[1] = 1", "X[2] = 2.5", "X[3] = -3"});
