@@ -33,11 +33,6 @@ TCompileDriverLinks CompileDriverLinks;
 
 namespace {
 
-constexpr int32_t kErrNotConverged = 57;
-constexpr int32_t kErrBlockInconsistent = 19;
-constexpr int32_t kMsgShowDebug = 47;
-constexpr int32_t kMsgShowWarnings = 656;
-
 // A failed $SAVELOOKUP or $EXPORT ends the command: its message is shown at
 // once and the command ends as cancelled, or, unattended, the error stays for
 // the caller.
