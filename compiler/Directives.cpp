@@ -18,6 +18,7 @@
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
+#include "core/QuotedText.h"
 #include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
 #include "core/TableStoreLink.h"
@@ -211,15 +212,6 @@ void ReferenceDirective(const TDirective& d) {
   }
 }
 
-// The tab index of `name` among the Lookup tables, compared without regard to case.
-int32_t LookupTabIndex(const std::string& name) {
-  const std::vector<std::string> names = TableStore()->TableNames(tkLookup);
-  for (size_t k = 0; k < names.size(); ++k) {
-    if (SameTextNoCase(names[k], name)) return static_cast<int32_t>(k);
-  }
-  return -1;
-}
-
 bool SaveLookupDirective(const TDirective& d) {
   if (CurrentFuncProc > 0) {
     RaiseError(kErrMainBodyOnly, "$SaveLookup");
@@ -247,7 +239,7 @@ bool SaveLookupDirective(const TDirective& d) {
     }
     const std::string name = written.substr(1, close - 1);
     const int32_t tableCount = static_cast<int32_t>(TableStore()->TableNames(tkLookup).size());
-    table = name.empty() && tableCount == 1 ? 0 : LookupTabIndex(name);
+    table = name.empty() && tableCount == 1 ? 0 : TableIndexOfName(tkLookup, name);
     if (table < 0) {
       RaiseError(kErrLookupTableMissing, name);
       return true;
@@ -269,8 +261,8 @@ bool SaveLookupDirective(const TDirective& d) {
   if (!file.empty() && file[0] == '?') {
     SaveLookupPending = true;
     SaveLookupRequests.push_back({"?" + std::to_string(CurrentLineNumber), table});
-  } else if (file.size() >= 2 && file.front() == '\'' && file.back() == '\'') {
-    file = file.substr(1, file.size() - 2);
+  } else if (IsQuotedText(file)) {
+    file = StripOuterQuotes(file);
     if (file.empty()) {
       RaiseError(kErrSaveLookup);
       return true;

@@ -16,6 +16,7 @@
 #include "core/NumberText.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/QuotedText.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
 #include "core/TableStoreLink.h"
@@ -53,10 +54,6 @@ class TMainUnitScope {
   TProgramUnitRec* saved_;
 };
 
-bool IsStringVariableName(const std::string& name) {
-  return (!name.empty() && name.back() == '$') || name.find("$[") != std::string::npos;
-}
-
 // The text of a string variable of Main; nothing when it has no text.
 std::optional<std::string> StringVariableText(const std::string& name) {
   const int32_t v = FindVariable(name);
@@ -68,11 +65,11 @@ std::optional<std::string> StringVariableText(const std::string& name) {
 
 // A target or file named by the model: quoted, a string variable's text, or as written.
 bool ResolveTarget(std::string& target, const char* directive) {
-  if (target.size() >= 2 && target.front() == '\'' && target.back() == '\'') {
-    target = target.substr(1, target.size() - 2);
+  if (IsQuotedText(target)) {
+    target = StripOuterQuotes(target);
     return true;
   }
-  if (!IsStringVariableName(target)) return true;
+  if (!IsStringName(target)) return true;
   const std::optional<std::string> text = StringVariableText(target);
   if (!text) {
     RaiseError(kErrNotAFileName, target, directive);
@@ -199,15 +196,6 @@ bool ExportLine(const std::string& line, int32_t run) {
   return ErrorNumber == 0;
 }
 
-// The tab index of a Lookup table by name, compared without regard to case; -1 for none.
-int32_t LookupIndexOfName(const std::string& name) {
-  const std::vector<std::string> names = TableStore()->TableNames(tkLookup);
-  for (size_t k = 0; k < names.size(); ++k) {
-    if (SameTextNoCase(names[k], name)) return static_cast<int32_t>(k);
-  }
-  return -1;
-}
-
 std::string WithoutExtension(const std::string& name) {
   const std::string extension = FileExtension(name);
   return name.substr(0, name.size() - extension.size());
@@ -255,7 +243,7 @@ void SaveLookupTables() {
     std::string file = request.File;
     if (!file.empty() && file[0] == '?') {
       if (!ChooseSaveFile(request.File, file)) return;
-    } else if (IsStringVariableName(file)) {
+    } else if (IsStringName(file)) {
       const std::optional<std::string> text = StringVariableText(file);
       if (!text) {
         RaiseError(kErrNotAFileName, file, "$SaveLookup");
@@ -269,7 +257,7 @@ void SaveLookupTables() {
       if (!CurrentProgramUnit->HasVariable(v)) continue;
       const TVariableRec& var = CurrentProgramUnit->Var(v);
       if (!var.IsString || var.Status == 0) continue;
-      table = LookupIndexOfName(GetStringValue(static_cast<int32_t>(var.Value)));
+      table = TableIndexOfName(tkLookup, GetStringValue(static_cast<int32_t>(var.Value)));
       if (table < 0) continue;
     }
     store.ShowLookupTable(table);

@@ -18,6 +18,7 @@
 #include "core/NumberText.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/QuotedText.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
 #include "core/TableStoreLink.h"
@@ -45,9 +46,9 @@ struct TImportSource {
 };
 
 bool OpenImportSource(std::string source, TImportSource& in) {
-  const bool quoted = source.size() >= 2 && source.front() == '\'' && source.back() == '\'';
+  const bool quoted = IsQuotedText(source);
   if (quoted) {
-    source = source.substr(1, source.size() - 2);
+    source = StripOuterQuotes(source);
   } else if (!source.empty() && source.back() == '$') {
     TProgramUnitRec* saved = CurrentProgramUnit;
     CurrentProgramUnit = MainProgramUnit();
@@ -148,10 +149,6 @@ void SplitOpenLookupArgs(const std::string& args, std::string& file, std::string
   }
   file = args;
   name.clear();
-}
-
-bool NamesStringVariable(const std::string& name) {
-  return (!name.empty() && name.back() == '$') || name.find("$[") != std::string::npos;
 }
 
 // "?": the user chooses the file, and its name takes the "?"'s place in the
@@ -264,15 +261,15 @@ bool OpenLookupDirective(const std::string& directive) {
   if (blank == std::string::npos) return true;
   std::string file, name;
   SplitOpenLookupArgs(TrimLeft(directive.substr(blank + 1)), file, name);
-  if (!NamesStringVariable(name)) name.clear();
+  if (!IsStringName(name)) name.clear();
 
   if (file == "?") {
     const TDiagramInputSource* diagram = DiagramInputSource();
     if (diagram && diagram->UpdatingInputs()) return true;
     if (!ChooseLookupFile(directiveLine, file)) return true;
-  } else if (file.size() >= 2 && file.front() == '\'' && file.back() == '\'') {
-    file = file.substr(1, file.size() - 2);
-  } else if (NamesStringVariable(file)) {
+  } else if (IsQuotedText(file)) {
+    file = StripOuterQuotes(file);
+  } else if (IsStringName(file)) {
     const int32_t v = FindOrAddVariable(file, -1, -1);
     if (ErrorNumber != 0) return true;
     const TVariableRec& var = CurrentProgramUnit->Var(v);

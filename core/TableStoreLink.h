@@ -53,5 +53,8 @@ TTableStoreLink* TableStore();
 void RegisterTableStore(TTableStoreLink* store);
 // Whether a table of `kind` exists: none without a store.
 bool TableOfKindExists(int32_t kind);
+// The tab index (from 0) of the table of `kind` named `name`, compared without
+// regard to case; -1 when there is none.
+int32_t TableIndexOfName(int32_t kind, const std::string& name);
 
 }  // namespace ombrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CompilerFixture.h"
+#include "support/ReaderState.h"
 #include "compiler/CompileDriver.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/DiagramInputs.h"
@@ -71,32 +72,7 @@ class ReaderTest : public CompilerTest {
     CompilerTest::TearDown();
   }
 
-  static void ResetReaderState() {
-    StatementStages = DefaultStatementStages;
-    CompileDriverLinks = {};
-    IncludeLinks = {};
-    SolverLinks = {};
-    RegisterDiagramInputSource(nullptr);
-    RegisterCompileProgressView(nullptr);
-    IfLinesActive = true;
-    IfStack.clear();
-    SkippedLines.clear();
-    DoLastPresent = DoLastCollecting = DoLastPass = false;
-    DoLastList.clear();
-    SecondPassNeeded = false;
-    CommentRecords.clear();
-    SavedCommentAttributes.clear();
-    DiagramInputQueue.clear();
-    ReadingIncludedFile = false;
-    DiagramInputLine = false;
-    HiddenStart = false;
-    DirectiveLinks = {};
-    RegisterTableStore(nullptr);
-    ClearDirectiveRequests();
-    ReferenceStates.clear();
-    IntegralTableRequested = false;
-    SetupForWarnings();
-  }
+  static void ResetReaderState() { ResetReaderProgramState(); }
 
   // The Equations text: the lines joined by CR LF.
   void SetText(const std::vector<std::string>& lines) {

@@ -16,6 +16,7 @@
 #include "platform/PlatformServices.h"
 #include "support/CompilerState.h"
 #include "support/ModelState.h"
+#include "support/ReaderState.h"
 
 namespace ombrel::fuzz {
 
@@ -45,36 +46,13 @@ enum TFlag : uint8_t {
 };
 
 void PrepareModel(uint8_t flags) {
-  testing::FreeModelState();
-  testing::ResetCompilerState();
-  InstallCompilerLinks();
-  BuildFunctionCatalog();
-  TProgramUnitRec* main = NewProgramUnit();
-  main->WasCalled = 1;
-  main->HeaderRead = 1;
-  CurrentProgramUnit = main;
+  testing::StartCompilerModel();
   if (flags & kDecimalComma) InitCharacterTables(',');
   if (flags & kTableRun) TableCurrentRun = FirstTableRun = LastTableRun = 3;
   MinMaxRunning = flags & kMinMax;
   if (flags & kEnglish) UnitSettings.UnitSystem = 1;
   BatchMode = true;
   ClearError();
-}
-
-void ForgetDirectiveState() {
-  ClearDirectiveRequests();
-  ReferenceStates.clear();
-  IntegralTableRequested = false;
-  IfLinesActive = true;
-  IfStack.clear();
-  SkippedLines.clear();
-  DoLastPresent = DoLastCollecting = DoLastPass = false;
-  DoLastList.clear();
-  SecondPassNeeded = false;
-  DirectiveLinks = {};
-  SetupForWarnings();
-  FirstTableRun = LastTableRun = 0;
-  BatchMode = false;
 }
 
 }  // namespace
@@ -110,7 +88,9 @@ void ReadDirectivesFromBytes(const uint8_t* data, size_t size) {
   }
   testing::FreeModelState();
   testing::ResetCompilerState();
-  ForgetDirectiveState();
+  testing::ResetReaderProgramState();
+  FirstTableRun = LastTableRun = 0;
+  BatchMode = false;
   InstallPlatform(nullptr);
 }
 
