@@ -243,6 +243,17 @@ TEST_F(DirectivesTest, EveryDirectiveHasItsEffect) {
          EXPECT_EQ(Statements(), std::vector<std::string>{"x=1@1"});
          EXPECT_FALSE(CompiledCurrent);
        }},
+      {"units", {"$UNITS ENG PSIA R"}, 0,
+       [] {
+         EXPECT_EQ(UnitSettings.UnitSystem, 1);
+         EXPECT_EQ(UnitSettings.AbsoluteTemperature, 1);
+       }},
+      {"import", {"$IMPORT missing.txt X"}, 374, [] { EXPECT_EQ(MessageParams[1], "missing.txt"); }},
+      {"open lookup without a file", {"$OPENLOOKUP"}, 0, [] {}},
+      {"reference without a state", {"$REFERENCE R134a"}, 673, [] { EXPECT_EQ(MessageParams[1], "$REFERENCE"); }},
+      {"dolast block", {"x = 1", "$DOLAST", "y = x", "$ENDDOLAST"}, 0, [] { EXPECT_TRUE(DoLastPresent); }},
+      {"ifnot", {"$IFNOT MINMAX", "x = 1", "$ENDIF"}, 0,
+       [] { EXPECT_EQ(Statements(), std::vector<std::string>{"x=1@2"}); }},
       {"enddolast without dolast", {"x = 1", "$ENDDOLAST"}, 702, [] {}},
       {"tab stops of six values", {"$TABSTOPS 1 2 3 4 5 6"}, kErrCancelled,
        [this] {
