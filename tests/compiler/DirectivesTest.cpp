@@ -649,6 +649,17 @@ TEST_F(DirectivesTest, TableRunsGiveOneLineEachOrOneAtTheEnd) {
   for (int k = 0; k < 10; ++k) ten += line;
   EXPECT_EQ(FileText("every.csv"), ten);
   EXPECT_EQ(FileText("once.csv"), line);
+
+  // Runs taken from 10 down to 1 start the file at run 10 and end the /T line at run 1.
+  FirstTableRun = 10;
+  LastTableRun = 1;
+  for (int32_t run = 10; run >= 1; --run) {
+    TableCurrentRun = run;
+    ExportValues(run);
+  }
+  TableCurrentRun = 0;
+  EXPECT_EQ(FileText("every.csv"), ten);
+  EXPECT_EQ(FileText("once.csv"), line);
 }
 
 TEST_F(DirectivesTest, ExportWithTheDecimalComma) {
@@ -785,6 +796,7 @@ TEST_F(DirectivesTest, ArrayRangeItems) {
       {"X[2..n]", 0, {"X[2]", "X[3]"}},
       {"X[3..1]", 0, {}},
       {"X[1..m]", 265, {}},
+      {"X[1..20000]", 265, {}},  // more elements than a unit holds variables
       {"X[1..-2]", 265, {}},
       {"X[1..2,1,1,1]", 266, {}},
       {"X1..3", 3, {}},
