@@ -12,6 +12,7 @@
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/DiagramInputs.h"
+#include "compiler/Directives.h"
 #include "compiler/Names.h"
 #include "compiler/ReaderState.h"
 #include "compiler/SolverCalls.h"
@@ -33,6 +34,7 @@
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
+#include "evaluator/WarningsList.h"
 #include "platform/PathResolver.h"
 #include "solver/ProgressWindow.h"
 #include "solver/SolverLinks.h"
@@ -44,38 +46,13 @@ bool ReadingIncludedFile = false;
 std::vector<int32_t> LineStartTable;
 std::vector<TIncludeRec> IncludeList;
 std::vector<std::string> SkippedLines;
-bool IfLinesActive = true;
-std::vector<std::string> IfStack;
 TIncludeLinks IncludeLinks;
 TReaderState Reader;
 
 namespace {
 
-constexpr int32_t kErrOpenComment = 17;
-constexpr int32_t kErrRoutineNotClosed = 30;
-constexpr int32_t kErrParameterIsFunction = 41;
-constexpr int32_t kMsgShowDebug = 47;
-constexpr int32_t kErrTableValueColumn = 78;
-constexpr int32_t kErrEndifMissing = 90;
-constexpr int32_t kErrLabelTwice = 92;
-constexpr int32_t kErrIfNesting = 218;
-constexpr int32_t kErrIncludeModelFile = 238;
-constexpr int32_t kErrModuleNotSquare = 251;
-constexpr int32_t kMsgIncludeReferenced = 257;
-constexpr int32_t kErrDiagramIncludeNotText = 258;
-constexpr int32_t kMsgDiagramInputError = 259;
-constexpr int32_t kErrLabelNotFound = 341;
-constexpr int32_t kErrFileNotFound = 374;
-constexpr int32_t kMsgNoMemoryForText = 405;
-constexpr int32_t kMsgBrowseForFile = 424;
-constexpr int32_t kErrIfMissingEndif = 683;
-constexpr int32_t kErrDoLastNotClosed = 701;
-// Ours: a failure inside the compiler that is no lack of memory.
-constexpr int32_t kErrInternalCompile = 798;
-
-constexpr int32_t kHelpMissingEndif = 432;
-constexpr int32_t kHelpDoLast = 464;
 constexpr int32_t kFirstInternalLabel = 30000;
+constexpr int32_t kDirectiveColor = 8;
 constexpr int32_t kInactiveColor = 9;
 constexpr size_t kIncludeWordLength = 9;  // "$INCLUDE "
 
@@ -183,18 +160,8 @@ bool BrowseForInclude(std::string& name) {
   }
   if (!IncludeLinks.browseForFile || !IncludeLinks.browseForFile(name, kIncludeFilter, filterIndex, chosen))
     return false;
-  const size_t slash = chosen.find_last_of("/\\");
-  if (slash != std::string::npos) AddSearchFolder(chosen.substr(0, slash));
-  TEquationsEditor& editor = EquationsEditor();
-  const std::string text = editor.Text();
-  const size_t at = text.find(name, static_cast<size_t>(std::max(CurrentFromChar, 0)));
-  if (at != std::string::npos) {
-    editor.SetSelection(static_cast<int32_t>(at), static_cast<int32_t>(name.size()));
-    editor.SetSelText(chosen);
-    TReaderState& r = Reader;
-    r.buffer = editor.Text();
-    r.position += chosen.size() - name.size();
-  }
+  AddSearchFolderOf(chosen);
+  ReplaceInEquationsText(name, chosen);
   name = chosen;
   return true;
 }
@@ -354,8 +321,10 @@ void ClearReuseChainOnError() {
 
 void PrepareRead() {
   InstallReaderResetHooks();
-  ClearWarningsAfter(0);
+  SetupForWarnings();
   CompileStartTime = Platform().TickCount();
+  // A library read inside the model's read leaves the model's requests alone.
+  if (!LoadingLibrary) ClearDirectiveRequests();
   TProgramUnitRec* main = MainProgramUnit();
   CurrentProgramUnit = main;
   main->IntegrationVarCount = 0;
@@ -488,7 +457,7 @@ void ReadModelText(bool showCheckSummary) {
       line += next;
     }
     CurrentToChar = CurrentFromChar + static_cast<int32_t>(line.size());
-    if (!fromDiagram && r.commentDepth == 0 && StartsWithWord(line, "$INCLUDE")) {
+    if (!fromDiagram && r.comment.depth == 0 && StartsWithWord(line, "$INCLUDE")) {
       IncludeStep(line);
     } else {
       ProcessSourceLine(line, fromDiagram);
@@ -536,9 +505,9 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   DiagramInputLine = false;
   ReadingOutsideText = false;
   if (!IfStack.empty() && ErrorNumber == 0) {
-    SetMessageParam(1, IfStack.back());
+    SetMessageParam(1, IfStack.back().Text);
     ErrorNumber = kErrIfMissingEndif;
-    ErrorHelpContext = kHelpMissingEndif;
+    ErrorHelpContext = kHelpConditional;
     ReportReadError();
   } else if (DoLastCollecting && ErrorNumber == 0) {
     ErrorNumber = kErrDoLastNotClosed;
@@ -579,7 +548,7 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
     TProgramUnitRec* unit = CurrentProgramUnit;
     if (ErrorNumber != 0) {
       ReportReadError();
-    } else if (r.commentDepth > 0) {
+    } else if (r.comment.depth > 0) {
       ErrorNumber = kErrOpenComment;
       CurrentFromChar = r.commentStart;
       CurrentToChar = textLength;
@@ -630,6 +599,8 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
   if (!IfLinesActive && !StartsWithWord(line, "$ELSE") && !StartsWithWord(line, "$ENDIF")) {
     EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kInactiveColor);
     Reader.restPending = false;
+    // A block inside a skipped block is skipped whole, its $ELSE and $ENDIF included.
+    if (StartsIfDirective(line)) SkipNestedIfDirective(line);
     if (CurrentProgramUnit == MainProgramUnit() && CurrentFuncProc == 0) SkippedLines.push_back(line);
     return;
   }
@@ -648,8 +619,13 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
 void ProcessStatement(std::string statement, bool fromDiagram) {
   TReaderState& r = Reader;
   if (DoLastCollecting) {
+    // Statements are collected one by one, so that the statements after a
+    // separator are collected too and a block may end within a line.
+    KeepRestAfterSeparator(statement, fromDiagram);
     if (StartsWithWord(statement, "$ENDDOLAST")) {
       DoLastCollecting = false;
+      if (!ReadingIncludedFile && !LoadingLibrary && !fromDiagram)
+        EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kDirectiveColor);
     } else if (StartsWithWord(statement, "$DOLAST")) {
       ErrorNumber = kErrDoLastNotClosed;
       ReportReadError();
@@ -659,20 +635,8 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
     }
     return;
   }
-  const int32_t sep = FindStatementSeparator(statement);
   if (!r.restPending && !ReadingIncludedFile) ++CurrentLineNumber;
-  const bool split = sep > 0;
-  if (split) {
-    r.rest = statement.substr(static_cast<size_t>(sep));
-    r.restFrom = CurrentFromChar + sep;
-    r.restTo = CurrentToChar;
-    r.restFromDiagram = fromDiagram;
-    r.restPending = true;
-    statement.resize(static_cast<size_t>(sep - 1));
-    CurrentToChar = CurrentFromChar + sep - 1;
-  } else {
-    r.restPending = false;
-  }
+  const bool split = KeepRestAfterSeparator(statement, fromDiagram);
   CleanControlCharacters(statement);
   const bool quoteFirst = !statement.empty() && statement[0] == '"';
   StripComments(statement);
@@ -710,6 +674,23 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   AbortRequested = true;
 }
 
+bool KeepRestAfterSeparator(std::string& statement, bool fromDiagram) {
+  TReaderState& r = Reader;
+  const int32_t sep = FindStatementSeparator(statement);
+  if (sep <= 0) {
+    r.restPending = false;
+    return false;
+  }
+  r.rest = statement.substr(static_cast<size_t>(sep));
+  r.restFrom = CurrentFromChar + sep;
+  r.restTo = CurrentToChar;
+  r.restFromDiagram = fromDiagram;
+  r.restPending = true;
+  statement.resize(static_cast<size_t>(sep - 1));
+  CurrentToChar = CurrentFromChar + sep - 1;
+  return true;
+}
+
 int32_t FindStatementSeparator(std::string& statement) {
   const bool decimalComma = DecimalSeparator == ',';
   if (decimalComma) {
@@ -718,42 +699,32 @@ int32_t FindStatementSeparator(std::string& statement) {
     }
   }
   // The comment state the statement starts in, followed as StripComments will.
-  int32_t depth = Reader.commentDepth;
-  int32_t kind = Reader.commentKind;
-  bool commentsEnded = false;
+  TCommentState comment = Reader.comment;
+  comment.ended = false;
   bool quoted = false;
-  for (size_t i = 0; i < statement.size(); ++i) {
-    const char c = statement[i];
-    if (depth > 0) {
-      if (kind == 2) {
-        if (c == '"') depth = 0;
-      } else if (c == '{') {
-        ++depth;
-      } else if (c == '}') {
-        --depth;
+  for (size_t i = 0; i < statement.size();) {
+    const size_t mark = FindCommentMark(comment, statement, i);
+    const size_t codeEnd = mark == std::string::npos ? statement.size() : mark;
+    for (; comment.depth == 0 && i < codeEnd; ++i) {
+      const char c = statement[i];
+      if (c == '\'') quoted = !quoted;
+      if (quoted || c != EquationSeparator) continue;
+      const int32_t position = static_cast<int32_t>(i) + 1;
+      if (!decimalComma) return position;
+      if (i + 1 == statement.size()) {
+        statement.pop_back();
+        return 0;
       }
-      continue;
+      const std::string before = statement.substr(0, i);
+      const bool label = Trim(before).find_first_not_of(DigitsAndPoint) == std::string::npos;
+      if (label || UpperCase(before).find("CALL ") != std::string::npos ||
+          UpperCase(statement).find("INTEGRALTABLE") == 1 || statement[i + 1] == '=')
+        continue;
+      return position;
     }
-    if (!commentsEnded && (c == '{' || c == '"')) {
-      depth = 1;
-      kind = c == '{' ? 1 : 2;
-      continue;
-    }
-    if (c == '}') commentsEnded = true;
-    if (c == '\'') quoted = !quoted;
-    if (quoted || c != EquationSeparator) continue;
-    const int32_t position = static_cast<int32_t>(i) + 1;
-    if (!decimalComma) return position;
-    if (i + 1 == statement.size()) {
-      statement.pop_back();
-      return 0;
-    }
-    const std::string before = statement.substr(0, i);
-    const bool label = Trim(before).find_first_not_of(DigitsAndPoint) == std::string::npos;
-    if (label || UpperCase(before).find("CALL ") != std::string::npos ||
-        UpperCase(statement).find("INTEGRALTABLE") == 1 || statement[i + 1] == '=')
-      continue;
-    return position;
+    if (mark == std::string::npos) break;
+    ApplyCommentMark(comment, statement[mark]);
+    i = mark + 1;
   }
   return 0;
 }
@@ -872,6 +843,38 @@ void ReportReadError() {
     ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar + 1, CurrentLineNumber);
   }
   if (CurrentEquation) CurrentEquation->Text.clear();
+}
+
+void AddSearchFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos) AddSearchFolder(path.substr(0, slash));
+}
+
+// The reader holds a copy of the text: it takes the changed text and moves its
+// place by the change, which lies in the line just read or before it.
+void ResumeAfterTextChange(int64_t delta) {
+  TReaderState& r = Reader;
+  if (r.buffer.empty()) return;
+  r.buffer = EquationsEditor().Text();
+  r.position = static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(r.position) + delta));
+}
+
+bool ReplaceInEquationsText(const std::string& name, const std::string& replacement) {
+  TEquationsEditor& editor = EquationsEditor();
+  const size_t at = editor.Text().find(name, static_cast<size_t>(std::max(CurrentFromChar, 0)));
+  if (at == std::string::npos) return false;
+  editor.SetSelection(static_cast<int32_t>(at), static_cast<int32_t>(name.size()));
+  editor.SetSelText(replacement);
+  ResumeAfterTextChange(static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(name.size()));
+  return true;
+}
+
+void ReplaceEquationsLine(int32_t line, const std::string& text) {
+  TEquationsEditor& editor = EquationsEditor();
+  if (line < 0 || line >= editor.LineCount()) return;
+  const int64_t before = static_cast<int64_t>(editor.LineText(line).size());
+  editor.ReplaceLine(line, text);
+  ResumeAfterTextChange(static_cast<int64_t>(text.size()) - before);
 }
 
 }  // namespace ombrel

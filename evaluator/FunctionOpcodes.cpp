@@ -31,25 +31,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kErrArgumentSyntax = 3;
-constexpr int32_t kErrNoLookupTable = 66;
-constexpr int32_t kErrParameterOutOfRange = 236;
-constexpr int32_t kErrComplexOnly = 262;
-constexpr int32_t kErrTableMissing = 304;
-constexpr int32_t kErrNotDefined = 321;
-constexpr int32_t kErrEvaluating = 326;
-constexpr int32_t kErrPropertyObject = 328;
-constexpr int32_t kErrArccosh = 329;
-constexpr int32_t kErrIntegralNesting = 331;
-constexpr int32_t kErrRoutineNotFound = 379;
-constexpr int32_t kErrExternalNotFound = 382;
-constexpr int32_t kErrStringVal = 562;
-constexpr int32_t kErrStringValSyntax = 563;
-constexpr int32_t kErrNoIntegralTable = 608;
-constexpr int32_t kErrRandomOutsideRoutine = 623;
-constexpr int32_t kHelpComplexPart = 207;
-constexpr int32_t kHelpParametric = 6;
-constexpr int32_t kHelpLookup = 8;
 // A called routine that cannot be found ends the evaluation with this.
 constexpr Extended kMissingRoutineValue = 999;
 // STRINGVAL takes a string variable's index offset by this.
@@ -166,7 +147,7 @@ void Bessel(TEvalFrame& f) {
   const Extended x = f.s[f.sp--];
   const TBesselFunction fn = BesselFunctionOfSubCode(IntegerOf(f.s[f.sp]));
   if (!fn) {
-    RaiseError(kErrSyntax);
+    RaiseError(kErrMissingOperator);
     return;
   }
   f.s[f.sp] = fn(x);
@@ -201,30 +182,6 @@ void Convert(TEvalFrame& f) {
   f.s[f.sp] = factor;
 }
 
-bool UnitSystemMatches(int32_t code) {
-  const TUnitSettingsRec& u = UnitSettings;
-  const bool english = u.UnitSystem == 1, si = !english;
-  switch (code) {
-    case 1: return si;
-    case 2: return english;
-    case 3: return u.MolarBasis == 0;
-    case 4: return u.MolarBasis == 1;
-    case 5: return u.AngleRadians == 0;
-    case 6: return u.AngleRadians == 1;
-    case 7: return si && u.PressureUnit == 0;
-    case 8: return si && u.PressureUnit == 1;
-    case 9: return english && u.PressureUnit == 0;
-    case 10: return english && u.PressureUnit == 1;
-    case 11: return si && u.AbsoluteTemperature == 0;
-    case 12: return si && u.AbsoluteTemperature == 1;
-    case 13: return english && u.AbsoluteTemperature == 0;
-    case 14: return english && u.AbsoluteTemperature == 1;
-    case 15: return u.PressureUnit == 2;
-    case 16: return u.PressureUnit == 3;
-    case 17: return u.EnergyKJ == 1;
-    default: return false;
-  }
-}
 
 // The local of a run-time array element of the running routine, made when absent.
 TLocalVariableRec* ArrayElementLocal(TFuncProcRec& r, int32_t routine, const std::string& name) {
@@ -254,11 +211,11 @@ void ArrayElement(TEvalFrame& f) {
   if (!HasSlots(f, 1)) return;
   const int32_t count = IntegerOf(f.s[f.sp]);
   if (count - 1 < 1) {
-    Refuse(f, kErrArgumentSyntax, kFailValue);
+    Refuse(f, kErrSyntax, kFailValue);
     return;
   }
   if (count > f.sp - 2) {
-    RaiseError(kErrSyntax);
+    RaiseError(kErrMissingOperator);
     return;
   }
   const int32_t baseSlot = f.sp - count;
@@ -273,7 +230,7 @@ void ArrayElement(TEvalFrame& f) {
   if (f.routine == 0 || !f.owner) {
     const int32_t v = FindVariable(name);
     if (v == 0 || !CurrentProgramUnit) {
-      RaiseError(kErrNotDefined, name);
+      RaiseError(kErrUndefinedElement, name);
       return;
     }
     slot = CurrentProgramUnit->Var(v).Value;
@@ -362,7 +319,7 @@ void OneArgument(TEvalFrame& f) {
     case oaGamma: slot = Gamma(x); break;
     case oaFloor: slot = std::floor(x); break;
     case oaSign: slot = SignValue(x); break;
-    default: RaiseError(kErrSyntax); break;
+    default: RaiseError(kErrMissingOperator); break;
   }
 }
 
@@ -401,7 +358,7 @@ void TwoArguments(TEvalFrame& f) {
       }
       break;
     case taUncertaintyOf: slot = UncertaintyOf(b); break;
-    default: RaiseError(kErrSyntax); break;
+    default: RaiseError(kErrMissingOperator); break;
   }
 }
 
@@ -429,7 +386,7 @@ void ThreeArguments(TEvalFrame& f) {
         slot = RandomValue(a, b, c);
       }
       break;
-    default: RaiseError(kErrSyntax); break;
+    default: RaiseError(kErrMissingOperator); break;
   }
 }
 
@@ -442,6 +399,31 @@ std::string TakeCallSiteName(TEvalFrame& f) {
 }
 
 }  // namespace
+
+bool UnitSystemMatches(int32_t code) {
+  const TUnitSettingsRec& u = UnitSettings;
+  const bool english = u.UnitSystem == 1, si = !english;
+  switch (code) {
+    case 1: return si;
+    case 2: return english;
+    case 3: return u.MolarBasis == 0;
+    case 4: return u.MolarBasis == 1;
+    case 5: return u.AngleRadians == 0;
+    case 6: return u.AngleRadians == 1;
+    case 7: return si && u.PressureUnit == 0;
+    case 8: return si && u.PressureUnit == 1;
+    case 9: return english && u.PressureUnit == 0;
+    case 10: return english && u.PressureUnit == 1;
+    case 11: return si && u.AbsoluteTemperature == 0;
+    case 12: return si && u.AbsoluteTemperature == 1;
+    case 13: return english && u.AbsoluteTemperature == 0;
+    case 14: return english && u.AbsoluteTemperature == 1;
+    case 15: return u.PressureUnit == 2;
+    case 16: return u.PressureUnit == 3;
+    case 17: return u.EnergyKJ == 1;
+    default: return false;
+  }
+}
 
 void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
   switch (opcode) {
@@ -486,7 +468,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
     case opLookupRow: RefuseWithHelp(f, kErrNoLookupTable, kHelpLookup, kFailValue); break;
     case opTableSum: {
       if (f.sp < 5) {
-        Refuse(f, kErrArgumentSyntax, kFailValue);
+        Refuse(f, kErrSyntax, kFailValue);
         break;
       }
       const int32_t code = IntegerOf(f.s[f.sp - 4]);
@@ -497,7 +479,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
     }
     case opTableValue:
       if (f.sp < 3) {
-        Refuse(f, kErrArgumentSyntax, kFailValue);
+        Refuse(f, kErrSyntax, kFailValue);
         break;
       }
       RaiseError(kErrTableMissing, "Parametric");

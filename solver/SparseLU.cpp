@@ -19,9 +19,7 @@ int32_t LastPivotBlock = 0;
 
 namespace {
 
-constexpr Extended kTinyPivot = 1e-20L;
 constexpr Extended kPivotThreshold = 0.1L;
-constexpr int32_t kBlockHelpContext = 362;
 constexpr int32_t kUnlistedRow = -1;
 
 size_t At(int32_t i) { return static_cast<size_t>(i); }
@@ -191,7 +189,7 @@ bool TFactorizer::Eliminate(int32_t pivotRow, int32_t pivotColumn, Extended pivo
 void TFactorizer::Fail(int32_t number, int32_t step) {
   unit_.LastEquation = RowEquation(s_, step);
   SetMessageParam(1, BlockNumberText(unit_));
-  ErrorHelpContext = kBlockHelpContext;
+  ErrorHelpContext = kHelpBlock;
   ErrorNumber = number;
 }
 
