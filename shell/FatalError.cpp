@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
 #include "core/ModelRecords.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
@@ -16,7 +17,6 @@ TFatalErrorLinks FatalErrorLinks;
 namespace {
 
 constexpr const char* kCrashFile = "KUVERROR.KUV";
-constexpr int32_t kMsgNotSaved = 832;
 
 void ExitAtOnce(int status) { std::_Exit(status); }
 
@@ -38,7 +38,7 @@ std::string FatalErrorText(bool saved) {
   } else {
     text = "\r";
   }
-  text += saved ? std::string("Your file has been saved in ") + kCrashFile : GetMessageText(kMsgNotSaved);
+  text += saved ? std::string("Your file has been saved in ") + kCrashFile : GetMessageText(kMsgCrashNotSaved);
   return text;
 }
 

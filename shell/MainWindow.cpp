@@ -9,6 +9,7 @@
 #include "core/DefaultsFile.h"
 #include "core/DisplayFonts.h"
 #include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
 #include "core/FileNames.h"
 #include "core/Guesses.h"
 #include "core/ModelReset.h"
@@ -42,13 +43,6 @@ TKUV_D* MainWindow = nullptr;
 
 namespace {
 
-constexpr int32_t kMsgMissingWorkingFolder = 667;
-constexpr int32_t kHelpMissingWorkingFolder = 447;
-constexpr int32_t kMsgUpdateGuesses = 241;
-constexpr int32_t kMsgResetGuesses = 242;
-constexpr int32_t kMsgLastIterationValues = 514;
-constexpr int32_t kMsgNoHelpInstalled = 830;
-constexpr int32_t kMsgDiscardChanges = 831;
 constexpr int32_t kMainWindowHelp = 81;
 constexpr size_t kSearchSelectionLimit = 99;
 
@@ -111,7 +105,7 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
     DefaultFolder = currentFolder;
     if (!IsFolder(DefaultFolder)) {
       SetMessageParam(1, currentFolder);
-      ErrorHelpContext = kHelpMissingWorkingFolder;
+      ErrorHelpContext = kHelpWorkingFolder;
       ShowAlert(GetMessageText(kMsgMissingWorkingFolder), akWarningOK, true);
       ErrorHelpContext = 0;
       DefaultFolder = ProgramFolder;

@@ -6,6 +6,7 @@
 #include "compiler/Names.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
 #include "core/FileNames.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
@@ -20,8 +21,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kMsgFileNotFound = 374;
-constexpr int32_t kMsgTooLong = 399;
 constexpr size_t kTrimAbove = 50;
 
 // Every line through the compiler's conversion from the file's separator.
@@ -67,7 +66,7 @@ bool ReadPlainTextModel(const std::string& path) {
       IsOrdinaryFile(path) ? ReadWholeFile(path) : std::optional<std::string>();
   if (!bytes) {
     SetMessageParam(1, path);
-    ShowAlert(GetMessageText(kMsgFileNotFound), akErrorOK, true);
+    ShowAlert(GetMessageText(kErrFileNotFound), akErrorOK, true);
     return false;
   }
   char separator = '.';
@@ -75,7 +74,7 @@ bool ReadPlainTextModel(const std::string& path) {
   // Counted as the editor counts, after the line ends became CR LF.
   if (bytes->size() > static_cast<size_t>(kEditorCapacity) || text.size() > static_cast<size_t>(kEditorCapacity)) {
     SetMessageParam(1, std::to_string(kEditorCapacity));
-    ShowAlert(GetMessageText(kMsgTooLong), akInfoOK, false);
+    ShowAlert(GetMessageText(kMsgEditorLimit), akInfoOK, false);
     return false;
   }
   const std::string folder = std::filesystem::path(path).parent_path().string();

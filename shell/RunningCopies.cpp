@@ -5,6 +5,7 @@
 
 #include "core/DefaultsFile.h"
 #include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
 #include "core/FileNames.h"
 #include "core/ProgramState.h"
 
@@ -12,7 +13,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kMsgAnotherCopy = 391;
 constexpr int32_t kMaxCopies = 10;
 
 bool AskWithBox(bool& doNotAskAgain) {

@@ -4,6 +4,7 @@
 
 #include "compiler/CompileDriver.h"
 #include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
@@ -14,7 +15,6 @@
 namespace ombrel {
 
 namespace {
-constexpr int32_t kMsgMacrosNotBuilt = 833;
 constexpr int kStatusMacroNotRun = 3;
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "equations/EditorRules.h"
 #include "equations/forms/OwnerDrawMemo.h"
@@ -112,12 +113,18 @@ TEquationForm::TEquationForm(QWidget* parent) : TGForm(cwEquations, parent) {
 
   connect(document_, &QTextDocument::contentsChange, this, [this](int, int, int) { TextChanged(); });
   PopupMenu1 = new QMenu(this);
+  // A new model closes the second pane and takes the display preferences again.
+  SetResetHook(TResetHook::EquationsWindow, [this] {
+    if (SplitPane) Splitter->setSizes({0, Splitter->height()});
+    SetFontInfo();
+  });
   RegisterEquationsEditor(Editor);
   RegisterEquationWindowView(this);
   EquationWindow.LastTextLength = Editor->TextLength();
 }
 
 TEquationForm::~TEquationForm() {
+  SetResetHook(TResetHook::EquationsWindow, nullptr);
   RegisterEquationWindowView(nullptr);
   if (&EquationsEditor() == static_cast<TEquationsEditor*>(Editor)) RegisterEquationsEditor(nullptr);
   // The editors go before the document they show.

@@ -96,55 +96,37 @@ void TSearchDialogBase::Push(const TSearchControls& c) {
   Cancel->setText(QtFromWin1252(c.CancelCaption));
 }
 
-TFindDialog::TFindDialog(QWidget* parent) : TSearchDialogBase("Find", false, parent) {
-  TFindDialogState& s = FindDialogState;
-  s.FormCreate();
-  connect(FindNext, &QPushButton::clicked, this, [this, &s] {
-    Pull(s.Controls);
-    s.FindNextClick();
-    Push(s.Controls);
-  });
-  connect(TopRB, &QRadioButton::clicked, this, [&s] { s.TopRBClick(); });
-  connect(Cancel, &QPushButton::clicked, this, [&s] { s.CancelClick(); });
+void TSearchDialogBase::Connect(QAbstractButton* button, std::function<void()> run) {
+  connect(button, &QAbstractButton::clicked, this, [run] { run(); });
 }
 
-void TFindDialog::showEvent(QShowEvent* event) {
-  FindDialogState.FormActivate();
-  Push(FindDialogState.Controls);
+void TSearchDialogBase::Shown(QShowEvent* event) {
   QDialog::showEvent(event);
   FindWhat->setFocus();
   FindWhat->selectAll();
 }
 
+TFindDialog::TFindDialog(QWidget* parent) : TSearchDialogBase("Find", false, parent) {
+  Wire(FindDialogState);
+  Connect(FindNext, Press(FindDialogState, &TFindDialogState::FindNextClick));
+}
+
+void TFindDialog::showEvent(QShowEvent* event) { Activate(FindDialogState, event); }
+
 TReplaceDialog::TReplaceDialog(QWidget* parent) : TSearchDialogBase("Replace", true, parent) {
-  TReplaceDialogState& s = ReplaceDialogState;
-  s.FormCreate();
   Replace = new QPushButton("&Replace", this);
   ReplaceAll = new QPushButton("Replace &All", this);
   auto* buttons = static_cast<QBoxLayout*>(layout()->itemAt(1)->layout());
   buttons->insertWidget(1, Replace);
   buttons->insertWidget(2, ReplaceAll);
   buttons->insertWidget(3, Cancel);
-  auto press = [this, &s](void (TReplaceDialogState::*handler)()) {
-    return [this, &s, handler] {
-      Pull(s.Controls);
-      (s.*handler)();
-      Push(s.Controls);
-    };
-  };
-  connect(FindNext, &QPushButton::clicked, this, press(&TReplaceDialogState::FindNextClick));
-  connect(Replace, &QPushButton::clicked, this, press(&TReplaceDialogState::ReplaceClick));
-  connect(ReplaceAll, &QPushButton::clicked, this, press(&TReplaceDialogState::ReplaceAllClick));
-  connect(TopRB, &QRadioButton::clicked, this, [&s] { s.TopRBClick(); });
-  connect(Cancel, &QPushButton::clicked, this, [&s] { s.CancelClick(); });
+  TReplaceDialogState& s = ReplaceDialogState;
+  Wire(s);
+  Connect(FindNext, Press(s, &TReplaceDialogState::FindNextClick));
+  Connect(Replace, Press(s, &TReplaceDialogState::ReplaceClick));
+  Connect(ReplaceAll, Press(s, &TReplaceDialogState::ReplaceAllClick));
 }
 
-void TReplaceDialog::showEvent(QShowEvent* event) {
-  ReplaceDialogState.FormActivate();
-  Push(ReplaceDialogState.Controls);
-  QDialog::showEvent(event);
-  FindWhat->setFocus();
-  FindWhat->selectAll();
-}
+void TReplaceDialog::showEvent(QShowEvent* event) { Activate(ReplaceDialogState, event); }
 
 }  // namespace ombrel

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -31,6 +34,31 @@ class TSearchDialogBase : public QDialog {
   TSearchDialogBase(const char* caption, bool replace, QWidget* parent);
   void Pull(TSearchControls& c) const;
   void Push(const TSearchControls& c);
+  // A button's handler between the widgets and the dialog's state.
+  template <class TState>
+  std::function<void()> Press(TState& state, void (TState::*handler)()) {
+    return [this, &state, handler] {
+      Pull(state.Controls);
+      (state.*handler)();
+      Push(state.Controls);
+    };
+  }
+  template <class TState>
+  void Wire(TState& state) {
+    state.FormCreate();
+    Connect(TopRB, [&state] { state.TopRBClick(); });
+    Connect(Cancel, [&state] { state.CancelClick(); });
+  }
+  template <class TState>
+  void Activate(TState& state, QShowEvent* event) {
+    state.FormActivate();
+    Push(state.Controls);
+    Shown(event);
+  }
+  void Connect(QAbstractButton* button, std::function<void()> run);
+
+ private:
+  void Shown(QShowEvent* event);
 };
 
 class TFindDialog : public TSearchDialogBase {

@@ -7,14 +7,11 @@
 #include <QVBoxLayout>
 
 #include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
 #include "core/ProgramState.h"
 #include "platform/qt/QtText.h"
 
 namespace ombrel {
-
-namespace {
-constexpr int32_t kMsgAnotherCopy = 391;
-}
 
 TWarnMultCopy::TWarnMultCopy(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Warning");

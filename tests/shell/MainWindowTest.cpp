@@ -18,7 +18,7 @@
 #include "equations/SearchDialogs.h"
 #include "shell/FatalError.h"
 #include "shell/MainWindow.h"
-#include "support/EngineTest.h"
+#include "support/StartedEngine.h"
 #include "support/FakeFrame.h"
 
 namespace ombrel {
@@ -32,13 +32,10 @@ class RecordingView : public TMainFrameView {
   int finds = 0, replaces = 0, closes = 0;
 };
 
-class MainWindowTest : public testing::EngineTest {
+class MainWindowTest : public testing::StartedEngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    setenv("LC_ALL", "C", 1);
-    ClearStartupHooks();
-    ClearResetHooks();
+    StartedEngineTest::SetUp();
     RegisterEquationsEditor(nullptr);
     RegisterChildWindows(&frame);
     RegisterResultWindows(&results);
@@ -52,15 +49,11 @@ class MainWindowTest : public testing::EngineTest {
     frame.exists = {cwEquations, cwSolution, cwResiduals};
   }
   void TearDown() override {
-    StopEngine();
-    ClearStartupHooks();
-    ClearResetHooks();
     RegisterChildWindows(nullptr);
     RegisterResultWindows(nullptr);
     MacroRecording = BatchMode = false;
     MemoryEditor().SetText("");
-    unsetenv("LC_ALL");
-    EngineTest::TearDown();
+    StartedEngineTest::TearDown();
   }
   void Type(const std::string& text) {
     MemoryEditor().SetText(text);

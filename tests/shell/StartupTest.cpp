@@ -16,7 +16,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PlainTextModel.h"
 #include "shell/Startup.h"
-#include "support/EngineTest.h"
+#include "support/StartedEngine.h"
 
 namespace ombrel {
 namespace {
@@ -38,24 +38,17 @@ class RecordingStartupView : public TStartupView {
   bool ctrl = false;
 };
 
-class StartupTest : public testing::EngineTest {
+class StartupTest : public testing::StartedEngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    setenv("LC_ALL", "C", 1);
-    ClearStartupHooks();
-    ClearResetHooks();
+    StartedEngineTest::SetUp();
     RegisterEquationsEditor(nullptr);
     std::ofstream(folder / "pump.txt", std::ios::binary) << "{$DS.}x = 2*y\ny = 3\n";
   }
   void TearDown() override {
-    StopEngine();
-    ClearStartupHooks();
-    ClearResetHooks();
     BatchMode = HiddenStart = false;
     MemoryEditor().SetText("");
-    unsetenv("LC_ALL");
-    EngineTest::TearDown();
+    StartedEngineTest::TearDown();
   }
   TStartupOutcome Start(const TParameters& params) {
     return RunStartup(params, OMBREL_PROGRAM_DIR, folder.path(), main, view, nullptr);

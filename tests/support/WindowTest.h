@@ -18,7 +18,7 @@
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "shell/forms/MainForm.h"
-#include "support/EngineTest.h"
+#include "support/StartedEngine.h"
 
 namespace ombrel::testing {
 
@@ -30,27 +30,20 @@ inline QApplication& TestApplication() {
   return *app;
 }
 
-class WindowTest : public EngineTest {
+class WindowTest : public StartedEngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StartedEngineTest::SetUp();
     TestApplication();
-    setenv("LC_ALL", "C", 1);
-    ClearStartupHooks();
-    ClearResetHooks();
     savedPreferences = Preferences;
   }
   void TearDown() override {
     windows.reset();
     main.reset();
-    StopEngine();
-    ClearStartupHooks();
-    ClearResetHooks();
     Preferences = savedPreferences;
     BatchMode = MacroRecording = false;
     RegisterEquationsEditor(nullptr);
-    unsetenv("LC_ALL");
-    EngineTest::TearDown();
+    StartedEngineTest::TearDown();
   }
   // The start-up with `params`; the windows are shown and the loop may run.
   void Start(const TParameters& params = {}) {
