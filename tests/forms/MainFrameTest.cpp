@@ -11,6 +11,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "shell/FatalError.h"
+#include "shell/forms/DlgForm.h"
 #include "support/FakeFrame.h"
 #include "support/WindowTest.h"
 
@@ -153,6 +154,17 @@ TEST_F(MainFrameTest, HideSolutionAfterChangeClosesTheResultWindowsOnce) {
   Type("rs");  // closed already: nothing more happens
   EXPECT_EQ(editor()->Text(), "qrs");
   EXPECT_EQ(hides, 0);
+}
+
+TEST_F(MainFrameTest, ADialogsHelpButtonOpensItsTopic) {
+  Start();
+  TDlgForm dialog(frame());
+  dialog.HelpContext = 44;
+  QEvent whatsThis(QEvent::EnterWhatsThisMode);
+  QApplication::sendEvent(&dialog, &whatsThis);
+  ASSERT_EQ(shown().size(), 1u);  // no help file is installed in the tests
+  EXPECT_EQ(shown()[0].text.rfind("No help is installed", 0), 0u);
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
 }
 
 TEST_F(MainFrameTest, AnExceptionAtTheEventLoopSavesAndEnds) {

@@ -90,6 +90,14 @@ TEST_F(MainWindowTest, SolveCompilesSolvesAndShowsTheSolution) {
   EXPECT_EQ(frame.closed, (std::vector<int32_t>{cwSolution, cwResiduals}));
 }
 
+TEST_F(MainWindowTest, ASolveUnderUpdateMovesTheGuessesToTheSolution) {
+  Type("$UPDATE\r\nx + y = 10\r\nx - y = 4");
+  main.Solve1Click();
+  ASSERT_TRUE(SolutionValid);
+  EXPECT_DOUBLE_EQ(static_cast<double>(Variable("x")->Guess), 7.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(Variable("y")->Guess), 3.0);
+}
+
 TEST_F(MainWindowTest, SolveWhileCalculatingDoesNothing) {
   Type("x = 2");
   main.Calculating = true;

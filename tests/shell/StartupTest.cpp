@@ -83,6 +83,23 @@ TEST_F(StartupTest, AModelWithAnErrorOpensQuietlyWithTheSelectionAtItsStart) {
   EXPECT_FALSE(BatchMode);
 }
 
+TEST_F(StartupTest, NoToAnotherCopyEndsBeforeAnyWindowShows) {
+  testing::TempFolder locks;
+  TInstanceNames first, second;
+  ASSERT_TRUE(first.Open(locks / "ombrel"));
+  bool existed = true;
+  ASSERT_TRUE(first.Create("KUVApp", existed));  // running: copy 1
+  ASSERT_TRUE(second.Open(locks / "ombrel"));
+  platform().answers = {mrNo};
+  const TStartupOutcome outcome =
+      RunStartup({folder / "pump.txt"}, OMBREL_PROGRAM_DIR, folder.path(), main, view, &second);
+  EXPECT_FALSE(outcome.RunLoop);
+  EXPECT_EQ(outcome.ExitStatus, 0);
+  EXPECT_EQ(view.steps, (std::vector<std::string>{"main window", "title KUV"}));
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text, GetMessageText(391));
+}
+
 TEST_F(StartupTest, CtrlHeldOpensWithoutCompiling) {
   view.ctrl = true;
   EXPECT_TRUE(Start({folder / "pump.txt"}).RunLoop);
