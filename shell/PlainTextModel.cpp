@@ -61,7 +61,6 @@ std::string PlainModelText(const std::string& bytes, char& separator) {
 bool ReadPlainTextModel(const std::string& path) {
   ClearError();
   ResetModel();
-  TEquationsEditor& editor = EquationsEditor();
   const std::optional<std::string> bytes =
       IsOrdinaryFile(path) ? ReadWholeFile(path) : std::optional<std::string>();
   if (!bytes) {
@@ -69,10 +68,15 @@ bool ReadPlainTextModel(const std::string& path) {
     ShowAlert(GetMessageText(kErrFileNotFound), akErrorOK, true);
     return false;
   }
+  return LoadPlainTextModel(*bytes, path);
+}
+
+bool LoadPlainTextModel(const std::string& bytes, const std::string& path) {
+  TEquationsEditor& editor = EquationsEditor();
   char separator = '.';
-  std::string text = PlainModelText(*bytes, separator);
+  std::string text = PlainModelText(bytes, separator);
   // Counted as the editor counts, after the line ends became CR LF.
-  if (bytes->size() > static_cast<size_t>(kEditorCapacity) || text.size() > static_cast<size_t>(kEditorCapacity)) {
+  if (bytes.size() > static_cast<size_t>(kEditorCapacity) || text.size() > static_cast<size_t>(kEditorCapacity)) {
     SetMessageParam(1, std::to_string(kEditorCapacity));
     ShowAlert(GetMessageText(kMsgEditorLimit), akInfoOK, false);
     return false;
@@ -83,10 +87,8 @@ bool ReadPlainTextModel(const std::string& path) {
   // Typing, not reading, colours text blue.
   const uint8_t blue = Preferences.BlueTyping;
   Preferences.BlueTyping = 0;
-  editor.SetReadingLock(true);
   editor.SetText(text);
   editor.SetSelection(0, 0);
-  editor.SetReadingLock(false);
   Preferences.BlueTyping = blue;
   EquationWindow.LastTextLength = editor.TextLength();
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwEquations))

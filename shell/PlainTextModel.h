@@ -12,6 +12,8 @@ namespace ombrel {
 // False when the file was refused; the message has been shown and the model
 // stays empty.
 bool ReadPlainTextModel(const std::string& path);
+// The same for the bytes of a file read already; `path` names the file.
+bool LoadPlainTextModel(const std::string& bytes, const std::string& path);
 
 // The editor text of a file's bytes: the header removed (its separator in
 // `separator`), the text up to a NUL, CR LF line ends, trailing empty lines
