@@ -75,6 +75,7 @@ struct TLUWork {
   std::vector<Extended> pivotValues;
   std::vector<int32_t> pivotPlace;
   std::vector<uint32_t> pivotSeen;
+  std::vector<uint32_t> shared;       // places of a row in the pivot row's columns
   std::vector<std::pair<int32_t, int32_t>> pivotSort;
   int32_t lowestCount = 0, highestCount = -1;
 };
@@ -237,15 +238,27 @@ bool TFactorizer::EliminateRow(int32_t row, int32_t pivotEntry, Extended pivot, 
       }
     }
   } else {
+    // The places of the row that the pivot row shares, gathered without a
+    // branch (a walk over a long row meets them unpredictably), then updated.
+    if (work.shared.size() < size && !GrowReported([&] { work.shared.resize(size); })) return false;
     const int32_t* columns = r.columns.data();
     const int32_t* place = work.pivotPlace.data();
+    uint32_t* shared = work.shared.data();
+    size_t count = 0;
     for (size_t k = 0; k < size; ++k) {
-      if (const int32_t p = place[columns[k]]; p != 0) {
-        r.entries[k].value -= multiplier * work.pivotValues[At(p - 1)];
-        work.pivotSeen[At(p - 1)] = stamp;
-        ++found;
-      }
+      shared[count] = static_cast<uint32_t>(k);
+      count += place[columns[k]] != 0;
     }
+    const Extended* values = work.pivotValues.data();
+    for (size_t m = 0; m < count; ++m) {
+      const size_t k = shared[m];
+      r.entries[k].value -= multiplier * values[place[columns[k]] - 1];
+    }
+    // Which columns the row has matters only when it lacks some.
+    if (count < pivots) {
+      for (size_t m = 0; m < count; ++m) work.pivotSeen[At(place[columns[shared[m]]] - 1)] = stamp;
+    }
+    found = count;
   }
   // Fill-in where the row lacks a column of the pivot row.
   for (size_t t = 0; found < work.pivotColumns.size() && t < work.pivotColumns.size(); ++t) {
@@ -445,16 +458,18 @@ void SolveNewtonStep(std::vector<Extended>& rhs) {
   TStructuralArrays& s = *unit->Structure;
   const TPivotOrder& o = work.order;
   auto E = [&](int32_t e) -> TSparseEntry& { return s.Entries[At(e)]; };
-  PermuteRows(s, o.StepRow, f, l);
-  PermuteColumns(s, o.StepColumn, f, l);
+  // The substitutions run in pivot order: step k's row is the row chosen at k
+  // and an entry's column counts as the step of its column. That is what the
+  // lists renumbered into pivot order would give, term for term, and they
+  // need no renumbering back.
   PollUserBreak();
 
   std::vector<Extended>& r = work.scratch;
   for (int32_t k = f; k <= l; ++k) r[At(k)] = rhs[At(o.StepRow[At(k)])];
   if (ErrorNumber <= 0) {
     for (int32_t k = f; k <= l; ++k) {
-      for (int32_t e = s.RowLists[At(k)]; e != 0; e = E(e).NextInRow) {
-        const int32_t j = E(e).Column;
+      for (int32_t e = s.RowLists[At(o.StepRow[At(k)])]; e != 0; e = E(e).NextInRow) {
+        const int32_t j = o.ColumnStep[At(E(e).Column)];
         if (j < k) r[At(k)] -= r[At(j)] * E(e).Value;
       }
     }
@@ -466,16 +481,14 @@ void SolveNewtonStep(std::vector<Extended>& rhs) {
   }
   if (ErrorNumber <= 0) {
     for (int32_t k = l; k >= f; --k) {
-      for (int32_t e = s.RowLists[At(k)]; e != 0; e = E(e).NextInRow) {
-        const int32_t j = E(e).Column;
+      for (int32_t e = s.RowLists[At(o.StepRow[At(k)])]; e != 0; e = E(e).NextInRow) {
+        const int32_t j = o.ColumnStep[At(E(e).Column)];
         if (j > k) r[At(k)] -= r[At(j)] * E(e).Value;
       }
     }
     PollUserBreak();
   }
   for (int32_t c = f; c <= l; ++c) rhs[At(c)] = r[At(o.ColumnStep[At(c)])];
-  PermuteRows(s, o.RowStep, f, l);
-  PermuteColumns(s, o.ColumnStep, f, l);
 }
 
 }  // namespace ombrel
