@@ -26,8 +26,6 @@ namespace ombrel {
 namespace {
 
 constexpr int32_t kListCallKind = -3;
-constexpr int32_t kHelpSum = 122;
-constexpr int32_t kHelpProduct = 116;
 constexpr size_t kIndexExpressionCapacity = 255;
 // Far more terms than a model writes out, and few enough that a mistyped limit
 // cannot make the compiler build millions of them.
@@ -38,8 +36,6 @@ constexpr int64_t kMaxIndexFormTerms = 100000;
 bool IsTableOrIntegralForm(int32_t opcode) {
   return (opcode >= opInterpolate && opcode <= opLookupRow) || opcode == opIntegral || opcode == opTableValue;
 }
-
-std::string Separator() { return std::string(1, ArgumentSeparator); }
 
 // A list-function call's argument list, linked into the statement's call list 2.
 TArgListRec* NewListCall(const std::string& name) {
@@ -58,7 +54,7 @@ void CompileListArguments(TBuiltinCall& call) {
   FunctionRangesAllowed = true;
   ScanArgumentList(call.Frame.Text, call.Scan.Open, false, list, call.Scan);
   if (ErrorNumber != 0) return;
-  ReplaceStatementText(call.Frame.Text, call.Scan.Close, 0, Separator() + std::to_string(call.Scan.Count));
+  ReplaceStatementText(call.Frame.Text, call.Scan.Close, 0, ArgumentSeparatorText() + std::to_string(call.Scan.Count));
 }
 
 void CompileArguments(TBuiltinCall& call) {
@@ -83,13 +79,13 @@ void CompileArguments(TBuiltinCall& call) {
       }
       int32_t k = call.Scan.StringResult;
       if (call.Scan.Count == 1 && k == 0 && text.find('$') != std::string::npos) k = -1;
-      ReplaceStatementText(text, open + 1, 0, IntegerText(k) + Separator());
+      ReplaceStatementText(text, open + 1, 0, IntegerText(k) + ArgumentSeparatorText());
       return;
     }
     case opArrayElement:
       ScanArgumentList(text, open, false, nullptr, call.Scan);
       if (ErrorNumber != 0) return;
-      ReplaceStatementText(text, call.Scan.Close, 0, Separator() + std::to_string(call.Scan.Count));
+      ReplaceStatementText(text, call.Scan.Close, 0, ArgumentSeparatorText() + std::to_string(call.Scan.Count));
       return;
     default:
       ScanArgumentList(text, open, false, nullptr, call.Scan);
@@ -333,7 +329,7 @@ void CompileSpecialForms(TBuiltinCall& call, int32_t& opcode, int32_t& subCode) 
 // The name becomes the opcode character and the sub-code the first argument.
 void ReplaceNameByOpcode(TNameFrame& frame, int32_t opcode, int32_t subCode) {
   ReplaceStatementText(frame.Text, frame.Start, frame.End - frame.Start + 1, std::string(1, static_cast<char>(opcode)));
-  if (subCode > 0) ReplaceStatementText(frame.Text, frame.Start + 2, 0, std::to_string(subCode) + Separator());
+  if (subCode > 0) ReplaceStatementText(frame.Text, frame.Start + 2, 0, std::to_string(subCode) + ArgumentSeparatorText());
   frame.Position = frame.Start - 1;
 }
 

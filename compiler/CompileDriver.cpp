@@ -30,11 +30,6 @@ TCompileDriverLinks CompileDriverLinks;
 
 namespace {
 
-constexpr int32_t kErrNotConverged = 57;
-constexpr int32_t kErrBlockInconsistent = 19;
-constexpr int32_t kMsgShowDebug = 47;
-constexpr int32_t kMsgShowWarnings = 656;
-
 // Integration variables are stepped, not solved for.
 void NumberMainIntegrationVariables(TProgramUnitRec& main) {
   if (SolverLinks.integrals.numberIntegrationVariables)

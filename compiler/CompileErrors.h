@@ -1,62 +1,22 @@
-// The numbers of the messages the statement compiler raises, and the small
-// character tests its stages share.
+// The message numbers and the small character tests the statement compiler's
+// stages share.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "core/CharTables.h"
+#include "core/MessageNumbers.h"
 #include "core/ShortString.h"
 
 namespace ombrel {
 
-constexpr int32_t kErrUnmatchedParens = 1;
-constexpr int32_t kErrInterpreting = 2;
-constexpr int32_t kErrSyntax = 3;
-constexpr int32_t kErrDivisionByZero = 4;
-constexpr int32_t kErrMissingOperator = 9;
-constexpr int32_t kErrNoEqualSign = 12;
-constexpr int32_t kErrTwoEqualSigns = 13;
-constexpr int32_t kErrBadSubscript = 14;
-constexpr int32_t kErrMissingFunction = 15;
-constexpr int32_t kErrIllegalName = 16;
-constexpr int32_t kErrNameTooLong = 18;
-constexpr int32_t kErrUnmatchedBrackets = 76;
-constexpr int32_t kErrColon = 85;
-constexpr int32_t kErrMissingQuoteMark = 162;
-constexpr int32_t kErrUnitSystemWord = 181;
-constexpr int32_t kErrMissingQuote = 182;
-constexpr int32_t kErrLimitUnknown = 227;
-constexpr int32_t kErrIndexFormNested = 231;
-constexpr int32_t kErrListFormOperation = 232;
-constexpr int32_t kErrIndexFormSyntax = 233;
-constexpr int32_t kMsgCannotBeDetermined = 234;  // the text of error 900 for limits and subscripts
-constexpr int32_t kErrLimitsReversed = 235;
-constexpr int32_t kErrIfOutsideRoutine = 244;
-constexpr int32_t kErrStringOperation = 245;
-constexpr int32_t kErrStringAssignment = 246;
-constexpr int32_t kErrConvertArguments = 303;
-constexpr int32_t kErrIntegrationVariable = 309;
-constexpr int32_t kErrAlreadySet = 310;
-constexpr int32_t kErrArgumentCount = 312;
-constexpr int32_t kErrUnmatchedQuote = 343;
-constexpr int32_t kErrIllegalCharacter = 376;
-constexpr int32_t kErrFunctionFormat = 377;
-constexpr int32_t kErrNotDefined = 378;
-constexpr int32_t kErrSubscriptNotSet = 481;
-constexpr int32_t kErrConvertTempArguments = 497;
-// A warning shown in a box; no error is set.
-constexpr int32_t kMsgTemperatureDifference = 499;
-constexpr int32_t kErrUncertaintyIndex = 661;
-// Ours: an index-form SUM or PRODUCT with more terms than one statement takes.
-constexpr int32_t kErrTooManyTerms = 780;
-// Ours: a statement whose text would have to be cut to be compiled.
-constexpr int32_t kErrStatementTooLong = 794;
-// Ours: a statement that needs more room on the operator stack than there is.
-constexpr int32_t kErrNestedTooDeeply = 795;
-
 inline bool InSet(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// The argument separator of the decimal-separator setting, as text.
+inline std::string ArgumentSeparatorText() { return std::string(1, ArgumentSeparator); }
 inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameTextNoCase(text.substr(0, prefix.size()), prefix);
 }

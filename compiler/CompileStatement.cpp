@@ -38,7 +38,7 @@ bool RefuseOperatorMarks(const std::string& line) {
     const bool operandStart = InSet(DelimiterSet, before) || before == '<' || before == '>';
     const bool mark = u >= kFirstMark && (u < kFirstOpcodeMark || operandStart);
     if (!quoted && mark) {
-      ErrorHelpContext = 2;
+      ErrorHelpContext = kHelpVariableNames;
       RaiseError(kErrIllegalName, std::string(1, c));
       return true;
     }

@@ -21,7 +21,6 @@ namespace {
 
 TDiagramInputSource* registeredSource = nullptr;
 
-constexpr int32_t kErrDiagramInputFixed = 177;
 constexpr size_t kControlNameCapacity = 29;
 
 // The equations after "//" of a chosen entry; a piece that still asks for a

@@ -37,7 +37,7 @@ void ResolveName(TNameFrame& frame) {
   if (CompileSpecialName(frame.Name)) return;
   if (frame.IsCall) {
     SetMessageParam(1, "Function " + frame.Name);
-    ErrorHelpContext = 84;
+    ErrorHelpContext = kHelpFunctionCall;
     if (CompilePass == 1) {
       // The function may be defined further down: the driver reads again.
       RaiseError(kErrMissingFunction);

@@ -26,16 +26,8 @@ char SourceDecimalSeparator = '.';
 namespace {
 
 void IllegalName(char c) {
-  ErrorHelpContext = 2;
+  ErrorHelpContext = kHelpVariableNames;
   RaiseError(kErrIllegalName, std::string(1, c));
-}
-
-std::string LowerCase(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return s;
 }
 
 // A name shown as the preference for its kind asks: 0 leaves it, 1 and 2 give
@@ -43,7 +35,7 @@ std::string LowerCase(std::string_view text) {
 bool CasedByPreference(uint8_t preference, const std::string& canonical, std::string& result) {
   switch (preference) {
     case 0: return false;
-    case 1: result = LowerCase(canonical); return true;
+    case 1: result = AnsiLowerCase(canonical); return true;
     case 2: result = UpperCase(canonical); return true;
     default: result = canonical; return true;
   }

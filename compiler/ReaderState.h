@@ -4,8 +4,48 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ombrel {
+
+// Where a text stands among comments: in braces, which nest, or in double
+// quotes, which end at the next double quote. A "}" outside every comment
+// ends the looking: the rest of the statement is plain text.
+struct TCommentState {
+  int32_t depth = 0;   // 0 outside
+  int32_t kind = 0;    // 1 braces, 2 double quotes
+  bool ended = false;
+};
+
+// What the character at a comment mark did to the state.
+enum class TCommentMark { Opened, Nested, Closed, Stray };
+
+// The next character at or after `from` that changes `state`; npos for none.
+inline size_t FindCommentMark(const TCommentState& state, std::string_view text, size_t from) {
+  if (state.ended) return std::string_view::npos;
+  if (state.depth == 0) return text.find_first_of("{}\"", from);
+  return text.find_first_of(state.kind == 1 ? "{}" : "\"", from);
+}
+
+// Applies the mark `c` that FindCommentMark found.
+inline TCommentMark ApplyCommentMark(TCommentState& state, char c) {
+  if (state.depth == 0) {
+    if (c == '}') {
+      state.ended = true;
+      return TCommentMark::Stray;
+    }
+    state.depth = 1;
+    state.kind = c == '{' ? 1 : 2;
+    return TCommentMark::Opened;
+  }
+  if (c == '{') {
+    ++state.depth;
+    return TCommentMark::Nested;
+  }
+  if (--state.depth > 0) return TCommentMark::Nested;
+  state.kind = 0;
+  return TCommentMark::Closed;
+}
 
 struct TReaderState {
   std::string buffer;               // the editor's text
@@ -16,9 +56,8 @@ struct TReaderState {
   int32_t restFrom = 0;
   int32_t restTo = 0;
   bool restFromDiagram = false;
-  // The open comment: 0 outside; braces nest.
-  int32_t commentDepth = 0;
-  int32_t commentKind = 0;          // 1 braces, 2 double quotes
+  // The comment open at the end of the last statement read (never ended).
+  TCommentState comment;
   int32_t commentStart = 0;
   int32_t commentEnd = 0;
   int32_t commentChecksum = 0;

@@ -11,7 +11,7 @@ bool CompileUserFunctionCall(TNameFrame&) { return false; }
 
 // Not built yet: no routine can be called, which is error 15.
 void CompileCallStatement(std::string&) {
-  ErrorHelpContext = 148;
+  ErrorHelpContext = kHelpProcedures;
   RaiseError(kErrMissingFunction);
 }
 

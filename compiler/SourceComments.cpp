@@ -30,12 +30,12 @@ void NoteCommentUnits(const std::string& text, size_t from) {
   CommentUnits.Line = CurrentLineNumber;
 }
 
-void RecordComment() {
+void RecordComment(bool quoteComment) {
   const TReaderState& r = Reader;
   TCommentRec rec;
   rec.First = r.commentStart;
   rec.Last = r.commentEnd;
-  rec.QuoteComment = r.commentKind == 2;
+  rec.QuoteComment = quoteComment;
   rec.Bang = r.commentBang;
   if (rec.QuoteComment) {
     rec.Checksum = r.commentChecksum;
@@ -68,43 +68,40 @@ void StripComments(std::string& text) {
   std::string kept;
   kept.reserve(text.size());
   const size_t n = text.size();
+  TCommentState& comment = r.comment;
+  comment.ended = false;
   size_t i = 0;
   while (i < n) {
-    if (r.commentDepth == 0) {
-      const size_t p = text.find_first_of("{}\"", i);
-      if (p == std::string::npos) {
-        kept.append(text, i, std::string::npos);
-        break;
-      }
-      kept.append(text, i, p - i);
-      // A stray "}" stays, and so does everything after it.
-      if (text[p] == '}') {
-        kept.append(text, p, std::string::npos);
-        break;
-      }
-      r.commentDepth = 1;
-      r.commentKind = text[p] == '{' ? 1 : 2;
-      r.commentStart = CurrentFromChar + static_cast<int32_t>(p);
-      r.commentChecksum = 0;
-      r.commentBang = p + 1 < n && text[p + 1] == '!';
-      r.commentRecorded = !ReadingIncludedFile && !LoadingLibrary && !DiagramInputLine;
-      NoteCommentUnits(text, p + 1);
-      i = p + 1;
-      continue;
+    const size_t p = FindCommentMark(comment, text, i);
+    const size_t end = p == std::string::npos ? n : p;
+    if (comment.depth == 0) {
+      kept.append(text, i, end - i);
+    } else if (comment.kind == 2) {
+      AddToChecksum(text, i, end);
     }
-    const size_t p = text.find_first_of(r.commentKind == 1 ? "{}" : "\"", i);
-    if (r.commentKind == 2) AddToChecksum(text, i, p == std::string::npos ? n : p);
     if (p == std::string::npos) break;
     i = p + 1;
-    if (text[p] == '{') {
-      ++r.commentDepth;
-      continue;
+    const bool inQuoteComment = comment.kind == 2;
+    switch (ApplyCommentMark(comment, text[p])) {
+      case TCommentMark::Stray:
+        // A stray "}" stays, and so does everything after it.
+        i = p;
+        break;
+      case TCommentMark::Opened:
+        r.commentStart = CurrentFromChar + static_cast<int32_t>(p);
+        r.commentChecksum = 0;
+        r.commentBang = p + 1 < n && text[p + 1] == '!';
+        r.commentRecorded = !ReadingIncludedFile && !LoadingLibrary && !DiagramInputLine;
+        NoteCommentUnits(text, p + 1);
+        break;
+      case TCommentMark::Nested: break;
+      case TCommentMark::Closed:
+        r.commentEnd = CurrentFromChar + static_cast<int32_t>(p);
+        if (r.commentRecorded) RecordComment(inQuoteComment);
+        break;
     }
-    if (--r.commentDepth > 0) continue;
-    r.commentEnd = CurrentFromChar + static_cast<int32_t>(p);
-    if (r.commentRecorded) RecordComment();
-    r.commentKind = 0;
   }
+  comment.ended = false;
   r.removedCount = static_cast<int32_t>(n - kept.size());
   text = std::move(kept);
 }

@@ -51,30 +51,6 @@ TReaderState Reader;
 
 namespace {
 
-constexpr int32_t kErrOpenComment = 17;
-constexpr int32_t kErrRoutineNotClosed = 30;
-constexpr int32_t kErrParameterIsFunction = 41;
-constexpr int32_t kMsgShowDebug = 47;
-constexpr int32_t kErrTableValueColumn = 78;
-constexpr int32_t kErrEndifMissing = 90;
-constexpr int32_t kErrLabelTwice = 92;
-constexpr int32_t kErrIfNesting = 218;
-constexpr int32_t kErrIncludeModelFile = 238;
-constexpr int32_t kErrModuleNotSquare = 251;
-constexpr int32_t kMsgIncludeReferenced = 257;
-constexpr int32_t kErrDiagramIncludeNotText = 258;
-constexpr int32_t kMsgDiagramInputError = 259;
-constexpr int32_t kErrLabelNotFound = 341;
-constexpr int32_t kErrFileNotFound = 374;
-constexpr int32_t kMsgNoMemoryForText = 405;
-constexpr int32_t kMsgBrowseForFile = 424;
-constexpr int32_t kErrIfMissingEndif = 683;
-constexpr int32_t kErrDoLastNotClosed = 701;
-// Ours: a failure inside the compiler that is no lack of memory.
-constexpr int32_t kErrInternalCompile = 798;
-
-constexpr int32_t kHelpMissingEndif = 432;
-constexpr int32_t kHelpDoLast = 464;
 constexpr int32_t kFirstInternalLabel = 30000;
 constexpr int32_t kInactiveColor = 9;
 constexpr size_t kIncludeWordLength = 9;  // "$INCLUDE "
@@ -488,7 +464,7 @@ void ReadModelText(bool showCheckSummary) {
       line += next;
     }
     CurrentToChar = CurrentFromChar + static_cast<int32_t>(line.size());
-    if (!fromDiagram && r.commentDepth == 0 && StartsWithWord(line, "$INCLUDE")) {
+    if (!fromDiagram && r.comment.depth == 0 && StartsWithWord(line, "$INCLUDE")) {
       IncludeStep(line);
     } else {
       ProcessSourceLine(line, fromDiagram);
@@ -579,7 +555,7 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
     TProgramUnitRec* unit = CurrentProgramUnit;
     if (ErrorNumber != 0) {
       ReportReadError();
-    } else if (r.commentDepth > 0) {
+    } else if (r.comment.depth > 0) {
       ErrorNumber = kErrOpenComment;
       CurrentFromChar = r.commentStart;
       CurrentToChar = textLength;
@@ -718,42 +694,32 @@ int32_t FindStatementSeparator(std::string& statement) {
     }
   }
   // The comment state the statement starts in, followed as StripComments will.
-  int32_t depth = Reader.commentDepth;
-  int32_t kind = Reader.commentKind;
-  bool commentsEnded = false;
+  TCommentState comment = Reader.comment;
+  comment.ended = false;
   bool quoted = false;
-  for (size_t i = 0; i < statement.size(); ++i) {
-    const char c = statement[i];
-    if (depth > 0) {
-      if (kind == 2) {
-        if (c == '"') depth = 0;
-      } else if (c == '{') {
-        ++depth;
-      } else if (c == '}') {
-        --depth;
+  for (size_t i = 0; i < statement.size();) {
+    const size_t mark = FindCommentMark(comment, statement, i);
+    const size_t codeEnd = mark == std::string::npos ? statement.size() : mark;
+    for (; comment.depth == 0 && i < codeEnd; ++i) {
+      const char c = statement[i];
+      if (c == '\'') quoted = !quoted;
+      if (quoted || c != EquationSeparator) continue;
+      const int32_t position = static_cast<int32_t>(i) + 1;
+      if (!decimalComma) return position;
+      if (i + 1 == statement.size()) {
+        statement.pop_back();
+        return 0;
       }
-      continue;
+      const std::string before = statement.substr(0, i);
+      const bool label = Trim(before).find_first_not_of(DigitsAndPoint) == std::string::npos;
+      if (label || UpperCase(before).find("CALL ") != std::string::npos ||
+          UpperCase(statement).find("INTEGRALTABLE") == 1 || statement[i + 1] == '=')
+        continue;
+      return position;
     }
-    if (!commentsEnded && (c == '{' || c == '"')) {
-      depth = 1;
-      kind = c == '{' ? 1 : 2;
-      continue;
-    }
-    if (c == '}') commentsEnded = true;
-    if (c == '\'') quoted = !quoted;
-    if (quoted || c != EquationSeparator) continue;
-    const int32_t position = static_cast<int32_t>(i) + 1;
-    if (!decimalComma) return position;
-    if (i + 1 == statement.size()) {
-      statement.pop_back();
-      return 0;
-    }
-    const std::string before = statement.substr(0, i);
-    const bool label = Trim(before).find_first_not_of(DigitsAndPoint) == std::string::npos;
-    if (label || UpperCase(before).find("CALL ") != std::string::npos ||
-        UpperCase(statement).find("INTEGRALTABLE") == 1 || statement[i + 1] == '=')
-      continue;
-    return position;
+    if (mark == std::string::npos) break;
+    ApplyCommentMark(comment, statement[mark]);
+    i = mark + 1;
   }
   return 0;
 }

@@ -140,7 +140,7 @@ int32_t TLimitEvaluator::Factor(std::string_view text, int32_t depth) {
     return static_cast<int32_t>(n);
   }
   if (!text.empty() && text.back() == '$') {
-    ErrorHelpContext = 190;
+    ErrorHelpContext = kHelpStrings;
     RaiseError(kErrStringOperation);
     return kUnknownLimit;
   }
@@ -263,7 +263,7 @@ void RemoveStatementBlanks(std::string& text) {
     if (nextToDelimiter) continue;
     const std::string start = (out + source.substr(i, 2)).substr(0, 2);
     if (StartsWithNoCase(start, "IF")) {
-      ErrorHelpContext = 150;
+      ErrorHelpContext = kHelpIfThenElse;
       RaiseError(kErrIfOutsideRoutine);
     } else {
       RaiseError(kErrMissingOperator);
@@ -416,7 +416,7 @@ int32_t EvaluateLimitText(const std::string& text, const std::string& command) {
   if (ErrorNumber == kErrSubscriptNotSet) ClearError();
   if (ErrorNumber == kErrLimitUnknown) {
     SetMessageParam(1, UpperCase(CutTo(command, kNameCapacity)));
-    ErrorHelpContext = 102;
+    ErrorHelpContext = kHelpLimitCommand;
     value = -1;
   }
   return value;

@@ -33,7 +33,7 @@ bool IsArithmetic(char c) { return c == '*' || c == '/' || c == '+' || c == '-';
 bool IsSubscriptOperator(char c) { return IsArithmetic(c) || c == kUnaryMinus; }
 
 void BadSubscript() {
-  ErrorHelpContext = 4;
+  ErrorHelpContext = kHelpArrays;
   RaiseError(kErrBadSubscript);
 }
 
@@ -71,7 +71,7 @@ bool UnsetVariableValue(int32_t v, std::string_view name, std::string_view expre
 
 Extended NameValue(std::string_view name, std::string_view expression) {
   if (name.back() == '$') {
-    ErrorHelpContext = 190;
+    ErrorHelpContext = kHelpStrings;
     RaiseError(kErrStringOperation);
     return 0;
   }
@@ -159,7 +159,7 @@ int32_t FirstTermResult() {
     default: break;
   }
   if (ErrorNumber == kErrStringOperation) return 0;
-  ErrorHelpContext = 4;
+  ErrorHelpContext = kHelpArrays;
   if (ErrorNumber != kErrUncertaintyIndex) ErrorNumber = kErrBadSubscript;
   if (ErrorNumber == kErrBadSubscript && DetachedCompile) {
     ClearError();

@@ -8,6 +8,7 @@
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
+#include "core/NumericUtils.h"
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
 
@@ -19,31 +20,14 @@ TSyntaxCheckResult LastSyntaxCheck;
 
 namespace {
 
-constexpr int32_t kStringHelpContext = 190;
-
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 bool HoldsNoCase(const std::string& text, std::string_view upperPart) {
   return UpperCase(text).find(upperPart) != std::string::npos;
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  size_t at = text.find(from);
-  if (at == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  size_t done = 0;
-  for (; at != std::string::npos; at = text.find(from, done)) {
-    out.append(text, done, at - done);
-    out.append(to);
-    done = at + from.size();
-  }
-  out.append(text, done, std::string::npos);
-  text.swap(out);
-}
-
 void StringError(int32_t number) {
-  ErrorHelpContext = kStringHelpContext;
+  ErrorHelpContext = kHelpStrings;
   RaiseError(number);
 }
 
@@ -71,13 +55,13 @@ void CheckSurface(std::string& text) {
 }
 
 void NormaliseSigns(std::string& text) {
-  ReplaceAll(text, "**", "^");
-  ReplaceAll(text, "--", "+");
-  ReplaceAll(text, "+-", "-");
-  ReplaceAll(text, "-+", "-");
-  ReplaceAll(text, "++", "+");
-  ReplaceAll(text, "=-", std::string("=") + kUnaryMinus);
-  ReplaceAll(text, "(-", std::string("(") + kUnaryMinus);
+  ReplaceAllLong("**", "^", text);
+  ReplaceAllLong("--", "+", text);
+  ReplaceAllLong("+-", "-", text);
+  ReplaceAllLong("-+", "-", text);
+  ReplaceAllLong("++", "+", text);
+  ReplaceAllLong("=-", std::string("=") + kUnaryMinus, text);
+  ReplaceAllLong("(-", std::string("(") + kUnaryMinus, text);
 }
 
 // Step 7: the depths and the place of the equal sign (0-based, npos when none).
@@ -190,7 +174,7 @@ void CheckStatementSyntax(std::string& text) {
   }
   if (equals == std::string::npos) {
     if (CurrentFuncProc == 0 && text.size() >= 2 && SameTextNoCase(std::string_view(text).substr(0, 2), "IF")) {
-      ErrorHelpContext = 150;
+      ErrorHelpContext = kHelpIfThenElse;
       RaiseError(kErrIfOutsideRoutine);
     } else {
       RaiseError(kErrNoEqualSign);

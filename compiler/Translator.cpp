@@ -32,7 +32,7 @@ constexpr unsigned char kFirstOpcodeMark = 194;
 constexpr unsigned char kFirstOpcodeWord = 196;
 
 void StringConstantError() {
-  ErrorHelpContext = 190;
+  ErrorHelpContext = kHelpStrings;
   RaiseError(kErrStringOperation);
 }
 

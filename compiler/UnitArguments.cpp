@@ -30,15 +30,11 @@ void ResetCompilerFlags() { ConversionWarningShown = false; }
 
 namespace {
 
-constexpr int32_t kHelpConvert = 181;
-constexpr int32_t kHelpConvertTemp = 323;
-constexpr int32_t kHelpUnitSystem = 128;
 constexpr int32_t kUnknownText = 1;
 // Stands for the factor when a unit is known only at run time.
 constexpr const char* kFactorAtRunTime = "9999";
 constexpr const char* kOmittedSeed = "99999";
 
-std::string Separator() { return std::string(1, ArgumentSeparator); }
 
 // Characters `from` to `to` (1-based, inclusive) of the statement.
 std::string TextBetween(const std::string& text, int32_t from, int32_t to) {
@@ -135,7 +131,7 @@ void CompileConvert(TBuiltinCall& call) {
     }
     if (ErrorNumber == 0) {
       ReplaceStatementText(text, scan.Open + 1, scan.Close - scan.Open - 1,
-                           factorText + Separator() + UnitArgument(fromCode, writtenFrom) + Separator() +
+                           factorText + ArgumentSeparatorText() + UnitArgument(fromCode, writtenFrom) + ArgumentSeparatorText() +
                                UnitArgument(toCode, writtenTo));
     }
   }
@@ -163,7 +159,7 @@ void CompileConvertTemp(TBuiltinCall& call) {
   if (ErrorNumber == 0) ResolveUnitText(to, scan.FirstSeparator + 1, true, toCode);
   if (ErrorNumber != 0) return;
   ReplaceStatementText(text, scan.Open + 1, scan.LastSeparator - scan.Open - 1,
-                       UnitArgument(fromCode, writtenFrom) + Separator() + UnitArgument(toCode, writtenTo));
+                       UnitArgument(fromCode, writtenFrom) + ArgumentSeparatorText() + UnitArgument(toCode, writtenTo));
 }
 
 void CompileUnitSystem(TBuiltinCall& call) {
@@ -193,7 +189,7 @@ void CompileUnitSystem(TBuiltinCall& call) {
 
 void CompileRandomSeed(TBuiltinCall& call) {
   if (call.Scan.Count != 2) return;
-  ReplaceStatementText(call.Frame.Text, call.Scan.Close, 0, Separator() + kOmittedSeed);
+  ReplaceStatementText(call.Frame.Text, call.Scan.Close, 0, ArgumentSeparatorText() + kOmittedSeed);
   // The seed is optional: the count check's error does not hold.
   ClearError();
   ErrorHelpContext = 0;
@@ -228,7 +224,7 @@ void CompileUncertaintyOf(TBuiltinCall& call) {
   const int32_t v = FindOrAddNamedVariable(name, static_cast<int32_t>(start + 1));
   if (ErrorNumber != 0) return;
   ReplaceStatementText(text, static_cast<int32_t>(start + 1), static_cast<int32_t>(end - start),
-                       name + Separator() + std::to_string(v));
+                       name + ArgumentSeparatorText() + std::to_string(v));
 }
 
 }  // namespace ombrel

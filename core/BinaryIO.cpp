@@ -36,7 +36,7 @@ int32_t IOResultOfErrno(int err) {
 
 void FailIO(int32_t code, bool quiet) {
   LastIOResult = code;
-  ErrorNumber = code == ioAccessDenied ? 388 : 389;
+  ErrorNumber = code == ioAccessDenied ? kMsgAccessDenied : kErrUnexpectedIO;
   if (!quiet) ReportIOError(code);
   else SetMessageParam(1, std::to_string(code));
 }

@@ -19,8 +19,6 @@ bool ConstantsAvailable = false;
 
 namespace {
 
-constexpr int32_t kErrConstantFormat = 491;
-constexpr int32_t kErrConstantName = 492;
 constexpr size_t kFieldCount = 6;
 constexpr size_t kSortKeyLength = 30;
 

@@ -32,7 +32,7 @@ void InitCharacterTables(char systemDecimalSeparator) {
   DecimalSeparator = systemDecimalSeparator;
   if (DecimalSeparator != '.') {
     if (DecimalSeparator != ',') {
-      ShowAlert(GetMessageText(396), akWarningOK, true);
+      ShowAlert(GetMessageText(kMsgDecimalSeparator), akWarningOK, true);
       DecimalSeparator = ',';
     }
     EquationSeparator = ':';

@@ -13,11 +13,6 @@
 
 namespace ombrel {
 
-// Error 229: an append was given no record to work on.
-constexpr int32_t kErrStackError = 229;
-// Our number for a call with more arguments than an argument list can count.
-constexpr int32_t kErrTooManyArguments = 790;
-
 // The record NewEquation made last.
 extern TEquationRec* CurrentEquation;
 // The previous compile's equations that unchanged statements take over, in order

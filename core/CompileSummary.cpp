@@ -20,12 +20,6 @@ TCompileSummaryLinks CompileSummaryLinks;
 
 namespace {
 
-constexpr int32_t kMsgMinMaxLimit = 59;
-constexpr int32_t kMsgUnderspecified = 61;
-constexpr int32_t kMsgOverspecified = 62;
-constexpr int32_t kMsgNoErrors = 63;
-constexpr int32_t kMsgOneEquation = 64;
-constexpr int32_t kMsgNoOutputs = 185;
 constexpr int32_t kMaxMinMaxFreedom = 10;
 
 // The words of one language; the French texts are Windows-1252 bytes.

@@ -33,9 +33,6 @@ constexpr size_t kStandAloneInfoSize = 10001;
 constexpr size_t kDefaultsBlockOffsetField = 1035;
 constexpr size_t kVersion3PreferenceBytes = 33;
 constexpr size_t kOldPreferenceBytes = 18;
-constexpr int32_t kErrDefaultsMissing = 560;
-constexpr int32_t kErrProgramFileRead = 355;
-constexpr int32_t kErrUnexpectedIO = 389;
 
 void EndWith(const std::string& text) {
   ShowAlert(text, akErrorOK, true);
@@ -65,9 +62,9 @@ bool OpenDistributableBlock(const std::string& programFile, TBinaryReader& reade
             reader.Skip(kDefaultsBlockOffsetField);
   int32_t position = ok ? reader.ReadI32() : 0;
   if (!ok || reader.Failed()) {
-    RaiseError(kErrProgramFileRead, std::to_string(reader.Failed() ? LastIOResult : ioReadError),
+    RaiseError(kErrFileRead, std::to_string(reader.Failed() ? LastIOResult : ioReadError),
                programFile);
-    EndWith(GetMessageText(kErrProgramFileRead));
+    EndWith(GetMessageText(kErrFileRead));
     return false;
   }
   // A position outside the file fails the first read of the block.

@@ -110,14 +110,14 @@ void ReportIOError(int32_t code) {
   switch (code) {
     case 0:
     case 101: text = "I/O error " + std::to_string(code) + ":  Disk full"; break;
-    case 5: text = GetMessageText(388); break;
-    case 105: text = "I/O error 105:  " + GetMessageText(105); break;
+    case 5: text = GetMessageText(kMsgAccessDenied); break;
+    case 105: text = "I/O error 105:  " + GetMessageText(kMsgCannotWrite); break;
     case 991:
       text =
           "An error occurred while writing the plot information to the file.  Please try again.  "
           "If the problem persists, delete the plot and save the file with a different name.";
       break;
-    default: text = GetMessageText(389); break;
+    default: text = GetMessageText(kErrUnexpectedIO); break;
   }
   ShowAlert(text, akErrorOK, true);
 }
@@ -151,7 +151,7 @@ void ShowEquationError(int32_t number, int32_t fromChar, int32_t toChar, int32_t
     editor.BringForward();
     editor.ShowRange(fromChar, toChar, line);
   }
-  if (number == 54) kind = akInfoOK;
+  if (number == kErrConstrained) kind = akInfoOK;
   bool beep = number != kErrEvaluatorWarning;
   if (BatchMode) return;
   ShowAlert(text, kind, beep);

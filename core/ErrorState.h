@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/MessageNumbers.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {
@@ -21,11 +22,6 @@ extern std::array<std::string, 5> MessageParams;
 extern std::string ErrorText;
 extern bool AbortRequested;
 extern uint32_t LastBeepTime;
-
-constexpr int32_t kErrCancelled = 58;
-constexpr int32_t kErrOutOfMemory = 75;
-constexpr int32_t kErrFreeText = 100;
-constexpr int32_t kErrEvaluatorWarning = 900;
 
 // Stores a parameter text, cut to its slot's capacity.
 void SetMessageParam(int slot, const std::string& text);

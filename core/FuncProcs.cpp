@@ -17,9 +17,6 @@ std::vector<TLocalVariableRec> KeptLocalInfo;
 
 namespace {
 
-constexpr int32_t kErrSubscriptNotSet = 481;
-constexpr int32_t kErrNamedLikeOwner = 253;
-
 // A name cut to 30 characters and upper-cased, without allocating.
 struct TUpperName {
   explicit TUpperName(std::string_view name) {
@@ -161,7 +158,7 @@ int32_t FindOrAddLocalVariable(std::string_view name, int32_t offset) {
   if (const size_t i = FindLocalPosition(*r, key.View()); i < r->Locals.size()) {
     const TLocalVariableRec& local = *r->Locals[i];
     if (i == 0 && r->IsProcedure()) {
-      ErrorHelpContext = 148;
+      ErrorHelpContext = kHelpProcedures;
       RaiseError(kErrNamedLikeOwner, "Procedure " + CutTo(r->Name, 40), r->Name);
       return 0;
     }

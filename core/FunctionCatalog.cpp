@@ -1,5 +1,6 @@
 #include "core/FunctionCatalog.h"
 
+#include "core/NumericUtils.h"
 #include "core/ShortString.h"
 
 namespace ombrel {
@@ -117,9 +118,6 @@ constexpr TFunctionEntry kFunctions[kBuiltInFunctionCount] = {
     {"WARNING", 1, 198, 20, "WARNING(X)", 2, 168},  // 93
 };
 
-// Twelve significant digits, not the full value: models solved before rely on it.
-constexpr Extended kCatalogPi = 3.14159265359L;
-
 std::array<TFunctionCatalogRec, kBuiltInFunctionCount> records;
 
 }  // namespace
@@ -136,7 +134,7 @@ void BuildFunctionCatalog() {
     r.SubCode = e.subCode;
     r.UsageTemplate = CutTo(e.usage, kUsageTemplateCapacity);
     r.Group = e.group;
-    if (r.Name == "PI") r.ConstantValue = kCatalogPi;
+    if (r.Name == "PI") r.ConstantValue = kPiRounded;
     FunctionCatalog[static_cast<size_t>(i)] = &r;
   }
 

@@ -27,24 +27,24 @@ Extended IntPower(int32_t n, Extended x) {
 
 Extended SafeLn(Extended x) {
   if (x > 0) return std::log(x);
-  ErrorNumber = 6;
+  ErrorNumber = kErrLogarithm;
   return 1;
 }
 
 Extended SafeSqrt(Extended x) {
   if (x >= 0) return std::sqrt(x);
-  ErrorNumber = 8;
+  ErrorNumber = kErrSquareRoot;
   return 1;
 }
 
 Extended ExpOf(Extended x) {
   if (std::isnan(x)) {
-    ErrorNumber = 317;
+    ErrorNumber = kErrInvalidOperation;
     return 1;
   }
   Extended r = std::exp(x);
   if (std::isinf(r)) {
-    ErrorNumber = 317;
+    ErrorNumber = kErrInvalidOperation;
     return 1;
   }
   return r;
@@ -143,15 +143,17 @@ void PollUserBreak() {
 void ReplaceAll(const std::string& search, const std::string& replacement, std::string& text,
                 size_t maxLen) {
   if (search.empty()) return;
-  // Searching again from the start collapses runs (two blanks to one); a
+  // Searching again from the start collapses runs (two blanks to one). The
+  // text before a replacement held no occurrence, so the search may resume
+  // where a new one could begin: just before the inserted text. A
   // replacement that holds the searched text would never end that way, so
   // then the search goes on after the inserted text.
-  bool fromStart = replacement.find(search) == std::string::npos;
+  const bool fromStart = replacement.find(search) == std::string::npos;
   size_t from = 0;
   for (size_t p; (p = text.find(search, from)) != std::string::npos;) {
     text.replace(p, search.size(), replacement);
     CutInPlace(text, maxLen);
-    from = fromStart ? 0 : p + replacement.size();
+    from = fromStart ? (p + 1 >= search.size() ? p + 1 - search.size() : 0) : p + replacement.size();
   }
 }
 

@@ -10,6 +10,10 @@
 
 namespace ombrel {
 
+// Twelve significant digits, not the full value: the PI function, degree
+// conversion and the polar angle use it, and models solved before rely on it.
+constexpr Extended kPiRounded = 3.14159265359L;
+
 // base < 0: 0; base = 0: 1 (for every exponent); else exp(exponent * ln base).
 Extended RealPower(Extended base, Extended exponent);
 Extended IntPower(int32_t n, Extended x);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "core/NumericUtils.h"
+
 namespace ombrel {
 
 void RectToPolar(Extended& magnitude, Extended& angle, Extended re, Extended im) {
   angle = std::atan2(im, re);
-  // Twelve-digit pi: an angle a hair above -pi is turned positive too.
-  if (angle + 3.14159265359L < 1e-7L) angle = std::fabs(angle);
+  // An angle a hair above -pi is turned positive too.
+  if (angle + kPiRounded < 1e-7L) angle = std::fabs(angle);
   magnitude = std::sqrt(re * re + im * im);
 }
 

@@ -19,7 +19,6 @@ TProgramUnitRec* CurrentProgramUnit = nullptr;
 int32_t CurrentModule = 0;
 
 namespace {
-constexpr int32_t kMainNameMessage = 506;
 constexpr int32_t kModuleHeaderKind = -20;
 }  // namespace
 
@@ -67,9 +66,9 @@ TProgramUnitRec* NewProgramUnit() {
     return nullptr;
   }
   unit->UnitIndex = static_cast<int16_t>(ProgramUnits.size());
-  unit->LibraryPath = GetMessageText(kMainNameMessage);
+  unit->LibraryPath = GetMessageText(kMsgMainName);
   if (unit->UnitIndex == 0) {
-    unit->Name = GetMessageText(kMainNameMessage);
+    unit->Name = GetMessageText(kMsgMainName);
     unit->UpperName = UpperCase(unit->Name);
     unit->TextTo = kMainTextEnd;
     if (!AllocateStructuralArrays(*unit)) return nullptr;

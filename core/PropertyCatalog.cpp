@@ -27,10 +27,6 @@ TPropertyLibraryLinks PropertyLibraryLinks;
 
 namespace {
 
-constexpr int32_t kErrTooManySubstances = 375;
-constexpr int32_t kErrFileRead = 355;
-constexpr int32_t kErrDuplicateFluid = 651;
-
 struct TPropertyFunctionEntry {
   const char* name;
   uint8_t opcode;

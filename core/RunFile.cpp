@@ -14,8 +14,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kMsgFileNotFound = 374;
-constexpr int32_t kMsgCannotCall = 635;
 // The system's code for a file that is there but may not be run.
 constexpr int32_t kAccessDeniedCode = 5;
 
@@ -46,7 +44,7 @@ std::optional<std::string> FindProgram(const std::string& word, const std::strin
 
 void ReportNotStarted(int32_t number, const std::string& p1, const std::string& p2) {
   SetMessageParam(1, p1);
-  if (number == kMsgCannotCall) SetMessageParam(2, p2);
+  if (number == kErrCannotCall) SetMessageParam(2, p2);
   ShowAlert(GetMessageText(number), akErrorOK, true);
 }
 
@@ -126,19 +124,19 @@ bool RunFileAndWait(const std::string& pathIn) {
     std::optional<std::string> found;
     if (!words.empty()) found = FindProgram(words.front(), folder);
     if (!found) {
-      ReportNotStarted(kMsgFileNotFound, path, "");
+      ReportNotStarted(kErrFileNotFound, path, "");
       return false;
     }
     programPath = *found;
     for (size_t k = 1; k < words.size(); ++k) args.push_back(Win1252ToUtf8(words[k]));
   }
   if (!IsExecutableFile(programPath)) {
-    ReportNotStarted(kMsgCannotCall, std::to_string(kAccessDeniedCode), path);
+    ReportNotStarted(kErrCannotCall, std::to_string(kAccessDeniedCode), path);
     return false;
   }
   int result = Platform().StartProgram(programPath, args, true);
   if (result == -1) {
-    ReportNotStarted(kMsgCannotCall, std::to_string(result), path);
+    ReportNotStarted(kErrCannotCall, std::to_string(result), path);
     return false;
   }
   return true;

@@ -28,8 +28,8 @@ int32_t StringValueCount() { return static_cast<int32_t>(List().texts.size()); }
 std::string GetStringValue(int32_t index) {
   TStringValueList& list = List();
   if (index < 1 || index > static_cast<int32_t>(list.texts.size())) {
-    ErrorNumber = 302;
-    ErrorText = GetMessageText(302);
+    ErrorNumber = kErrStringIndex;
+    ErrorText = GetMessageText(kErrStringIndex);
     return "??";
   }
   return list.texts[static_cast<size_t>(index - 1)];

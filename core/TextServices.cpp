@@ -22,7 +22,7 @@ void StripQuotes(std::string& text) {
   size_t before = text.size();
   text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
   size_t count = before - text.size();
-  if (count != 0 && count != 2) RaiseError(343, "");
+  if (count != 0 && count != 2) RaiseError(kErrUnmatchedQuote, "");
 }
 
 void TrimToLength(std::string& text, size_t maxLen) {

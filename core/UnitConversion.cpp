@@ -263,7 +263,7 @@ Extended ParseUnitTerm(TUnitText term, TDimensionVector& exponents) {
   }
   if (term.Empty()) return 1;
   if (CountTermDivisions(term) > 1) {
-    RaiseError(348);
+    RaiseError(kErrOneDivision);
     return 1;
   }
   term.RemoveAll(' ');
@@ -318,7 +318,7 @@ Extended ParseUnitTerm(TUnitText term, TDimensionVector& exponents) {
           i = j - 1;
           continue;
         }
-        RaiseError(349, WithoutTerminator(term));
+        RaiseError(kErrUnitSpecification, WithoutTerminator(term));
         return 1;
       }
       Extended f = LookupUnit(NameBefore(term, i).View(), unitExponents);
@@ -329,7 +329,7 @@ Extended ParseUnitTerm(TUnitText term, TDimensionVector& exponents) {
       if (!StrictDecimal(run, power, &bad)) {
         size_t at = std::min(static_cast<size_t>(bad > 0 ? bad - 1 : 0), run.size() - 1);
         TUnitText from(term.Sub(i));
-        RaiseError(376, std::string(1, run[at]), WithoutTerminator(from));
+        RaiseError(kErrIllegalCharacter, std::string(1, run[at]), WithoutTerminator(from));
         return factor;
       }
       f = RealPower(f, power);
@@ -349,7 +349,7 @@ void ExpandFractionExponent(TUnitText& part, size_t caret) {
   size_t open = caret + 1;
   size_t close = part.Find(')', open);
   if (close == npos) {
-    RaiseError(1);
+    RaiseError(kErrUnmatchedParens);
     return;
   }
   TUnitText inner(part.Sub(open + 1, close - open - 1));
@@ -358,14 +358,14 @@ void ExpandFractionExponent(TUnitText& part, size_t caret) {
   Extended a = 0, b = 1;
   if (!StrictDecimal(inner.Sub(0, slash), a) ||
       (slash != npos && !StrictDecimal(inner.Sub(slash + 1), b))) {
-    RaiseError(3);
+    RaiseError(kErrSyntax);
     return;
   }
   Extended q = a / b;
   char text[64];
   int n = std::isfinite(q) ? std::snprintf(text, sizeof text, "%.5Lf", q) : -1;
   if (n <= 0 || static_cast<size_t>(n) >= sizeof text) {
-    RaiseError(3);  // a zero divisor or a power no unit text can hold
+    RaiseError(kErrSyntax);  // a zero divisor or a power no unit text can hold
     return;
   }
   part.Replace(open, close - open + 1, std::string_view(text, static_cast<size_t>(n)));
@@ -384,7 +384,7 @@ bool ReadGroupPower(const TUnitText& part, const TUnitText& wholePart, Extended&
     ++j;
   }
   if (!balanced || depth != 0) {
-    RaiseError(1);
+    RaiseError(kErrUnmatchedParens);
     return false;
   }
   TUnitText exponent(part.Sub(1, j - 1));
@@ -394,7 +394,7 @@ bool ReadGroupPower(const TUnitText& part, const TUnitText& wholePart, Extended&
   }
   if (!exponent.Empty() && exponent[0] == kUnaryMinus) exponent[0] = '-';
   if (!StrictDecimal(exponent.View(), power)) {
-    RaiseError(345, std::string(part.Sub(1)), "");
+    RaiseError(kErrNotANumber, std::string(part.Sub(1)), "");
     ThrottledBeep();
     return false;
   }
@@ -402,7 +402,7 @@ bool ReadGroupPower(const TUnitText& part, const TUnitText& wholePart, Extended&
   TUnitText after(part.Sub(j));
   after.Trim();
   if (!after.Empty()) {
-    RaiseError(349, wholePart.Str());
+    RaiseError(kErrUnitSpecification, wholePart.Str());
     return false;
   }
   return true;
@@ -444,11 +444,11 @@ Extended ParseUnitPart(TUnitText part, TDimensionVector& exponents) {
       ++i;
     } else if (c == ')') {
       if (open > 1) {
-        RaiseError(350);
+        RaiseError(kErrNestedUnitParens);
         return factor;
       }
       if (open == 0) {
-        RaiseError(351);
+        RaiseError(kErrUnitParens);
         return factor;
       }
       TUnitText group;
@@ -513,9 +513,9 @@ bool CheckConversionDimensions(const TUnitText& fromText, const TDimensionVector
   for (size_t k = 0; k < 8; ++k) {
     if (k == dsAngle) continue;
     if (a[k] != b[k]) {
-      RaiseError(352, ShownUnitText(fromText), DimensionText(a), ShownUnitText(toText));
+      RaiseError(kErrInconsistentUnits, ShownUnitText(fromText), DimensionText(a), ShownUnitText(toText));
       SetMessageParam(4, DimensionText(b));
-      ErrorHelpContext = 181;
+      ErrorHelpContext = kHelpConvert;
       return false;
     }
   }
@@ -746,8 +746,8 @@ Extended LookupUnit(std::string_view name, TDimensionVector& exponents) {
   }
   if (n == "DIMENSIONLESS") return 1;
   SetMessageParam(1, std::string(n));
-  ErrorHelpContext = 182;
-  ErrorNumber = n.find('*') != npos ? 347 : 346;
+  ErrorHelpContext = kHelpUnits;
+  ErrorNumber = n.find('*') != npos ? kErrUnitStar : kErrUnknownUnit;
   return 1;
 }
 
@@ -790,7 +790,7 @@ Extended ParseUnitString(std::string_view text, TDimensionVector& exponents) {
     factor *= ParseUnitPart(rest, partExponents);
     AddInto(exponents, partExponents);
   }
-  if (depth > 0 && ErrorNumber <= 0) RaiseError(3);
+  if (depth > 0 && ErrorNumber <= 0) RaiseError(kErrSyntax);
   return factor;
 }
 

@@ -85,7 +85,7 @@ std::string ConversionText(const std::string& unitName, const std::string& dimen
 
 bool TUnitListing::FormActivate() {
   if (!UnitsTableFirst) {
-    ShowAlert(GetMessageText(666), akErrorOK, true);
+    ShowAlert(GetMessageText(kMsgNoUnitsFile), akErrorOK, true);
     return false;
   }
   dimensions = FillDimensionList();

@@ -213,14 +213,14 @@ void ConvertToEnglish(int32_t kind, Extended& v, Extended molarMass) {
         if (!eng && Relative(s)) v = v * 1.8L + 32 + kAbsoluteZeroF;
         else if (!eng && Absolute(s)) v = v * 1.8L;
         else if (eng && Relative(s)) v = v + kAbsoluteZeroF;
-        if (v < 0) RaiseError(143);
+        if (v < 0) RaiseError(kErrNegativeTemperature);
       } else {
         if (Relative(s) || Absolute(s)) {
           Extended a = eng ? 1.0L : 1.8L;
           Extended b = Absolute(s) ? -kAbsoluteZeroF : (eng ? 0.0L : 32.0L);
           v = v * a + b;
         }
-        if (v < -kAbsoluteZeroF) RaiseError(143);
+        if (v < -kAbsoluteZeroF) RaiseError(kErrNegativeTemperature);
       }
       break;
     case qkPressure:
@@ -235,7 +235,7 @@ void ConvertToEnglish(int32_t kind, Extended& v, Extended molarMass) {
       } else if (s.PressureUnit == 1) {
         v = v * 14.697L;
       }
-      if (v < 0) RaiseError(144);
+      if (v < 0) RaiseError(kErrNegativePressure);
       break;
     case qkEnthalpy:
     case qkInternalEnergy:

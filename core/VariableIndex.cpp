@@ -18,8 +18,6 @@ std::vector<std::string> VariableComments;
 
 namespace {
 
-constexpr int32_t kErrTooManyVariables = 70;
-constexpr int32_t kErrNamedLikeModule = 253;
 constexpr uint8_t kHiddenFormat = 2;
 
 // A name cut to 30 characters, upper-cased when asked, with its full-name key;
@@ -103,7 +101,7 @@ int32_t ProbeSlot(TProgramUnitRec& unit, const TNameKey& name) {
 }
 
 void RaiseTooManyVariables() {
-  ErrorHelpContext = 17;
+  ErrorHelpContext = kHelpVariableCount;
   RaiseError(kErrTooManyVariables, std::to_string(kMaxVariables));
 }
 
@@ -174,7 +172,7 @@ int32_t FindVariable(std::string_view name) {
   const int32_t slot = ProbeSlot(*unit, key);
   const int32_t index = slot > 0 ? std::max<int32_t>(0, unit->NameHash[static_cast<size_t>(slot)]) : 0;
   if (unit != MainProgramUnit() && key.View() == unit->UpperName) {
-    RaiseError(kErrNamedLikeModule, (unit->IsSubprogram ? "Subprogram " : "Module ") + unit->Name,
+    RaiseError(kErrNamedLikeOwner, (unit->IsSubprogram ? "Subprogram " : "Module ") + unit->Name,
                unit->Name);
   }
   return index;

@@ -72,7 +72,7 @@ Extended Poly(const Extended (&coefficients)[N], Extended t) {
 }
 
 Extended OutOfRange(const char* name) {
-  RaiseError(226, name);
+  RaiseError(kErrArgumentRange, name);
   return -1;
 }
 

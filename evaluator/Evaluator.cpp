@@ -33,18 +33,6 @@ TEvaluatorLinks EvaluatorLinks;
 
 namespace {
 
-constexpr int32_t kErrNegativePower = 5;
-constexpr int32_t kErrLogarithm = 6;
-constexpr int32_t kErrSquareRoot = 8;
-constexpr int32_t kErrArcRange = 11;
-constexpr int32_t kErrSecondEqualSign = 13;
-constexpr int32_t kErrBooleanOperator = 89;
-constexpr int32_t kErrNotForComplex = 261;
-constexpr int32_t kErrCommonUndefined = 333;
-constexpr int32_t kHelpMathError = 388;
-constexpr int32_t kHelpStackLimit = 231;
-constexpr int32_t kHelpBooleanOperator = 150;
-constexpr Extended kPiRounded = 3.14159265359L;
 // Reference and limit of the relative comparison of "=" and "<>".
 constexpr Extended kEqualityTolerance = 1e-10L;
 // Beyond this many steps a negative base's integer power is taken in one call:
@@ -106,7 +94,7 @@ inline bool PopPair(TEvalFrame& f) {
     return true;
   }
   f.sp = 0;
-  RaiseError(kErrSyntax);
+  RaiseError(kErrMissingOperator);
   return false;
 }
 
@@ -161,7 +149,7 @@ inline Extended RelativeDifference(Extended a, Extended b) {
 void Relational(TEvalFrame& f) {
   if (f.sp < 3) {
     RaiseError(kErrBooleanOperator);
-    ErrorHelpContext = kHelpBooleanOperator;
+    ErrorHelpContext = kHelpIfThenElse;
     ReturnAtOnce(f, kFailValue);
     return;
   }
@@ -196,7 +184,7 @@ void ListFunction(TEvalFrame& f) {
   if (!HasSlots(f, 1)) return;
   const int32_t n = IntegerOf(f.s[f.sp]);
   if (n < 1 || n > f.sp - 2) {
-    RaiseError(kErrSyntax);
+    RaiseError(kErrMissingOperator);
     return;
   }
   const int32_t subSlot = f.sp - n - 1;
@@ -299,7 +287,7 @@ void PushLocal(TEvalFrame& f, int32_t k) {
   const std::string* name = nullptr;
   if (k >= 0) {
     if (!f.owner || static_cast<size_t>(k) >= f.owner->Locals.size()) {
-      RaiseError(kErrSyntax);
+      RaiseError(kErrMissingOperator);
       return;
     }
     const TLocalVariableRec& local = *f.owner->Locals[static_cast<size_t>(k)];
@@ -309,7 +297,7 @@ void PushLocal(TEvalFrame& f, int32_t k) {
     TProgramUnitRec* main = MainProgramUnit();
     const int32_t v = -static_cast<int64_t>(k) <= INT32_MAX ? -k : 0;
     if (!main || !main->HasVariable(v)) {
-      RaiseError(kErrSyntax);
+      RaiseError(kErrMissingOperator);
       return;
     }
     const TVariableRec& var = main->Var(v);
@@ -331,7 +319,7 @@ void PushLocal(TEvalFrame& f, int32_t k) {
 // The operand word that follows a tag; false (error 9) when the code ends first.
 inline bool TakeOperandWord(TEvalFrame& f, const int32_t* code, size_t count, int32_t& word) {
   if (f.pc + 1 >= count) {
-    RaiseError(kErrSyntax);
+    RaiseError(kErrMissingOperator);
     return false;
   }
   word = code[++f.pc];
@@ -350,7 +338,7 @@ void RunWords(TEvalFrame& f) {
     switch (word) {
       case tgConstant:
         if (f.constantCursor >= eq.Constants.size()) {
-          RaiseError(kErrSyntax);
+          RaiseError(kErrMissingOperator);
         } else if (!HasRoom(f)) {
           ReturnAtOnce(f, kFailValue);
         } else {
@@ -360,7 +348,7 @@ void RunWords(TEvalFrame& f) {
       case tgVariable:
         if (!TakeOperandWord(f, code, count, operand)) break;
         if (!f.unit || !f.unit->HasVariable(operand)) {
-          RaiseError(kErrSyntax);
+          RaiseError(kErrMissingOperator);
         } else if (!HasRoom(f)) {
           ErrorHelpContext = kHelpStackLimit;
         } else {
@@ -382,7 +370,7 @@ void RunWords(TEvalFrame& f) {
         break;
       case tgStringConstant:
         if (f.stringCursor >= eq.StringConstants.size()) {
-          RaiseError(kErrSyntax);
+          RaiseError(kErrMissingOperator);
         } else if (!HasRoom(f)) {
           ErrorHelpContext = kHelpStackLimit;
           ReturnAtOnce(f, kFailValue);
@@ -402,7 +390,7 @@ void RunWords(TEvalFrame& f) {
         Extended value = 0;
         const int32_t system = UnitSettings.UnitSystem == 1 ? 1 : 0;
         if (!EvaluatorLinks.builtinConstant || !EvaluatorLinks.builtinConstant(operand, system, value)) {
-          RaiseError(kErrSyntax);
+          RaiseError(kErrMissingOperator);
         } else if (HasRoom(f)) {
           s[++f.sp] = value;
         }
@@ -469,7 +457,7 @@ void RunWords(TEvalFrame& f) {
         break;
       case owEquals: {
         if (f.equalSignSeen) {
-          RaiseError(kErrSecondEqualSign);
+          RaiseError(kErrTwoEqualSigns);
           return;
         }
         const Extended right = s[f.sp], left = s[f.sp - 1];
@@ -582,7 +570,7 @@ Extended Evaluate(TEquationRec* equation, int32_t routine) {
     if (f.returnNow) return f.returnValue;
   }
 
-  if (f.sp != 1 && ErrorNumber <= 0) RaiseError(kErrSyntax);
+  if (f.sp != 1 && ErrorNumber <= 0) RaiseError(kErrMissingOperator);
   if (ErrorNumber > 0) {
     LeaveFailingEquation(f);
     return 1.0L;
@@ -600,10 +588,8 @@ Extended Evaluate(TEquationRec* equation, int32_t routine) {
 }  // namespace
 
 void ReportUndefinedLocal(const TEvalFrame& f, const std::string& name) {
-  constexpr int32_t kErrNotDefinedLocal = 37;
-  constexpr int32_t kHelpFunctionLocal = 147, kHelpProcedureLocal = 148;
   RaiseError(kErrNotDefinedLocal, name);
-  ErrorHelpContext = f.owner && f.owner->IsProcedure() ? kHelpProcedureLocal : kHelpFunctionLocal;
+  ErrorHelpContext = f.owner && f.owner->IsProcedure() ? kHelpProcedures : kHelpFunctionLocal;
   FreeEquationTexts(f.routine);
 }
 

@@ -16,9 +16,6 @@ namespace ombrel {
 
 // Slots of the value stack, used from slot 1; the messages and the compiler assume it.
 constexpr int32_t kValueStackSlots = 2010;
-constexpr int32_t kErrDivisionByZero = 4;
-constexpr int32_t kErrSyntax = 9;
-constexpr int32_t kErrStackOverflow = 267;
 // The value a failing step leaves, or returns with at once.
 constexpr Extended kFailValue = -999;
 
@@ -46,7 +43,7 @@ struct TEvalFrame {
 // The operands a function needs are on the stack; otherwise error 9 and false.
 inline bool HasSlots(TEvalFrame& f, int32_t slots) {
   if (f.sp >= slots) return true;
-  RaiseError(kErrSyntax);
+  RaiseError(kErrMissingOperator);
   return false;
 }
 

@@ -31,25 +31,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kErrArgumentSyntax = 3;
-constexpr int32_t kErrNoLookupTable = 66;
-constexpr int32_t kErrParameterOutOfRange = 236;
-constexpr int32_t kErrComplexOnly = 262;
-constexpr int32_t kErrTableMissing = 304;
-constexpr int32_t kErrNotDefined = 321;
-constexpr int32_t kErrEvaluating = 326;
-constexpr int32_t kErrPropertyObject = 328;
-constexpr int32_t kErrArccosh = 329;
-constexpr int32_t kErrIntegralNesting = 331;
-constexpr int32_t kErrRoutineNotFound = 379;
-constexpr int32_t kErrExternalNotFound = 382;
-constexpr int32_t kErrStringVal = 562;
-constexpr int32_t kErrStringValSyntax = 563;
-constexpr int32_t kErrNoIntegralTable = 608;
-constexpr int32_t kErrRandomOutsideRoutine = 623;
-constexpr int32_t kHelpComplexPart = 207;
-constexpr int32_t kHelpParametric = 6;
-constexpr int32_t kHelpLookup = 8;
 // A called routine that cannot be found ends the evaluation with this.
 constexpr Extended kMissingRoutineValue = 999;
 // STRINGVAL takes a string variable's index offset by this.
@@ -166,7 +147,7 @@ void Bessel(TEvalFrame& f) {
   const Extended x = f.s[f.sp--];
   const TBesselFunction fn = BesselFunctionOfSubCode(IntegerOf(f.s[f.sp]));
   if (!fn) {
-    RaiseError(kErrSyntax);
+    RaiseError(kErrMissingOperator);
     return;
   }
   f.s[f.sp] = fn(x);
@@ -254,11 +235,11 @@ void ArrayElement(TEvalFrame& f) {
   if (!HasSlots(f, 1)) return;
   const int32_t count = IntegerOf(f.s[f.sp]);
   if (count - 1 < 1) {
-    Refuse(f, kErrArgumentSyntax, kFailValue);
+    Refuse(f, kErrSyntax, kFailValue);
     return;
   }
   if (count > f.sp - 2) {
-    RaiseError(kErrSyntax);
+    RaiseError(kErrMissingOperator);
     return;
   }
   const int32_t baseSlot = f.sp - count;
@@ -273,7 +254,7 @@ void ArrayElement(TEvalFrame& f) {
   if (f.routine == 0 || !f.owner) {
     const int32_t v = FindVariable(name);
     if (v == 0 || !CurrentProgramUnit) {
-      RaiseError(kErrNotDefined, name);
+      RaiseError(kErrUndefinedElement, name);
       return;
     }
     slot = CurrentProgramUnit->Var(v).Value;
@@ -362,7 +343,7 @@ void OneArgument(TEvalFrame& f) {
     case oaGamma: slot = Gamma(x); break;
     case oaFloor: slot = std::floor(x); break;
     case oaSign: slot = SignValue(x); break;
-    default: RaiseError(kErrSyntax); break;
+    default: RaiseError(kErrMissingOperator); break;
   }
 }
 
@@ -401,7 +382,7 @@ void TwoArguments(TEvalFrame& f) {
       }
       break;
     case taUncertaintyOf: slot = UncertaintyOf(b); break;
-    default: RaiseError(kErrSyntax); break;
+    default: RaiseError(kErrMissingOperator); break;
   }
 }
 
@@ -429,7 +410,7 @@ void ThreeArguments(TEvalFrame& f) {
         slot = RandomValue(a, b, c);
       }
       break;
-    default: RaiseError(kErrSyntax); break;
+    default: RaiseError(kErrMissingOperator); break;
   }
 }
 
@@ -486,7 +467,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
     case opLookupRow: RefuseWithHelp(f, kErrNoLookupTable, kHelpLookup, kFailValue); break;
     case opTableSum: {
       if (f.sp < 5) {
-        Refuse(f, kErrArgumentSyntax, kFailValue);
+        Refuse(f, kErrSyntax, kFailValue);
         break;
       }
       const int32_t code = IntegerOf(f.s[f.sp - 4]);
@@ -497,7 +478,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
     }
     case opTableValue:
       if (f.sp < 3) {
-        Refuse(f, kErrArgumentSyntax, kFailValue);
+        Refuse(f, kErrSyntax, kFailValue);
         break;
       }
       RaiseError(kErrTableMissing, "Parametric");

@@ -8,13 +8,13 @@
 
 #include "core/ErrorState.h"
 #include "core/NumberText.h"
+#include "core/NumericUtils.h"
 
 namespace ombrel {
 
 namespace {
 
 constexpr Extended kHalfPiRounded = 1.570796326795L;
-constexpr Extended kPiRounded = 3.14159265359L;
 
 // Taylor coefficients c1..c26 of 1/Gamma(z) at z = 0: Abramowitz and Stegun,
 // Handbook of Mathematical Functions, 6.1.34, taken to 30 significant digits
@@ -61,7 +61,7 @@ Extended PolynomialValue(int32_t n, const Extended* coefficients, Extended t) {
 Extended GuardedExp(Extended x) {
   if (x < -10000) return 0;
   if (x > 10000) {
-    RaiseError(323, FormatValue({fkAutomatic, 4}, x));
+    RaiseError(kErrExpTooLarge, FormatValue({fkAutomatic, 4}, x));
     return 1;
   }
   return std::exp(x);
@@ -157,8 +157,8 @@ bool CheckLogicalOperands(Extended a, Extended b) {
     return r == 0 || r == 1;
   };
   if (isLogical(a) && isLogical(b)) return true;
-  ErrorNumber = 380;
-  ErrorHelpContext = 176;
+  ErrorNumber = kErrLogicalOperands;
+  ErrorHelpContext = kHelpLogicalOperands;
   return false;
 }
 

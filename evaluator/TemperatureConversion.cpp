@@ -11,9 +11,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kErrTemperatureScale = 496;
-constexpr int32_t kHelpConvertTemp = 323;
-
 // The scale letter of an operand, or 0 when it names none.
 char ScaleOf(Extended operand) {
   int32_t index = IntegerOf(operand);

@@ -10,9 +10,6 @@ namespace ombrel {
 struct TArgListRec;
 struct TFuncProcRec;
 
-constexpr int32_t kErrTooManyUnknowns = 26;
-constexpr int32_t kErrInconsistentSet = 307;
-
 // Blocks every program unit that has row lists. Error 26 (more than 12,000
 // unknowns in the current unit), 307 or 75, the first two shown here. The main
 // program is current afterwards.

@@ -37,7 +37,7 @@ Extended GuardedEvaluate(TEquationRec* equation, int32_t mode) {
   if (raised & FE_INVALID) {
     ErrorNumber = kErrInvalidOperation;
   } else if (raised & FE_DIVBYZERO) {
-    ErrorNumber = kErrDivisionByZero;
+    ErrorNumber = kErrZeroDivide;
   } else {
     ErrorNumber = kErrOverflow;
   }

@@ -9,10 +9,6 @@
 
 namespace ombrel {
 
-constexpr int32_t kErrInvalidOperation = 317;
-constexpr int32_t kErrDivisionByZero = 318;
-constexpr int32_t kErrOverflow = 319;
-
 using TEquationEvaluator = Extended (*)(TEquationRec* equation, int32_t routine);
 // The evaluation behind GuardedEvaluate: EvaluateCode unless replaced.
 extern TEquationEvaluator EquationEvaluator;

@@ -10,7 +10,6 @@ namespace ombrel {
 namespace {
 
 constexpr Extended kInsideMargin = 1e-100L;
-constexpr int32_t kGuessHelpContext = 35;
 constexpr size_t kDisplayNameCapacity = 71;
 
 TVariableRec* VariableAt(int32_t index) {
@@ -50,7 +49,7 @@ void CheckGuessBounds(int32_t variable) {
     SetMessageParam(2, FormatValue(v->DisplayFormat, v->Guess));
     SetMessageParam(3, FormatValue(v->DisplayFormat, v->Lower));
     SetMessageParam(4, FormatValue(v->DisplayFormat, v->Upper));
-    ErrorHelpContext = kGuessHelpContext;
+    ErrorHelpContext = kHelpGuessValues;
     ErrorNumber = kErrGuessOutsideLimits;
     CurrentProgramUnit->LastEquation = nullptr;
   }

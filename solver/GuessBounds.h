@@ -11,9 +11,6 @@ namespace ombrel {
 
 struct TVariableRec;
 
-constexpr int32_t kErrGuessOutsideLimits = 52;
-constexpr int32_t kErrEqualLimits = 225;
-
 // CheckGuessBounds for every unknown of every program unit that has row lists,
 // in unit order and list order; stops at the first failure (52, not shown). The
 // current unit is kept.

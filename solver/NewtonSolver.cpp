@@ -9,7 +9,6 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
-#include "core/Preferences.h"
 #include "evaluator/RandomGenerator.h"
 #include "platform/PlatformServices.h"
 #include "solver/GuardedEvaluate.h"
@@ -30,16 +29,11 @@ constexpr Extended kSmallValue = 1e-5L;
 constexpr Extended kRelativeIncrement = 1.00001L;
 constexpr int32_t kWidenings = 6;
 constexpr int32_t kWarningAfterIterations = 10;
-constexpr int32_t kErrNoDerivative = 178;
 constexpr Extended kFailedDerivative = -999;
 constexpr Extended kStepPullBack = 0.8L;
 constexpr int32_t kStepPasses = 16;
 constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kRestartSuccesses = 3;
-constexpr Extended kTinyPivot = 1e-20L;
-constexpr int32_t kBlockHelpContext = 362;
-constexpr int32_t kConvergenceHelpContext = 418;
-constexpr int32_t kChangeGuessesMessage = 56;
 
 size_t At(int32_t i) { return static_cast<size_t>(i); }
 
@@ -100,7 +94,7 @@ int64_t ElapsedSeconds() { return (Platform().TickCount() - CalcStartTick) / 100
 void TBlockSolver::ReportBlockInconsistency() {
   unit_.LastEquation = nullptr;
   SetMessageParam(1, std::to_string(unit_.SolverState.CurrentBlock));
-  ErrorHelpContext = kBlockHelpContext;
+  ErrorHelpContext = kHelpBlock;
   ErrorNumber = kErrBlockStructure;
 }
 
@@ -305,9 +299,9 @@ void TBlockSolver::Solve(int32_t block) {
   // An error that ended the iteration (a cancel among them) is the one reported.
   if (ErrorNumber > 0) return;
   if (state.IterationCount > StopCriteria.MaxIterations && state.CurrentBlock > 0) {
-    ErrorHelpContext = kConvergenceHelpContext;
+    ErrorHelpContext = kHelpConvergence;
     SetMessageParam(1, BlockNumberText(unit_));
-    SetMessageParam(2, GetMessageText(kChangeGuessesMessage));
+    SetMessageParam(2, GetMessageText(kMsgChangeGuesses));
     SetMessageParam(3, std::to_string(StopCriteria.MaxIterations));
     ErrorNumber = kErrNotConverged;
   } else if (ElapsedSeconds() > StopCriteria.MaxElapsedSeconds) {

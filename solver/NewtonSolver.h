@@ -11,12 +11,6 @@
 
 namespace ombrel {
 
-constexpr int32_t kErrTimeExceeded = 50;
-constexpr int32_t kErrDiverged = 51;
-constexpr int32_t kErrIllConditioned = 53;
-constexpr int32_t kErrNotConverged = 57;
-constexpr int32_t kErrBlockStructure = 322;
-
 using TRandomSource = Extended (*)();
 // Uniform on [0, 1) for the random restarts and start points: the program's
 // generator unless replaced.

@@ -27,7 +27,6 @@ bool VisitSolvableOnly = true;
 
 namespace {
 
-constexpr int32_t kSingleHelpContext = 389;
 constexpr int32_t kRetries = 8;
 constexpr int32_t kWideningSteps = 50;
 constexpr int32_t kHalvings = 19;
@@ -107,7 +106,7 @@ class TSingleSolve {
   void AcceptSingleSolution(int32_t v, int32_t position, Extended r1, bool& solved);
   void NotConverged(int32_t v) {
     SetMessageParam(1, unit_.Var(v).Name);
-    ErrorHelpContext = kSingleHelpContext;
+    ErrorHelpContext = kHelpSingleEquation;
     ErrorNumber = kErrSingleNotConverged;
   }
 
@@ -187,7 +186,7 @@ int32_t TSingleSolve::FindCandidate(bool retry) {
   }
   TVariableRec& c = unit_.Var(candidate);
   if (c.Status < 0) {
-    RaiseError(kErrPreviouslySet, c.Name);
+    RaiseError(kErrAlreadySet, c.Name);
     return 0;
   }
   if (c.GuessVar != 0 && !retry && !c.IsString) return 0;
@@ -282,7 +281,6 @@ void TSingleSolve::Solve(int32_t v, bool& solved, int32_t& blockCounter, bool re
   ResidualsAvailable = true;
   ++blockCounter;
 }
-
 
 bool InPass(const TEquationRec& eq) {
   return !eq.LeftOutFlag && eq.BlockNumber != kConstantAssignmentBlock && eq.CalledUnitIndex == 0;

@@ -9,10 +9,6 @@
 
 namespace ombrel {
 
-constexpr int32_t kErrNoVariable = 21;
-constexpr int32_t kErrResetsKnownVariable = 22;
-constexpr int32_t kErrSingleNotConverged = 23;
-constexpr int32_t kErrPreviouslySet = 310;
 // The block number of an equation the compiler made a direct assignment of a constant.
 constexpr int32_t kConstantAssignmentBlock = -32766;
 

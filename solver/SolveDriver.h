@@ -11,7 +11,6 @@ namespace ombrel {
 
 struct TProgramUnitRec;
 
-constexpr int32_t kErrConstrained = 54;
 constexpr int32_t kLastBlock = 32766;
 
 // Solves the current unit, blocked and with checked guesses. 0 or the failure

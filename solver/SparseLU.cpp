@@ -19,9 +19,7 @@ int32_t LastPivotBlock = 0;
 
 namespace {
 
-constexpr Extended kTinyPivot = 1e-20L;
 constexpr Extended kPivotThreshold = 0.1L;
-constexpr int32_t kBlockHelpContext = 362;
 constexpr int32_t kUnlistedRow = -1;
 // A row longer than an eighth of the block (and at least kLongRowLeast) keeps
 // a map of its columns, which costs at most eight columns' worth of the block
@@ -318,7 +316,7 @@ void TFactorizer::StoreActiveValues(int32_t row) {
 void TFactorizer::Fail(int32_t number, int32_t step) {
   unit_.LastEquation = RowEquation(s_, step);
   SetMessageParam(1, BlockNumberText(unit_));
-  ErrorHelpContext = kBlockHelpContext;
+  ErrorHelpContext = kHelpBlock;
   ErrorNumber = number;
 }
 

@@ -12,8 +12,8 @@ namespace ombrel {
 
 struct TProgramUnitRec;
 
-constexpr int32_t kErrBlockInconsistent = 19;
-constexpr int32_t kErrSingularEquation = 55;
+// A pivot at or below this magnitude counts as zero.
+constexpr Extended kTinyPivot = 1e-20L;
 
 // The pivot order of the last factorisation, by position: the step at which a
 // row or column was chosen, and the row or column chosen at each step.

@@ -31,7 +31,6 @@ namespace {
 constexpr int kSolved = 0;
 constexpr int kNotSolved = 1;
 constexpr int kCannotRun = 2;
-constexpr int32_t kMsgFileNotFound = 374;
 
 // The editor's lines end in CR LF; a file may end them in LF alone.
 std::string WithCrLf(const std::string& bytes) {
@@ -102,7 +101,7 @@ int Run(const std::string& modelPath) {
   const std::optional<std::string> bytes = ReadWholeFile(modelPath);
   if (!bytes) {
     SetMessageParam(1, modelPath);
-    std::fprintf(stderr, "Error %d: %s\n", kMsgFileNotFound, GetMessageText(kMsgFileNotFound).c_str());
+    std::fprintf(stderr, "Error %d: %s\n", kErrFileNotFound, GetMessageText(kErrFileNotFound).c_str());
     return kCannotRun;
   }
   const std::string folder = std::filesystem::path(OwnProgramPath()).parent_path().string();

@@ -36,6 +36,9 @@ TEST_F(SyntaxCheckTest, RewritesIntoTheTranslatorsForm) {
       {"x=a+-b", Form("(x)=(a-b)")},
       {"x=a-+b", Form("(x)=(a-b)")},
       {"x=a---b", Form("(x)=(a-b)")},
+      // Each pair is replaced until none is left, so a sign made by one
+      // replacement meets its neighbour again.
+      {"x=a++-b", Form("(x)=(a-b)")},
       {"x=2**3", Form("(x)=(2^3)")},
       {"x=y*-z", Form("(x)=(y*~z)")},
       {"x=y*(-z)", Form("(x)=(y*(~z))")},

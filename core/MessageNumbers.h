@@ -1,0 +1,202 @@
+// The numbers of the catalogue's messages and of the help topics the engine
+// names, one name per number, for every subsystem. kErr: the number a failure
+// leaves in ErrorNumber; kMsg: a text shown or joined into another one; kHelp:
+// an ErrorHelpContext.
+#pragma once
+
+#include <cstdint>
+
+namespace ombrel {
+
+constexpr int32_t kErrUnmatchedParens = 1;
+constexpr int32_t kErrInterpreting = 2;
+constexpr int32_t kErrSyntax = 3;
+constexpr int32_t kErrDivisionByZero = 4;
+constexpr int32_t kErrNegativePower = 5;
+constexpr int32_t kErrLogarithm = 6;
+constexpr int32_t kErrSquareRoot = 8;
+// Also the evaluator's answer to code it cannot run.
+constexpr int32_t kErrMissingOperator = 9;
+constexpr int32_t kErrArcRange = 11;
+constexpr int32_t kErrNoEqualSign = 12;
+constexpr int32_t kErrTwoEqualSigns = 13;
+constexpr int32_t kErrBadSubscript = 14;
+constexpr int32_t kErrMissingFunction = 15;
+constexpr int32_t kErrIllegalName = 16;
+constexpr int32_t kErrOpenComment = 17;
+constexpr int32_t kErrNameTooLong = 18;
+constexpr int32_t kErrBlockInconsistent = 19;
+constexpr int32_t kErrNoVariable = 21;
+constexpr int32_t kErrResetsKnownVariable = 22;
+constexpr int32_t kErrSingleNotConverged = 23;
+constexpr int32_t kErrTooManyUnknowns = 26;
+constexpr int32_t kErrRoutineNotClosed = 30;
+constexpr int32_t kErrNotDefinedLocal = 37;
+constexpr int32_t kErrParameterIsFunction = 41;
+constexpr int32_t kMsgShowDebug = 47;
+constexpr int32_t kErrTimeExceeded = 50;
+constexpr int32_t kErrDiverged = 51;
+constexpr int32_t kErrGuessOutsideLimits = 52;
+constexpr int32_t kErrIllConditioned = 53;
+constexpr int32_t kErrConstrained = 54;
+constexpr int32_t kErrSingularEquation = 55;
+constexpr int32_t kMsgChangeGuesses = 56;
+constexpr int32_t kErrNotConverged = 57;
+// Never shown: the calculation ends without a message.
+constexpr int32_t kErrCancelled = 58;
+constexpr int32_t kMsgMinMaxLimit = 59;
+constexpr int32_t kMsgUnderspecified = 61;
+constexpr int32_t kMsgOverspecified = 62;
+constexpr int32_t kMsgNoErrors = 63;
+constexpr int32_t kMsgOneEquation = 64;
+constexpr int32_t kErrNoLookupTable = 66;
+constexpr int32_t kErrTooManyVariables = 70;
+constexpr int32_t kErrOutOfMemory = 75;
+constexpr int32_t kErrUnmatchedBrackets = 76;
+constexpr int32_t kErrTableValueColumn = 78;
+constexpr int32_t kErrColon = 85;
+constexpr int32_t kErrBooleanOperator = 89;
+constexpr int32_t kErrEndifMissing = 90;
+constexpr int32_t kErrLabelTwice = 92;
+// Its whole text is ErrorText.
+constexpr int32_t kErrFreeText = 100;
+constexpr int32_t kMsgCannotWrite = 105;
+constexpr int32_t kErrNegativeTemperature = 143;
+constexpr int32_t kErrNegativePressure = 144;
+constexpr int32_t kErrMissingQuoteMark = 162;
+constexpr int32_t kErrDiagramInputFixed = 177;
+constexpr int32_t kErrNoDerivative = 178;
+constexpr int32_t kErrUnitSystemWord = 181;
+constexpr int32_t kErrMissingQuote = 182;
+constexpr int32_t kMsgNoOutputs = 185;
+constexpr int32_t kErrIfNesting = 218;
+constexpr int32_t kErrEqualLimits = 225;
+constexpr int32_t kErrArgumentRange = 226;
+constexpr int32_t kErrLimitUnknown = 227;
+constexpr int32_t kErrStackError = 229;
+constexpr int32_t kErrIndexFormNested = 231;
+constexpr int32_t kErrListFormOperation = 232;
+constexpr int32_t kErrIndexFormSyntax = 233;
+// The text of error 900 for limits and subscripts.
+constexpr int32_t kMsgCannotBeDetermined = 234;
+constexpr int32_t kErrLimitsReversed = 235;
+constexpr int32_t kErrParameterOutOfRange = 236;
+constexpr int32_t kErrIncludeModelFile = 238;
+constexpr int32_t kErrIfOutsideRoutine = 244;
+constexpr int32_t kErrStringOperation = 245;
+constexpr int32_t kErrStringAssignment = 246;
+constexpr int32_t kErrModuleNotSquare = 251;
+constexpr int32_t kErrNamedLikeOwner = 253;
+constexpr int32_t kMsgIncludeReferenced = 257;
+constexpr int32_t kErrDiagramIncludeNotText = 258;
+constexpr int32_t kMsgDiagramInputError = 259;
+constexpr int32_t kErrNotForComplex = 261;
+constexpr int32_t kErrComplexOnly = 262;
+constexpr int32_t kErrStackOverflow = 267;
+constexpr int32_t kErrStringIndex = 302;
+constexpr int32_t kErrConvertArguments = 303;
+constexpr int32_t kErrTableMissing = 304;
+constexpr int32_t kErrInconsistentSet = 307;
+constexpr int32_t kErrIntegrationVariable = 309;
+constexpr int32_t kErrAlreadySet = 310;
+constexpr int32_t kErrArgumentCount = 312;
+// The floating-point exceptions of an evaluation.
+constexpr int32_t kErrInvalidOperation = 317;
+constexpr int32_t kErrZeroDivide = 318;
+constexpr int32_t kErrOverflow = 319;
+constexpr int32_t kErrUndefinedElement = 321;
+constexpr int32_t kErrBlockStructure = 322;
+constexpr int32_t kErrExpTooLarge = 323;
+constexpr int32_t kErrEvaluating = 326;
+constexpr int32_t kErrPropertyObject = 328;
+constexpr int32_t kErrArccosh = 329;
+constexpr int32_t kErrIntegralNesting = 331;
+constexpr int32_t kErrCommonUndefined = 333;
+constexpr int32_t kErrLabelNotFound = 341;
+constexpr int32_t kErrUnmatchedQuote = 343;
+constexpr int32_t kErrNotANumber = 345;
+constexpr int32_t kErrUnknownUnit = 346;
+constexpr int32_t kErrUnitStar = 347;
+constexpr int32_t kErrOneDivision = 348;
+constexpr int32_t kErrUnitSpecification = 349;
+constexpr int32_t kErrNestedUnitParens = 350;
+constexpr int32_t kErrUnitParens = 351;
+constexpr int32_t kErrInconsistentUnits = 352;
+constexpr int32_t kErrFileRead = 355;
+constexpr int32_t kErrFileNotFound = 374;
+constexpr int32_t kErrTooManySubstances = 375;
+constexpr int32_t kErrIllegalCharacter = 376;
+constexpr int32_t kErrFunctionFormat = 377;
+constexpr int32_t kErrNotDefined = 378;
+constexpr int32_t kErrRoutineNotFound = 379;
+constexpr int32_t kErrLogicalOperands = 380;
+constexpr int32_t kErrExternalNotFound = 382;
+constexpr int32_t kMsgAccessDenied = 388;
+constexpr int32_t kErrUnexpectedIO = 389;
+constexpr int32_t kMsgDecimalSeparator = 396;
+constexpr int32_t kMsgNoMemoryForText = 405;
+constexpr int32_t kMsgBrowseForFile = 424;
+constexpr int32_t kErrSubscriptNotSet = 481;
+constexpr int32_t kErrConstantFormat = 491;
+constexpr int32_t kErrConstantName = 492;
+constexpr int32_t kErrTemperatureScale = 496;
+constexpr int32_t kErrConvertTempArguments = 497;
+// A warning shown in a box; no error is set.
+constexpr int32_t kMsgTemperatureDifference = 499;
+constexpr int32_t kMsgMainName = 506;
+constexpr int32_t kErrDefaultsMissing = 560;
+constexpr int32_t kErrStringVal = 562;
+constexpr int32_t kErrStringValSyntax = 563;
+constexpr int32_t kErrNoIntegralTable = 608;
+constexpr int32_t kErrRandomOutsideRoutine = 623;
+constexpr int32_t kErrCannotCall = 635;
+constexpr int32_t kErrDuplicateFluid = 651;
+constexpr int32_t kMsgShowWarnings = 656;
+constexpr int32_t kErrUncertaintyIndex = 661;
+constexpr int32_t kMsgNoUnitsFile = 666;
+constexpr int32_t kErrIfMissingEndif = 683;
+constexpr int32_t kErrDoLastNotClosed = 701;
+// Ours: an index-form SUM or PRODUCT with more terms than one statement takes.
+constexpr int32_t kErrTooManyTerms = 780;
+// Ours: a call with more arguments than an argument list holds.
+constexpr int32_t kErrTooManyArguments = 790;
+// Ours: a statement whose text would have to be cut to be compiled.
+constexpr int32_t kErrStatementTooLong = 794;
+// Ours: a statement that needs more room on the operator stack than there is.
+constexpr int32_t kErrNestedTooDeeply = 795;
+// Ours: a failure inside the compiler stops the compile.
+constexpr int32_t kErrInternalCompile = 798;
+// Its whole text is ErrorText; a warning status of the evaluator.
+constexpr int32_t kErrEvaluatorWarning = 900;
+
+// Help topics.
+constexpr int32_t kHelpNoTopic = 0;
+constexpr int32_t kHelpVariableNames = 2;
+constexpr int32_t kHelpArrays = 4;
+constexpr int32_t kHelpParametric = 6;
+constexpr int32_t kHelpLookup = 8;
+constexpr int32_t kHelpVariableCount = 17;
+constexpr int32_t kHelpGuessValues = 35;
+constexpr int32_t kHelpFunctionCall = 84;
+constexpr int32_t kHelpLimitCommand = 102;
+constexpr int32_t kHelpProduct = 116;
+constexpr int32_t kHelpSum = 122;
+constexpr int32_t kHelpUnitSystem = 128;
+constexpr int32_t kHelpFunctionLocal = 147;
+constexpr int32_t kHelpProcedures = 148;
+constexpr int32_t kHelpIfThenElse = 150;
+constexpr int32_t kHelpLogicalOperands = 176;
+constexpr int32_t kHelpConvert = 181;
+constexpr int32_t kHelpUnits = 182;
+constexpr int32_t kHelpStrings = 190;
+constexpr int32_t kHelpComplexPart = 207;
+constexpr int32_t kHelpStackLimit = 231;
+constexpr int32_t kHelpConvertTemp = 323;
+constexpr int32_t kHelpBlock = 362;
+constexpr int32_t kHelpMathError = 388;
+constexpr int32_t kHelpSingleEquation = 389;
+constexpr int32_t kHelpConvergence = 418;
+constexpr int32_t kHelpMissingEndif = 432;
+constexpr int32_t kHelpDoLast = 464;
+
+}  // namespace ombrel
