@@ -196,10 +196,10 @@ int32_t TLimitEvaluator::Name(std::string_view name) {
 
 // The blanks that RemoveStatementBlanks treats as separating two words.
 bool IsBlankDelimiter(char c, bool complexMode) {
-  return InSet(DelimiterSet, c) || (complexMode && c == PolarAngleSign);
+  return IsDelimiter(c) || (complexMode && c == PolarAngleSign);
 }
 
-bool IsTokenDelimiter(char c) { return InSet(TokenDelimiters, c); }
+bool IsTokenDelimiter(char c) { return IsTokenDelimiterCharacter(c); }
 
 }  // namespace
 
@@ -332,7 +332,7 @@ void RestoreStringConstants(std::string& text) {
 void ComplexSuffixToFunction(bool real, std::string& text) {
   const char letter = real ? 'R' : 'I';
   const char* function = real ? "Real(" : "Imag(";
-  auto isDelimiter = [](char c) { return InSet(DelimiterSet, c); };
+  auto isDelimiter = [](char c) { return IsDelimiter(c); };
   std::string out;
   out.reserve(text.size() + 16);
   size_t i = 0;

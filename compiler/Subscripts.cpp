@@ -136,7 +136,7 @@ Extended ReadTerm(std::string_view s, size_t& i, bool first, std::string_view ex
     }
     value = static_cast<Extended>(n);
   } else {
-    while (end < s.size() && !IsSubscriptOperator(s[end]) && DelimiterSet.find(s[end]) == std::string::npos &&
+    while (end < s.size() && !IsSubscriptOperator(s[end]) && !IsDelimiter(s[end]) &&
            s[end] != ArgumentSeparator && s.substr(end, 2) != "..") {
       ++end;
     }
