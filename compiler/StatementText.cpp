@@ -1,5 +1,6 @@
 #include "compiler/StatementText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string_view>
@@ -223,11 +224,9 @@ bool TableRunCellValue(int32_t variable, bool& isColumn, Extended& value) {
 }
 
 void RemoveStatementBlanks(std::string& text) {
-  std::string source;
-  source.reserve(text.size());
-  for (char c : text) {
-    if (c != 1 && c != '\r') source += c;
-  }
+  std::string source = text;
+  source.erase(std::remove_if(source.begin(), source.end(), [](char c) { return c == 1 || c == '\r'; }),
+               source.end());
   if (source.find(' ') == std::string::npos) {
     text.swap(source);
     return;
