@@ -73,6 +73,7 @@ struct TLUWork {
   std::vector<Extended> pivotValues;
   std::vector<int32_t> pivotPlace;
   std::vector<uint32_t> pivotSeen;
+  bool pivotFinite = true;            // every value of the pivot row is finite
   std::vector<uint32_t> shared;       // places of a row in the pivot row's columns
   std::vector<std::pair<int32_t, int32_t>> pivotSort;
   int32_t lowestCount = 0, highestCount = -1;
@@ -247,10 +248,15 @@ bool TFactorizer::EliminateRow(int32_t row, int32_t pivotEntry, Extended pivot, 
       shared[count] = static_cast<uint32_t>(k);
       count += place[columns[k]] != 0;
     }
+    // A zero multiplier (fill-in of an earlier factorisation that this order
+    // has not reached yet) changes no value: a finite value less zero is
+    // itself, to the bit.
     const Extended* values = work.pivotValues.data();
-    for (size_t m = 0; m < count; ++m) {
-      const size_t k = shared[m];
-      r.entries[k].value -= multiplier * values[place[columns[k]] - 1];
+    if (multiplier != 0 || !work.pivotFinite) {
+      for (size_t m = 0; m < count; ++m) {
+        const size_t k = shared[m];
+        r.entries[k].value -= multiplier * values[place[columns[k]] - 1];
+      }
     }
     // Which columns the row has matters only when it lacks some.
     if (count < pivots) {
@@ -289,6 +295,8 @@ bool TFactorizer::Eliminate(int32_t pivotRow, int32_t pivotColumn, Extended pivo
     work.pivotPlace[At(own.columns[At(k)])] = static_cast<int32_t>(work.pivotColumns.size());
   }
   work.pivotSeen.assign(work.pivotColumns.size(), 0);
+  work.pivotFinite = std::all_of(work.pivotValues.begin(), work.pivotValues.end(),
+                                 [](Extended v) { return std::isfinite(v); });
   bool ok = true;
   uint32_t stamp = 0;
   for (int32_t ce = s_.ColumnLists[At(pivotColumn)]; ce != 0 && ok; ce = E(ce).NextInColumn) {
