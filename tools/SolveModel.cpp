@@ -1,7 +1,8 @@
 // A development driver: solves the model of a plain equation text file as the
 // Solve command does and lists the main program's variables, one per line,
 // NAME<TAB>VALUE<TAB>UNITS, in the Solution window's order. On failure the
-// messages go to standard error and the exit status is 1.
+// messages go to standard error and the exit status is 1. The Warnings list
+// follows on standard error; warnings alone leave the exit status at 0.
 // Usage: solve <model file>
 //
 // It runs unattended: nothing waits, and every message box answers with its
@@ -22,6 +23,7 @@
 #include "core/ProgramUnits.h"
 #include "core/StringValues.h"
 #include "core/WindowLinks.h"
+#include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
 
@@ -97,6 +99,10 @@ void PrintFailure() {
   std::fprintf(stderr, "Error %d: %s\n", number, Win1252ToUtf8(text).c_str());
 }
 
+void PrintWarnings() {
+  for (const std::string& text : WarningTexts()) std::fprintf(stderr, "%s\n", Win1252ToUtf8(text).c_str());
+}
+
 int Run(const std::string& modelPath) {
   const std::optional<std::string> bytes = ReadWholeFile(modelPath);
   if (!bytes) {
@@ -125,6 +131,7 @@ int Run(const std::string& modelPath) {
   } else {
     PrintFailure();
   }
+  PrintWarnings();
   StopEngine();
   return solved ? kSolved : kNotSolved;
 }
