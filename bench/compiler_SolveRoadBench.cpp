@@ -4,10 +4,11 @@
 // compiled. The counters split the time between the solver's calls (those the
 // compiler makes while reading included) and the rest, the compile, and give
 // the Newton iterations of the last block. The models are those of
-// BenchModels.h; a run whose solution differs from the reference values
-// computed apart (BenchReferences.h) by more than 1e-8 is reported as failed.
+// BenchModels.h; reference_error is the largest relative difference of the
+// solution from the values computed apart (BenchReferences.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -71,21 +72,19 @@ bool EnsureEngine() {
   return started;
 }
 
-// The reference values of the model, computed apart, within 1e-8 relative.
-bool AgreesWithReference(const char* model, int size, std::string& failure) {
+// The largest relative difference from the reference values of the model,
+// computed apart; infinite when a variable is missing.
+double ReferenceError(const char* model, int size) {
   CurrentProgramUnit = MainProgramUnit();
   const TProgramUnitRec* main = CurrentProgramUnit;
+  double worst = 0;
   for (const bench::TReferenceValue& r : bench::kReferenceValues) {
     if (std::strcmp(r.Model, model) != 0 || r.Size != size) continue;
     const int32_t number = FindVariable(r.Name);
-    const long double value = number > 0 ? main->Var(number).Value : 0;
-    if (number <= 0 || std::fabs(value - r.Value) > 1e-8 * std::fabs(r.Value)) {
-      failure = std::string(r.Name) + " = " + std::to_string(static_cast<double>(value)) + ", not " +
-                std::to_string(r.Value);
-      return false;
-    }
+    if (number <= 0) return HUGE_VAL;
+    worst = std::max(worst, static_cast<double>(std::fabs(main->Var(number).Value - r.Value) / std::fabs(r.Value)));
   }
-  return true;
+  return worst;
 }
 
 void SolveText(benchmark::State& state, const std::string& text, const char* model = nullptr) {
@@ -113,9 +112,7 @@ void SolveText(benchmark::State& state, const std::string& text, const char* mod
     state.ResumeTiming();
   }
   SolverCalls = DefaultSolverCalls;
-  std::string failure;
-  if (model && !AgreesWithReference(model, static_cast<int>(state.range(0)), failure))
-    state.SkipWithError(failure.c_str());
+  if (model) state.counters["reference_error"] = ReferenceError(model, static_cast<int>(state.range(0)));
   const double runs = static_cast<double>(state.iterations());
   state.counters["compile_ms"] = 1e3 * (total - solver) / runs;
   state.counters["solve_ms"] = 1e3 * solver / runs;

@@ -21,9 +21,9 @@ namespace {
 
 constexpr Extended kPivotThreshold = 0.1L;
 constexpr int32_t kUnlistedRow = -1;
-// A row longer than an eighth of the block (and at least kLongRowLeast) keeps
-// a map of its columns, which costs at most eight columns' worth of the block
-// for each entry of the longest rows.
+// A row longer than an eighth of the block (and than kLongRowLeast) keeps a
+// map of its columns: four bytes a column of the block, so at most 32 bytes
+// for each of the row's entries.
 constexpr int32_t kLongRowLeast = 64;
 
 size_t At(int32_t i) { return static_cast<size_t>(i); }
@@ -104,7 +104,6 @@ class TFactorizer {
 
  private:
   TSparseEntry& E(int32_t e) { return s_.Entries[At(e)]; }
-  bool Pivoted(int32_t column) const { return work.order.ColumnStep[At(column)] != 0; }
   bool InRange(int32_t p) const { return p >= f_ && p <= l_; }
   void Insert(int32_t row, int32_t count);
   void Remove(int32_t row);
