@@ -251,7 +251,9 @@ TEST_F(SparseLUTest, FollowsThePivotRulesAsWrittenOnEveryShape) {
       const bool done = FactorizeBlock();
       EXPECT_EQ(done, expected.Error == 0);
       EXPECT_EQ(ErrorNumber, expected.Error);
-      if (expected.Error != 0) EXPECT_EQ(main_->LastEquation, RowEquation(S(), expected.FailedStep));
+      if (expected.Error != 0) {
+        EXPECT_EQ(main_->LastEquation, RowEquation(S(), expected.FailedStep));
+      }
       EXPECT_EQ(LastPivotMagnitude, expected.LastPivot);
       const TPivotOrder& order = LastPivotOrder();
       for (int32_t p = shape.first; p <= shape.last; ++p) {
