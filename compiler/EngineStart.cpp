@@ -16,6 +16,7 @@
 #include "evaluator/Evaluator.h"
 #include "evaluator/WarningsList.h"
 #include "platform/SystemSettings.h"
+#include "properties/SubstanceFactory.h"
 #include "solver/SolverReset.h"
 
 namespace ombrel {
@@ -49,6 +50,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallReaderResetHooks();
   InstallSolverResetHooks();
   InstallEvaluatorStartup();
+  InstallPropertyLibrary();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);
   return InitializeProgram(programFolder, defaultFolder);

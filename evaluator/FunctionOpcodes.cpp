@@ -486,7 +486,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
       ErrorHelpContext = kHelpParametric;
       break;
     default:
-      if (opcode >= opTemperature && opcode <= opDensity) Refuse(f, kErrPropertyObject, kFailValue);
+      if (opcode >= opTemperature && opcode <= opDensity) RunPropertyOpcode(f, opcode);
       break;
   }
 }
