@@ -82,7 +82,11 @@ Extended TIdealGasSubstance::TransportFit(bool viscosity, Extended t) {
     RaiseError(kErrDataNotAvailable, name);
     return 1;
   }
-  const int32_t form = static_cast<int32_t>(viscosity ? data->ViscosityForm : data->ConductivityForm);
+  const Extended formValue = viscosity ? data->ViscosityForm : data->ConductivityForm;
+  // A user gas's file gives the form as a number of any size.
+  const int32_t form = formValue >= 0 && formValue <= tfRootPolynomial && formValue == std::trunc(formValue)
+                           ? static_cast<int32_t>(formValue)
+                           : -1;
   const Extended* a = viscosity ? data->ViscosityCoef.data() : data->ConductivityCoef.data();
   const size_t n = viscosity ? data->ViscosityCoef.size() : data->ConductivityCoef.size();
   Extended value = 1;

@@ -78,10 +78,10 @@ class PropertyTest : public EngineTest {
     return s;
   }
 
-  using TGiven = std::initializer_list<std::pair<char, Extended>>;
+  using TGiven = std::vector<std::pair<char, Extended>>;
 
   // Slot `slot` of `s` given the properties by their letters, in user units.
-  static Extended Call(TSubstance& s, int32_t slot, TGiven given = {}) {
+  static Extended Call(TSubstance& s, int32_t slot, const TGiven& given = {}) {
     TPropertyInputs in{};
     s.InputCount = 0;
     s.InputKinds = {};
@@ -95,7 +95,7 @@ class PropertyTest : public EngineTest {
   }
 
   // One call of a new object of `name`.
-  static Extended Property(const std::string& name, int32_t slot, TGiven given = {}) {
+  static Extended Property(const std::string& name, int32_t slot, const TGiven& given = {}) {
     std::unique_ptr<TSubstance> s = Make(name);
     return s ? Call(*s, slot, given) : -12345;
   }
