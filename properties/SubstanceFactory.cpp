@@ -242,9 +242,11 @@ void RenewPropertyObjects(TEquationRec& equation) {
   for (std::unique_ptr<TPropertyObject>* link = &equation.PropertyObjects; *link; link = &(*link)->NextObject) {
     auto* old = dynamic_cast<TSubstance*>(link->get());
     if (!old) continue;
+    // Made for the units in force: only what the compiler set is taken over.
     std::unique_ptr<TSubstance> copy;
-    CopySubstanceObject(*old, copy);
-    if (!copy) return;
+    NewSubstance(old->SubstanceIndex, copy);
+    if (!copy || ErrorNumber > 0) return;
+    copy->TSubstance::TakeFieldsOf(*old);
     copy->NextObject = std::move(old->NextObject);
     *link = std::move(copy);
   }

@@ -66,12 +66,13 @@ void NewSubstance(int32_t index, std::unique_ptr<TSubstance>& substance);
 void ResolveSubstanceName(int32_t nameIndex, TEquationRec& equation, TSubstance*& substance);
 
 // An object made anew for the substance of `old`, with every field of `old`
-// but its link: for a Module's equations copied into their caller and for a
-// compiled equation taken over by an unchanged statement. ErrorNumber tells a
-// failure of the constructor (the copy is then empty).
+// but its link: for a Module's equations copied into their caller. ErrorNumber
+// tells a failure of the constructor (the copy is then empty).
 void CopySubstanceObject(const TSubstance& old, std::unique_ptr<TSubstance>& copy);
-// Every property object of `equation` made anew by CopySubstanceObject, in
-// its place; stops at the first failure, which stays in ErrorNumber.
+// Every property object of `equation` made anew for the unit settings in force,
+// taking over what the compiler set (code, name, inputs, quiet flag): for a
+// compiled equation taken over by an unchanged statement. Stops at the first
+// failure, which stays in ErrorNumber.
 void RenewPropertyObjects(TEquationRec& equation);
 
 // Installs what the rest of the engine needs of the library: the evaluator's

@@ -30,12 +30,14 @@ inline std::vector<std::string>& CaughtWarnings() {
   return warnings;
 }
 
-class PropertyTest : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
+// The property library as the program starts it, in SI units of K, kPa and kJ
+// on a mass basis, with a user library folder of its own and the warnings
+// caught; everything is put back when it goes.
+class TPropertyLibraryState {
+ public:
+  explicit TPropertyLibraryState(const std::string& defaultFolder) {
     savedDefaultFolder_ = DefaultFolder;
-    DefaultFolder = folder_.path();
+    DefaultFolder = defaultFolder;
     PreferenceFolders.assign(3, "");
     savedPreferences_ = Preferences;
     Preferences.DisplayWarnings = 1;
@@ -48,13 +50,30 @@ class PropertyTest : public EngineTest {
     InstallPropertyLibrary();
     BuildPropertyCatalogs();
   }
-  void TearDown() override {
+  ~TPropertyLibraryState() {
     DisposePropertyCatalogs();
     EvaluatorLinks = TEvaluatorLinks{};
     UnitSettings = TUnitSettingsRec{};
     Preferences = savedPreferences_;
     PreferenceFolders.assign(3, "");
     DefaultFolder = savedDefaultFolder_;
+  }
+  TPropertyLibraryState(const TPropertyLibraryState&) = delete;
+  TPropertyLibraryState& operator=(const TPropertyLibraryState&) = delete;
+
+ private:
+  std::string savedDefaultFolder_;
+  TPreferencesRec savedPreferences_;
+};
+
+class PropertyTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    library_ = std::make_unique<TPropertyLibraryState>(folder_.path());
+  }
+  void TearDown() override {
+    library_.reset();
     EngineTest::TearDown();
   }
 
@@ -103,8 +122,7 @@ class PropertyTest : public EngineTest {
   TempFolder folder_;
 
  private:
-  std::string savedDefaultFolder_;
-  TPreferencesRec savedPreferences_;
+  std::unique_ptr<TPropertyLibraryState> library_;
 };
 
 }  // namespace ombrel::testing
