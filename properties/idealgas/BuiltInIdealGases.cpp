@@ -6,6 +6,7 @@
 #include "core/NumericUtils.h"
 #include "core/UnitSettings.h"
 #include "properties/PropertyUnits.h"
+#include "properties/idealgas/HyperbolicTerms.h"
 
 namespace ombrel {
 
@@ -105,8 +106,6 @@ Extended IntegralOverX(const std::array<TCpTerm, 6>& terms, Extended x) {
   return sum;
 }
 
-Extended Coth(Extended x) { return 1 / std::tanh(x); }
-
 }  // namespace
 
 const TBuiltInGasRec* BuiltInGasOfIndex(int32_t fluidIndex) {
@@ -143,8 +142,6 @@ std::unique_ptr<TSubstance> TBuiltInIdealGas::Init(int32_t index) {
   return object;
 }
 
-std::string TBuiltInIdealGas::WarningName() const { return GasData ? GasData->Formula : std::string(); }
-
 void TBuiltInIdealGas::WarnRange(Extended t, const char* range) const {
   if ((t < Gas->warnLow || t > Gas->warnHigh) && ErrorNumber == 0)
     WarnOutOfRange(WarningName() + GetMessageText(kMsgCorrelationRange) + range);
@@ -163,8 +160,8 @@ Extended TBuiltInIdealGas::FitEnthalpy(Extended t) const {
     case F::Hyperbolic: {
       // The constants of integration go into HOffset.
       const auto& k = Gas->cpCoef;
-      return RGas * (k[0] * t + k[1] * k[2] * Coth(k[2] / t) - k[3] * k[4] * std::tanh(k[4] / t) +
-                     k[5] * k[6] * Coth(k[6] / t));
+      return RGas * (k[0] * t + SinhTermEnthalpy(k[1], k[2], t) + CoshTermEnthalpy(k[3], k[4], t) +
+                     SinhTermEnthalpy(k[5], k[6], t));
     }
   }
   return 0;
@@ -176,10 +173,8 @@ Extended TBuiltInIdealGas::FitEntropy(Extended t) const {
     case F::Kelvin: return ToObjectBasis(IntegralOverX(Gas->terms, t));
     case F::Hyperbolic: {
       const auto& k = Gas->cpCoef;
-      const Extended x = k[2] / t, y = k[4] / t, z = k[6] / t;
-      return RGas * (k[0] * std::log(t) + k[1] * (x * Coth(x) - std::log(std::sinh(x))) -
-                     k[3] * (y * std::tanh(y) - std::log(std::cosh(y))) +
-                     k[5] * (z * Coth(z) - std::log(std::sinh(z))));
+      return RGas * (k[0] * std::log(t) + SinhTermEntropy(k[1], k[2], t) + CoshTermEntropy(k[3], k[4], t) +
+                     SinhTermEntropy(k[5], k[6], t));
     }
   }
   return 0;

@@ -56,9 +56,6 @@ class TBuiltInIdealGas : public TIdealGasSubstance {
 
   const TBuiltInGasRec* const Gas;
 
- protected:
-  std::string WarningName() const override;
-
  private:
   void WarnRange(Extended t, const char* range) const;
   // The fit's value at t in the object's basis, without offset.

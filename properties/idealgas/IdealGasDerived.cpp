@@ -220,10 +220,7 @@ Extended TIdealGasSubstance::T_triple() {
     RaiseError(kErrPropertiesNotAvailable, "Triple point");
     return kPropertyFailValue;
   }
-  TUnitsFlag flag(1);
-  Extended t = GasData->TTriple;
-  ConvertFromSI(qkTemperature, t);
-  return t;
+  return ConstantInUserUnits(qkTemperature, GasData->TTriple);
 }
 
 }  // namespace ombrel

@@ -213,6 +213,11 @@ void TIdealGasSubstance::PropPlotData(int32_t code, int32_t& index, TPlotValues&
     default:
       break;
   }
+  // A point that failed inside a line leaves no error behind.
+  switch (code) {
+    case 16: case 26: case 33: case 43: case 36: case 46: clearError(); break;
+    default: break;
+  }
 }
 
 }  // namespace ombrel

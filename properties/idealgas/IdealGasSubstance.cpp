@@ -126,15 +126,18 @@ Extended TIdealGasSubstance::isIdealGas() { return 1; }
 
 Extended TIdealGasSubstance::MolarMass() { return GasMolarMass; }
 
+Extended ConstantInUserUnits(int32_t kind, Extended value) {
+  TUnitsFlag flag(1);
+  ConvertFromSI(kind, value);
+  return value;
+}
+
 Extended TIdealGasSubstance::T_crit() {
   if (!GasData || GasData->TCrit < 0.001L) {
     RaiseError(kErrPropertiesNotAvailable, "Critical");
     return kPropertyFailValue;
   }
-  TUnitsFlag flag(1);
-  Extended t = GasData->TCrit;
-  ConvertFromSI(qkTemperature, t);
-  return t;
+  return ConstantInUserUnits(qkTemperature, GasData->TCrit);
 }
 
 Extended TIdealGasSubstance::P_crit() {
@@ -144,9 +147,7 @@ Extended TIdealGasSubstance::P_crit() {
     RaiseError(kErrPropertiesNotAvailable, "Critical");
     return p;
   }
-  TUnitsFlag flag(1);
-  ConvertFromSI(qkPressure, p);
-  return p;
+  return ConstantInUserUnits(qkPressure, p);
 }
 
 Extended TIdealGasSubstance::v_crit() {
@@ -154,10 +155,7 @@ Extended TIdealGasSubstance::v_crit() {
     RaiseError(kErrPropertiesNotAvailable, "Critical");
     return kPropertyFailValue;
   }
-  TUnitsFlag flag(1);
-  Extended v = GasData->VCrit;
-  ConvertFromSI(qkVolume, v);
-  return v;
+  return ConstantInUserUnits(qkVolume, GasData->VCrit);
 }
 
 Extended TIdealGasSubstance::Dipole() {
@@ -352,6 +350,7 @@ bool TIdealGasSubstance::ReadTwoInputs(const TPropertyInputs& in, const TTwoInpu
 // Completes a two-input state with its temperature and pressure.
 void TIdealGasSubstance::CompleteState(TIdealGasState& st) {
   switch (st.kinds) {
+    case kTP: break;
     case kTS: st.p = PRef * std::exp((IdealEntropy0(st.t) - st.s) / RGas); break;
     case kTV: st.p = RGas * st.t / st.v; break;
     case kPV: st.t = st.p * st.v / RGas; break;
@@ -413,87 +412,87 @@ Extended TIdealGasSubstance::Temperature(const TPropertyInputs& in) {
   return Result(qkTemperature, st.t);
 }
 
-Extended TIdealGasSubstance::Pressure(const TPropertyInputs& in) {
-  if (ErrorNumber > 0) return kPropertyFailValue;
+// Pressure and Volume take exactly two given properties (201 otherwise).
+bool TIdealGasSubstance::StateOfTwoInputCall(const TPropertyInputs& in, const TTwoInputRules& rules,
+                                             TIdealGasState& st) {
+  if (ErrorNumber > 0) return false;
   if (InputCount != 2) {
     RaiseError(kErrTwoInputsNeeded);
     ErrorHelpContext = kHelpPropertyFunction;
-    return kPropertyFailValue;
+    return false;
   }
+  return StateOfCall(in, rules, st);
+}
+
+Extended TIdealGasSubstance::Pressure(const TPropertyInputs& in) {
   TIdealGasState st;
-  if (!StateOfCall(in, kPressureRules, st)) return kPropertyFailValue;
+  if (!StateOfTwoInputCall(in, kPressureRules, st)) return kPropertyFailValue;
   return Result(qkPressure, st.p);
 }
 
-Extended TIdealGasSubstance::Enthalpy(const TPropertyInputs& in) {
-  if (ErrorNumber > 0) return kPropertyFailValue;
-  Extended t = 0;
-  if (InputCount == 1) {
-    const int32_t kind = InputKinds[0];
-    switch (kind) {
-      case pkTemperature:
-      case pkIntEnergy: {
-        t = in[0];
-        ConvertToSI(kind, t);
-        if (kind == pkTemperature && t < 0) {
-          RaiseError(kErrNegativeTemperature);
-          return kPropertyFailValue;
-        }
-        if (Quiet) return kPropertyFailValue;
-        if (kind == pkIntEnergy) t = SolveFromEnergy(t);
-        break;
-      }
-      case pkPressure: RaiseError(kErrEnthalpyGivenPressure); return kPropertyFailValue;
-      case pkEntropy: RaiseError(kErrEnthalpyGivenEntropy); return kPropertyFailValue;
-      case pkVolume: RaiseError(kErrEnthalpyGivenVolume); return kPropertyFailValue;
-      case pkQuality: RaiseError(kErrQualityIdealGas); return kPropertyFailValue;
-      default: RaiseError(kErrIncorrectVariable); return kPropertyFailValue;
-    }
-  } else if (InputCount == 2) {
+// Enthalpy and internal energy: given alone, T or the other of the two is
+// taken (the other through its solver), the rest refused with these numbers.
+struct TIdealGasCaloricRules {
+  int32_t otherKind;
+  int32_t pressureError, entropyError, volumeError;
+  const TTwoInputRules* twoInputs;
+};
+
+namespace {
+
+constexpr TIdealGasCaloricRules kEnthalpyCaloric{pkIntEnergy, kErrEnthalpyGivenPressure, kErrEnthalpyGivenEntropy,
+                                         kErrEnthalpyGivenVolume, &kEnthalpyRules};
+constexpr TIdealGasCaloricRules kIntEnergyCaloric{pkEnthalpy, kErrEnergyGivenPressure, kErrEnergyGivenEntropy,
+                                          kErrEnergyGivenVolume, &kIntEnergyRules};
+
+}  // namespace
+
+// The temperature [K] of a call of Enthalpy or IntEnergy; false when the slot
+// has nothing to compute (an error, or the quiet call).
+bool TIdealGasSubstance::CaloricTemperature(const TPropertyInputs& in, const TIdealGasCaloricRules& rules,
+                                            Extended& t) {
+  if (ErrorNumber > 0) return false;
+  if (InputCount == 2) {
     TIdealGasState st;
-    if (!StateOfCall(in, kEnthalpyRules, st)) return kPropertyFailValue;
+    if (!StateOfCall(in, *rules.twoInputs, st)) return false;
     t = st.t;
-  } else {
-    RaiseError(kErrTooManyIdealGasInputs);
-    return kPropertyFailValue;
+    return true;
   }
-  if (ErrorNumber > 0) return kPropertyFailValue;
+  if (InputCount != 1) {
+    RaiseError(kErrTooManyIdealGasInputs);
+    return false;
+  }
+  const int32_t kind = InputKinds[0];
+  if (kind == pkTemperature || kind == rules.otherKind) {
+    t = in[0];
+    ConvertToSI(kind, t);
+    if (kind == pkTemperature && t < 0) {
+      RaiseError(kErrNegativeTemperature);
+      return false;
+    }
+    if (Quiet) return false;
+    if (kind == rules.otherKind) t = TemperatureOfCaloric(kind, t);
+    return ErrorNumber <= 0;
+  }
+  switch (kind) {
+    case pkPressure: RaiseError(rules.pressureError); break;
+    case pkEntropy: RaiseError(rules.entropyError); break;
+    case pkVolume: RaiseError(rules.volumeError); break;
+    case pkQuality: RaiseError(kErrQualityIdealGas); break;
+    default: RaiseError(kErrIncorrectVariable); break;
+  }
+  return false;
+}
+
+Extended TIdealGasSubstance::Enthalpy(const TPropertyInputs& in) {
+  Extended t = 0;
+  if (!CaloricTemperature(in, kEnthalpyCaloric, t)) return kPropertyFailValue;
   return Result(qkEnthalpy, IdealEnthalpy(t));
 }
 
 Extended TIdealGasSubstance::IntEnergy(const TPropertyInputs& in) {
-  if (ErrorNumber > 0) return kPropertyFailValue;
   Extended t = 0;
-  if (InputCount == 1) {
-    const int32_t kind = InputKinds[0];
-    switch (kind) {
-      case pkTemperature:
-      case pkEnthalpy: {
-        t = in[0];
-        ConvertToSI(kind, t);
-        if (kind == pkTemperature && t < 0) {
-          RaiseError(kErrNegativeTemperature);
-          return kPropertyFailValue;
-        }
-        if (Quiet) return kPropertyFailValue;
-        if (kind == pkEnthalpy) t = SolveFromEnthalpy(t);
-        break;
-      }
-      case pkPressure: RaiseError(kErrEnergyGivenPressure); return kPropertyFailValue;
-      case pkEntropy: RaiseError(kErrEnergyGivenEntropy); return kPropertyFailValue;
-      case pkVolume: RaiseError(kErrEnergyGivenVolume); return kPropertyFailValue;
-      case pkQuality: RaiseError(kErrQualityIdealGas); return kPropertyFailValue;
-      default: RaiseError(kErrIncorrectVariable); return kPropertyFailValue;
-    }
-  } else if (InputCount == 2) {
-    TIdealGasState st;
-    if (!StateOfCall(in, kIntEnergyRules, st)) return kPropertyFailValue;
-    t = st.t;
-  } else {
-    RaiseError(kErrTooManyIdealGasInputs);
-    return kPropertyFailValue;
-  }
-  if (ErrorNumber > 0) return kPropertyFailValue;
+  if (!CaloricTemperature(in, kIntEnergyCaloric, t)) return kPropertyFailValue;
   return Result(qkInternalEnergy, IdealEnthalpy(t) - RGas * t);
 }
 
@@ -513,14 +512,8 @@ Extended TIdealGasSubstance::Entropy(const TPropertyInputs& in) {
 }
 
 Extended TIdealGasSubstance::Volume(const TPropertyInputs& in) {
-  if (ErrorNumber > 0) return kPropertyFailValue;
-  if (InputCount != 2) {
-    RaiseError(kErrTwoInputsNeeded);
-    ErrorHelpContext = kHelpPropertyFunction;
-    return kPropertyFailValue;
-  }
   TIdealGasState st;
-  if (!StateOfCall(in, kVolumeRules, st)) return kPropertyFailValue;
+  if (!StateOfTwoInputCall(in, kVolumeRules, st)) return kPropertyFailValue;
   return Result(qkVolume, RGas * st.t / st.p);
 }
 

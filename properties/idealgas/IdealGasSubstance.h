@@ -50,6 +50,12 @@ struct TIdealGasState {
   Extended t = 0, p = 0, s = 0, v = 0;
 };
 
+struct TIdealGasCaloricRules;
+
+// A constant of a gas in the user's units, whoever calls: the constant slots
+// answer the same to the plots as to the equations.
+Extended ConstantInUserUnits(int32_t kind, Extended siValue);
+
 class TIdealGasSubstance : public TSubstance, public TIdealGasFields {
  public:
   // Air's constructor; the other gases fill the fields themselves.
@@ -104,6 +110,8 @@ class TIdealGasSubstance : public TSubstance, public TIdealGasFields {
   bool ReadTwoInputs(const TPropertyInputs& in, const TTwoInputRules& rules, TIdealGasState& st);
   void CompleteState(TIdealGasState& st);
   bool StateOfCall(const TPropertyInputs& in, const TTwoInputRules& rules, TIdealGasState& st);
+  bool StateOfTwoInputCall(const TPropertyInputs& in, const TTwoInputRules& rules, TIdealGasState& st);
+  bool CaloricTemperature(const TPropertyInputs& in, const TIdealGasCaloricRules& rules, Extended& t);
   // The temperature solvers, in SI; error 210 when one does not converge.
   Extended SolveFromEnthalpy(Extended h);
   Extended SolveFromEnergy(Extended u);

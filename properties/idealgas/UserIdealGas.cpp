@@ -14,6 +14,7 @@
 #include "core/TextServices.h"
 #include "core/UnitSettings.h"
 #include "platform/TextCodec.h"
+#include "properties/idealgas/HyperbolicTerms.h"
 
 namespace ombrel {
 
@@ -162,8 +163,6 @@ std::optional<std::string> ReadUserFile(const std::string& path) {
   return bytes;
 }
 
-Extended Coth(Extended x) { return 1 / std::tanh(x); }
-
 }  // namespace
 
 bool ReadIdealGasFile(const std::string& text, TIdealGasDataRec& record) {
@@ -234,8 +233,8 @@ Extended TUserIdealGas::IdealEnthalpy(Extended t) {
     // A term whose coefficient is 0 contributes nothing, whatever its temperature.
     auto g = [&](Extended x) {
       Extended sum = a * x;
-      if (b != 0) sum += b * c * Coth(c / x);
-      if (d != 0) sum -= d * e * std::tanh(e / x);
+      if (b != 0) sum += SinhTermEnthalpy(b, c, x);
+      if (d != 0) sum += CoshTermEnthalpy(d, e, x);
       return sum;
     };
     h = (g(t) - g(r.UserTRef)) / 1000;
@@ -259,8 +258,8 @@ Extended TUserIdealGas::IdealEntropy0(Extended t) {
     const Extended a = r.UserCoef[0], b = r.UserCoef[1], c = r.UserCoef[2], d = r.UserCoef[3], e = r.UserCoef[4];
     auto q = [&](Extended x) {
       Extended sum = a * std::log(x);
-      if (b != 0) sum += b * ((c / x) * Coth(c / x) - std::log(std::sinh(c / x)));
-      if (d != 0) sum -= d * ((e / x) * std::tanh(e / x) - std::log(std::cosh(e / x)));
+      if (b != 0) sum += SinhTermEntropy(b, c, x);
+      if (d != 0) sum += CoshTermEntropy(d, e, x);
       return sum;
     };
     s = (q(t) - q(r.UserTRef)) / 1000;
