@@ -84,7 +84,7 @@ Extended TIdealGasSubstance::TransportFit(bool viscosity, Extended t) {
   }
   const Extended formValue = viscosity ? data->ViscosityForm : data->ConductivityForm;
   // A user gas's file gives the form as a number of any size.
-  const int32_t form = formValue >= 0 && formValue <= tfRootPolynomial && formValue == std::trunc(formValue)
+  const int32_t form = formValue >= 0 && formValue <= static_cast<int32_t>(tfRootPolynomial) && formValue == std::trunc(formValue)
                            ? static_cast<int32_t>(formValue)
                            : -1;
   const Extended* a = viscosity ? data->ViscosityCoef.data() : data->ConductivityCoef.data();
