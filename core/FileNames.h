@@ -14,8 +14,6 @@ std::string FileExtension(const std::string& path);
 bool IsOrdinaryFile(const std::string& path);
 bool IsFolderPath(const std::string& path);
 bool IsExecutableFile(const std::string& path);
-// The bytes of a file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
 // The path of the running program's own file ("" when the system does not say).
 std::string OwnProgramPath();
 

@@ -114,6 +114,7 @@ constexpr int32_t kErrIntegralNesting = 331;
 constexpr int32_t kErrCommonUndefined = 333;
 constexpr int32_t kErrLabelNotFound = 341;
 constexpr int32_t kErrUnmatchedQuote = 343;
+constexpr int32_t kErrUnitsFileFormat = 344;
 constexpr int32_t kErrNotANumber = 345;
 constexpr int32_t kErrUnknownUnit = 346;
 constexpr int32_t kErrUnitStar = 347;
@@ -166,6 +167,16 @@ constexpr int32_t kErrStatementTooLong = 794;
 constexpr int32_t kErrNestedTooDeeply = 795;
 // Ours: a failure inside the compiler stops the compile.
 constexpr int32_t kErrInternalCompile = 798;
+// Ours: a path that names no regular file, a file too large to read, and a
+// character of a UTF-8 text file that Windows-1252 cannot hold.
+constexpr int32_t kErrNotAFile = 810;
+constexpr int32_t kErrFileTooLarge = 811;
+constexpr int32_t kErrUnmappedCharacter = 812;
+// Ours: an $INCLUDE of a kind of file this build cannot read.
+constexpr int32_t kErrIncludeKindNotRead = 813;
+// Ours: where a faulty line of a start-up file stands, and how many more there were.
+constexpr int32_t kMsgFileLine = 815;
+constexpr int32_t kMsgFurtherFaultyLines = 816;
 // Its whole text is ErrorText; a warning status of the evaluator.
 constexpr int32_t kErrEvaluatorWarning = 900;
 
