@@ -11,6 +11,7 @@
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/UnitConversion.h"
+#include "core/UnitSettings.h"
 #include "evaluator/Evaluator.h"
 #include "platform/SystemSettings.h"
 #include "solver/SolverReset.h"
@@ -40,6 +41,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallReaderResetHooks();
   InstallSolverResetHooks();
   InstallEvaluatorStartup();
+  InstallUnitSettingsResetHook();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);
   return InitializeProgram(programFolder, defaultFolder);

@@ -572,7 +572,10 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
       ReportReadError();
     } else {
       SolutionValid = true;
-      if (unit && unit->OrderedCount > 0) FinishCleanRead(*unit, showCheckSummary, setupIntegralTable, solveRan);
+      // Equations without a single variable still go to the solve, whose
+      // one-unknown pass tells error 21 of the first ("3 = 4" solved silently).
+      if (unit && (unit->OrderedCount > 0 || unit->FirstEquation))
+        FinishCleanRead(*unit, showCheckSummary, setupIntegralTable, solveRan);
     }
   }
   if (ErrorNumber != 0) {

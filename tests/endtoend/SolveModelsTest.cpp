@@ -160,6 +160,10 @@ TEST_F(SolveModelsTest, FailuresEndWithTheirMessageAndNoSolution) {
       {{"x + = 2"}, "There is a syntax error in this equation."},
       {{"x = 2", "x = 3"}, "The value of variable x has been previously set."},
       {{"y = ln(x)", "x = -1"}, "logarithm of a number less than or equal to zero"},
+      // Without any variable nothing was solved and nothing said.
+      {{"3 = 4"}, "Error 21: This equation does not contain a variable."},
+      {{"= 5"}, "Error 21: This equation does not contain a variable."},
+      {{"x = 1", "3 = 4"}, "Error 21: This equation does not contain a variable."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model.front());
