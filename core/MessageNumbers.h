@@ -177,6 +177,8 @@ constexpr int32_t kErrIncludeKindNotRead = 813;
 // Ours: where a faulty line of a start-up file stands, and how many more there were.
 constexpr int32_t kMsgFileLine = 815;
 constexpr int32_t kMsgFurtherFaultyLines = 816;
+// Ours: a stored setting outside its limits, replaced by its initial value.
+constexpr int32_t kMsgSettingOutOfRange = 814;
 // Its whole text is ErrorText; a warning status of the evaluator.
 constexpr int32_t kErrEvaluatorWarning = 900;
 

@@ -152,6 +152,7 @@ bool ReadPreferences(const std::string& path) {
     ReportIOError(LastIOResult);
     return false;
   }
+  CheckStoredSettings(units, criteria, prefs, FileNamePart(*file));
 
   DefaultUnitSettings = units;
   DefaultStopCriteria = criteria;

@@ -5,9 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "SolveTool.h"
+#include "compiler/EngineStart.h"
+#include "core/Preferences.h"
+#include "core/PreferencesFile.h"
+#include "core/UnitSettings.h"
 
 namespace ombrel {
 namespace {
@@ -101,6 +108,27 @@ TEST_F(SolveToolTest, Utf8TextIsReadAsTheEngineKeepsText) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "Error 812: Line 1 of part.txt holds the character U+03B1, which has no form in the "
                      "Windows-1252 character set that KUV keeps its text in.\nLine 2: $INCLUDE part.txt\n");
+}
+
+// A residual criterion of infinity took the first guess for a solution
+// (x = 5.3333 with exit 0), an angle factor of 0 made sin(30) = 0.
+TEST_F(SolveToolTest, StoredPreferencesOutsideTheirLimitsAreNotUsed) {
+  setenv("LC_ALL", "C", 1);
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  DefaultStopCriteria.RelativeResidual = std::numeric_limits<Extended>::infinity();
+  DefaultUnitSettings.AngleFactor = 0;
+  EXPECT_TRUE(WritePreferences(folder_ / "KUV.PRF"));
+  StopEngine();
+  unsetenv("LC_ALL");
+  const TSolveRun run = SolveText(folder_, "m.txt", "x^2 + y = 11\r\nx + y^2 = 7\r\ns = sin(30)\r\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(testing::RelativelyNear(run["s"], std::sin(30 * 0.017453293L), 1e-15L)) << "the degree factor 0.017453293";
+  const long double x = run["x"], y = run["y"];
+  EXPECT_LT(std::fabs(x * x + y - 11), 1e-6L);
+  EXPECT_LT(std::fabs(x + y * y - 7), 1e-6L);
+  EXPECT_NE(run.Err.find("The setting \"Relative Residuals\" stored in KUV.PRF is out of range (inf)"),
+            std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("The setting \"Trig Functions\" stored in KUV.PRF is out of range (0)"), std::string::npos);
 }
 
 // The defaults file beside the program: without it nothing can run, and the
