@@ -148,6 +148,25 @@ TEST_F(SolveModelsTest, TridiagonalSystemOfOneHundredUnknowns) {
   }
 }
 
+// Texts that differ only in case stayed one text: the later spelling replaced
+// the earlier value, and UPPERCASE$ re-spelled its own argument.
+TEST_F(SolveModelsTest, StringsKeepTheirCase) {
+  const TSolveRun run = SolveText(folder_, "strings.txt",
+                                  Lines({"a$ = 'abc'", "b$ = 'ABC'", "c$ = 'Pump'", "d$ = UPPERCASE$(c$)",
+                                         "e$ = LOWERCASE$(c$)",
+                                         // Unit texts are found in any case, each kept as written.
+                                         "x = CONVERT(ft, m)", "y = CONVERT(FT, M)", "u$ = 'M'"}));
+  ExpectSolved(run);
+  EXPECT_EQ(run.Values.at("a$").Text, "abc");
+  EXPECT_EQ(run.Values.at("b$").Text, "ABC");
+  EXPECT_EQ(run.Values.at("c$").Text, "Pump");
+  EXPECT_EQ(run.Values.at("d$").Text, "PUMP");
+  EXPECT_EQ(run.Values.at("e$").Text, "pump");
+  EXPECT_EQ(run["x"], 0.3048L);
+  EXPECT_EQ(run["y"], 0.3048L);
+  EXPECT_EQ(run.Values.at("u$").Text, "M");
+}
+
 TEST_F(SolveModelsTest, FailuresEndWithTheirMessageAndNoSolution) {
   struct Case {
     std::vector<std::string> model;
