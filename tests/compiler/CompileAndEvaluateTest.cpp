@@ -111,6 +111,10 @@ TEST_F(CompileAndEvaluateTest, SumAndProductInBothForms) {
   EXPECT_EQ(RightSide("Y = PRODUCT(i, i=1,5) - SUM(i, i=1,5)"), 120 - 15) << "a second index form in the last piece";
   EXPECT_EQ(RightSide("Y = SUM(X[1..3])", x), 6);
   EXPECT_EQ(RightSide("Y = PRODUCT(X[1..3], 4)", x), 24);
+  // An index form nested in an argument of the list form (error 2 before:
+  // its "=" was taken for the outer call's).
+  EXPECT_EQ(RightSide("Y = SUM(A, SUM(i, i=1,3), B)", {{"A", 10}, {"B", 100}}), 116);
+  EXPECT_EQ(RightSide("Y = PRODUCT(A, MAX(B, SUM(i, i=1,3)), B)", {{"A", 2}, {"B", 5}}), 2 * 6 * 5);
 }
 
 TEST_F(CompileAndEvaluateTest, ErrorStopsWithItsTextAndWarningGoesOn) {
