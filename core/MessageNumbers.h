@@ -161,7 +161,7 @@ constexpr int32_t kErrDoLastNotClosed = 701;
 constexpr int32_t kErrTooManyTerms = 780;
 // Ours: a call with more arguments than an argument list holds.
 constexpr int32_t kErrTooManyArguments = 790;
-// Ours: a statement whose text would have to be cut to be compiled.
+// Ours: a string constant longer than a string value holds.
 constexpr int32_t kErrStatementTooLong = 794;
 // Ours: a statement that needs more room on the operator stack than there is.
 constexpr int32_t kErrNestedTooDeeply = 795;

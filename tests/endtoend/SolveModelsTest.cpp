@@ -167,6 +167,15 @@ TEST_F(SolveModelsTest, StringsKeepTheirCase) {
   EXPECT_EQ(run.Values.at("u$").Text, "M");
 }
 
+// The text after a string constant was held to 255 characters (error 794).
+TEST_F(SolveModelsTest, AStatementGoesOnFarAfterAStringConstant) {
+  std::string sum = "y = 0*WARNING('too big') + x";
+  for (int i = 1; i < 150; ++i) sum += " + x";
+  const TSolveRun run = SolveText(folder_, "long.txt", Lines({"x = 1", sum}));
+  ExpectSolved(run);
+  EXPECT_EQ(run["y"], 150);
+}
+
 TEST_F(SolveModelsTest, FailuresEndWithTheirMessageAndNoSolution) {
   struct Case {
     std::vector<std::string> model;
