@@ -208,7 +208,8 @@ TEST_F(CompileAndEvaluateTest, EveryFunctionFamilyComputesItsValue) {
   const Case cases[] = {
       // Elementary functions (radians).
       {"Y = EXP(1)", {}, 2.718281828459045L, 1e-15L},
-      {"Y = LOG10(100)", {}, 1.9999999939147057L, 1e-15L},  // ln 100 / 2.3025851, as the program divides
+      {"Y = LOG10(100)", {}, 2, 0},
+      {"Y = LOG10(2)", {}, 0.30102999566398119521L, 1e-16L},  // mpmath log10(2) at 30 digits
       {"Y = LN(X)", {{"X", 2.5}}, 0.9162907318741551L, 1e-15L},
       {"Y = SIN(X) + COS(X)", {{"X", 0.5}}, 0.479425538604203L + 0.8775825618903728L, 1e-15L},
       {"Y = TAN(0.5)", {}, 0.5463024898437905L, 1e-15L},
