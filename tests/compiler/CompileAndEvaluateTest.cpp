@@ -171,6 +171,45 @@ TEST_F(CompileAndEvaluateTest, ConvertAgreesAtCompileTimeAndAtRunTime) {
   EXPECT_EQ(RightSide("Y = 2*CONVERT(kPa, Pa) + CONVERTTEMP(C, F, 100)"), 2000 + 212);
 }
 
+// The factor CONVERT folds at compile time is the whole one, the value the run
+// time computes (its six-digit text was 3.5e-5 off for psi to MPa). References:
+// Debian's units 2.22, "units -t -d 15 from to".
+TEST_F(CompileAndEvaluateTest, ConvertPairsMatchDebianUnits) {
+  struct Case {
+    const char* from;
+    const char* to;
+    Extended reference;
+    Extended relative;
+  };
+  const Case cases[] = {
+      // The table's psi is its long-standing 6894.75788958 Pa, 8.7e-8 above the exact one.
+      {"psi", "MPa", 0.00689475729316836L, 1e-7L},
+      {"rpm", "Hz", 0.10471975511966L, 1e-14L},
+      {"ft", "m", 0.3048L, 1e-18L},
+      {"mile", "km", 1.609344L, 1e-18L},
+      {"in", "cm", 2.54L, 1e-18L},
+      {"hp", "W", 745.69987158227L, 1e-14L},
+      {"lbf", "N", 4.4482216152605L, 1e-14L},
+      {"slug", "kg", 14.5939029372064L, 1e-14L},
+      {"torr", "Pa", 133.322368421053L, 1e-14L},
+      {"atm", "kPa", 101.325L, 1e-18L},
+      {"gal", "liter", 3.785411784L, 1e-14L},
+      {"kWh", "MJ", 3.6L, 1e-18L},
+      {"mph", "m/s", 0.44704L, 1e-18L},
+      {"day", "s", 86400, 0},
+      {"F", "K", 0.555555555555556L, 1e-14L},
+      {"C", "F", 1.8L, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.from) + " -> " + c.to;
+    ASSERT_TRUE(CompileWith(std::string("F = CONVERT(") + c.from + ", " + c.to + ")", {})) << what;
+    const Extended folded = CurrentEquation->Constants[0];
+    EXPECT_LE(std::fabs(folded - c.reference), c.relative * c.reference) << what;
+    ASSERT_TRUE(CompileWith(std::string("F = CONVERT(U$, ") + c.to + ")", {{"F", 0}, {"U$", Index(c.from)}})) << what;
+    EXPECT_EQ(-Residual(), folded) << what << ": the run time gives the same value";
+  }
+}
+
 TEST_F(CompileAndEvaluateTest, UnitSystemAndRandom) {
   ASSERT_TRUE(CompileWith("Y = UNITSYSTEM('kJ')", {{"Y", 0}}));
   EXPECT_EQ(CurrentEquation->Constants, (std::vector<Extended>{17}));

@@ -78,7 +78,7 @@ TEST_F(BuiltInConstantsTest, ShippedFileLoadsEveryConstantSortedByDescription) {
   const Case cases[] = {
       {"g#", 9.80665L, 9.80665L / 0.3048L, 1e-15L},
       {"c#", 299792458.0L, 299792458.0L / 0.3048L, 1e-15L},
-      {"k#", 1.380649E-23L, 1.380649E-23L / 1055.056L * 0.55555556L, 1e-12L},
+      {"k#", 1.380649E-23L, 1.380649E-23L / 1055.056L * (5 / 9.0L), 1e-12L},
       {"h#", 6.62607015E-34L, 6.62607015E-34L / 1055.056L, 1e-12L},
       {"N_A#", 6.02214076E26L, 6.02214076E26L * 0.453592374L, 1e-12L},
       // 1 Btu/lbm-R is 4.1868 kJ/kg-K exactly: 1.985875 Btu/lbmol-R, the
