@@ -155,7 +155,8 @@ TEST_F(SolveModelsTest, StringsKeepTheirCase) {
                                   Lines({"a$ = 'abc'", "b$ = 'ABC'", "c$ = 'Pump'", "d$ = UPPERCASE$(c$)",
                                          "e$ = LOWERCASE$(c$)",
                                          // Unit texts are found in any case, each kept as written.
-                                         "x = CONVERT(ft, m)", "y = CONVERT(FT, M)", "u$ = 'M'"}));
+                                         "x = CONVERT(ft, m)", "y = CONVERT(FT, M)", "u$ = 'M'",
+                                         "z = 5*CONVERT(ft, cm)"}));
   ExpectSolved(run);
   EXPECT_EQ(run.Values.at("a$").Text, "abc");
   EXPECT_EQ(run.Values.at("b$").Text, "ABC");
@@ -165,6 +166,10 @@ TEST_F(SolveModelsTest, StringsKeepTheirCase) {
   EXPECT_EQ(run["x"], 0.3048L);
   EXPECT_EQ(run["y"], 0.3048L);
   EXPECT_EQ(run.Values.at("u$").Text, "M");
+  // A variable set by CONVERT takes the target units, alone or times a factor.
+  EXPECT_EQ(run.Values.at("x").Units, "m");
+  EXPECT_EQ(run.Values.at("y").Units, "M");
+  EXPECT_EQ(run.Values.at("z").Units, "cm");
 }
 
 // The text after a string constant was held to 255 characters (error 794).
