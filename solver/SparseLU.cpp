@@ -70,6 +70,8 @@ class TFactorizer {
   int32_t ChoosePivot(int32_t row);
   bool Eliminate(int32_t pivotRow, int32_t pivotColumn, Extended pivot);
   void Fail(int32_t number, int32_t step);
+  // The unknown of a block of one position; 0 when none can be told.
+  int32_t SingleUnknown() const;
   void CompleteAndScale();
 
   TProgramUnitRec& unit_;
@@ -188,9 +190,22 @@ bool TFactorizer::Eliminate(int32_t pivotRow, int32_t pivotColumn, Extended pivo
 
 void TFactorizer::Fail(int32_t number, int32_t step) {
   unit_.LastEquation = RowEquation(s_, step);
-  SetMessageParam(1, BlockNumberText(unit_));
+  // 55 names the variable whose guess or limits to look at: the one unknown
+  // of the block. 19 names the block.
+  const int32_t variable = number == kErrSingularEquation ? SingleUnknown() : 0;
+  SetMessageParam(1, variable != 0 ? unit_.Var(variable).Name : BlockNumberText(unit_));
   ErrorHelpContext = kHelpBlock;
   ErrorNumber = number;
+}
+
+int32_t TFactorizer::SingleUnknown() const {
+  if (const int32_t v = ColumnVariable(s_, f_); unit_.HasVariable(v)) return v;
+  // An empty row and column: the unknown the blocking gave this block.
+  const int32_t block = unit_.SolverState.CurrentBlock;
+  for (int32_t v = 1; v <= unit_.VariableCount(); ++v) {
+    if (unit_.Var(v).BlockNumber == block && unit_.Var(v).Status > 0) return v;
+  }
+  return 0;
 }
 
 void TFactorizer::CompleteAndScale() {

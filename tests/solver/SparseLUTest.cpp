@@ -232,6 +232,21 @@ TEST_F(SparseLUTest, AOneEquationBlockFailsOnAZeroEntryAndOnAnEmptyRow) {
   SolveNewtonStep(d);
   EXPECT_EQ(ErrorNumber, kErrSingularEquation);
   EXPECT_EQ(main_->LastEquation, nullptr);
+
+  // Its text names the variable whose guess and limits to check, not the
+  // block's number: the block's one unknown, as the blocking recorded it.
+  ClearError();
+  FreeIncidenceLists();
+  for (const char* name : {"W", "X"}) {
+    TVariableRec& v = main_->Var(FindOrAddVariable(name, 0, 0));
+    v.Status = 1;
+    v.BlockNumber = name[0] == 'X' ? 4 : 3;
+  }
+  Build(1, {});
+  main_->SolverState.CurrentBlock = 4;
+  SolveNewtonStep(d);
+  EXPECT_EQ(ErrorNumber, kErrSingularEquation);
+  EXPECT_EQ(MessageParams[1], "X");
 }
 
 TEST_F(SparseLUTest, ASingularBlockOfAModuleIsNamedWithItsModule) {
