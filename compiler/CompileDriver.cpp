@@ -2,6 +2,8 @@
 
 #include "compiler/CompileErrors.h"
 #include "compiler/CompileProgress.h"
+#include "compiler/Directives.h"
+#include "compiler/ExportDirective.h"
 #include "compiler/SolverCalls.h"
 #include "compiler/SourceReader.h"
 #include "core/CodeBuffers.h"
@@ -14,6 +16,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "evaluator/WarningsList.h"
 #include "solver/IncidenceLists.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverLinks.h"
@@ -29,6 +32,15 @@ bool IntegralTableRequested = false;
 TCompileDriverLinks CompileDriverLinks;
 
 namespace {
+
+// A failed $SAVELOOKUP or $EXPORT ends the command: its message is shown at
+// once and the command ends as cancelled, or, unattended, the error stays for
+// the caller.
+void ShowRequestError() {
+  if (ErrorNumber == kErrCancelled || BatchMode) return;
+  ShowEquationError(ErrorNumber, 0, 0, 0);
+  ErrorNumber = kErrCancelled;
+}
 
 // Integration variables are stepped, not solved for.
 void NumberMainIntegrationVariables(TProgramUnitRec& main) {
@@ -46,6 +58,11 @@ void ReadWithSecondPass(bool showCheckSummary, bool setupIntegralTable) {
   ClearError();
   CompilePass = 2;
   ClearCompiledEquations();
+  // The $DOLAST block is collected again by the second reading.
+  if (!DoLastPass) {
+    DoLastPresent = DoLastCollecting = false;
+    DoLastList.clear();
+  }
   ReadEquationSource(showCheckSummary, setupIntegralTable);
   CompilePass = 1;
 }
@@ -185,6 +202,7 @@ void CompileEquations(bool showCheckSummary, bool setupIntegralTable) {
   IfLinesActive = true;
   IfStack.clear();
   SkippedLines.clear();
+  MarkReferenceStates();
 
   ReadWithSecondPass(showCheckSummary, setupIntegralTable);
 
@@ -204,6 +222,7 @@ void CompileEquations(bool showCheckSummary, bool setupIntegralTable) {
     DoLastPass = false;
   }
   DoLastList.clear();
+  DropStaleReferenceStates();
   if (!IntegralTableRequested && CompileDriverLinks.freeIntegralTable) CompileDriverLinks.freeIntegralTable();
 }
 
@@ -229,17 +248,24 @@ void SolveAfterCompile() {
   }
 
   const int32_t kept = ErrorNumber;
-  if (ErrorNumber == 0 && WarningLineCount() > 0 &&
+  SaveLookupTables();
+  bool requestFailed = kept == 0 && ErrorNumber != 0;
+  if (ErrorNumber == 0 && WarningsPresent &&
       ShowAlert(GetMessageText(kMsgShowWarnings), akWarningYesNo, true) == mrYes &&
       CompileDriverLinks.showWarnings) {
     CompileDriverLinks.showWarnings();
   }
+  if (!ExportLines.empty() && ErrorNumber == 0) {
+    ExportValues(0);
+    requestFailed = ErrorNumber != 0;
+  }
+  if (requestFailed) ShowRequestError();
   if ((DegreesOfFreedom == 0 && !MinMaxRunning) || (DegreesOfFreedom > 0 && MinMaxRunning)) {
     if (CompileDriverLinks.fillArraysTable)
       CompileDriverLinks.fillArraysTable(ActiveChildWindow != cwDiagram && ErrorNumber == 0);
   }
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->ShowAndFocus(cwDebug);
-  ErrorNumber = kept;
+  if (!requestFailed) ErrorNumber = kept;
 }
 
 }  // namespace ombrel

@@ -40,6 +40,13 @@ class TDiagramInputSource {
   virtual int32_t InputCount() const = 0;
   // The window's own record: the reader writes the chosen entry back into it.
   virtual TDiagramInputItem& Input(int32_t index) = 0;
+  // The window is shown ($IF DIAGRAMWINDOW).
+  virtual bool Shown() const { return false; }
+  // Its inputs are being brought up to date: $OPENLOOKUP ? then asks for no file.
+  virtual bool UpdatingInputs() const { return false; }
+  // A file chosen for "$OPENLOOKUP ?" in an input's drop-down list: the entry
+  // whose text occurs in `directiveLine` gets `chosen` in place of its " ?".
+  virtual void ReplaceListPlaceholder(const std::string& directiveLine, const std::string& chosen) {}
 };
 
 void RegisterDiagramInputSource(TDiagramInputSource* source);

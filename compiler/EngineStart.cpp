@@ -1,6 +1,8 @@
 #include "compiler/EngineStart.h"
 
 #include "compiler/CompileDriver.h"
+#include "compiler/ConditionalDirectives.h"
+#include "compiler/Directives.h"
 #include "compiler/Names.h"
 #include "compiler/SourceReader.h"
 #include "compiler/UnitArguments.h"
@@ -13,6 +15,7 @@
 #include "core/UnitConversion.h"
 #include "core/UnitSettings.h"
 #include "evaluator/Evaluator.h"
+#include "evaluator/WarningsList.h"
 #include "platform/SystemSettings.h"
 #include "solver/SolverReset.h"
 
@@ -20,8 +23,9 @@ namespace ombrel {
 
 namespace {
 
-// The compile driver's flags as a new run starts with them: a second start in
-// one process (the tests) must not inherit the last run's.
+// The compile driver's flags and the directives' lists as a new run starts
+// with them: a second start in one process (the tests) must not inherit the
+// last run's.
 void ResetCompilerProgramState() {
   DoLastPresent = DoLastCollecting = DoLastPass = false;
   DoLastList.clear();
@@ -29,6 +33,11 @@ void ResetCompilerProgramState() {
   IntegralTableRequested = false;
   ResidualsAvailable = false;
   ResetCompilerFlags();
+  ClearDirectiveRequests();
+  ReferenceStates.clear();
+  IfLinesActive = true;
+  IfStack.clear();
+  SetupForWarnings();
 }
 
 }  // namespace

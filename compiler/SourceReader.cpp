@@ -12,6 +12,7 @@
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/DiagramInputs.h"
+#include "compiler/Directives.h"
 #include "compiler/Names.h"
 #include "compiler/ReaderState.h"
 #include "compiler/SolverCalls.h"
@@ -34,6 +35,7 @@
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
+#include "evaluator/WarningsList.h"
 #include "platform/PathResolver.h"
 #include "solver/ProgressWindow.h"
 #include "solver/SolverLinks.h"
@@ -45,14 +47,13 @@ bool ReadingIncludedFile = false;
 std::vector<int32_t> LineStartTable;
 std::vector<TIncludeRec> IncludeList;
 std::vector<std::string> SkippedLines;
-bool IfLinesActive = true;
-std::vector<std::string> IfStack;
 TIncludeLinks IncludeLinks;
 TReaderState Reader;
 
 namespace {
 
 constexpr int32_t kFirstInternalLabel = 30000;
+constexpr int32_t kDirectiveColor = 8;
 constexpr int32_t kInactiveColor = 9;
 constexpr size_t kIncludeWordLength = 9;  // "$INCLUDE "
 
@@ -160,18 +161,8 @@ bool BrowseForInclude(std::string& name) {
   }
   if (!IncludeLinks.browseForFile || !IncludeLinks.browseForFile(name, kIncludeFilter, filterIndex, chosen))
     return false;
-  const size_t slash = chosen.find_last_of("/\\");
-  if (slash != std::string::npos) AddSearchFolder(chosen.substr(0, slash));
-  TEquationsEditor& editor = EquationsEditor();
-  const std::string text = editor.Text();
-  const size_t at = text.find(name, static_cast<size_t>(std::max(CurrentFromChar, 0)));
-  if (at != std::string::npos) {
-    editor.SetSelection(static_cast<int32_t>(at), static_cast<int32_t>(name.size()));
-    editor.SetSelText(chosen);
-    TReaderState& r = Reader;
-    r.buffer = editor.Text();
-    r.position += chosen.size() - name.size();
-  }
+  AddSearchFolderOf(chosen);
+  ReplaceInEquationsText(name, chosen);
   name = chosen;
   return true;
 }
@@ -340,8 +331,10 @@ void ClearReuseChainOnError() {
 
 void PrepareRead() {
   InstallReaderResetHooks();
-  ClearWarningsAfter(0);
+  SetupForWarnings();
   CompileStartTime = Platform().TickCount();
+  // A library read inside the model's read leaves the model's requests alone.
+  if (!LoadingLibrary) ClearDirectiveRequests();
   TProgramUnitRec* main = MainProgramUnit();
   CurrentProgramUnit = main;
   main->IntegrationVarCount = 0;
@@ -522,9 +515,9 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   DiagramInputLine = false;
   ReadingOutsideText = false;
   if (!IfStack.empty() && ErrorNumber == 0) {
-    SetMessageParam(1, IfStack.back());
+    SetMessageParam(1, IfStack.back().Text);
     ErrorNumber = kErrIfMissingEndif;
-    ErrorHelpContext = kHelpMissingEndif;
+    ErrorHelpContext = kHelpConditional;
     ReportReadError();
   } else if (DoLastCollecting && ErrorNumber == 0) {
     ErrorNumber = kErrDoLastNotClosed;
@@ -619,6 +612,8 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
   if (!IfLinesActive && !StartsWithWord(line, "$ELSE") && !StartsWithWord(line, "$ENDIF")) {
     EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kInactiveColor);
     Reader.restPending = false;
+    // A block inside a skipped block is skipped whole, its $ELSE and $ENDIF included.
+    if (StartsIfDirective(line)) SkipNestedIfDirective(line);
     if (CurrentProgramUnit == MainProgramUnit() && CurrentFuncProc == 0) SkippedLines.push_back(line);
     return;
   }
@@ -637,8 +632,13 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
 void ProcessStatement(std::string statement, bool fromDiagram) {
   TReaderState& r = Reader;
   if (DoLastCollecting) {
+    // Statements are collected one by one, so that the statements after a
+    // separator are collected too and a block may end within a line.
+    KeepRestAfterSeparator(statement, fromDiagram);
     if (StartsWithWord(statement, "$ENDDOLAST")) {
       DoLastCollecting = false;
+      if (!ReadingIncludedFile && !LoadingLibrary && !fromDiagram)
+        EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kDirectiveColor);
     } else if (StartsWithWord(statement, "$DOLAST")) {
       ErrorNumber = kErrDoLastNotClosed;
       ReportReadError();
@@ -648,20 +648,8 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
     }
     return;
   }
-  const int32_t sep = FindStatementSeparator(statement);
   if (!r.restPending && !ReadingIncludedFile) ++CurrentLineNumber;
-  const bool split = sep > 0;
-  if (split) {
-    r.rest = statement.substr(static_cast<size_t>(sep));
-    r.restFrom = CurrentFromChar + sep;
-    r.restTo = CurrentToChar;
-    r.restFromDiagram = fromDiagram;
-    r.restPending = true;
-    statement.resize(static_cast<size_t>(sep - 1));
-    CurrentToChar = CurrentFromChar + sep - 1;
-  } else {
-    r.restPending = false;
-  }
+  const bool split = KeepRestAfterSeparator(statement, fromDiagram);
   CleanControlCharacters(statement);
   const bool quoteFirst = !statement.empty() && statement[0] == '"';
   StripComments(statement);
@@ -697,6 +685,23 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   }
   ReportReadError();
   AbortRequested = true;
+}
+
+bool KeepRestAfterSeparator(std::string& statement, bool fromDiagram) {
+  TReaderState& r = Reader;
+  const int32_t sep = FindStatementSeparator(statement);
+  if (sep <= 0) {
+    r.restPending = false;
+    return false;
+  }
+  r.rest = statement.substr(static_cast<size_t>(sep));
+  r.restFrom = CurrentFromChar + sep;
+  r.restTo = CurrentToChar;
+  r.restFromDiagram = fromDiagram;
+  r.restPending = true;
+  statement.resize(static_cast<size_t>(sep - 1));
+  CurrentToChar = CurrentFromChar + sep - 1;
+  return true;
 }
 
 int32_t FindStatementSeparator(std::string& statement) {
@@ -851,6 +856,38 @@ void ReportReadError() {
     ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar + 1, CurrentLineNumber);
   }
   if (CurrentEquation) CurrentEquation->Text.clear();
+}
+
+void AddSearchFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos) AddSearchFolder(path.substr(0, slash));
+}
+
+// The reader holds a copy of the text: it takes the changed text and moves its
+// place by the change, which lies in the line just read or before it.
+void ResumeAfterTextChange(int64_t delta) {
+  TReaderState& r = Reader;
+  if (r.buffer.empty()) return;
+  r.buffer = EquationsEditor().Text();
+  r.position = static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(r.position) + delta));
+}
+
+bool ReplaceInEquationsText(const std::string& name, const std::string& replacement) {
+  TEquationsEditor& editor = EquationsEditor();
+  const size_t at = editor.Text().find(name, static_cast<size_t>(std::max(CurrentFromChar, 0)));
+  if (at == std::string::npos) return false;
+  editor.SetSelection(static_cast<int32_t>(at), static_cast<int32_t>(name.size()));
+  editor.SetSelText(replacement);
+  ResumeAfterTextChange(static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(name.size()));
+  return true;
+}
+
+void ReplaceEquationsLine(int32_t line, const std::string& text) {
+  TEquationsEditor& editor = EquationsEditor();
+  if (line < 0 || line >= editor.LineCount()) return;
+  const int64_t before = static_cast<int64_t>(editor.LineText(line).size());
+  editor.ReplaceLine(line, text);
+  ResumeAfterTextChange(static_cast<int64_t>(text.size()) - before);
 }
 
 }  // namespace ombrel

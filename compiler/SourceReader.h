@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/ConditionalDirectives.h"
 
 namespace ombrel {
 
@@ -33,10 +34,6 @@ extern std::vector<TIncludeRec> IncludeList;
 // The main-program lines skipped by a false conditional directive.
 extern std::vector<std::string> SkippedLines;
 
-// The conditional directives' state, kept by them: lines are compiled while
-// IfLinesActive is set; IfStack holds the text of each open $IF.
-extern bool IfLinesActive;
-extern std::vector<std::string> IfStack;
 
 // One comment of the Equations text, in order of position.
 struct TCommentRec {
@@ -84,6 +81,9 @@ void ProcessStatement(std::string statement, bool fromDiagram);
 // not count. With the decimal comma, a ":" that is the last character is
 // deleted.
 int32_t FindStatementSeparator(std::string& statement);
+// Cuts `statement` at its first separator; what follows is read next, at its
+// place. False when there is no separator.
+bool KeepRestAfterSeparator(std::string& statement, bool fromDiagram);
 // The first line feed, the first character 26, every tab and every NUL become blanks.
 void CleanControlCharacters(std::string& text);
 // Removes the comments of a statement of the Equations text whose first
@@ -100,6 +100,14 @@ void CheckRoutineParameters();
 void ResolveGotoLabels(int32_t routine);
 // Shows ErrorNumber at the statement (251 offers the Debug window instead).
 void ReportReadError();
+
+// The folder of `path` becomes a search folder.
+void AddSearchFolderOf(const std::string& path);
+// Changes of the Equations text while it is read (a file chosen for a name that
+// was not found): the first `name` from CurrentFromChar on, or a 0-based line,
+// is replaced, and the reader goes on at its place in the changed text.
+bool ReplaceInEquationsText(const std::string& name, const std::string& replacement);
+void ReplaceEquationsLine(int32_t line, const std::string& text);
 
 // Installs the reader's part of the model reset (the comment records).
 void InstallReaderResetHooks();

@@ -138,6 +138,10 @@ std::optional<TTextFile> ReadTextFile(const std::string& path, const std::string
     RaiseReadFailure(failure, ioResult, shownName);
     return std::nullopt;
   }
+  return DecodeTextFile(bytes, shownName);
+}
+
+std::optional<TTextFile> DecodeTextFile(const std::string& bytes, const std::string& shownName) {
   int32_t line = 0;
   uint32_t codePoint = 0;
   TTextFile file = DecodeTextBytes(bytes, line, codePoint);

@@ -56,6 +56,9 @@ std::optional<TTextFile> ReadTextFile(const std::string& path, const std::string
 // The text of file bytes as ReadTextFile takes them; `line`: the 1-based line
 // of a character with no Windows-1252 form, 0 when there is none.
 TTextFile DecodeTextBytes(const std::string& bytes, int32_t& line, uint32_t& codePoint);
+// The same for a reader that reports its own I/O failures: nothing, with
+// error 812, for a character with no Windows-1252 form.
+std::optional<TTextFile> DecodeTextFile(const std::string& bytes, const std::string& shownName);
 
 // The reader of a file of lines (the start-up files) tells a faulty line with
 // the file's name and the line's number before the message `number`, whose

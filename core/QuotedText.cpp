@@ -55,6 +55,10 @@ std::vector<uint8_t> QuotedStretches(const std::string& text) {
   return inside;
 }
 
+bool IsQuotedText(const std::string& text) {
+  return text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
+}
+
 std::string StripOuterQuotes(const std::string& text) {
   if (text.empty() || text.front() != '\'' || text.back() != '\'') return text;
   if (text.size() < 2) return std::string();

@@ -16,6 +16,8 @@ bool MaskQuotedChar(std::string& text, int32_t position);
 // For every character of `text`, 1 when MaskQuotedChar would mask it: one pass
 // over the text for callers that test every position.
 std::vector<uint8_t> QuotedStretches(const std::string& text);
+// The text is enclosed in single quotes (at least the two of them).
+bool IsQuotedText(const std::string& text);
 // The text without one pair of enclosing single quotes.
 std::string StripOuterQuotes(const std::string& text);
 

@@ -105,11 +105,11 @@ void RaiseTooManyVariables() {
   RaiseError(kErrTooManyVariables, std::to_string(kMaxVariables));
 }
 
+}  // namespace
+
 bool IsStringName(std::string_view name) {
   return (!name.empty() && name.back() == '$') || name.find("$[") != std::string_view::npos;
 }
-
-}  // namespace
 
 int32_t VarHashHome(std::string_view upperName) {
   const std::string_view s = upperName.substr(0, kNameCapacity);

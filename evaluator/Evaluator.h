@@ -6,6 +6,7 @@
 
 #include "core/Extended.h"
 #include "core/ModelRecords.h"
+#include "evaluator/WarningsList.h"
 
 namespace ombrel {
 
@@ -25,15 +26,15 @@ constexpr int32_t kNoBlock = -32766;
 
 // What the evaluator needs of the windows and lists above it. With nothing
 // registered it behaves as in an unattended run without those windows: warnings
-// go nowhere, there is no Parametric table and no built-in constant.
+// go to the Warnings list, there is no Parametric table and no built-in constant.
 struct TEvaluatorLinks {
-  // The Warnings window's AddWarning; `force` shows the line even when the
-  // preference hides warnings.
-  void (*addWarning)(const std::string& text, bool force) = nullptr;
-  // The Warnings window's line count, and removing every line from index
-  // `lines` on (a rejected Newton step leaves no warnings behind).
-  int32_t (*warningLineCount)() = nullptr;
-  void (*clearWarningsAfter)(int32_t lines) = nullptr;
+  // AddWarning of the Warnings list; `force` shows the line even when the
+  // preference hides warnings. A test may watch the calls in its place.
+  void (*addWarning)(const std::string& text, bool force) = AddWarningToList;
+  // The list's line count, and removing every line from index `lines` on (a
+  // rejected Newton step leaves no warnings behind).
+  int32_t (*warningLineCount)() = WarningListLineCount;
+  void (*clearWarningsAfter)(int32_t lines) = ClearWarningsAfterLine;
   // The name of the table the Parametric table window shows; false without that window.
   bool (*parametricTableName)(std::string& name) = nullptr;
   // Variable `variable` of Main is set by the Parametric table in the current run.
@@ -49,6 +50,9 @@ extern TEvaluatorLinks EvaluatorLinks;
 // model reset's clearing of the evaluator's state. Called at start-up; the
 // evaluator also installs them itself before it first records a failing equation.
 void InstallEvaluatorLinks();
+
+// Whether UnitSettings are as unit-system word `code` (1..17 of UnitSystemWords) says.
+bool UnitSystemMatches(int32_t code);
 
 // Entry `index` (from 0) of ConstantsList in unit system `system` (0 SI, 1
 // English); false for no such entry. The constants link the engine start installs.

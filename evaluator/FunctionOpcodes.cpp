@@ -182,30 +182,6 @@ void Convert(TEvalFrame& f) {
   f.s[f.sp] = factor;
 }
 
-bool UnitSystemMatches(int32_t code) {
-  const TUnitSettingsRec& u = UnitSettings;
-  const bool english = u.UnitSystem == 1, si = !english;
-  switch (code) {
-    case 1: return si;
-    case 2: return english;
-    case 3: return u.MolarBasis == 0;
-    case 4: return u.MolarBasis == 1;
-    case 5: return u.AngleRadians == 0;
-    case 6: return u.AngleRadians == 1;
-    case 7: return si && u.PressureUnit == 0;
-    case 8: return si && u.PressureUnit == 1;
-    case 9: return english && u.PressureUnit == 0;
-    case 10: return english && u.PressureUnit == 1;
-    case 11: return si && u.AbsoluteTemperature == 0;
-    case 12: return si && u.AbsoluteTemperature == 1;
-    case 13: return english && u.AbsoluteTemperature == 0;
-    case 14: return english && u.AbsoluteTemperature == 1;
-    case 15: return u.PressureUnit == 2;
-    case 16: return u.PressureUnit == 3;
-    case 17: return u.EnergyKJ == 1;
-    default: return false;
-  }
-}
 
 // The local of a run-time array element of the running routine, made when absent.
 TLocalVariableRec* ArrayElementLocal(TFuncProcRec& r, int32_t routine, const std::string& name) {
@@ -423,6 +399,31 @@ std::string TakeCallSiteName(TEvalFrame& f) {
 }
 
 }  // namespace
+
+bool UnitSystemMatches(int32_t code) {
+  const TUnitSettingsRec& u = UnitSettings;
+  const bool english = u.UnitSystem == 1, si = !english;
+  switch (code) {
+    case 1: return si;
+    case 2: return english;
+    case 3: return u.MolarBasis == 0;
+    case 4: return u.MolarBasis == 1;
+    case 5: return u.AngleRadians == 0;
+    case 6: return u.AngleRadians == 1;
+    case 7: return si && u.PressureUnit == 0;
+    case 8: return si && u.PressureUnit == 1;
+    case 9: return english && u.PressureUnit == 0;
+    case 10: return english && u.PressureUnit == 1;
+    case 11: return si && u.AbsoluteTemperature == 0;
+    case 12: return si && u.AbsoluteTemperature == 1;
+    case 13: return english && u.AbsoluteTemperature == 0;
+    case 14: return english && u.AbsoluteTemperature == 1;
+    case 15: return u.PressureUnit == 2;
+    case 16: return u.PressureUnit == 3;
+    case 17: return u.EnergyKJ == 1;
+    default: return false;
+  }
+}
 
 void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
   switch (opcode) {

@@ -3,7 +3,8 @@
 // NAME<TAB>VALUE<TAB>UNITS, in the Solution window's order. On failure the
 // messages go to standard error, with the line and the text of the statement
 // that failed, and the exit status is 1; a model that cannot be read or an
-// engine that cannot start gives 2.
+// engine that cannot start gives 2. The Warnings list follows on standard
+// error; warnings alone leave the exit status at 0.
 // Usage: solve <model file>
 //
 // It runs unattended: nothing waits, and every message box answers with its
@@ -31,6 +32,7 @@
 #include "core/StringValues.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
+#include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
 
@@ -138,6 +140,10 @@ void PrintFailure() {
   std::fprintf(stderr, "Line %d: %s\n", Editor.shownLine, Win1252ToUtf8(statement).c_str());
 }
 
+void PrintWarnings() {
+  for (const std::string& text : WarningTexts()) std::fprintf(stderr, "%s\n", Win1252ToUtf8(text).c_str());
+}
+
 // The start-up ends the program when it cannot read the defaults: here the
 // start returns false instead, and the tool tells why.
 void KeepRunning() {}
@@ -176,6 +182,7 @@ int Run(const std::string& modelArgument) {
   } else {
     PrintFailure();
   }
+  PrintWarnings();
   StopEngine();
   RegisterEquationsEditor(nullptr);
   return solved ? kSolved : kNotSolved;

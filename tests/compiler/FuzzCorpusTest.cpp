@@ -8,23 +8,35 @@
 #include <vector>
 
 #include "fuzz/CompileStatementHarness.h"
+#include "fuzz/DirectivesHarness.h"
 
 namespace ombrel {
 namespace {
 
-TEST(FuzzCorpusTest, EveryCorpusInputCompilesWithoutFault) {
-  const std::filesystem::path folder = OMBREL_FUZZ_CORPUS_DIR;
-  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+// Runs `run` on every file of a corpus folder; the number of files.
+int ReplayCorpus(const std::filesystem::path& folder, void (*run)(const uint8_t*, size_t)) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SCOPED_TRACE(entry.path().filename().string());
-    fuzz::CompileStatementsFromBytes(bytes.data(), bytes.size());
+    run(bytes.data(), bytes.size());
     ++files;
   }
-  EXPECT_GT(files, 0);
+  return files;
+}
+
+TEST(FuzzCorpusTest, EveryCorpusInputCompilesWithoutFault) {
+  const std::filesystem::path folder = OMBREL_FUZZ_CORPUS_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_GT(ReplayCorpus(folder, fuzz::CompileStatementsFromBytes), 0);
+}
+
+TEST(FuzzCorpusTest, EveryDirectivesInputReadsWithoutFault) {
+  const std::filesystem::path folder = OMBREL_DIRECTIVES_CORPUS_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_GT(ReplayCorpus(folder, fuzz::ReadDirectivesFromBytes), 0);
 }
 
 TEST(FuzzCorpusTest, BytesStandForTokensSeparatorsAndThemselves) {

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "CompilerFixture.h"
+#include "support/ReaderState.h"
 #include "compiler/CompileDriver.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/DiagramInputs.h"
+#include "compiler/Directives.h"
 #include "compiler/SolverCalls.h"
 #include "compiler/SourceReader.h"
 #include "compiler/StatementStages.h"
+#include "core/TableStoreLink.h"
+#include "evaluator/WarningsList.h"
 #include "solver/SolverLinks.h"
 
 namespace ombrel::testing {
@@ -68,26 +72,7 @@ class ReaderTest : public CompilerTest {
     CompilerTest::TearDown();
   }
 
-  static void ResetReaderState() {
-    StatementStages = DefaultStatementStages;
-    CompileDriverLinks = {};
-    IncludeLinks = {};
-    SolverLinks = {};
-    RegisterDiagramInputSource(nullptr);
-    RegisterCompileProgressView(nullptr);
-    IfLinesActive = true;
-    IfStack.clear();
-    SkippedLines.clear();
-    DoLastPresent = DoLastCollecting = DoLastPass = false;
-    DoLastList.clear();
-    SecondPassNeeded = false;
-    CommentRecords.clear();
-    SavedCommentAttributes.clear();
-    DiagramInputQueue.clear();
-    ReadingIncludedFile = false;
-    DiagramInputLine = false;
-    HiddenStart = false;
-  }
+  static void ResetReaderState() { ResetReaderProgramState(); }
 
   // The Equations text: the lines joined by CR LF.
   void SetText(const std::vector<std::string>& lines) {

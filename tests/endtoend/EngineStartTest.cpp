@@ -102,7 +102,7 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
   EXPECT_NE(CompilerLinks.initVariableInfo, nullptr);
   EXPECT_EQ(CompilerLinks.clearPendingPropertyCall, nullptr);  // property calls
   EXPECT_EQ(EvaluatorLinks.builtinConstant, &BuiltinConstantValue);
-  EXPECT_EQ(EvaluatorLinks.addWarning, nullptr);  // the Warnings window
+  EXPECT_EQ(EvaluatorLinks.addWarning, &AddWarningToList);  // the Warnings list
 
   // What the start-up read is there.
   EXPECT_NE(MainProgramUnit(), nullptr);

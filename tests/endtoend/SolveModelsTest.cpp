@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "SolveTool.h"
@@ -174,10 +176,11 @@ TEST_F(SolveModelsTest, StringsKeepTheirCase) {
 
 // The text after a string constant was held to 255 characters (error 794).
 TEST_F(SolveModelsTest, AStatementGoesOnFarAfterAStringConstant) {
-  std::string sum = "y = 0*WARNING('too big') + x";
+  std::string sum = "y = 0*WARNING('a note') + x";
   for (int i = 1; i < 150; ++i) sum += " + x";
   const TSolveRun run = SolveText(folder_, "long.txt", Lines({"x = 1", sum}));
-  ExpectSolved(run);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "a note\n") << "the warning only";
   EXPECT_EQ(run["y"], 150);
 }
 
@@ -208,6 +211,23 @@ TEST_F(SolveModelsTest, FailuresEndWithTheirMessageAndNoSolution) {
   const TSolveRun missing = testing::RunSolveTool(folder_ / "none.txt", folder_.path());
   EXPECT_EQ(missing.Status, 2);
   EXPECT_NE(missing.Err.find("File " + folder_ / "none.txt" + " was not found."), std::string::npos) << missing.Err;
+}
+
+TEST_F(SolveModelsTest, WarningsFollowTheSolutionOnStandardError) {
+  const TSolveRun run = SolveText(folder_, "warn.txt", Lines({"T = 400", "y = T + 0*WARNING('Hot: XXXF1 K', T)"}));
+  EXPECT_EQ(run.Status, 0) << "warnings alone are no failure";
+  EXPECT_EQ(run["y"], 400);
+  EXPECT_EQ(run.Err, "Hot: 400.0 K\n");
+}
+
+TEST_F(SolveModelsTest, ExportWritesItsFileBesideTheModel) {
+  const TSolveRun run =
+      SolveText(folder_, "export.txt", Lines({"$EXPORT results.txt X[1..3]", "X[1] = 1", "X[2] = 2.5", "X[3] = -3"}));
+  ExpectSolved(run);
+  std::ifstream in(folder_ / "results.txt", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Automatic format with 3 digits is every variable's default.
+  EXPECT_EQ(bytes, "-1 -3\r\nA3 X[1]\r\nA3 X[2]\r\nA3 X[3]\r\n1.00000000E+00,2.50000000E+00,-3.00000000E+00\r\n");
 }
 
 }  // namespace

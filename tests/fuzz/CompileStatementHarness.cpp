@@ -58,15 +58,8 @@ bool EveryOtherColumn(int32_t variable, int32_t run, Extended& cell, bool& isSet
 }
 
 void PrepareModel(uint8_t flags) {
-  testing::FreeModelState();
-  testing::ResetCompilerState();
-  InstallCompilerLinks();
-  BuildFunctionCatalog();
-  TProgramUnitRec* main = NewProgramUnit();
-  main->WasCalled = 1;
-  main->HeaderRead = 1;
+  TProgramUnitRec* main = testing::StartCompilerModel();
   main->ComplexMode = (flags & kComplex) ? 1 : 0;
-  CurrentProgramUnit = main;
   if (flags & kDecimalComma) InitCharacterTables(',');
   CompilePass = (flags & kSecondPass) ? 2 : 1;
   CompileOnlyMode = flags & kCompileOnly;

@@ -9,9 +9,12 @@
 #include "compiler/StatementText.h"
 #include "core/CharTables.h"
 #include "core/BuiltInConstants.h"
+#include "core/FunctionCatalog.h"
+#include "core/ProgramUnits.h"
 #include "core/ProgramState.h"
 #include "core/UnitSettings.h"
 #include "core/WindowLinks.h"
+#include "support/ModelState.h"
 
 namespace ombrel::testing {
 
@@ -34,6 +37,20 @@ inline void ResetCompilerState() {
   TableCurrentRun = 0;
   UnitSettings = {};
   MemoryEditor().ClearText();
+}
+
+// A model of its own: everything freed, the compiler's services installed and
+// a new Main unit current.
+inline TProgramUnitRec* StartCompilerModel() {
+  FreeModelState();
+  ResetCompilerState();
+  InstallCompilerLinks();
+  BuildFunctionCatalog();
+  TProgramUnitRec* main = NewProgramUnit();
+  main->WasCalled = 1;
+  main->HeaderRead = 1;
+  CurrentProgramUnit = main;
+  return main;
 }
 
 }  // namespace ombrel::testing
