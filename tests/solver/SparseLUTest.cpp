@@ -249,6 +249,22 @@ TEST_F(SparseLUTest, AOneEquationBlockFailsOnAZeroEntryAndOnAnEmptyRow) {
   EXPECT_EQ(MessageParams[1], "X");
 }
 
+// A row with nothing left to pivot on goes back into the queue with its count
+// raised by 3 (while that is a position of the block), behind the rows that can
+// still be pivoted: they all take their steps before the factorisation fails.
+TEST_F(SparseLUTest, ARowWithoutAPivotWaitsBehindTheOthers) {
+  // Row 1 is empty; rows 2 to 4 hold a regular matrix in columns 1 to 3.
+  Build(4, {{2, 1, 1}, {2, 2, 1}, {3, 2, 1}, {3, 3, 1}, {4, 3, 1}, {4, 1, 2}});
+  std::vector<Extended> d = {0, 1, 1, 1, 1};
+  SolveNewtonStep(d);
+  EXPECT_EQ(ErrorNumber, kErrBlockInconsistent);
+  const TPivotOrder& order = LastPivotOrder();
+  EXPECT_EQ(order.RowStep[1], 0) << "the empty row never became a pivot";
+  std::vector<int32_t> steps = {order.RowStep[2], order.RowStep[3], order.RowStep[4]};
+  std::sort(steps.begin(), steps.end());
+  EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3})) << "the other rows took the first three steps";
+}
+
 TEST_F(SparseLUTest, ASingularBlockOfAModuleIsNamedWithItsModule) {
   TProgramUnitRec* pump = Module("Pump");
   ASSERT_TRUE(AllocateStructuralArrays(*pump));
