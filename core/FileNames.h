@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+// The readers' service, which holds ReadWholeFile.
+#include "core/FileReading.h"
+
 namespace ombrel {
 
 // The process's working folder ("." when it cannot be read).

@@ -97,6 +97,14 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, TReadFailure& fa
   return true;
 }
 
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  TReadFailure failure;
+  int32_t ioResult;
+  if (!ReadFileBytes(path, bytes, failure, ioResult)) return std::nullopt;
+  return bytes;
+}
+
 void RaiseReadFailure(TReadFailure failure, int32_t ioResult, const std::string& shownName) {
   switch (failure) {
     case TReadFailure::None: return;

@@ -31,6 +31,10 @@ constexpr size_t kMaxReadBytes = size_t{256} << 20;
 bool ReadFileBytes(const std::string& path, std::string& bytes, TReadFailure& failure,
                    int32_t& ioResult, size_t maxBytes = kMaxReadBytes);
 
+// The bytes of the regular file `path` as ReadFileBytes reads them; nothing,
+// without a reason, when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
 // Sets ErrorNumber and its parameters for a failed read of the file shown as
 // `shownName`: 374 not found, 810 not a file, 811 too large, 355 with the I/O
 // result otherwise.

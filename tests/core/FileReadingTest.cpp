@@ -57,6 +57,7 @@ TEST_F(FileReadingTest, OnlyRegularFilesAreReadAndEachFailureHasItsMessage) {
     EXPECT_FALSE(ReadTextFile(c.path, "SHOWN.TXT")) << c.what;
     EXPECT_EQ(ErrorNumber, c.message) << c.what;
     EXPECT_NE(GetMessageText(ErrorNumber).find("SHOWN.TXT"), std::string::npos) << c.what;
+    EXPECT_FALSE(ReadWholeFile(c.path)) << c.what;
   }
 }
 
