@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ombrel {
@@ -92,6 +93,9 @@ bool DecodeUtf8ToWin1252(std::string_view text, std::string& out, size_t& unmapp
 }
 
 std::string Win1252ToUtf8(const std::string& text) {
+  // Plain ASCII, as nearly every name and value is, reads the same in both.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text;
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   for (unsigned char c : text) AppendUtf8(out, CodePointOf(c));

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -89,14 +88,7 @@ std::string TQtPlatform::ClipboardText() {
   return cb ? Utf8ToWin1252(cb->text().toStdString()) : std::string();
 }
 
-uint32_t TQtPlatform::TickCount() {
-  static QElapsedTimer timer = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return static_cast<uint32_t>(timer.elapsed());
-}
+uint32_t TQtPlatform::TickCount() { return MonotonicTickCount(); }
 
 bool TQtPlatform::KeyDown(TKey key) {
   Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
