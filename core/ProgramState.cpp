@@ -10,6 +10,8 @@ bool HiddenStart = false;
 bool MacroRecording = false;
 bool MacroWindowRunning = false;
 bool DistributableMode = false;
+bool ModelSaved = true;
+bool DialogShowing = false;
 
 int32_t TableCurrentRun = 0;
 int32_t FirstTableRun = 0;

@@ -141,4 +141,8 @@ std::string Utf8ToWin1252(const std::string& text) {
   return out;
 }
 
+uint32_t Win1252CodePoint(unsigned char byte) { return CodePointOf(byte); }
+
+int Win1252ByteOf(uint32_t codePoint) { return ByteOf(codePoint); }
+
 }  // namespace ombrel

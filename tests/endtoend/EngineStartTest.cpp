@@ -20,27 +20,12 @@
 #include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
 #include "evaluator/Evaluator.h"
-#include "support/EngineTest.h"
+#include "support/StartedEngine.h"
 
 namespace ombrel {
 namespace {
 
-class EngineStartTest : public testing::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    setenv("LC_ALL", "C", 1);
-    ClearStartupHooks();
-    ClearResetHooks();
-  }
-  void TearDown() override {
-    StopEngine();
-    ClearStartupHooks();
-    ClearResetHooks();
-    unsetenv("LC_ALL");
-    EngineTest::TearDown();
-  }
-};
+using EngineStartTest = testing::StartedEngineTest;
 
 TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
   ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
