@@ -13,6 +13,7 @@
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/UnitConversion.h"
+#include "core/UnitSettings.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/WarningsList.h"
 #include "platform/SystemSettings.h"
@@ -49,6 +50,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallReaderResetHooks();
   InstallSolverResetHooks();
   InstallEvaluatorStartup();
+  InstallUnitSettingsResetHook();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);
   return InitializeProgram(programFolder, defaultFolder);
