@@ -13,6 +13,7 @@
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/UnitConversion.h"
+#include "core/UnitSettings.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/WarningsList.h"
 #include "platform/SystemSettings.h"
@@ -50,6 +51,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallReaderResetHooks();
   InstallSolverResetHooks();
   InstallEvaluatorStartup();
+  InstallUnitSettingsResetHook();
   InstallPropertyLibrary();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);

@@ -1,12 +1,10 @@
 #include "properties/idealgas/UserIdealGas.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
-#include "core/BinaryIO.h"
+#include "core/FileReading.h"
 #include "core/ErrorState.h"
 #include "core/NumberText.h"
 #include "core/Preferences.h"
@@ -144,23 +142,24 @@ class TIdgReader {
   TIdealGasDataRec& rec_;
 };
 
-// The file's bytes; error 355 with the I/O result when it cannot be read.
+// The file's text; error 355 with the I/O result when it cannot be read (810
+// or 811 for a folder or device, or a file beyond the readers' bound).
 std::optional<std::string> ReadUserFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  int err = f ? 0 : errno;
+  const std::string shown = Utf8ToWin1252(path);
   std::string bytes;
-  if (f) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    if (std::ferror(f)) err = errno ? errno : EIO;
-    std::fclose(f);
-  }
-  if (err != 0 || !f) {
-    RaiseError(kErrFileRead, std::to_string(IOResultOfErrno(err ? err : ENOENT)), Utf8ToWin1252(path));
+  TReadFailure failure = TReadFailure::None;
+  int32_t ioResult = 0;
+  if (!ReadFileBytes(path, bytes, failure, ioResult)) {
+    if (failure == TReadFailure::NotAFile || failure == TReadFailure::TooLarge) {
+      RaiseReadFailure(failure, ioResult, shown);
+    } else {
+      RaiseError(kErrFileRead, std::to_string(ioResult), shown);
+    }
     return std::nullopt;
   }
-  return bytes;
+  std::optional<TTextFile> text = DecodeTextFile(bytes, shown);
+  if (!text) return std::nullopt;
+  return std::move(text->text);
 }
 
 }  // namespace
