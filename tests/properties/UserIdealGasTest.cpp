@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "core/ErrorState.h"
 #include "fuzz/IdealGasFileHarness.h"
 #include "properties/idealgas/UserIdealGas.h"
+#include "support/CorpusReplay.h"
 #include "support/PropertyTest.h"
 
 namespace ombrel {
@@ -232,15 +232,7 @@ TEST_F(UserIdealGasTest, TransportFitsOfTheFile) {
 TEST_F(UserIdealGasTest, EveryFuzzCorpusInputReadsWithoutFault) {
   const std::filesystem::path folder = OMBREL_IDEALGAS_CORPUS_DIR;
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(entry.path().filename().string());
-    fuzz::ReadIdealGasFileFromBytes(bytes.data(), bytes.size());
-    ++files;
-  }
-  EXPECT_GT(files, 0);
+  EXPECT_GT(testing::ReplayCorpus(folder, fuzz::ReadIdealGasFileFromBytes), 0);
 }
 
 }  // namespace
