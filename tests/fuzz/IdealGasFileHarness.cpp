@@ -19,11 +19,9 @@ namespace {
 // The catalogue with one user gas at the first index after the built-in ones,
 // whose data the harness puts in place of its file.
 int32_t PrepareCatalogue() {
-  static bool built = false;
-  if (!built) {
+  if (FluidTable.empty()) {
     InstallPropertyLibrary();
     BuildPropertyCatalogs();
-    built = true;
   }
   const int32_t index = kBuiltInFluidCount + 1;
   if (static_cast<int32_t>(FluidTable.size()) <= index) FluidTable.resize(static_cast<size_t>(index + 1));
