@@ -10,6 +10,7 @@ bool HiddenStart = false;
 bool MacroRecording = false;
 bool MacroWindowRunning = false;
 bool DistributableMode = false;
+bool ModelSaved = true;
 
 int32_t TableCurrentRun = 0;
 int32_t FirstTableRun = 0;

@@ -17,6 +17,9 @@ extern bool MacroRecording;
 extern bool MacroWindowRunning;
 // The program runs as a distributable program (its file ends with the marker).
 extern bool DistributableMode;
+// The model has no unsaved changes: set after reading, New and a save, cleared
+// by every edit of the equations and by the main window's MarkChanged.
+extern bool ModelSaved;
 
 // The parametric-table run being solved (0 outside table runs) and the range of
 // runs (set by the table run loop).
