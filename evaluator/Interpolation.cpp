@@ -151,6 +151,7 @@ void InterpolateFunction(TEvalFrame& f) {
   while (rows - lo >= s + 2 && column.Empty(lo)) ++lo;
   while (hi - lo >= s + 2 && column.Empty(hi)) --hi;
   rows = hi;
+  const int32_t firstFilled = lo;
   int32_t b = lo;
   const Extended fLo = column.Value(lo) - x;
   if (ErrorNumber > 0) return;
@@ -222,7 +223,7 @@ void InterpolateFunction(TEvalFrame& f) {
   }
   // The points stay among the filled rows present.
   if (first + n - 1 > rows) first = rows - n + 1;
-  if (first < lo) first = lo;
+  if (first < firstFilled) first = firstFilled;
   if (first + n - 1 > rows) n = rows - first + 1;
   if (n < 1) return FailWith(slot, kErrNoSuchRowOrColumn);
 

@@ -157,7 +157,9 @@ void FillArraysTable(bool show) {
     entry.Name = CutTo(name, kNameCapacity);
     entry.Units = var.Units;
     entry.Variable = v;
-    entry.Position = static_cast<int32_t>(entries.size());
+    // Counted with the new entry, so that no element of the first array has
+    // Arrays column 0, which means none.
+    entry.Position = static_cast<int32_t>(entries.size() + 1);
     entry.Format = var.DisplayFormat;
     FindOldArraysColumn(entry.Name, v, entry.Format, entry.Width, entry.Colour, entry.Position);
     main->Var(v).ArraysColumn = static_cast<int16_t>(entry.Position);

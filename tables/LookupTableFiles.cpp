@@ -164,10 +164,9 @@ int32_t OpenTextLookupFile(const std::string& path, bool csv) {
   // least one character: counts beyond that are a damaged file, whose table
   // is not made.
   const size_t start = csv ? 0 : OffsetAfterLines(text, 1 + columnLines);
-  const int64_t dataLines = static_cast<int64_t>(lines.size()) - (csv ? 0 : 1 + static_cast<int64_t>(columnLines));
-  const int64_t dataBytes = static_cast<int64_t>(text.size() - start);
-  if (rows > std::max<int64_t>(dataLines, 0) || columns > static_cast<int64_t>(text.size()) + 1 ||
-      (columns > 0 && rows > (dataBytes + rows) / columns))
+  const int64_t bytes = static_cast<int64_t>(text.size());
+  if (rows > static_cast<int64_t>(lines.size()) || columns > bytes + 1 ||
+      (columns > 0 && rows > (bytes + rows) / columns))
     return ShowDamagedFile(path, rows, columns);
 
   TTableWindow* window = SetUpTable(tkLookup, static_cast<int32_t>(rows), static_cast<int32_t>(columns));
