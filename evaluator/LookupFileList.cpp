@@ -284,8 +284,7 @@ void ReadLookupTextFile(const std::string& name, TLookupFileRec& record) {
     if (rows < 0) rows = std::max<int64_t>(static_cast<int64_t>(lines.size()) - 1 - static_cast<int64_t>(headerLines), 0);
     start = OffsetAfterLines(text, 1 + headerLines);
   }
-  const int64_t dataLines = static_cast<int64_t>(lines.size()) - (csv ? 0 : 1 + static_cast<int64_t>(headerLines));
-  if (!CountsFit(rows, columns, std::max<int64_t>(dataLines, 0), static_cast<int64_t>(text.size() - start))) {
+  if (!CountsFit(rows, columns, static_cast<int64_t>(lines.size()), static_cast<int64_t>(text.size()))) {
     RaiseError(kErrLookupFileDamaged, name, std::to_string(rows), std::to_string(columns));
     return;
   }
