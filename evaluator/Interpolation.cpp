@@ -139,9 +139,8 @@ void InterpolateFunction(TEvalFrame& f) {
   if (dependent < 1 || dependent > table.Columns || independent < 1 || independent > table.Columns)
     return FailWith(slot, kErrNoSuchRowOrColumn);
 
-  const std::string dependentName = LookupColumnName(table, dependent);
-  const std::string independentName = LookupColumnName(table, independent);
-  const std::string xText = FormatValue(LookupColumnFormat(table, independent), x);
+  // The texts of the messages, made only when one is given.
+  auto xText = [&] { return FormatValue(LookupColumnFormat(table, independent), x); };
   TBracket column(table, independent);
   int32_t rows = table.Rows;
   if (rows < 1) return FailWith(slot, kErrNoSuchRowOrColumn);
@@ -190,10 +189,10 @@ void InterpolateFunction(TEvalFrame& f) {
       } else {
         hi = lo;
       }
-      SetMessageParam(1, dependentName);
+      SetMessageParam(1, LookupColumnName(table, dependent));
       SetMessageParam(2, LookupTableTitle(table));
-      SetMessageParam(3, independentName);
-      SetMessageParam(4, xText);
+      SetMessageParam(3, LookupColumnName(table, independent));
+      SetMessageParam(4, xText());
       if (EvaluatorLinks.addWarning && ErrorNumber == 0)
         EvaluatorLinks.addWarning(GetMessageText(kMsgExtrapolation), false);
     }
@@ -233,7 +232,8 @@ void InterpolateFunction(TEvalFrame& f) {
     xs[i] = ReadLookupCell(independent - 1, first + i - 1, table, lcNumber, text);
     if (ErrorNumber == 0) ys[i] = ReadLookupCell(dependent - 1, first + i - 1, table, lcNumber, text);
     if (ErrorNumber == kErrNonNumericCell) {
-      RaiseError(kErrDataNotProvided, dependentName, independentName, xText);
+      RaiseError(kErrDataNotProvided, LookupColumnName(table, dependent), LookupColumnName(table, independent),
+                 xText());
       SetMessageParam(4, LookupTableTitle(table));
     }
     if (ErrorNumber > 0) return;

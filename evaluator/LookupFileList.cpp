@@ -1,6 +1,7 @@
 #include "evaluator/LookupFileList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -277,6 +278,9 @@ void ReadLookupTextFile(const std::string& name, TLookupFileRec& record) {
       RaiseError(kErrUnexpectedRead, std::to_string(kIOInvalidNumber), name);
       return;
     }
+    // Counts beyond 32 bits are refused below with the others a file cannot hold.
+    rows = std::clamp<int64_t>(rows, -INT32_MAX, INT32_MAX);
+    columns = std::clamp<int64_t>(columns, -INT32_MAX, INT32_MAX);
     if (columns < 0) {
       columns = -columns;
       headerLines = static_cast<size_t>(columns);

@@ -168,7 +168,12 @@ Extended ReadLookupCell(int32_t column, int32_t row, const TResolvedTable& table
     }
     const uint8_t wanted = kind == lcNumber ? wcNumber : (kind == lcString ? wcString : wcEither);
     uint8_t flag = 0;
-    v = window->GetMyCell(std::abs(table.Reference), row + 1, column + 1, text, flag, wanted);
+    // Only a string's text is wanted here: numbers are read without formatting.
+    if (kind == lcString || kind == lcEither) {
+      v = window->GetMyCell(std::abs(table.Reference), row + 1, column + 1, text, flag, wanted);
+    } else {
+      v = window->ReadCell(std::abs(table.Reference), row + 1, column + 1, wanted, flag);
+    }
   } else {
     const TLookupColumnRec* c = table.File->Column(column + 1);
     if (c && row == -1) {

@@ -1,6 +1,7 @@
 #include "tables/LookupTableFiles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "core/BinaryIO.h"
@@ -54,6 +55,9 @@ bool ReadTwoIntegers(const std::string& line, int64_t& first, int64_t& second) {
   if (end == p) return false;
   p = end;
   second = std::strtoll(p, &end, 10);
+  // Counts beyond 32 bits are refused later with the others a file cannot hold.
+  first = std::clamp<int64_t>(first, -INT32_MAX, INT32_MAX);
+  second = std::clamp<int64_t>(second, -INT32_MAX, INT32_MAX);
   return end != p;
 }
 

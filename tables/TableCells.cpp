@@ -102,13 +102,8 @@ Extended TTableWindow::GetMyCell(int32_t table, int32_t rowCode, int32_t column,
     const TVariableRec* var = MainVariable(c->Variable);
     format = var ? var->DisplayFormat : c->Format;
   }
-  const Extended v = c->Cell(rowCode);
-  const bool stringColumn = IsStringColumn(*c);
-  if ((wanted == wcNumber && stringColumn) || (wanted == wcString && !stringColumn)) {
-    RaiseError(kErrStringMismatch);
-    return -999;
-  }
-  inputFlag = Kind == tkParametric ? c->Flag(rowCode) : (Kind == tkLookup ? 1 : 0);
+  const Extended v = CellOf(*c, rowCode, wanted, inputFlag);
+  if (ErrorNumber == kErrStringMismatch && v == -999) return v;
   text = ReadsAsEmpty(v) ? std::string() : FormatValue(format, v);
   if (Kind != tkParametric || text.empty()) return v;
 
@@ -122,6 +117,23 @@ Extended TTableWindow::GetMyCell(int32_t table, int32_t rowCode, int32_t column,
   }
   if (u != UnsetValue) text = CutTo(text + kPlusMinus + FormatValue(format, u), kCellTextCapacity);
   return uncertaintyWanted ? u : v;
+}
+
+Extended TTableWindow::CellOf(const TColumnRec& c, int32_t row, uint8_t wanted, uint8_t& inputFlag) const {
+  const bool stringColumn = IsStringColumn(c);
+  if ((wanted == wcNumber && stringColumn) || (wanted == wcString && !stringColumn)) {
+    RaiseError(kErrStringMismatch);
+    return -999;
+  }
+  inputFlag = Kind == tkParametric ? c.Flag(row) : (Kind == tkLookup ? 1 : 0);
+  return c.Cell(row);
+}
+
+Extended TTableWindow::ReadCell(int32_t table, int32_t row, int32_t column, uint8_t wanted, uint8_t& inputFlag) {
+  int32_t runs = 0, number = 0;
+  const TColumnRec* c = FindColumn(ColumnsOf(table, runs, number), column);
+  if (!c || row < 1) return UnsetValue;
+  return CellOf(*c, row, wanted, inputFlag);
 }
 
 void TTableWindow::ClearRun(TColumnList& columns, int32_t runs, int32_t run) {

@@ -103,6 +103,9 @@ class TTableWindow {
   // names no other table) the current one.
   Extended GetMyCell(int32_t table, int32_t rowCode, int32_t column, std::string& text, uint8_t& inputFlag,
                      uint8_t wanted);
+  // A cell's value as GetMyCell reads it for row codes from 1, without its
+  // text: the type test (-999 and error 247) and the input flag, no formatting.
+  Extended ReadCell(int32_t table, int32_t row, int32_t column, uint8_t wanted, uint8_t& inputFlag);
   // `sums` > 0 keeps the Parametric sum row in step; `inputMode` > 0 an input
   // (the run's calculated cells are cleared), 0 a calculated value (flags
   // stay), < 0 the flag follows the value but the run stays.
@@ -123,6 +126,7 @@ class TTableWindow {
   // The columns and runs that `table` names, and that table's number.
   TColumnList& ColumnsOf(int32_t table, int32_t& runs, int32_t& number);
   bool IsStringColumn(const TColumnRec& column) const;
+  Extended CellOf(const TColumnRec& column, int32_t row, uint8_t wanted, uint8_t& inputFlag) const;
   void SetMultipleTableList(TColumnList columns, std::vector<TRowInfoRec> rowInfo);
   void ClearRun(TColumnList& columns, int32_t runs, int32_t run);
 
