@@ -8,10 +8,12 @@
 //       first to last and last to first;
 //   (b) the Broyden tridiagonal system with x = -y,
 //       (3 + 2 Y[i]) Y[i] - Y[i-1] - 2 Y[i+1] - 1 = 0, Y[0] = Y[n+1] = 0, whose
-//       classical start point is the default guess 1: n unknowns in one block.
+//       classical start point is the default guess 1: n unknowns in one block;
+//   (c) n equations that each interpolate in a lookup file.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -130,8 +132,32 @@ void BM_SolveRoad_ChainLastToFirst(benchmark::State& state) {
 }
 void BM_SolveRoad_Broyden(benchmark::State& state) { SolveText(state, Broyden(static_cast<int>(state.range(0)))); }
 
+// n equations Y[k] = INTERPOLATE('file', 'y', 'x', x=k/n) on a lookup file of
+// 101 rows, y = x^2, read once while the first equation compiles.
+std::string InterpolateCalls(int n) {
+  static const std::string file = [] {
+    const std::string path = (std::filesystem::temp_directory_path() / "ombrel-bench-lookup.txt").string();
+    std::string text = "-1 -2\r\nA3 x\r\nA3 y\r\n";
+    for (int r = 0; r <= 100; ++r) text += std::to_string(r / 100.0) + " " + std::to_string(r * r / 1e4) + "\r\n";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+    return path;
+  }();
+  std::string text;
+  for (int k = 1; k <= n; ++k)
+    text += "Y[" + std::to_string(k) + "] = INTERPOLATE('" + file + "', 'y', 'x', x=" + std::to_string(k) + "/" +
+            std::to_string(n) + ")\r\n";
+  return text;
+}
+void BM_SolveRoad_InterpolateCalls(benchmark::State& state) {
+  SolveText(state, InterpolateCalls(static_cast<int>(state.range(0))));
+}
+
 }  // namespace
 
 BENCHMARK(BM_SolveRoad_ChainFirstToLast)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_ChainLastToFirst)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_Broyden)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_InterpolateCalls)->Arg(1000)->Unit(benchmark::kMillisecond);

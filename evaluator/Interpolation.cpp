@@ -24,23 +24,27 @@ bool IsDifferentiation(int32_t s) { return s >= icDifferentiate1; }
 // The points the sub-code uses: 2, 3 or 4.
 int32_t PointsOf(int32_t s) { return IsDifferentiation(s) ? s - 2 : s + 1; }
 
-// The rows around x of the independent column.
-class TBracket {
+// A column read as numbers, many times in one call: straight from its cells,
+// and through ReadLookupCell (which says why) when a cell cannot be read.
+class TNumberColumn {
  public:
-  TBracket(const TResolvedTable& table, int32_t column) : table_(table), column_(column) {}
-
-  bool Empty(int32_t row) {
-    std::string text;
-    return ReadLookupCell(column_ - 1, row - 1, table_, lcEmptyTest, text) != 1;
+  TNumberColumn(const TResolvedTable& table, int32_t column) : table_(table), column_(column) {
+    LookupColumnView(table, column, view_);
   }
-  Extended Value(int32_t row) {
+
+  // As LookupCellEmpty tells; a cell that cannot be read counts as empty.
+  bool Empty(int32_t row) const { return view_.IsString || !Readable(row) || view_.Values[row - 1] == UnsetValue; }
+  Extended Value(int32_t row) const {
+    if (!view_.IsString && Readable(row) && view_.Values[row - 1] != UnsetValue) return view_.Values[row - 1];
     std::string text;
     return ReadLookupCell(column_ - 1, row - 1, table_, lcNumber, text);
   }
 
  private:
+  bool Readable(int32_t row) const { return view_.Values && row >= 1 && row <= view_.Count; }
   const TResolvedTable& table_;
   int32_t column_;
+  TLookupColumnView view_;
 };
 
 void FailWith(Extended& slot, int32_t number) {
@@ -141,7 +145,7 @@ void InterpolateFunction(TEvalFrame& f) {
 
   // The texts of the messages, made only when one is given.
   auto xText = [&] { return FormatValue(LookupColumnFormat(table, independent), x); };
-  TBracket column(table, independent);
+  const TNumberColumn column(table, independent), dependentColumn(table, dependent);
   int32_t rows = table.Rows;
   if (rows < 1) return FailWith(slot, kErrNoSuchRowOrColumn);
 
@@ -200,7 +204,9 @@ void InterpolateFunction(TEvalFrame& f) {
     if (ErrorNumber > 0) return;
     b = lo;
     if (std::fabs(vHi - vLo) > kFlatTolerance) {
-      const Extended position = std::trunc(lo + (hi - lo) * (x - vLo) / (vHi - vLo));
+      // Truncated by the conversion, which costs less than trunc; x beyond the
+      // data cannot take it outside lo..hi.
+      const Extended position = lo + (hi - lo) * (x - vLo) / (vHi - vLo);
       b = position < lo ? lo : (position > hi ? hi : static_cast<int32_t>(position));
     }
   }
@@ -227,10 +233,9 @@ void InterpolateFunction(TEvalFrame& f) {
   if (n < 1) return FailWith(slot, kErrNoSuchRowOrColumn);
 
   Extended xs[kMaxPoints], ys[kMaxPoints];
-  std::string text;
   for (int32_t i = 0; i < n; ++i) {
-    xs[i] = ReadLookupCell(independent - 1, first + i - 1, table, lcNumber, text);
-    if (ErrorNumber == 0) ys[i] = ReadLookupCell(dependent - 1, first + i - 1, table, lcNumber, text);
+    xs[i] = column.Value(first + i);
+    if (ErrorNumber == 0) ys[i] = dependentColumn.Value(first + i);
     if (ErrorNumber == kErrNonNumericCell) {
       RaiseError(kErrDataNotProvided, LookupColumnName(table, dependent), LookupColumnName(table, independent),
                  xText());

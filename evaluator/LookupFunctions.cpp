@@ -2,6 +2,7 @@
 // NLookupRows, and the resolution of their table argument and cells.
 #include "evaluator/LookupFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -27,7 +28,7 @@ constexpr Extended kFlatTolerance = 1e-20L;
 
 int32_t TruncatedInt(Extended x) {
   if (!(std::fabs(x) < 2147483647.0L)) return x > 0 ? INT32_MAX : (x < 0 ? INT32_MIN + 1 : 0);
-  return static_cast<int32_t>(std::trunc(x));
+  return static_cast<int32_t>(x);
 }
 
 void Warn(int32_t number) {
@@ -208,6 +209,21 @@ Extended ReadLookupCell(int32_t column, int32_t row, const TResolvedTable& table
     RaiseError(kErrNonNumericCell, std::to_string(row + 1), std::to_string(column + 1), "Lookup");
   }
   return ErrorNumber > 0 ? kFailValue : v;
+}
+
+bool LookupColumnView(const TResolvedTable& table, int32_t column, TLookupColumnView& view) {
+  view = TLookupColumnView{};
+  if (table.File) {
+    const TLookupColumnRec* c = table.File->Column(column);
+    if (!c) return false;
+    view = {c->Values.data(), std::min(table.Rows, static_cast<int32_t>(c->Values.size())), c->IsString != 0};
+    return true;
+  }
+  const TColumnList* columns = WindowColumns(table.Reference);
+  const TColumnRec* c = columns ? FindColumn(*columns, column) : nullptr;
+  if (!c) return false;
+  view = {c->Values.data(), std::min(table.Rows, c->Cells()), c->Format.kind == fkString};
+  return true;
 }
 
 std::string LookupColumnName(const TResolvedTable& table, int32_t column) {

@@ -32,6 +32,15 @@ enum TLookupCellKind : int32_t { lcNumber = 1, lcString = 2, lcEmptyTest = 3, lc
 // Cell (row, column), both from 0. An empty cell is error 67 unless the empty
 // test asks (1 filled, 0 empty, -1 unreadable; it never fails). -999 on error.
 Extended ReadLookupCell(int32_t column, int32_t row, const TResolvedTable& table, int32_t kind, std::string& text);
+// The cells of one column, to be read many times within one call: the values
+// of rows 1..count, and whether the column holds strings. False when the
+// table has no such column.
+struct TLookupColumnView {
+  const Extended* Values = nullptr;
+  int32_t Count = 0;
+  bool IsString = false;
+};
+bool LookupColumnView(const TResolvedTable& table, int32_t column, TLookupColumnView& view);
 // The name of column `column` (from 1) and its display format.
 std::string LookupColumnName(const TResolvedTable& table, int32_t column);
 TNumberFormat LookupColumnFormat(const TResolvedTable& table, int32_t column);
