@@ -1,25 +1,44 @@
-// The program: installs the Qt platform services under the engine and starts
-// the engine from the folder of the program file.
+// The program: the Qt platform services under the engine, the start-up in its
+// order, the message loop, and the last clean-up. An exception that escapes a
+// command ends the program through the fatal-error path.
 #include <QApplication>
 
 #include <filesystem>
 
-#include "compiler/EngineStart.h"
+#include "app/ProgramWindows.h"
 #include "core/FileNames.h"
-#include "core/PreferencesFile.h"
+#include "platform/InstanceNames.h"
 #include "platform/qt/QtPlatform.h"
+#include "shell/Startup.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Ombrel");
+  ombrel::TProgramApplication app(argc, argv);
+  QApplication::setApplicationName("ombrel");
+  QApplication::setQuitOnLastWindowClosed(false);
   ombrel::TQtPlatform platform;
   ombrel::InstallPlatform(&platform);
+  ombrel::InstallWindowLinks();
 
-  const std::string folder = std::filesystem::path(ombrel::OwnProgramPath()).parent_path().string();
-  const bool started = ombrel::StartEngine(folder, folder);
+  ombrel::TParameters params;
+  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+  const std::string programFolder = std::filesystem::path(ombrel::OwnProgramPath()).parent_path().string();
 
-  if (started) ombrel::SaveDefaultUnitsList();
-  ombrel::StopEngine();
+  ombrel::TInstanceNames names;
+  const bool namesUsable = names.Open(ombrel::TInstanceNames::DefaultFolder());
+  int status = 0;
+  {
+    ombrel::TKUV_D main;
+    ombrel::TProgramWindows windows;
+    const ombrel::TStartupOutcome outcome = ombrel::RunStartup(
+        params, programFolder, ombrel::CurrentFolder(), main, windows, namesUsable ? &names : nullptr);
+    windows.StartupDone();
+    if (outcome.RunLoop) {
+      status = app.exec();
+    } else {
+      status = outcome.ExitStatus;
+    }
+    if (outcome.RunLoop || outcome.ExitStatus != 1) main.FormDestroy();
+  }
   ombrel::InstallPlatform(nullptr);
-  return started ? 0 : 1;
+  return status;
 }

@@ -3,17 +3,17 @@
 // compiler, evaluator and solver. Each run starts from a model that was never
 // compiled. The counters split the time between the solver's calls (those the
 // compiler makes while reading included) and the rest, the compile, and give
-// the Newton iterations of the last block.
-//   (a) a chain of explicit equations, X[1] = 1, X[i] = X[i-1] + 0.5 i, written
-//       first to last and last to first;
-//   (b) the Broyden tridiagonal system with x = -y,
-//       (3 + 2 Y[i]) Y[i] - Y[i-1] - 2 Y[i+1] - 1 = 0, Y[0] = Y[n+1] = 0, whose
-//       classical start point is the default guess 1: n unknowns in one block;
-//   (c) n equations that each interpolate in a lookup file.
+// the Newton iterations of the last block. The models are those of
+// BenchModels.h; reference_error is the largest relative difference of the
+// solution from the values computed apart (BenchReferences.h). A last model
+// has n equations that each interpolate in a lookup file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -25,7 +25,10 @@
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "BenchModels.h"
+#include "BenchReferences.h"
 
 using namespace ombrel;
 
@@ -71,28 +74,22 @@ bool EnsureEngine() {
   return started;
 }
 
-std::string Chain(int n, bool lastFirst) {
-  std::string text;
-  for (int k = 2; k <= n; ++k) {
-    const int i = lastFirst ? n + 2 - k : k;
-    text += "X[" + std::to_string(i) + "] = X[" + std::to_string(i - 1) + "] + 0.5*" + std::to_string(i) + "\r\n";
+// The largest relative difference from the reference values of the model,
+// computed apart; infinite when a variable is missing.
+double ReferenceError(const char* model, int size) {
+  CurrentProgramUnit = MainProgramUnit();
+  const TProgramUnitRec* main = CurrentProgramUnit;
+  double worst = 0;
+  for (const bench::TReferenceValue& r : bench::kReferenceValues) {
+    if (std::strcmp(r.Model, model) != 0 || r.Size != size) continue;
+    const int32_t number = FindVariable(r.Name);
+    if (number <= 0) return HUGE_VAL;
+    worst = std::max(worst, static_cast<double>(std::fabs(main->Var(number).Value - r.Value) / std::fabs(r.Value)));
   }
-  return lastFirst ? text + "X[1] = 1\r\n" : "X[1] = 1\r\n" + text;
+  return worst;
 }
 
-std::string Broyden(int n) {
-  std::string text;
-  for (int i = 1; i <= n; ++i) {
-    const std::string y = "Y[" + std::to_string(i) + "]";
-    text += "(3 + 2*" + y + ")*" + y;
-    if (i > 1) text += " - Y[" + std::to_string(i - 1) + "]";
-    if (i < n) text += " - 2*Y[" + std::to_string(i + 1) + "]";
-    text += " - 1 = 0\r\n";
-  }
-  return text;
-}
-
-void SolveText(benchmark::State& state, const std::string& text) {
+void SolveText(benchmark::State& state, const std::string& text, const char* model = nullptr) {
   if (!EnsureEngine()) {
     state.SkipWithError("the engine did not start");
     return;
@@ -117,6 +114,7 @@ void SolveText(benchmark::State& state, const std::string& text) {
     state.ResumeTiming();
   }
   SolverCalls = DefaultSolverCalls;
+  if (model) state.counters["reference_error"] = ReferenceError(model, static_cast<int>(state.range(0)));
   const double runs = static_cast<double>(state.iterations());
   state.counters["compile_ms"] = 1e3 * (total - solver) / runs;
   state.counters["solve_ms"] = 1e3 * solver / runs;
@@ -125,12 +123,20 @@ void SolveText(benchmark::State& state, const std::string& text) {
 }
 
 void BM_SolveRoad_ChainFirstToLast(benchmark::State& state) {
-  SolveText(state, Chain(static_cast<int>(state.range(0)), false));
+  SolveText(state, bench::Chain(static_cast<int>(state.range(0))), "Chain");
 }
 void BM_SolveRoad_ChainLastToFirst(benchmark::State& state) {
-  SolveText(state, Chain(static_cast<int>(state.range(0)), true));
+  SolveText(state, bench::Chain(static_cast<int>(state.range(0)), true), "Chain");
 }
-void BM_SolveRoad_Broyden(benchmark::State& state) { SolveText(state, Broyden(static_cast<int>(state.range(0)))); }
+void BM_SolveRoad_Broyden(benchmark::State& state) {
+  SolveText(state, bench::Broyden(static_cast<int>(state.range(0))), "Broyden");
+}
+void BM_SolveRoad_Grid(benchmark::State& state) {
+  SolveText(state, bench::Grid(static_cast<int>(state.range(0))), "Grid");
+}
+void BM_SolveRoad_DenseRowColumn(benchmark::State& state) {
+  SolveText(state, bench::DenseRowColumn(static_cast<int>(state.range(0))), "DenseRowColumn");
+}
 
 // n equations Y[k] = INTERPOLATE('file', 'y', 'x', x=k/n) on a lookup file of
 // 101 rows, y = x^2, read once while the first equation compiles.
@@ -159,5 +165,7 @@ void BM_SolveRoad_InterpolateCalls(benchmark::State& state) {
 
 BENCHMARK(BM_SolveRoad_ChainFirstToLast)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_ChainLastToFirst)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveRoad_Broyden)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_Broyden)->Arg(100)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_Grid)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_DenseRowColumn)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_InterpolateCalls)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -35,8 +35,8 @@ bool RefuseOperatorMarks(const std::string& line) {
   for (char c : line) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == '\'') quoted = !quoted;
-    const bool operandStart = InSet(DelimiterSet, before) || before == '<' || before == '>';
-    const bool mark = u >= kFirstMark && (u < kFirstOpcodeMark || operandStart);
+    const bool mark =
+        u >= kFirstMark && (u < kFirstOpcodeMark || IsDelimiter(before) || before == '<' || before == '>');
     if (!quoted && mark) {
       ErrorHelpContext = kHelpVariableNames;
       RaiseError(kErrIllegalName, std::string(1, c));

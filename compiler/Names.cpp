@@ -63,7 +63,7 @@ void CheckVariableName(const std::string& name) {
       if (EvaluateSubscripts(checked, i, holdsName) != 0) return;
       continue;
     }
-    if (InSet(PrecedenceString, c) || c == '{' || c == '}' || c == '"') {
+    if (OperatorWord(c) != 0 || c == '{' || c == '}' || c == '"') {
       IllegalName(c);
       return;
     }

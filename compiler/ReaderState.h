@@ -21,10 +21,17 @@ struct TCommentState {
 enum class TCommentMark { Opened, Nested, Closed, Stray };
 
 // The next character at or after `from` that changes `state`; npos for none.
+// (A plain walk: find_first_of looks each character up in the set with a
+// library call, and every statement is walked this way more than once.)
 inline size_t FindCommentMark(const TCommentState& state, std::string_view text, size_t from) {
   if (state.ended) return std::string_view::npos;
-  if (state.depth == 0) return text.find_first_of("{}\"", from);
-  return text.find_first_of(state.kind == 1 ? "{}" : "\"", from);
+  const bool outside = state.depth == 0, braces = outside || state.kind == 1;
+  const bool quotes = outside || state.kind != 1;
+  for (size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((braces && (c == '{' || c == '}')) || (quotes && c == '"')) return i;
+  }
+  return std::string_view::npos;
 }
 
 // Applies the mark `c` that FindCommentMark found.

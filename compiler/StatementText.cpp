@@ -1,5 +1,6 @@
 #include "compiler/StatementText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string_view>
@@ -196,10 +197,10 @@ int32_t TLimitEvaluator::Name(std::string_view name) {
 
 // The blanks that RemoveStatementBlanks treats as separating two words.
 bool IsBlankDelimiter(char c, bool complexMode) {
-  return InSet(DelimiterSet, c) || (complexMode && c == PolarAngleSign);
+  return IsDelimiter(c) || (complexMode && c == PolarAngleSign);
 }
 
-bool IsTokenDelimiter(char c) { return InSet(TokenDelimiters, c); }
+bool IsTokenDelimiter(char c) { return IsTokenDelimiterCharacter(c); }
 
 }  // namespace
 
@@ -223,11 +224,9 @@ bool TableRunCellValue(int32_t variable, bool& isColumn, Extended& value) {
 }
 
 void RemoveStatementBlanks(std::string& text) {
-  std::string source;
-  source.reserve(text.size());
-  for (char c : text) {
-    if (c != 1 && c != '\r') source += c;
-  }
+  std::string source = text;
+  source.erase(std::remove_if(source.begin(), source.end(), [](char c) { return c == 1 || c == '\r'; }),
+               source.end());
   if (source.find(' ') == std::string::npos) {
     text.swap(source);
     return;
@@ -332,7 +331,7 @@ void RestoreStringConstants(std::string& text) {
 void ComplexSuffixToFunction(bool real, std::string& text) {
   const char letter = real ? 'R' : 'I';
   const char* function = real ? "Real(" : "Imag(";
-  auto isDelimiter = [](char c) { return InSet(DelimiterSet, c); };
+  auto isDelimiter = [](char c) { return IsDelimiter(c); };
   std::string out;
   out.reserve(text.size() + 16);
   size_t i = 0;

@@ -126,17 +126,24 @@ Extended ReadTerm(std::string_view s, size_t& i, bool first, std::string_view ex
   }
   size_t end = i;
   if (IsDigit(c)) {
-    while (end < s.size() && !IsSubscriptOperator(s[end])) ++end;
+    bool digitsOnly = true;
     int64_t n = 0;
-    bool ok = false;
-    TextToInteger(std::string(s.substr(i, end - i)), n, ok);
+    while (end < s.size() && !IsSubscriptOperator(s[end])) {
+      digitsOnly = digitsOnly && IsDigit(s[end]);
+      if (digitsOnly && end - i < 18) n = n * 10 + (s[end] - '0');
+      ++end;
+    }
+    // A subscript of up to 18 digits is its own value; anything else is read
+    // as a number is.
+    bool ok = digitsOnly && end - i <= 18;
+    if (!ok) TextToInteger(std::string(s.substr(i, end - i)), n, ok);
     if (!ok) {
       BadSubscript();
       return 0;
     }
     value = static_cast<Extended>(n);
   } else {
-    while (end < s.size() && !IsSubscriptOperator(s[end]) && DelimiterSet.find(s[end]) == std::string::npos &&
+    while (end < s.size() && !IsSubscriptOperator(s[end]) && !IsDelimiter(s[end]) &&
            s[end] != ArgumentSeparator && s.substr(end, 2) != "..") {
       ++end;
     }

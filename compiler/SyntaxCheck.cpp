@@ -1,6 +1,7 @@
 #include "compiler/SyntaxCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "compiler/CompileErrors.h"
@@ -22,6 +23,30 @@ namespace {
 
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// Two-character pieces written one after the other, with the characters
+// that begin one, so that a text is looked through once for all of them.
+struct TPairSet {
+  std::string_view pairs;
+  std::array<bool, 256> first{};
+  constexpr explicit TPairSet(std::string_view p) : pairs(p) {
+    for (size_t k = 0; k + 1 < p.size(); k += 2) first[static_cast<unsigned char>(p[k])] = true;
+  }
+};
+
+bool HoldsAnyPair(std::string_view text, const TPairSet& set) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (!set.first[static_cast<unsigned char>(text[i])]) continue;
+    for (size_t k = 0; k + 1 < set.pairs.size(); k += 2) {
+      if (set.pairs[k] == text[i] && set.pairs[k + 1] == text[i + 1]) return true;
+    }
+  }
+  return false;
+}
+
+constexpr TPairSet kOperandAfterOperator("=*^+=/");
+constexpr TPairSet kEmptyOperands("^),,,:*)/)+)-))(");
+constexpr TPairSet kSignPairs("**--+--+++=-(-");
+
 bool HoldsNoCase(const std::string& text, std::string_view upperPart) {
   return UpperCase(text).find(upperPart) != std::string::npos;
 }
@@ -38,7 +63,7 @@ void CheckSurface(std::string& text) {
   if (!text.empty() && std::string_view("=+-(^*/").find(text.back()) != std::string_view::npos) {
     RaiseError(kErrSyntax);
   }
-  if (Holds(text, "=*") || Holds(text, "^+") || Holds(text, "=/")) RaiseError(kErrSyntax);
+  if (HoldsAnyPair(text, kOperandAfterOperator)) RaiseError(kErrSyntax);
   if (ErrorNumber == 0 && Holds(text, "()")) RaiseError(kErrSyntax);
   // Every empty last argument is looked at, not only the first: one left in
   // the text would compile into a separator with no value.
@@ -49,12 +74,12 @@ void CheckSurface(std::string& text) {
     }
     text.insert(at + 1, 1, '1');
   }
-  for (std::string_view bad : {"^)", ",,", ",:", "*)", "/)", "+)", "-)", ")("}) {
-    if (Holds(text, bad)) RaiseError(kErrSyntax);
-  }
+  if (HoldsAnyPair(text, kEmptyOperands)) RaiseError(kErrSyntax);
 }
 
 void NormaliseSigns(std::string& text) {
+  // Most statements hold none of the pieces, and then no replacement applies.
+  if (!HoldsAnyPair(text, kSignPairs)) return;
   ReplaceAllLong("**", "^", text);
   ReplaceAllLong("--", "+", text);
   ReplaceAllLong("+-", "-", text);

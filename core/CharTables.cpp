@@ -1,5 +1,8 @@
 #include "core/CharTables.h"
 
+#include <array>
+#include <cstdint>
+
 #include "core/ErrorState.h"
 
 namespace ombrel {
@@ -13,6 +16,23 @@ const std::string kNumberCharacters = "0123456789.E+-";
 }  // namespace
 
 std::string PrecedenceString = kPrecedence;
+
+namespace {
+// Each character's operator word and its delimiter classes, read at every
+// character of every statement the compiler walks: tables made from the
+// strings whenever InitCharacterTables sets them.
+constexpr uint8_t kDelimiterClass = 1, kTokenDelimiterClass = 2;
+struct TCharacterTables {
+  std::array<uint8_t, 256> operatorWords{}, classes{};
+  TCharacterTables(const std::string& precedence, const std::string& delimiters, const std::string& tokens) {
+    for (size_t p = precedence.size(); p-- > 0;)
+      operatorWords[static_cast<unsigned char>(precedence[p])] = static_cast<uint8_t>(p + 1);
+    for (char c : delimiters) classes[static_cast<unsigned char>(c)] |= kDelimiterClass;
+    for (char c : tokens) classes[static_cast<unsigned char>(c)] |= kTokenDelimiterClass;
+  }
+};
+TCharacterTables tables(kPrecedence, kDelimiters, kTokenDelimiters);
+}  // namespace
 std::string DelimiterSet = kDelimiters;
 std::string TokenDelimiters = kTokenDelimiters;
 std::string NumberCharacters = kNumberCharacters;
@@ -43,11 +63,15 @@ void InitCharacterTables(char systemDecimalSeparator) {
     }
   }
   DigitsAndPoint = std::string("0123456789") + DecimalSeparator;
+  tables = TCharacterTables(PrecedenceString, DelimiterSet, TokenDelimiters);
 }
 
-int OperatorWord(char c) {
-  size_t p = PrecedenceString.find(c);
-  return p == std::string::npos ? 0 : static_cast<int>(p + 1);
+int OperatorWord(char c) { return tables.operatorWords[static_cast<unsigned char>(c)]; }
+
+bool IsDelimiter(char c) { return (tables.classes[static_cast<unsigned char>(c)] & kDelimiterClass) != 0; }
+
+bool IsTokenDelimiterCharacter(char c) {
+  return (tables.classes[static_cast<unsigned char>(c)] & kTokenDelimiterClass) != 0;
 }
 
 }  // namespace ombrel

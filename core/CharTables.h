@@ -24,7 +24,11 @@ extern char DecimalSeparator;
 // '.' or ',' shows message 396 and continues with ','.
 void InitCharacterTables(char systemDecimalSeparator);
 
-// 1-based position of `c` in PrecedenceString, 0 when absent.
+// 1-based position of `c` in PrecedenceString (as InitCharacterTables last set
+// it), 0 when absent.
 int OperatorWord(char c);
+// Whether `c` is in DelimiterSet, or in TokenDelimiters (likewise).
+bool IsDelimiter(char c);
+bool IsTokenDelimiterCharacter(char c);
 
 }  // namespace ombrel

@@ -100,6 +100,8 @@ constexpr int32_t kMsgCannotBeDetermined = 234;
 constexpr int32_t kErrLimitsReversed = 235;
 constexpr int32_t kErrParameterOutOfRange = 236;
 constexpr int32_t kErrIncludeModelFile = 238;
+constexpr int32_t kMsgUpdateGuesses = 241;
+constexpr int32_t kMsgResetGuesses = 242;
 constexpr int32_t kErrIfOutsideRoutine = 244;
 constexpr int32_t kErrStringOperation = 245;
 constexpr int32_t kErrStringAssignment = 246;
@@ -169,7 +171,9 @@ constexpr int32_t kErrExternalNotFound = 382;
 constexpr int32_t kErrSingular = 384;
 constexpr int32_t kMsgAccessDenied = 388;
 constexpr int32_t kErrUnexpectedIO = 389;
+constexpr int32_t kMsgAnotherCopy = 391;
 constexpr int32_t kMsgDecimalSeparator = 396;
+constexpr int32_t kMsgEditorLimit = 399;
 constexpr int32_t kMsgNoMemoryForText = 405;
 constexpr int32_t kMsgBrowseForFile = 424;
 constexpr int32_t kErrMissingRowData = 429;
@@ -183,6 +187,7 @@ constexpr int32_t kErrConvertTempArguments = 497;
 // A warning shown in a box; no error is set.
 constexpr int32_t kMsgTemperatureDifference = 499;
 constexpr int32_t kMsgMainName = 506;
+constexpr int32_t kMsgLastIterationValues = 514;
 constexpr int32_t kErrDefaultsMissing = 560;
 constexpr int32_t kErrStringVal = 562;
 constexpr int32_t kErrStringValSyntax = 563;
@@ -210,6 +215,7 @@ constexpr int32_t kMsgDeleteExistingTable = 655;
 constexpr int32_t kMsgShowWarnings = 656;
 constexpr int32_t kErrUncertaintyIndex = 661;
 constexpr int32_t kMsgNoUnitsFile = 666;
+constexpr int32_t kMsgMissingWorkingFolder = 667;
 constexpr int32_t kErrReferenceFixed = 671;
 constexpr int32_t kErrReferenceDesignation = 672;
 constexpr int32_t kErrDirectiveFormat = 673;
@@ -237,6 +243,10 @@ constexpr int32_t kErrTableTooLargeToStore = 840;
 // Ours: a text lookup file whose counts promise more than it holds.
 constexpr int32_t kErrLookupFileDamaged = 841;
 // Its whole text is ErrorText; a warning status of the evaluator.
+constexpr int32_t kMsgNoHelpInstalled = 830;
+constexpr int32_t kMsgDiscardChanges = 831;
+constexpr int32_t kMsgCrashNotSaved = 832;
+constexpr int32_t kMsgMacrosNotBuilt = 833;
 constexpr int32_t kErrEvaluatorWarning = 900;
 
 // Help topics.
@@ -276,6 +286,7 @@ constexpr int32_t kHelpInterpolate2D = 399;
 constexpr int32_t kHelpReference = 409;
 constexpr int32_t kHelpConvergence = 418;
 constexpr int32_t kHelpConditional = 432;
+constexpr int32_t kHelpWorkingFolder = 447;
 constexpr int32_t kHelpDoLast = 464;
 
 }  // namespace ombrel

@@ -1,5 +1,6 @@
 #include "core/NumberText.h"
 
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -100,6 +101,45 @@ std::string ExponentialText(Extended x, int decimals) {
   return s;
 }
 
+namespace {
+
+// A number of at most 19 digits (leading zeros counted) and no exponent, as
+// most equations write them, read without the C library: the digits make an
+// exact integer and the power of ten is exact, so their one correctly rounded
+// quotient is what strtold gives. False for other numbers.
+bool ReadPlainDecimal(const std::string& s, Extended& value) {
+  static const auto powers = [] {
+    std::array<Extended, 20> p{};
+    p[0] = 1;
+    for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+    return p;
+  }();
+  size_t i = 0;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) ++i;
+  uint64_t digits = 0;
+  size_t count = 0, fraction = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 19) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  Extended v = static_cast<Extended>(digits);
+  if (fraction > 0) v /= powers[fraction];
+  value = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 void TextToExtended(const std::string& text, Extended& value, int32_t& errorPos) {
   std::string s = text;
   if (DecimalSeparator != '.') {
@@ -111,6 +151,7 @@ void TextToExtended(const std::string& text, Extended& value, int32_t& errorPos)
     value = 0;
     return;
   }
+  if (ReadPlainDecimal(s, value)) return;
   errno = 0;
   value = std::strtold(s.c_str(), nullptr);
   if (errno == ERANGE && std::isinf(value)) errorPos = static_cast<int32_t>(s.size());

@@ -11,6 +11,7 @@ bool MacroRecording = false;
 bool MacroWindowRunning = false;
 bool DistributableMode = false;
 bool ModelSaved = true;
+bool DialogShowing = false;
 
 int32_t TableCurrentRun = 0;
 int32_t FirstTableRun = 0;

@@ -20,6 +20,9 @@ extern bool DistributableMode;
 // The model has no unsaved changes: set after reading, New and a save, cleared
 // by every edit of the equations and by the main window's MarkChanged.
 extern bool ModelSaved;
+// One of the modal dialogs that the main window's key hook leaves alone is
+// open (set by those dialogs while they are active).
+extern bool DialogShowing;
 
 // The parametric-table run being solved (0 outside table runs) and the range of
 // runs (set by the table run loop).

@@ -190,6 +190,10 @@ void AddVariable(std::string_view name) {
     return;
   }
   try {
+    // A large model grows its table once to the limit: the pages are taken
+    // only as variables are added, and none is copied again.
+    if (unit->Variables.size() == unit->Variables.capacity() && unit->Variables.size() >= 256)
+      unit->Variables.reserve(kMaxVariables);
     unit->Variables.emplace_back();
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();

@@ -7,6 +7,8 @@ namespace ombrel {
 namespace {
 TEquationsEditor* registeredEditor = nullptr;
 TChildWindowLink* registeredFrame = nullptr;
+TResultWindowsLink* registeredResults = nullptr;
+TMacroLineSink macroLineSink = nullptr;
 }  // namespace
 
 TTextEditor& MemoryEditor() {
@@ -23,6 +25,31 @@ void RegisterEquationsEditor(TEquationsEditor* editor) { registeredEditor = edit
 TChildWindowLink* ChildWindows() { return registeredFrame; }
 
 void RegisterChildWindows(TChildWindowLink* link) { registeredFrame = link; }
+
+TResultWindowsLink* ResultWindows() { return registeredResults; }
+
+void RegisterResultWindows(TResultWindowsLink* link) { registeredResults = link; }
+
+void RegisterMacroLineSink(TMacroLineSink sink) { macroLineSink = sink; }
+
+std::vector<std::string>& RecordedMacroLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void AppendMacroLine(const std::string& line) {
+  if (macroLineSink) {
+    macroLineSink(line);
+  } else {
+    RecordedMacroLines().push_back(line);
+  }
+}
+
+std::string TEquationsEditor::SelText() const {
+  const std::string text = Text();
+  const size_t start = std::min(static_cast<size_t>(std::max(SelStart(), 0)), text.size());
+  return text.substr(start, static_cast<size_t>(std::max(SelLength(), 0)));
+}
 
 void TTextEditor::IndexLines() {
   lineStarts_.assign(1, 0);

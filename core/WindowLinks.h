@@ -9,6 +9,9 @@
 
 namespace ombrel {
 
+// The most characters an Equations editor holds; longer text is refused whole.
+constexpr int32_t kEditorCapacity = 327680;
+
 // The Equations window's editor: its text (Windows-1252, lines ended by CR LF),
 // selection and line positions, and the error display.
 class TEquationsEditor {
@@ -55,6 +58,15 @@ class TEquationsEditor {
   // the colouring of thousands of ranges is drawn once. Releasing it also
   // refreshes the split view.
   virtual void SetReadingLock(bool locked) {}
+
+  // The length of the text, line ends counted as two characters, without
+  // copying it.
+  virtual int32_t TextLength() const { return static_cast<int32_t>(Text().size()); }
+  virtual std::string SelText() const;
+  // Takes back the last edit; ClearUndo forgets every edit Undo could take back.
+  virtual void Undo() {}
+  virtual void ClearUndo() {}
+  virtual void Repaint() {}
 };
 
 // An editor that keeps its text in memory: the one used when no window exists.
@@ -80,8 +92,12 @@ class TTextEditor : public TEquationsEditor {
   TView SaveView() const override;
   void RestoreView(const TView& view) override;
   void SetReadingLock(bool locked) override { readingLocked = locked; }
+  void Undo() override { ++undone; }
+  void ClearUndo() override { ++undoCleared; }
 
   bool hideSelection = true;
+  int undone = 0;
+  int undoCleared = 0;
   bool readingLocked = false;
   int broughtForward = 0;
   int32_t firstVisibleLine = 0;
@@ -106,10 +122,45 @@ class TChildWindowLink {
   virtual bool Exists(int32_t slot) const = 0;
   // Shows the window inside the frame (restoring it when minimised) and focuses it.
   virtual void ShowAndFocus(int32_t slot) = 0;
+  // The window has been shown and not hidden since.
+  virtual bool Shown(int32_t slot) const { return Exists(slot); }
+  // Closing a child window hides it; the window and its contents stay.
+  virtual void Close(int32_t slot) {}
+  // Frees the window once the current event is done and clears its slot.
+  virtual void Release(int32_t slot) {}
+  // The frame's child window in front: its slot, 99 for the Macro window, 0 for none.
+  virtual int32_t ActiveSlot() const { return 0; }
 };
 
 // The registered frame, or nullptr while none exists (no window then exists).
 TChildWindowLink* ChildWindows();
 void RegisterChildWindows(TChildWindowLink* link);
+
+// What the calculation and edit commands need of the Solution (slot 2) and
+// Residuals (slot 3) windows themselves.
+class TResultWindowsLink {
+ public:
+  virtual ~TResultWindowsLink() = default;
+  virtual void SetSolutionCaption(const std::string& caption) = 0;
+  // The Solution window has something to show.
+  virtual bool VarinSolution() const = 0;
+  // Copies the window of `slot` (2 or 3) to the clipboard.
+  virtual void CopyToClipboard(int32_t slot) {}
+  // Searches the Residuals window's lines and shows the line found; notFound is
+  // set (after a beep) when there is none.
+  virtual void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound,
+                               bool wholeWord, bool matchCase) {}
+};
+
+// The registered Solution window, or nullptr while none exists.
+TResultWindowsLink* ResultWindows();
+void RegisterResultWindows(TResultWindowsLink* link);
+
+// Where the macro lines that commands record go: the Macro window once it
+// registers its sink; until then they are kept in order in RecordedMacroLines.
+using TMacroLineSink = void (*)(const std::string& line);
+void RegisterMacroLineSink(TMacroLineSink sink);
+void AppendMacroLine(const std::string& line);
+std::vector<std::string>& RecordedMacroLines();
 
 }  // namespace ombrel

@@ -3,8 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <time.h>
+
 #include <cerrno>
-#include <chrono>
+#include <cstdint>
 
 extern char** environ;
 
@@ -46,11 +48,19 @@ TModalResult THeadlessPlatform::MessageBox(int32_t kind, const std::string& text
   return answer;
 }
 
+uint32_t MonotonicTickCount() {
+  // The coarse clock is read without leaving user space and without a
+  // serialising counter read, at a few milliseconds' resolution: finer than
+  // the tick count it stands for, and cheap enough to read at every
+  // evaluation, as the user-break poll does.
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
 uint32_t THeadlessPlatform::TickCount() {
   if (clock) return *clock;
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return MonotonicTickCount();
 }
 
 bool THeadlessPlatform::KeyDown(TKey key) {

@@ -40,6 +40,11 @@ enum class TCursorKind { Normal, Hourglass, AppStarting, Program5 };
 // The buttons of a box kind, first button first; the first is the default.
 std::vector<TModalResult> ButtonsOfKind(int32_t kind);
 
+// The system's monotonic clock in milliseconds, at a few milliseconds'
+// resolution, wrapping like a 32-bit tick count: what both platforms' tick
+// counts read.
+uint32_t MonotonicTickCount();
+
 class TPlatformServices {
  public:
   virtual ~TPlatformServices() = default;

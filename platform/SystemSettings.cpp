@@ -55,4 +55,19 @@ std::string LoggedOnUserName() {
   return user ? user : "";
 }
 
+bool DesktopOpenerAvailable() {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::string list = path;
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t end = list.find(':', from);
+    std::string folder = list.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (!folder.empty() && access((folder + "/xdg-open").c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  return false;
+}
+
 }  // namespace ombrel

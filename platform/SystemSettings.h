@@ -12,6 +12,8 @@ char SystemDecimalSeparator();
 // The language of the user's messages locale in upper case ("FR" for fr_CA.UTF-8);
 // "" for the C locale or none.
 std::string UserLanguage();
+// The desktop's opener of documents (xdg-open) is on the search path.
+bool DesktopOpenerAvailable();
 // The login name of the user running the program; "" when the system gives none.
 std::string LoggedOnUserName();
 

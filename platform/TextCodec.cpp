@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ombrel {
@@ -43,6 +44,9 @@ int ByteOf(uint32_t cp) {
 }  // namespace
 
 std::string Win1252ToUtf8(const std::string& text) {
+  // Plain ASCII, as nearly every name and value is, reads the same in both.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text;
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   for (unsigned char c : text) AppendUtf8(out, CodePointOf(c));
@@ -87,5 +91,9 @@ std::string Utf8ToWin1252(const std::string& text) {
   }
   return out;
 }
+
+uint32_t Win1252CodePoint(unsigned char byte) { return CodePointOf(byte); }
+
+int Win1252ByteOf(uint32_t codePoint) { return ByteOf(codePoint); }
 
 }  // namespace ombrel

@@ -20,7 +20,13 @@ int32_t AddSparseEntry(TStructuralArrays& s, int32_t row, int32_t column, int32_
   if (e != 0) {
     s.FreeEntries = s.Entries[static_cast<size_t>(e)].NextInRow;
   } else {
-    if (!GrowReported([&] { s.Entries.emplace_back(); })) return 0;
+    // Fourfold growth: fewer copies of a pool that fill-in makes large.
+    if (!GrowReported([&] {
+          if (s.Entries.size() == s.Entries.capacity() && s.Entries.size() >= 4096)
+            s.Entries.reserve(4 * s.Entries.size());
+          s.Entries.emplace_back();
+        }))
+      return 0;
     e = static_cast<int32_t>(s.Entries.size() - 1);
   }
   TSparseEntry& entry = s.Entries[static_cast<size_t>(e)];

@@ -1,6 +1,7 @@
 #include "solver/NewtonSolver.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "core/ErrorState.h"
@@ -55,13 +56,38 @@ class TBlockSolver {
   void RandomRestartBlock(int32_t block);
 
   TStructuralArrays& Lists() { return *lists_; }
+  // The equation of each row and the variable of each column stay those of its
+  // entries from the blocking for the whole solve of a block: the fill-in has
+  // neither, and the factorisation gives every row and column back its place.
+  void RememberBlock();
+  TEquationRec* RowEq(int32_t i) {
+    return rowEquations_.empty() ? RowEquation(Lists(), i) : rowEquations_[At(i - unit_.RangeFirst)];
+  }
+  int32_t ColumnVar(int32_t i) {
+    return columnVariables_.empty() ? ColumnVariable(Lists(), i) : columnVariables_[At(i - unit_.RangeFirst)];
+  }
   std::vector<Extended>& Work() { return *vector_; }
 
   TProgramUnitRec& unit_;
   // The block's lists and the work vector; PartialDerivative alone needs neither.
   TStructuralArrays* lists_;
   std::vector<Extended>* vector_;
+  std::vector<TEquationRec*> rowEquations_;
+  std::vector<int32_t> columnVariables_;
 };
+
+void TBlockSolver::RememberBlock() {
+  try {
+    for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) {
+      rowEquations_.push_back(RowEquation(Lists(), i));
+      columnVariables_.push_back(ColumnVariable(Lists(), i));
+    }
+  } catch (const std::bad_alloc&) {
+    // The lists answer as before, only slower.
+    rowEquations_.clear();
+    columnVariables_.clear();
+  }
+}
 
 int64_t ElapsedSeconds() { return (Platform().TickCount() - CalcStartTick) / 1000; }
 
@@ -90,7 +116,7 @@ void TBlockSolver::ApplyVariableChange(int32_t i, int32_t variable, Extended sav
 bool TBlockSolver::MoveVariables(Extended step) {
   unit_.SolverState.MaxChange = 0;
   for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) {
-    const int32_t v = ColumnVariable(Lists(), i);
+    const int32_t v = ColumnVar(i);
     if (v == 0) {
       ReportBlockInconsistency();
       return false;
@@ -119,7 +145,7 @@ void TBlockSolver::ControlStepLength() {
     }
   }
   if (ErrorNumber > 0) return;
-  for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) Work()[At(i)] = RowEquation(Lists(), i)->Residual;
+  for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) Work()[At(i)] = RowEq(i)->Residual;
 }
 
 void TBlockSolver::RandomRestartBlock(int32_t block) {
@@ -130,7 +156,7 @@ void TBlockSolver::RandomRestartBlock(int32_t block) {
     ErrorNumber = 0;
     ErrorHelpContext = 0;
     for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) {
-      const int32_t v = ColumnVariable(Lists(), i);
+      const int32_t v = ColumnVar(i);
       if (v == 0) continue;
       TVariableRec& var = unit_.Var(v);
       const Extended saved = var.Value;
@@ -221,7 +247,7 @@ void TBlockSolver::EvaluateBlockResiduals(bool store) {
   TSolverState& state = unit_.SolverState;
   state.MaxResidual = 0;
   for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) {
-    TEquationRec* eq = RowEquation(Lists(), i);
+    TEquationRec* eq = RowEq(i);
     if (!eq) {
       ReportBlockInconsistency();
       return;
@@ -237,6 +263,7 @@ void TBlockSolver::Solve(int32_t block) {
   TSolverState& state = unit_.SolverState;
   bool converged = false;
   state.IterationCount = 0;
+  RememberBlock();
   EvaluateBlockResiduals(true);
   const int32_t warningLines = WarningLineCount();
   if (ErrorNumber > 0) return;

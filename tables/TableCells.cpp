@@ -10,6 +10,7 @@
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
+#include "core/WindowLinks.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -186,7 +187,7 @@ void TTableWindow::SetmyCell(int32_t table, int32_t sums, Extended value, int32_
   ModelSaved = false;
 
   const bool record = MacroRecording && ((Kind == tkParametric && inputMode > 0) || Kind == tkLookup);
-  if (record && TableStoreLinks.appendMacroLine) {
+  if (record) {
     TColumnFormat format = c->Format;
     if (Kind == tkParametric) {
       const TVariableRec* var = MainVariable(c->Variable);
@@ -196,7 +197,7 @@ void TTableWindow::SetmyCell(int32_t table, int32_t sums, Extended value, int32_
     const std::string line = std::string(Kind == tkParametric ? "Parametric['" : "Lookup['") + TableCaption(number) +
                              "'" + separator + std::to_string(row) + separator + std::to_string(column) +
                              "]=" + FormatValue(format, value);
-    TableStoreLinks.appendMacroLine(CutTo(line, 255));
+    AppendMacroLine(CutTo(line, 255));
   }
 }
 

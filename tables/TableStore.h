@@ -166,13 +166,11 @@ void DisposeAll(int32_t kind);
 // The whole store as a new start has it.
 void ResetTableStore();
 
-// What the store needs of the program above it. With nothing set it behaves
-// as an unattended run: no window repaints and macro lines are not kept.
+// What the store needs of the windows above it. With nothing set it behaves
+// as an unattended run: no window repaints.
 struct TTableStoreLinks {
   // The window of `kind` shows a changed table.
   void (*repaint)(int32_t kind) = nullptr;
-  // A line for the Macro window while MacroRecording is on.
-  void (*appendMacroLine)(const std::string& line) = nullptr;
 };
 extern TTableStoreLinks TableStoreLinks;
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -11,14 +10,13 @@
 #include <QUrl>
 
 #include "platform/TextCodec.h"
+#include "platform/qt/QtText.h"
 
 namespace ombrel {
 
 namespace {
 
-QString ToQt(const std::string& win1252) {
-  return QString::fromStdString(Win1252ToUtf8(win1252));
-}
+QString ToQt(const std::string& win1252) { return QtFromWin1252(win1252); }
 
 QMessageBox::StandardButton StandardOf(TModalResult r) {
   switch (r) {
@@ -86,17 +84,10 @@ bool TQtPlatform::SetClipboardText(const std::string& text) {
 
 std::string TQtPlatform::ClipboardText() {
   QClipboard* cb = QGuiApplication::clipboard();
-  return cb ? Utf8ToWin1252(cb->text().toStdString()) : std::string();
+  return cb ? Win1252FromQt(cb->text()) : std::string();
 }
 
-uint32_t TQtPlatform::TickCount() {
-  static QElapsedTimer timer = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return static_cast<uint32_t>(timer.elapsed());
-}
+uint32_t TQtPlatform::TickCount() { return MonotonicTickCount(); }
 
 bool TQtPlatform::KeyDown(TKey key) {
   Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
@@ -109,8 +100,9 @@ bool TQtPlatform::KeyDown(TKey key) {
 }
 
 bool TQtPlatform::TakePendingEscape() {
-  // Key events reach the filter only while events are processed.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Key events reach the filter only while events are processed; the windows
+  // keep the user's input away from themselves while a calculation runs.
+  QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents();
   if (pendingEscapes_ <= 0) return false;
   --pendingEscapes_;
@@ -122,7 +114,7 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->key() == Qt::Key_Escape && !ke->isAutoRepeat()) {
       bool press = event->type() == QEvent::KeyPress;
-      if (press && !escapeHeld_) ++pendingEscapes_;
+      if (press && !escapeHeld_ && (!calculationRunning || calculationRunning())) ++pendingEscapes_;
       escapeHeld_ = press;
     }
   }

@@ -30,6 +30,10 @@ class TQtPlatform : public QObject, public TPlatformServices {
 
   // Opens a help topic; set by the shell once help exists.
   std::function<void(int32_t)> showHelpTopic;
+  // Escape counts as a pending cancel only while this says a calculation runs
+  // (unset: always), so that an Escape pressed before a calculation never
+  // cancels it.
+  std::function<bool()> calculationRunning;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/BinaryIO.h"
 #include "core/CharTables.h"
@@ -77,6 +81,34 @@ TEST_F(NumberTextTest, TextToExtendedReportsTheFirstBadPosition) {
   TextToExtended("12.5", v, pos);
   EXPECT_EQ(pos, 0);
   EXPECT_EQ(v, 12.5L);
+}
+
+TEST_F(NumberTextTest, TextToExtendedReadsEveryNumberToTheBitAsTheCLibraryDoes) {
+  // Plain decimals are read without strtold; each must give its very bits,
+  // at the edges of that road (19 digits, 27 decimals, signs, zeros) and past
+  // them, where the library reads them.
+  std::vector<std::string> texts = {"0", "-0", "+0", "0.", ".5", "-.5", "0.1", "1.04", "0.01", "2.3025851",
+                                    "9999999999999999999", "10000000000000000000", "18446744073709551615",
+                                    "0.000000000000000000000000001", "0.0000000000000000000000000001",
+                                    "123456789.0123456789", "1.2345678901234567890", "3.14159265358979323846",
+                                    "00000000000000000012.5", "1E5", "2.5e-3", "-7", "+42.000"};
+  std::mt19937_64 rng(1309);
+  for (int k = 0; k < 20000; ++k) {
+    std::string t = rng() % 4 == 0 ? "-" : "";
+    const int whole = static_cast<int>(rng() % 12), decimals = static_cast<int>(rng() % 22);
+    for (int d = 0; d < whole; ++d) t += static_cast<char>('0' + rng() % 10);
+    if (decimals > 0 || whole == 0) t += '.';
+    for (int d = 0; d < decimals || (whole == 0 && d == 0); ++d) t += static_cast<char>('0' + rng() % 10);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    Extended v = -1;
+    int32_t pos = -1;
+    TextToExtended(t, v, pos);
+    ASSERT_EQ(pos, 0) << t;
+    const Extended expected = std::strtold(t.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&v, &expected, 10), 0) << t;
+  }
 }
 
 TEST_F(NumberTextTest, TextToIntegerRoundsHalvesToEven) {

@@ -20,28 +20,13 @@
 #include "compiler/CompileDriver.h"
 #include "core/TableStoreLink.h"
 #include "evaluator/Evaluator.h"
-#include "support/EngineTest.h"
+#include "support/StartedEngine.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
 namespace {
 
-class EngineStartTest : public testing::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    setenv("LC_ALL", "C", 1);
-    ClearStartupHooks();
-    ClearResetHooks();
-  }
-  void TearDown() override {
-    StopEngine();
-    ClearStartupHooks();
-    ClearResetHooks();
-    unsetenv("LC_ALL");
-    EngineTest::TearDown();
-  }
-};
+using EngineStartTest = testing::StartedEngineTest;
 
 TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
   ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));

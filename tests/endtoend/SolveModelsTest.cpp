@@ -10,6 +10,8 @@
 #include <string>
 
 #include "SolveTool.h"
+#include "bench/BenchModels.h"
+#include "bench/BenchReferences.h"
 #include "compiler/EngineStart.h"
 #include "core/Guesses.h"
 #include "core/PreferencesFile.h"
@@ -147,6 +149,29 @@ TEST_F(SolveModelsTest, TridiagonalSystemOfOneHundredUnknowns) {
   for (int i = 1; i <= n; ++i) {
     const long double residual = (3 + 2 * y(i)) * y(i) - y(i - 1) - 2 * y(i + 1) - 1;
     EXPECT_LT(std::fabs(residual), 1e-6L) << "equation " << i;
+  }
+}
+
+TEST_F(SolveModelsTest, BenchModelsAgreeWithASparseNewtonComputedApart) {
+  // The 2-D Bratu grid (one block of 400 unknowns with fill-in, solved in
+  // several Newton iterations) and the dense row and column (the threshold
+  // turns to the dense column); references from scipy, kept with the bench.
+  const struct {
+    const char* model;
+    int size;
+    std::string text;
+  } cases[] = {{"Grid", 20, bench::Grid(20)}, {"DenseRowColumn", 1000, bench::DenseRowColumn(1000)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    const TSolveRun run = SolveText(folder_, "bench.txt", c.text);
+    ExpectSolved(run);
+    int checked = 0;
+    for (const bench::TReferenceValue& r : bench::kReferenceValues) {
+      if (std::string(r.Model) != c.model || r.Size != c.size) continue;
+      EXPECT_TRUE(RelativelyNear(run[r.Name], r.Value, 1e-8L)) << r.Name;
+      ++checked;
+    }
+    EXPECT_EQ(checked, 5);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -45,6 +46,29 @@ TEST(QtPlatformTest, AlertShowsAndReturnsTheButtonClicked) {
   EXPECT_TRUE(platform.SetClipboardText("a\tb"));
   EXPECT_EQ(platform.ClipboardText(), "a\tb");
   InstallPlatform(nullptr);
+}
+
+TEST(QtPlatformTest, AnEscapeCountsOnlyWhileACalculationRuns) {
+  int argc = 1;
+  char name[] = "platform_qt_tests";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  TQtPlatform platform;
+  bool running = false;
+  platform.calculationRunning = [&running] { return running; };
+  QWidget target;
+  auto press = [&target] {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&target, &down);
+    QApplication::sendEvent(&target, &up);
+  };
+  press();  // before the calculation: it must not cancel the next one
+  running = true;
+  EXPECT_FALSE(platform.TakePendingEscape());
+  press();
+  EXPECT_TRUE(platform.TakePendingEscape());
+  EXPECT_FALSE(platform.TakePendingEscape());  // one Escape cancels once
 }
 
 }  // namespace

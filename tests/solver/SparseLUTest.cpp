@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "LiteralFactorization.h"
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
 #include "core/ProgramUnits.h"
@@ -163,6 +164,120 @@ TEST_F(SparseLUTest, RandomSparseSystemsMatchADenseSolveAndKeepTheirNumbering) {
     }
   }
   EXPECT_GT(repeatedOrders, 0);
+}
+
+// Matrices of every shape the pivot rules meet, each entry given as row,
+// column and value over positions first..last.
+struct TShape {
+  const char* name;
+  int32_t first, last;
+  std::vector<TTriplet> entries;
+};
+
+std::vector<TShape> PivotRuleShapes() {
+  std::vector<TShape> shapes;
+  std::mt19937 rng(7031);
+  // Five-point grids: counts tie everywhere, so the tie orders decide.
+  for (int32_t m : {3, 6, 11}) {
+    std::vector<TTriplet> e;
+    auto at = [m](int32_t i, int32_t j) { return i * m + j + 1; };
+    for (int32_t i = 0; i < m; ++i) {
+      for (int32_t j = 0; j < m; ++j) {
+        e.emplace_back(at(i, j), at(i, j), 4 - 0.01L * ((i * 7 + j * 3) % 5));
+        if (i > 0) e.emplace_back(at(i, j), at(i - 1, j), -1);
+        if (i < m - 1) e.emplace_back(at(i, j), at(i + 1, j), -1);
+        if (j > 0) e.emplace_back(at(i, j), at(i, j - 1), -1);
+        if (j < m - 1) e.emplace_back(at(i, j), at(i, j + 1), -1);
+      }
+    }
+    shapes.push_back({"grid", 1, m * m, e});
+  }
+  // A dense row and a dense column; with -0.5 the multipliers grow, with -2 not.
+  for (long double off : {-0.5L, -2.0L}) {
+    const int32_t n = 60;
+    std::vector<TTriplet> e;
+    for (int32_t i = 1; i < n; ++i) {
+      e.emplace_back(i, 1, (i == 1 ? 1 : 0) + 0.04L);
+      if (i > 1) e.emplace_back(i, i, 1);
+      e.emplace_back(i, i + 1, off);
+    }
+    for (int32_t j = 1; j <= n; ++j) e.emplace_back(n, j, 1);
+    shapes.push_back({"dense row and column", 1, n, e});
+  }
+  // Random patterns with small integers (equal magnitudes), exact zeros and
+  // entries below the pivot tolerance; some are singular, some have empty rows.
+  std::uniform_int_distribution<int32_t> small(-3, 3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int32_t trial = 0; trial < 60; ++trial) {
+    const int32_t n = 1 + trial % 13 + (trial / 13) * 9;
+    const int32_t first = 1 + trial % 4;
+    const int32_t last = first + n - 1;
+    std::uniform_int_distribution<int32_t> column(first, last);
+    std::vector<TTriplet> e;
+    for (int32_t r = first; r <= last; ++r) {
+      std::vector<int32_t> used;
+      const int32_t width = trial % 5 == 4 ? 0 : 1 + static_cast<int32_t>(unit(rng) * 4);
+      for (int32_t k = 0; k < width + (r - first < 2 ? 0 : 0); ++k) {
+        const int32_t c = k == 0 && trial % 3 != 2 ? r : column(rng);
+        if (std::find(used.begin(), used.end(), c) != used.end()) continue;
+        used.push_back(c);
+        const double pick = unit(rng);
+        const Extended value = pick < 0.1 ? 0 : pick < 0.15 ? 1e-22L : static_cast<Extended>(small(rng));
+        e.emplace_back(r, c, value);
+      }
+    }
+    shapes.push_back({"random", first, last, e});
+  }
+  return shapes;
+}
+
+// The factorisation reaches exactly what the rules written out literally reach:
+// the same pivot order and error, the same fill-in made in the same order and
+// linked in the same places, the same values to the last bit. Three rounds on
+// each matrix, as Newton iterations run them: the fill-in of a round is there
+// in the next.
+TEST_F(SparseLUTest, FollowsThePivotRulesAsWrittenOnEveryShape) {
+  for (const TShape& shape : PivotRuleShapes()) {
+    SCOPED_TRACE(std::string(shape.name) + " " + std::to_string(shape.first) + ".." + std::to_string(shape.last));
+    FreeIncidenceLists();
+    ClearError();
+    Build(shape.last, shape.entries);
+    main_->RangeFirst = static_cast<int16_t>(shape.first);
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      TStructuralArrays literal = S();
+      const testing::TLiteralFactorization expected = testing::LiteralFactorize(literal, shape.first, shape.last);
+      ClearError();
+      const bool done = FactorizeBlock();
+      EXPECT_EQ(done, expected.Error == 0);
+      EXPECT_EQ(ErrorNumber, expected.Error);
+      if (expected.Error != 0) {
+        EXPECT_EQ(main_->LastEquation, RowEquation(S(), expected.FailedStep));
+      }
+      EXPECT_EQ(LastPivotMagnitude, expected.LastPivot);
+      const TPivotOrder& order = LastPivotOrder();
+      for (int32_t p = shape.first; p <= shape.last; ++p) {
+        ASSERT_EQ(order.StepRow[p], expected.StepRow[p]) << "step " << p;
+        ASSERT_EQ(order.StepColumn[p], expected.StepColumn[p]) << "step " << p;
+        ASSERT_EQ(order.RowStep[p], expected.RowStep[p]) << "row " << p;
+        ASSERT_EQ(order.ColumnStep[p], expected.ColumnStep[p]) << "column " << p;
+        EXPECT_EQ(S().RowLists[p], literal.RowLists[p]);
+        EXPECT_EQ(S().ColumnLists[p], literal.ColumnLists[p]);
+      }
+      ASSERT_EQ(S().Entries.size(), literal.Entries.size());
+      for (size_t e = 1; e < S().Entries.size(); ++e) {
+        const TSparseEntry &a = S().Entries[e], &b = literal.Entries[e];
+        ASSERT_EQ(std::tie(a.Row, a.Column, a.NextInRow, a.NextInColumn, a.Variable, a.Equation),
+                  std::tie(b.Row, b.Column, b.NextInRow, b.NextInColumn, b.Variable, b.Equation))
+            << "entry " << e;
+        ASSERT_TRUE(a.Value == b.Value || (std::isnan(a.Value) && std::isnan(b.Value))) << "entry " << e;
+      }
+      if (expected.Error != 0) break;
+      // The next round's Jacobian: the matrix again, its fill-in 0.
+      for (size_t e = 1; e < S().Entries.size(); ++e) S().Entries[e].Value = 0;
+      for (size_t e = 0; e < shape.entries.size(); ++e) S().Entries[e + 1].Value = std::get<2>(shape.entries[e]);
+    }
+  }
 }
 
 TEST_F(SparseLUTest, ASecondFactorisationWithTheSamePivotsMakesNoFillIn) {

@@ -7,6 +7,7 @@
 #include "TablesFixture.h"
 #include "core/Preferences.h"
 #include "core/TableStoreLink.h"
+#include "core/WindowLinks.h"
 
 namespace ombrel {
 namespace {
@@ -14,9 +15,6 @@ namespace {
 using testing::TablesTest;
 
 class TableStoreTest : public TablesTest {};
-
-std::vector<std::string> recordedLines;
-void RecordLine(const std::string& line) { recordedLines.push_back(line); }
 
 TEST_F(TableStoreTest, KindsNamesAndColumns) {
   EXPECT_EQ(GetTableKindName(tkLookup), "Lookup Table");
@@ -155,7 +153,7 @@ TEST_F(TableStoreTest, CellAccessEdgeCases) {
        },
        [](TTableWindow&, TTableWindow&) {
          EXPECT_TRUE(ModelSaved);
-         EXPECT_TRUE(recordedLines.empty());
+         EXPECT_TRUE(RecordedMacroLines().empty());
        }},
       {"an input is recorded as the macro line that repeats it",
        [](TTableWindow& p, TTableWindow& l) {
@@ -164,7 +162,7 @@ TEST_F(TableStoreTest, CellAccessEdgeCases) {
          l.SetmyCell(0, 2, 7, 2, 1, 0);
        },
        [](TTableWindow&, TTableWindow&) {
-         EXPECT_EQ(recordedLines, (std::vector<std::string>{"Parametric['Table 1',3,2]=1.5", "Lookup['L',2,1]=7"}));
+         EXPECT_EQ(RecordedMacroLines(), (std::vector<std::string>{"Parametric['Table 1',3,2]=1.5", "Lookup['L',2,1]=7"}));
        }},
       {"with the sum row, an input of 2 over 1 raises the sum by 1; one into an empty cell empties it",
        [](TTableWindow& p, TTableWindow&) {
@@ -253,10 +251,9 @@ TEST_F(TableStoreTest, CellAccessEdgeCases) {
     SCOPED_TRACE(c.what);
     ResetTableStore();
     ClearError();
-    recordedLines.clear();
+    RecordedMacroLines().clear();
     MacroRecording = false;
     ModelSaved = true;
-    TableStoreLinks.appendMacroLine = RecordLine;
     Preferences.ParametricSumRow = 1;
     TTableWindow& lookup = NewLookupTable("L", 3, 2);
     FindColumn(lookup.Columns(), 1)->Header = "T\r[K]";

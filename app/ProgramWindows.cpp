@@ -1,0 +1,129 @@
+#include "app/ProgramWindows.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+
+#include "core/ProgramState.h"
+#include "equations/forms/EquationForm.h"
+#include "equations/forms/OwnerDrawMemo.h"
+#include "equations/forms/SearchDialogs.h"
+#include "platform/PlatformServices.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+#include "shell/FatalError.h"
+#include "shell/RunningCopies.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/WarnMultCopy.h"
+
+namespace ombrel {
+
+bool TProgramApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleFatalError(kFatalExitStatus);
+    return true;
+  }
+}
+
+TProgramWindows::TProgramWindows() = default;
+
+TProgramWindows::~TProgramWindows() {
+  // The child windows belong to the frame's area and go with it.
+  equations_ = nullptr;
+  frame_.reset();
+}
+
+// The program's icon: a page with an equals sign, drawn here so that no
+// toolkit logo stands in for it.
+QIcon ProgramIcon() {
+  QPixmap page(32, 32);
+  page.fill(Qt::transparent);
+  QPainter p(&page);
+  p.setPen(QColor(64, 64, 64));
+  p.setBrush(Qt::white);
+  p.drawRect(5, 2, 21, 27);
+  p.setPen(QPen(QColor(0, 0, 160), 3));
+  p.drawLine(10, 13, 21, 13);
+  p.drawLine(10, 19, 21, 19);
+  return QIcon(page);
+}
+
+void TProgramWindows::CreateMainWindow(TKUV_D& main) {
+  QApplication::setWindowIcon(ProgramIcon());
+  frame_ = std::make_unique<TKUV_DForm>(main);
+  frame_->SetBusy(true);
+}
+
+void TProgramWindows::SetApplicationTitle(const std::string& title) {
+  QGuiApplication::setApplicationDisplayName(QtFromWin1252(title));
+}
+
+void TProgramWindows::CreateChildWindows() {
+  equations_ = new TEquationForm(frame_->MdiArea());
+  frame_->SetChildWindow(cwEquations, equations_);
+  find_ = new TFindDialog(frame_.get());
+  replace_ = new TReplaceDialog(frame_.get());
+  frame_->SetSearchDialogs(find_, replace_);
+  TEquationForm* eq = equations_;
+  frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
+  frame_->updateHoverHint = [eq](THoverHintState& hint) {
+    TOwnerDrawMemo& editor = *eq->Editor;
+    const int32_t length = editor.SelLength();
+    // A name is at most 30 characters: a long selection holds none to look up.
+    if (length <= 0 || length > 255) {
+      hint.HintOn = false;
+      hint.Hint.clear();
+    } else {
+      UpdateHoverHint(hint, editor.SelText(), editor.SelStart(), editor.CharAtMouse(), Platform().TickCount());
+    }
+    eq->ShowHoverHint(hint);
+  };
+}
+
+void TProgramWindows::ShowMainWindow(bool minimised) {
+  if (minimised) {
+    frame_->showMinimized();
+  } else {
+    // Where no window manager maximises it, the frame still fills the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
+    frame_->showMaximized();
+  }
+}
+
+void TProgramWindows::ShowEquationsWindow() {
+  // At first the window fills the frame's area, as a normal window, so that
+  // the result windows can open beside it.
+  if (!equations_->Shown) equations_->setGeometry(QRect(QPoint(0, 0), frame_->MdiArea()->viewport()->size()));
+  frame_->ShowAndFocus(cwEquations);
+  equations_->Editor->SetSelection(0, 0);
+}
+
+void TProgramWindows::FocusEditor() { equations_->Editor->setFocus(); }
+
+bool TProgramWindows::CtrlHeld() { return Platform().KeyDown(TKey::Ctrl); }
+
+void TProgramWindows::StartupDone() {
+  if (frame_) frame_->SetBusy(false);
+}
+
+void InstallWindowLinks() {
+  if (auto* qt = dynamic_cast<TQtPlatform*>(&Platform())) {
+    qt->calculationRunning = [] { return MainWindow && MainWindow->Calculating; };
+    qt->showHelpTopic = [](int32_t context) {
+      if (MainWindow) MainWindow->ShowHelp(context);
+    };
+  }
+  AskAnotherCopy = TWarnMultCopy::Ask;
+  FatalErrorLinks.showBox = [](const std::string& caption, const std::string& text) {
+    QString body = QtFromWin1252(text);
+    body.replace('\r', '\n');
+    QMessageBox::critical(nullptr, QtFromWin1252(caption), body.trimmed());
+  };
+}
+
+}  // namespace ombrel

@@ -1,0 +1,58 @@
+// The program's windows as the start-up makes them: the main frame, the
+// Equations window and the Find and Replace dialogs, wired to the engine.
+// The program and the window tests make them the same way.
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+
+#include "shell/Startup.h"
+
+namespace ombrel {
+
+class TEquationForm;
+class TFindDialog;
+class TKUV_DForm;
+class TReplaceDialog;
+
+// The application object: an exception that escapes a command is caught here,
+// at the event loop, and ends the program through the fatal-error path.
+class TProgramApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+class TProgramWindows : public TStartupView {
+ public:
+  TProgramWindows();
+  ~TProgramWindows() override;
+
+  void CreateMainWindow(TKUV_D& main) override;
+  void SetApplicationTitle(const std::string& title) override;
+  void CreateChildWindows() override;
+  void ShowMainWindow(bool minimised) override;
+  void ShowEquationsWindow() override;
+  void FocusEditor() override;
+  bool CtrlHeld() override;
+
+  // The start-up is over: the user's input reaches the windows.
+  void StartupDone();
+
+  TKUV_DForm* Frame() { return frame_.get(); }
+  TEquationForm* Equations() { return equations_; }
+
+ private:
+  std::unique_ptr<TKUV_DForm> frame_;
+  TEquationForm* equations_ = nullptr;
+  TFindDialog* find_ = nullptr;
+  TReplaceDialog* replace_ = nullptr;
+};
+
+// The engine's links to the windows' toolkit: Escape only during a
+// calculation, help topics, the fatal-error box and the "another copy" question.
+void InstallWindowLinks();
+
+}  // namespace ombrel

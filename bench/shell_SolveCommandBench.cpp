@@ -1,0 +1,92 @@
+// F2 on the screen: the time from the key press in the main window to the
+// Solution window's link being told the caption, on a 12,000-equation model in
+// the Equations window (offscreen); and one keystroke typed into that model.
+// The model is put into the editor before each run with nothing compiled.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/ProgramWindows.h"
+#include "compiler/EngineStart.h"
+#include "core/ErrorState.h"
+#include "core/ModelReset.h"
+#include "core/ProgramState.h"
+#include "core/WindowLinks.h"
+#include "equations/forms/EquationForm.h"
+#include "equations/forms/OwnerDrawMemo.h"
+#include "shell/forms/MainForm.h"
+
+using namespace ombrel;
+
+namespace {
+
+class TCaptionLink : public TResultWindowsLink {
+ public:
+  void SetSolutionCaption(const std::string& caption) override { last = caption; }
+  bool VarinSolution() const override { return true; }
+  std::string last;
+};
+
+struct TScreen {
+  TScreen() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("LC_ALL", "C", 1);
+    static int argc = 1;
+    static char name[] = "bench_shell";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<TProgramApplication>(argc, argv);
+    windows = std::make_unique<TProgramWindows>();
+    RunStartup({}, OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR, main, *windows, nullptr);
+    windows->StartupDone();
+    RegisterResultWindows(&captions);
+    QApplication::processEvents();
+  }
+  std::unique_ptr<TProgramApplication> app;
+  TKUV_D main;
+  std::unique_ptr<TProgramWindows> windows;
+  TCaptionLink captions;
+};
+
+TScreen& Screen() {
+  static TScreen screen;
+  return screen;
+}
+
+std::string ChainModel(int n) {
+  std::string text = "x1 = 1\r\n";
+  for (int i = 2; i <= n; ++i) text += "x" + std::to_string(i) + " = x" + std::to_string(i - 1) + " + 0.5\r\n";
+  return text;
+}
+
+void BM_F2ToSolution(benchmark::State& state) {
+  TScreen& s = Screen();
+  const std::string model = ChainModel(static_cast<int>(state.range(0)));
+  TOwnerDrawMemo* editor = s.windows->Equations()->Editor;
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor->SetText(model);
+    ClearCompiledEquations();
+    CompiledCurrent = false;
+    s.captions.last.clear();
+    state.ResumeTiming();
+    QTest::keyClick(s.windows->Frame(), Qt::Key_F2);
+    if (s.captions.last != "Solution") state.SkipWithError("the model was not solved");
+  }
+}
+BENCHMARK(BM_F2ToSolution)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_KeystrokeInALongModel(benchmark::State& state) {
+  TScreen& s = Screen();
+  TOwnerDrawMemo* editor = s.windows->Equations()->Editor;
+  editor->SetText(ChainModel(12000));
+  editor->SetSelection(editor->LineStart(6000), 0);
+  for (auto _ : state) QTest::keyClicks(editor, "y");
+}
+BENCHMARK(BM_KeystrokeInALongModel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,393 @@
+#include "shell/MainWindow.h"
+
+#include <filesystem>
+
+#include "compiler/CompileDriver.h"
+#include "compiler/EngineStart.h"
+#include "compiler/SolverCalls.h"
+#include "core/BuiltInConstants.h"
+#include "core/DefaultsFile.h"
+#include "core/DisplayFonts.h"
+#include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
+#include "core/FileNames.h"
+#include "core/Guesses.h"
+#include "core/ModelReset.h"
+#include "core/Preferences.h"
+#include "core/PreferencesFile.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/TextServices.h"
+#include "core/WindowLinks.h"
+#include "equations/EquationWindow.h"
+#include "equations/SearchDialogs.h"
+#include "platform/PathResolver.h"
+#include "platform/PlatformServices.h"
+#include "platform/SystemSettings.h"
+
+namespace ombrel {
+
+std::string InstanceName = "KUV";
+std::string MacroFileName;
+bool ShowSplash = true;
+std::string PreferencesFileName;
+std::string HelpFileName;
+bool IsWin2000 = true;
+bool NotWin98 = true;
+const std::array<const char*, 16> CustomColors = {
+    "ColorA=000000", "ColorB=FF0000", "ColorC=0000FF", "ColorD=408000",
+    "ColorE=800080", "ColorF=004080", "ColorG=00FFFF", "ColorH=00FF00",
+    "ColorI=008080", "ColorJ=FFFF80", "ColorK=808080", "ColorL=FF80FF",
+    "ColorM=C0C0C0", "ColorN=800000", "ColorO=808040", "ColorP=4080FF"};
+TKUV_D* MainWindow = nullptr;
+
+namespace {
+
+constexpr int32_t kMainWindowHelp = 81;
+constexpr size_t kSearchSelectionLimit = 99;
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+// A file of the program folder named as the Windows program named it, found in any case.
+std::string ProgramFile(const std::string& name) {
+  if (std::optional<std::string> found = ResolveWindowsPath(name, ProgramFolder)) return *found;
+  return InFolder(ProgramFolder, name);
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// The editor's selection as a search text: 1 to 99 characters, or nothing.
+bool SearchSelection(std::string& text) {
+  if (ActiveChildWindow != cwEquations) return false;
+  TEquationsEditor& editor = EquationsEditor();
+  const int32_t n = editor.SelLength();
+  if (n < 1 || static_cast<size_t>(n) > kSearchSelectionLimit) return false;
+  text = editor.SelText();
+  return true;
+}
+
+}  // namespace
+
+TKUV_D::TKUV_D() : Menu(MainMenuTree()) { MainWindow = this; }
+
+TKUV_D::~TKUV_D() {
+  if (MainWindow == this) MainWindow = nullptr;
+}
+
+TCalculationGuard::TCalculationGuard(TKUV_D& window) : window_(window) {
+  window_.Calculating = true;
+  window_.CloseOnEscape = false;
+  // An Escape of an earlier calculation must not cancel this one.
+  AbortRequested = false;
+  window_.DoingCalcsMenuControl();
+}
+
+TCalculationGuard::~TCalculationGuard() {
+  window_.Calculating = false;
+  window_.DoingCalcsMenuControl();
+}
+
+bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& currentFolder) {
+  ExitingApp = false;
+  DefaultFolder = programFolder;
+  ProgramFolder = programFolder;
+  HelpFileName = ProgramFile("KUV.HLP");
+  PreferenceFolders.assign(3, std::string());
+  RecentFiles.clear();
+  if (!StartEngine(programFolder, programFolder)) return false;
+  PreferencesFileName = InFolder(DefaultFolder, "KUV.PRF");
+  if (!DistributableMode) {
+    DefaultFolder = currentFolder;
+    if (!IsFolder(DefaultFolder)) {
+      SetMessageParam(1, currentFolder);
+      ErrorHelpContext = kHelpWorkingFolder;
+      ShowAlert(GetMessageText(kMsgMissingWorkingFolder), akWarningOK, true);
+      ErrorHelpContext = 0;
+      DefaultFolder = ProgramFolder;
+    }
+    const std::string local = InFolder(DefaultFolder, "KUV.PRF");
+    if (IsOrdinaryFile(local)) {
+      PreferencesFileName = local;
+      AddSearchFolder(DefaultFolder);
+    } else {
+      DefaultFolder = ProgramFolder;
+    }
+    if (IsOrdinaryFile(PreferencesFileName) && ReadPreferences(PreferencesFileName)) {
+      FixFileNameList();
+      CreateDisplayFonts();
+    }
+  }
+  LastSearchWasFind = LastSearchWasReplace = false;
+  SetHelpFile();
+  Calculating = false;
+  DoingCalcsMenuControl();
+  DDEPlaying = false;
+  UnloadingLibraries = false;
+  TempFileName.clear();
+  ManualAvailable = IsOrdinaryFile(ProgramFile("KUV_MANUAL.PDF")) && DesktopOpenerAvailable();
+  if (TMenuItemRec* manual = FindMenuItem(Menu, "KUVManual1")) manual->Built = ManualAvailable;
+  return true;
+}
+
+void TKUV_D::SetHelpFile() {
+  const bool french = UserLanguage().compare(0, 2, "FR") == 0 &&
+                      ResolveWindowsPath("KUV_FRA.HLP", DefaultFolder).has_value();
+  HelpFileName = ProgramFile(french ? "KUV_FRA.HLP" : "KUV.HLP");
+}
+
+void TKUV_D::ShowHelp(int32_t helpContext) {
+  (void)helpContext;  // the desktop opens a help file at its start
+  if (IsOrdinaryFile(HelpFileName) && Platform().OpenDocument(HelpFileName)) return;
+  SetMessageParam(1, HelpFileName);
+  ShowAlert(GetMessageText(kMsgNoHelpInstalled), akInfoOK, false);
+}
+
+void TKUV_D::KUVManual1Click() {
+  const std::string manual = ProgramFile("KUV_MANUAL.PDF");
+  if (IsOrdinaryFile(manual) && Platform().OpenDocument(manual)) return;
+  SetMessageParam(1, manual);
+  ShowAlert(GetMessageText(kMsgNoHelpInstalled), akInfoOK, false);
+}
+
+void TKUV_D::FixFileNameList() {
+  if (TMenuItemRec* file = FindMenuItem(Menu, "File1")) {
+    ombrel::FixFileNameList(file->Items, RecentFiles, Preferences.RecentFileCount);
+    if (view_) view_->FileMenuChanged();
+  }
+}
+
+void TKUV_D::MarkChanged() { ModelSaved = false; }
+
+TIdleOutput TKUV_D::Idle(TIdleInput in, int32_t frameActiveSlot) {
+  if (frameActiveSlot != cwNone) ActiveChildWindow = frameActiveSlot;
+  in.FrontTag = ActiveChildWindow;
+  TIdleOutput out = IdleRules(in);
+  if (!out.Updated) return out;
+  Calculating = false;
+  DoingCalcsMenuControl();
+  DDEPlaying = false;
+  return out;
+}
+
+bool TKUV_D::CanClear() {
+  if (ModelSaved) return true;
+  return ShowAlert(GetMessageText(kMsgDiscardChanges), akWarningOKCancel, true) == mrOK;
+}
+
+void TKUV_D::Exit1Click() {
+  if (!(DistributableMode || BatchMode || CanClear())) return;
+  ExitingApp = true;
+  UnloadingLibraries = true;
+  if (!DistributableMode && !BatchMode && ProgramFolderWritable) WritePreferences(PreferencesFileName);
+  ClearError();
+  ResetModel();
+  if (TChildWindowLink* frame = ChildWindows()) {
+    for (int32_t slot = cwEquations; slot <= cwReport; ++slot) {
+      if (frame->Exists(slot) && frame->Shown(slot)) frame->Close(slot);
+    }
+  }
+  if (!TempFileName.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(TempFileName, ec);
+  }
+  if (view_) view_->CloseMainWindow();
+}
+
+bool TKUV_D::FormClose() {
+  if (Calculating) {
+    // Closing while a calculation runs stops it; the window stays for the answer.
+    CancelCalculation();
+    return false;
+  }
+  if (!ExitingApp) Exit1Click();
+  return ExitingApp;
+}
+
+void TKUV_D::FormDestroy() {
+  SaveDefaultUnitsList();
+  StopEngine();
+}
+
+void TKUV_D::CancelCalculation() {
+  if (!Calculating) return;
+  ErrorNumber = kErrCancelled;
+  AbortRequested = true;
+  CloseOnEscape = true;
+}
+
+void TKUV_D::ReleaseDebugWindow() {
+  if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->Release(cwDebug);
+}
+
+void TKUV_D::CloseResultWindows() {
+  TChildWindowLink* frame = ChildWindows();
+  if (!frame) return;
+  for (int32_t slot : {cwSolution, cwResiduals, cwArrays, cwIntegral}) {
+    if (frame->Exists(slot)) frame->Close(slot);
+  }
+}
+
+void TKUV_D::ShowSolution() {
+  TChildWindowLink* frame = ChildWindows();
+  if (!frame) return;
+  if (frame->Exists(cwIntegral)) frame->ShowAndFocus(cwIntegral);
+  if (frame->Exists(cwSolution)) frame->ShowAndFocus(cwSolution);
+}
+
+void TKUV_D::Solve1Click() {
+  ClearError();
+  if (Calculating) return;
+  TableCurrentRun = 0;
+  UncertaintyMode = UncertaintyTableMode = false;
+  ReleaseDebugWindow();
+  TCalculationGuard busy(*this);
+  MinMaxRunning = false;
+  CloseResultWindows();
+  CompileOnlyMode = false;
+  CheckOnlyCompile = false;
+  if (MacroRecording) AppendMacroLine("Solve");
+  CompileEquations(false, true);
+  TResultWindowsLink* results = ResultWindows();
+  if (SolutionValid) {
+    if (results) results->SetSolutionCaption("Solution");
+    if (ErrorNumber == 0) UpdateAllGuesses();
+    if (results && results->VarinSolution()) ShowSolution();
+  } else if (results) {
+    results->SetSolutionCaption(GetMessageText(kMsgLastIterationValues));
+  }
+}
+
+void TKUV_D::CheckFormat1Click() {
+  TCalculationGuard busy(*this);
+  UncertaintyMode = UncertaintyTableMode = false;
+  ReleaseDebugWindow();
+  ClearCommentList();
+  EquationsChanged();
+  if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwFormatted)) frame->Close(cwFormatted);
+  ActiveChildWindow = cwNone;
+  ClearCompiledEquations();
+  CompileOnlyMode = true;
+  CompileEquations(true, false);
+}
+
+void TKUV_D::UpdateGuesses1Click() {
+  if (ShowAlert(GetMessageText(kMsgUpdateGuesses), akInfoYesNo, false) != mrYes) return;
+  UpdateGuesses(-1);
+  if (MacroRecording) AppendMacroLine("UpdateGuesses");
+}
+
+void TKUV_D::ResetGuesses1Click() {
+  if (BatchMode) {
+    ResetGuesses(0);
+    return;
+  }
+  if (ShowAlert(GetMessageText(kMsgResetGuesses), akInfoYesNo, false) != mrYes) return;
+  ResetGuesses(0);
+  if (MacroRecording) AppendMacroLine("ResetGuesses");
+}
+
+TQuietCompile::TQuietCompile()
+    : view_(EquationsEditor().SaveView()), batchMode_(BatchMode) {
+  BatchMode = true;
+}
+
+TQuietCompile::~TQuietCompile() {
+  BatchMode = batchMode_;
+  EquationsEditor().RestoreView(view_);
+}
+
+void TKUV_D::DoDiagramUpdate() {
+  ClearError();
+  CheckOnlyCompile = true;
+  CompiledCurrent = false;
+  struct TAfterwards {
+    ~TAfterwards() {
+      EquationsEditor().ClearUndo();
+      if (ErrorNumber > 0) CompiledCurrent = false;
+      ClearError();
+    }
+  } afterwards;
+  TQuietCompile quiet;
+  EnsureCompiled(true);
+  if (ErrorNumber <= 0) SolverCalls.solveSingleUnknownEquations(false);
+}
+
+bool TKUV_D::HasUnitErrors() { return false; }
+
+void TKUV_D::Undo1Click() {
+  if (ActiveChildWindow == cwEquations) EquationUndo();
+}
+
+void TKUV_D::Cut1Click() {
+  if (ActiveChildWindow == cwEquations) EquationCut();
+}
+
+void TKUV_D::Copy1Click() {
+  switch (ActiveChildWindow) {
+    case cwEquations: EquationCopy(); break;
+    case cwSolution:
+    case cwResiduals:
+      if (TResultWindowsLink* results = ResultWindows()) results->CopyToClipboard(ActiveChildWindow);
+      break;
+    default: break;
+  }
+}
+
+void TKUV_D::Paste1Click() {
+  if (ActiveChildWindow == cwEquations && !Platform().ClipboardText().empty()) EquationPaste();
+}
+
+void TKUV_D::Find1Click() {
+  if (ActiveChildWindow == cwNone) return;
+  FindDialogState.SearchKind = ActiveChildWindow;
+  std::string selected;
+  if (SearchSelection(selected)) FindDialogState.SearchText = selected;
+  if (view_) view_->RunFindDialog();
+  LastSearchWasFind = true;
+  LastSearchWasReplace = false;
+}
+
+void TKUV_D::Replace1Click() {
+  LastSearchWasFind = false;
+  LastSearchWasReplace = true;
+  std::string selected;
+  if (SearchSelection(selected)) ReplaceDialogState.SearchText = selected;
+  if (view_) view_->RunReplaceDialog();
+}
+
+void TKUV_D::Next1Click() {
+  if (ActiveChildWindow == cwEquations) {
+    if (LastSearchWasFind) {
+      MoveSelectionStartOn();
+      EquationFind(FindDialogState.SearchText, FindDialogState.SearchOptions);
+    } else if (LastSearchWasReplace) {
+      // As the Replace button: the occurrence selected is replaced and the next selected.
+      const TReplaceDialogState& r = ReplaceDialogState;
+      EquationReplace(r.SearchText, r.ReplaceText, r.SearchOptions, false);
+      MoveSelectionStartOn();
+      EquationFind(r.SearchText, r.SearchOptions);
+    }
+  } else if (ActiveChildWindow == cwResiduals) {
+    if (TResultWindowsLink* results = ResultWindows()) {
+      TFindDialogState& f = FindDialogState;
+      results->FindInResiduals(f.SearchText, true, f.FirstSearch, f.Controls.WholeWord, f.Controls.MatchCase);
+    }
+  }
+}
+
+void TKUV_D::ShowWindow(int32_t slot, const char* macroLine) {
+  doWindowControl(slot);
+  if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(slot)) frame->ShowAndFocus(slot);
+  if (MacroRecording) AppendMacroLine(macroLine);
+}
+
+void TKUV_D::Equations1Click() { ShowWindow(cwEquations, "Show EquationWindow"); }
+void TKUV_D::Solution1Click() { ShowWindow(cwSolution, "Show Solution"); }
+void TKUV_D::Residuals1Click() { ShowWindow(cwResiduals, "Show Residuals"); }
+
+}  // namespace ombrel

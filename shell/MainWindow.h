@@ -1,0 +1,154 @@
+// The main window's engine side (TKUV_D): its fields, its creation and exit,
+// the idle pass, and the commands of the Calculate, Edit, Search, Windows and
+// Help menus built so far. The frame window implements TMainFrameView and
+// forwards its menu commands here; with no frame the commands run headless.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/WindowLinks.h"
+#include "shell/IdleRules.h"
+#include "shell/MenuTree.h"
+
+namespace ombrel {
+
+// What the commands need of the frame window itself.
+class TMainFrameView {
+ public:
+  virtual ~TMainFrameView() = default;
+  // The Find and Replace dialogs, modal.
+  virtual void RunFindDialog() = 0;
+  virtual void RunReplaceDialog() = 0;
+  // Ends the message loop once the window has closed.
+  virtual void CloseMainWindow() = 0;
+  // The File menu's items changed (the recent files).
+  virtual void FileMenuChanged() {}
+};
+
+// The program-wide names made by the start-up and the main window's creation.
+extern std::string InstanceName;          // "KUV", or "KUV(n)" for a further copy (30)
+extern std::string MacroFileName;         // the macro file named on the command line (255)
+extern bool ShowSplash;
+extern std::string PreferencesFileName;   // the preferences file read at start (255)
+extern std::string HelpFileName;          // the help file SetHelpFile chose
+extern bool IsWin2000;
+extern bool NotWin98;
+// The colour dialog's sixteen custom colours, "ColorA=000000" and on.
+extern const std::array<const char*, 16> CustomColors;
+
+class TKUV_D {
+ public:
+  TKUV_D();
+  ~TKUV_D();
+
+  // Fields.
+  bool Calculating = false;
+  std::string ModelFileName;
+  std::string TempFileName;
+  bool ExitingApp = false;
+  bool DDEPlaying = false;
+  // Set by Escape during a calculation, which ends it without a message.
+  bool CloseOnEscape = false;
+  // Which of Find and Replace was used last, for Next.
+  bool LastSearchWasFind = false;
+  bool LastSearchWasReplace = false;
+  std::vector<TMenuItemRec> Menu;
+  THoverHintState HoverHint;
+  bool ManualAvailable = false;
+
+  void AttachView(TMainFrameView* view) { view_ = view; }
+
+  // The main window's creation: folders, the engine start, the preferences.
+  // False when the engine could not start (the defaults are missing).
+  bool FormCreate(const std::string& programFolder, const std::string& currentFolder);
+  void SetHelpFile();
+  // Opens the help file; says so when none is installed.
+  void ShowHelp(int32_t helpContext);
+  void FixFileNameList();
+  void MarkChanged();
+  void doWindowControl(int32_t kind) {}
+  void DoingCalcsMenuControl() {}
+
+  // The idle pass: the front window, then the buttons the frame applies.
+  TIdleOutput Idle(TIdleInput in, int32_t frameActiveSlot);
+
+  // File.
+  void Exit1Click();
+  // The close request of the window: true when it may close.
+  bool FormClose();
+  void FormDestroy();
+
+  // Calculate.
+  void Solve1Click();
+  void CheckFormat1Click();
+  void UpdateGuesses1Click();
+  void ResetGuesses1Click();
+  void DoDiagramUpdate();
+  bool HasUnitErrors();
+
+  // Edit and Search.
+  void Undo1Click();
+  void Cut1Click();
+  void Copy1Click();
+  void Paste1Click();
+  void Find1Click();
+  void Replace1Click();
+  void Next1Click();
+
+  // Windows.
+  void Equations1Click();
+  void Solution1Click();
+  void Residuals1Click();
+
+  // Help.
+  void HelpIndex1Click() { ShowHelp(0); }
+  void KUVManual1Click();
+
+  // Escape while a calculation runs: it ends at its next check, silently.
+  void CancelCalculation();
+
+ private:
+  friend class TCalculationGuard;
+  bool CanClear();
+  void ReleaseDebugWindow();
+  void CloseResultWindows();
+  void ShowSolution();
+  void ShowWindow(int32_t slot, const char* macroLine);
+
+  TMainFrameView* view_ = nullptr;
+};
+
+// The one main window, while it exists.
+extern TKUV_D* MainWindow;
+
+// A compile made for opening a model or for the Diagram shows nothing: no
+// message box, and the user's selection and scroll position stay as they were.
+class TQuietCompile {
+ public:
+  TQuietCompile();
+  ~TQuietCompile();
+  TQuietCompile(const TQuietCompile&) = delete;
+  TQuietCompile& operator=(const TQuietCompile&) = delete;
+
+ private:
+  TEquationsEditor::TView view_;
+  bool batchMode_;
+};
+
+// Marks a calculation command as running for its lifetime, so that the busy
+// flag is cleared however the command ends.
+class TCalculationGuard {
+ public:
+  explicit TCalculationGuard(TKUV_D& window);
+  ~TCalculationGuard();
+  TCalculationGuard(const TCalculationGuard&) = delete;
+  TCalculationGuard& operator=(const TCalculationGuard&) = delete;
+
+ private:
+  TKUV_D& window_;
+};
+
+}  // namespace ombrel

@@ -1,0 +1,77 @@
+#include "shell/Startup.h"
+
+#include <cstdio>
+
+#include "compiler/CompileDriver.h"
+#include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
+#include "core/ModelReset.h"
+#include "core/ProgramState.h"
+#include "core/WindowLinks.h"
+#include "platform/TextCodec.h"
+#include "shell/PlainTextModel.h"
+#include "shell/RunningCopies.h"
+
+namespace ombrel {
+
+namespace {
+constexpr int kStatusMacroNotRun = 3;
+}  // namespace
+
+TStartupOutcome RunStartup(const TParameters& params, const std::string& programFolder,
+                           const std::string& currentFolder, TKUV_D& main, TStartupView& view,
+                           TInstanceNames* names) {
+  DistributableMode = false;
+  ActiveChildWindow = cwNone;
+  view.CreateMainWindow(main);
+  if (!main.FormCreate(programFolder, currentFolder)) return {false, 1};
+  view.SetApplicationTitle("KUV");
+  InstanceName = "KUV";
+
+  const TRunningCopyResult copy = NumberRunningCopy(params, names, names != nullptr);
+  if (!copy.Proceed) return {false, 0};
+  InstanceName = copy.InstanceName;
+
+  BatchMode = MacroWindowRunning = DDEActive = HiddenStart = false;
+  const TStartupSwitches switches = ReadStartupSwitches(params);
+  BatchMode = switches.BatchMode;
+  HiddenStart = switches.HiddenStart;
+  ShowSplash = switches.ShowSplash;
+  MacroFileName = switches.MacroFileName;
+
+  view.CreateChildWindows();
+  view.SetApplicationTitle(InstanceName);
+  view.ShowMainWindow(BatchMode || HiddenStart);
+
+  ResetModel();
+  main.SetHelpFile();
+  EquationsEditor().ClearText();
+  if (!BatchMode) view.ShowEquationsWindow();
+  ModelSaved = true;
+
+  const std::string& first = switches.FirstParameter;
+  if (!BatchMode && !first.empty() && !HiddenStart && !DistributableMode && !IsSwitchParameter(first))
+    ReadPlainTextModel(first);
+  if (!view.CtrlHeld()) {
+    ClearError();
+    CheckOnlyCompile = true;
+    main.DoDiagramUpdate();
+    if (!CompiledCurrent) {
+      TQuietCompile quiet;
+      EnsureCompiled(false);
+    }
+    CheckOnlyCompile = false;
+    ClearError();
+  }
+  if (ActiveChildWindow == cwEquations) view.FocusEditor();
+
+  if (BatchMode) {
+    SetMessageParam(1, MacroFileName);
+    std::fprintf(stderr, "%s\n", Win1252ToUtf8(GetMessageText(kMsgMacrosNotBuilt)).c_str());
+    return {false, kStatusMacroNotRun};
+  }
+  EquationsEditor().ClearUndo();
+  return {true, 0};
+}
+
+}  // namespace ombrel

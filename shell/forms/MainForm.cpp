@@ -1,0 +1,339 @@
+#include "shell/forms/MainForm.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+
+#include "core/BuiltInConstants.h"
+#include "core/CharTables.h"
+#include "core/Preferences.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/UnitSettings.h"
+#include "platform/qt/QtText.h"
+#include "shell/KeyHook.h"
+#include "shell/forms/GForm.h"
+
+namespace ombrel {
+
+namespace {
+
+constexpr int kInitialWidth = 865;
+constexpr int kInitialHeight = 447;
+
+bool IsUserInput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
+THookKey HookKeyOf(const QKeyEvent& e) {
+  const bool keypad = e.modifiers().testFlag(Qt::KeypadModifier);
+  switch (e.key()) {
+    case Qt::Key_Tab: return THookKey::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return THookKey::Enter;
+    case Qt::Key_Escape: return THookKey::Escape;
+    case Qt::Key_Left: return THookKey::Left;
+    case Qt::Key_Up: return THookKey::Up;
+    case Qt::Key_Right: return THookKey::Right;
+    case Qt::Key_Down: return THookKey::Down;
+    case Qt::Key_Period:
+    case Qt::Key_Comma: return keypad ? THookKey::KeypadDecimal : THookKey::Other;
+    default: return THookKey::Other;
+  }
+}
+
+// Recent files are paths: a "&" in one is no accelerator.
+QString MenuText(const TMenuItemRec& item) {
+  QString text = QtFromWin1252(item.Caption);
+  if (item.Name == "OpenFileItem") text.replace('&', "&&");
+  return text;
+}
+
+}  // namespace
+
+TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
+  setWindowTitle("KUV");
+  resize(kInitialWidth, kInitialHeight);
+  mdi_ = new QMdiArea(this);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* w) {
+    if (auto* form = dynamic_cast<TGForm*>(w)) form->FormActivate();
+  });
+
+  commands_ = {
+      {"Exit1", [this] { engine_.Exit1Click(); }},
+      {"Undo1", [this] { engine_.Undo1Click(); }},
+      {"Cut1", [this] { engine_.Cut1Click(); }},
+      {"Copy1", [this] { engine_.Copy1Click(); }},
+      {"Paste1", [this] { engine_.Paste1Click(); }},
+      {"Find1", [this] { engine_.Find1Click(); }},
+      {"Replace1", [this] { engine_.Replace1Click(); }},
+      {"Next1", [this] { engine_.Next1Click(); }},
+      {"CheckFormat1", [this] { engine_.CheckFormat1Click(); }},
+      {"Solve1", [this] { engine_.Solve1Click(); }},
+      {"UpdateGuesses1", [this] { engine_.UpdateGuesses1Click(); }},
+      {"ResetGuesses1", [this] { engine_.ResetGuesses1Click(); }},
+      {"Equations1", [this] { engine_.Equations1Click(); }},
+      {"Solution1", [this] { engine_.Solution1Click(); }},
+      {"Residuals1", [this] { engine_.Residuals1Click(); }},
+      {"HelpIndex1", [this] { engine_.HelpIndex1Click(); }},
+      {"KUVManual1", [this] { engine_.KUVManual1Click(); }},
+  };
+  BuildMenus();
+  engine_.AttachView(this);
+  RegisterChildWindows(this);
+
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  auto noteClipboard = [this, clipboard] {
+    const QMimeData* data = clipboard->mimeData();
+    clipboardHasText_ = data && data->hasText();
+  };
+  noteClipboard();
+  connect(clipboard, &QClipboard::dataChanged, this, noteClipboard);
+  // The idle pass runs whenever the event loop is about to wait.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          [this] { Idle(); });
+  qApp->installEventFilter(this);
+}
+
+TKUV_DForm::~TKUV_DForm() {
+  qApp->removeEventFilter(this);
+  if (ChildWindows() == this) RegisterChildWindows(nullptr);
+  engine_.AttachView(nullptr);
+}
+
+void TKUV_DForm::BuildMenus() {
+  menuBar()->clear();
+  actions_.clear();
+  for (const TMenuItemRec& top : engine_.Menu) {
+    QMenu* menu = menuBar()->addMenu(QtFromWin1252(top.Caption));
+    if (top.Name == "File1") fileMenu_ = menu;
+    FillMenu(menu, top.Items);
+  }
+}
+
+void TKUV_DForm::FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items) {
+  for (const TMenuItemRec& item : items) {
+    if (item.IsSeparator()) {
+      menu->addSeparator();
+      continue;
+    }
+    if (!item.Items.empty()) {
+      FillMenu(menu->addMenu(QtFromWin1252(item.Caption)), item.Items);
+      continue;
+    }
+    QAction* action = menu->addAction(MenuText(item));
+    if (!item.Shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(item.Shortcut)));
+    action->setEnabled(item.Built);
+    action->setVisible(item.Visible);
+    action->setData(item.HelpContext);
+    const std::string name = item.Name;
+    connect(action, &QAction::triggered, this, [this, name] { Command(name); });
+    if (item.Name != "OpenFileItem") actions_[item.Name] = action;
+  }
+}
+
+void TKUV_DForm::FileMenuChanged() {
+  if (!fileMenu_) return;
+  fileMenu_->clear();
+  if (const TMenuItemRec* file = FindMenuItem(engine_.Menu, "File1")) FillMenu(fileMenu_, file->Items);
+}
+
+QAction* TKUV_DForm::Action(const std::string& name) const {
+  auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TKUV_DForm::Run(const std::function<void()>& command) {
+  SetBusy(true);
+  struct TDone {
+    TKUV_DForm* form;
+    ~TDone() { form->SetBusy(false); }
+  } done{this};
+  command();
+}
+
+void TKUV_DForm::Command(const std::string& name) {
+  auto it = commands_.find(name);
+  if (it != commands_.end()) Run(it->second);
+}
+
+void TKUV_DForm::Idle() {
+  if (busy_ > 0 || QApplication::activeModalWidget()) return;
+  TIdleInput in;
+  in.SpeedbarHidden = Preferences.SpeedbarHidden;
+  in.Distributable = DistributableMode;
+  in.EditorHasSelection = editorHasSelection && editorHasSelection();
+  in.ClipboardHasText = clipboardHasText_;
+  in.ModelSaved = ModelSaved;
+  const TProgramUnitRec* main = MainProgramUnit();
+  in.ComplexMode = main && main->ComplexMode;
+  in.ConstantCount = static_cast<int32_t>(ConstantsList.size());
+  in.EnglishUnits = UnitSettings.UnitSystem == 1;
+  in.DialogShowing = DialogShowing;
+  in.CurrentUnitHasVariables = CurrentProgramUnit && CurrentProgramUnit->VariableCount() > 0;
+  in.Solved = SolutionValid;
+  in.ResidualsAvailable = ResidualsAvailable;
+  const TIdleOutput out = engine_.Idle(in, ActiveSlot());
+  auto apply = [this](const char* name, const std::optional<bool>& on) {
+    QAction* action = Action(name);
+    const TMenuItemRec* item = FindMenuItem(engine_.Menu, name);
+    if (action && item && item->Built && on) action->setEnabled(*on);
+  };
+  apply("Cut1", out.Cut);
+  apply("Copy1", out.Copy);
+  apply("Paste1", out.Paste);
+  if (out.UpdateHoverHint && updateHoverHint) updateHoverHint(engine_.HoverHint);
+}
+
+void TKUV_DForm::SetChildWindow(int32_t slot, TGForm* form) {
+  if (slot < 1 || slot > cwReport) return;
+  slots_[static_cast<size_t>(slot)] = form;
+  if (form && form->mdiArea() != mdi_) {
+    mdi_->addSubWindow(form);
+    form->Hide();
+  }
+}
+
+TGForm* TKUV_DForm::ChildWindow(int32_t slot) const {
+  return slot >= 1 && slot <= cwReport ? slots_[static_cast<size_t>(slot)] : nullptr;
+}
+
+void TKUV_DForm::SetSearchDialogs(QDialog* find, QDialog* replace) {
+  findDialog_ = find;
+  replaceDialog_ = replace;
+}
+
+void TKUV_DForm::RunFindDialog() {
+  if (findDialog_) findDialog_->exec();
+}
+
+void TKUV_DForm::RunReplaceDialog() {
+  if (replaceDialog_) replaceDialog_->exec();
+}
+
+void TKUV_DForm::CloseMainWindow() {
+  closing_ = true;
+  close();
+  QCoreApplication::quit();
+}
+
+bool TKUV_DForm::Exists(int32_t slot) const { return ChildWindow(slot) != nullptr; }
+
+void TKUV_DForm::ShowAndFocus(int32_t slot) {
+  TGForm* form = ChildWindow(slot);
+  if (!form) return;
+  form->Show();
+  mdi_->setActiveSubWindow(form);
+  form->raise();
+  if (QWidget* content = form->widget()) content->setFocus();
+}
+
+bool TKUV_DForm::Shown(int32_t slot) const {
+  const TGForm* form = ChildWindow(slot);
+  return form && form->Shown;
+}
+
+void TKUV_DForm::Close(int32_t slot) {
+  TGForm* form = ChildWindow(slot);
+  if (!form) return;
+  form->close();
+}
+
+void TKUV_DForm::Release(int32_t slot) {
+  TGForm* form = ChildWindow(slot);
+  if (!form) return;
+  slots_[static_cast<size_t>(slot)] = nullptr;
+  form->hide();
+  form->deleteLater();
+}
+
+int32_t TKUV_DForm::ActiveSlot() const {
+  const auto* form = dynamic_cast<const TGForm*>(mdi_->activeSubWindow());
+  return form ? form->Tag() : cwNone;
+}
+
+bool TKUV_DForm::BlocksInput(QObject* watched, QEvent* event) const {
+  if (!engine_.Calculating && busy_ == 0) return false;
+  if (!IsUserInput(event->type())) return false;
+  // Menu shortcuts reach their actions, which are no widgets.
+  if (event->type() == QEvent::Shortcut) return true;
+  if (!watched->isWidgetType()) return false;
+  const QWidget* widget = static_cast<QWidget*>(watched);
+  return widget->window() == this;
+}
+
+bool TKUV_DForm::HookKey(QObject* watched, QEvent* event) {
+  auto* key = static_cast<QKeyEvent*>(event);
+  TKeyHookInput in;
+  in.Kind = TMessageKind::KeyDown;
+  in.Key = HookKeyOf(*key);
+  if (in.Key == THookKey::Other) return false;
+  in.Ctrl = key->modifiers().testFlag(Qt::ControlModifier);
+  in.Shift = key->modifiers().testFlag(Qt::ShiftModifier);
+  in.FrontTag = ActiveChildWindow;
+  // A message box shown during a calculation keeps its own Escape.
+  in.DialogShowing = DialogShowing || QApplication::activeModalWidget() != nullptr;
+  in.Calculating = engine_.Calculating;
+  in.DecimalSeparator = DecimalSeparator;
+  const TKeyHookResult r = CheckMessage(in);
+  switch (r.Action) {
+    case THookAction::CancelCalculation:
+      engine_.CancelCalculation();
+      return true;
+    case THookAction::KeypadSeparator: {
+      QKeyEvent comma(key->type(), Qt::Key_Comma, key->modifiers() & ~Qt::KeypadModifier,
+                      QString(QChar(DecimalSeparator)));
+      QCoreApplication::sendEvent(watched, &comma);
+      return true;
+    }
+    default:
+      // The Diagram, Plot and print-preview rules wait for their windows.
+      return false;
+  }
+}
+
+bool TKUV_DForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && HookKey(watched, event)) return true;
+  if (BlocksInput(watched, event)) return true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TKUV_DForm::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  const bool mayClose = (busy_ > 0 && !engine_.Calculating) ? false : engine_.FormClose();
+  if (mayClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace ombrel

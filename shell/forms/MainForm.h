@@ -1,0 +1,89 @@
+// The main window on screen: a multiple-document frame with the main menu made
+// from the menu tree. It forwards the menu commands to the engine side
+// (TKUV_D), keeps the child windows by slot, applies the idle pass and runs
+// the message hook as an application event filter.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/WindowLinks.h"
+#include "shell/MainWindow.h"
+
+class QAction;
+class QDialog;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace ombrel {
+
+class TGForm;
+
+class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindowLink {
+ public:
+  explicit TKUV_DForm(TKUV_D& engine);
+  ~TKUV_DForm() override;
+
+  TKUV_D& Engine() { return engine_; }
+  QMdiArea* MdiArea() { return mdi_; }
+  // The window of a slot joins the frame (hidden); nullptr empties the slot.
+  void SetChildWindow(int32_t slot, TGForm* form);
+  TGForm* ChildWindow(int32_t slot) const;
+  void SetSearchDialogs(QDialog* find, QDialog* replace);
+  // The menu item's action, by the item's name.
+  QAction* Action(const std::string& name) const;
+  // While set, the user's input to this window waits (start-up, a command).
+  void SetBusy(bool busy) { busy_ += busy ? 1 : -1; }
+  // Runs one idle pass now (the event loop runs it whenever it is about to wait).
+  void Idle();
+
+  // TMainFrameView
+  void RunFindDialog() override;
+  void RunReplaceDialog() override;
+  void CloseMainWindow() override;
+  void FileMenuChanged() override;
+
+  // TChildWindowLink
+  bool Exists(int32_t slot) const override;
+  void ShowAndFocus(int32_t slot) override;
+  bool Shown(int32_t slot) const override;
+  void Close(int32_t slot) override;
+  void Release(int32_t slot) override;
+  int32_t ActiveSlot() const override;
+
+  // The Equations editor's selection state and hint, read by the idle pass.
+  std::function<bool()> editorHasSelection;
+  std::function<void(const THoverHintState&)> showHoverHint;
+  std::function<void(THoverHintState&)> updateHoverHint;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items);
+  void Run(const std::function<void()>& command);
+  void Command(const std::string& name);
+  bool BlocksInput(QObject* watched, QEvent* event) const;
+  bool HookKey(QObject* watched, QEvent* event);
+
+  TKUV_D& engine_;
+  QMdiArea* mdi_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  std::array<TGForm*, 13> slots_{};
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, std::function<void()>> commands_;
+  QDialog* findDialog_ = nullptr;
+  QDialog* replaceDialog_ = nullptr;
+  int busy_ = 0;
+  bool closing_ = false;
+  bool clipboardHasText_ = false;
+};
+
+}  // namespace ombrel

@@ -1,0 +1,187 @@
+// The main window offscreen: its menus, F2 on a typed model, the Solution
+// window's link, errors at their equation, Escape and the busy state, the idle
+// pass and an exception at the event loop.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenuBar>
+
+#include "core/ErrorState.h"
+#include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
+#include "shell/FatalError.h"
+#include "shell/forms/DlgForm.h"
+#include "support/FakeFrame.h"
+#include "support/WindowTest.h"
+
+namespace ombrel {
+namespace {
+
+class MainFrameTest : public testing::WindowTest {
+ protected:
+  double Value(const char* name) {
+    CurrentProgramUnit = MainProgramUnit();
+    const int32_t v = FindVariable(name);
+    return v > 0 ? static_cast<double>(MainProgramUnit()->Var(v).Value) : -1e300;
+  }
+  void PressF2() { QTest::keyClick(frame(), Qt::Key_F2); }
+};
+
+TEST_F(MainFrameTest, EveryMenuIsThereAndUnbuiltCommandsAreDisabled) {
+  Start();
+  QStringList titles;
+  for (QAction* a : frame()->menuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Search", "&Options", "&Calculate", "&Tables", "&Plots",
+                                 "&Windows", "&Help"}));
+  ASSERT_NE(frame()->Action("Solve1"), nullptr);
+  EXPECT_TRUE(frame()->Action("Solve1")->isEnabled());
+  EXPECT_EQ(frame()->Action("Solve1")->shortcut(), QKeySequence(Qt::Key_F2));
+  EXPECT_FALSE(frame()->Action("Open1")->isEnabled());
+  EXPECT_FALSE(frame()->Action("MinMax1")->isEnabled());
+  EXPECT_EQ(frame()->Action("PlotWindows1")->shortcut(), QKeySequence("Ctrl+Alt+P"));
+  EXPECT_TRUE(frame()->windowTitle().startsWith("KUV"));
+  EXPECT_EQ(windows->Equations()->windowTitle(), "Equations Window");
+  EXPECT_EQ(ActiveChildWindow, cwEquations);
+}
+
+TEST_F(MainFrameTest, F2SolvesATypedModelAndCaptionsTheSolution) {
+  Start();
+  testing::FakeResults results;
+  RegisterResultWindows(&results);
+  Type("x + y = 10\nx - y = 4");
+  EXPECT_FALSE(ModelSaved);
+  PressF2();
+  RegisterResultWindows(nullptr);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_DOUBLE_EQ(Value("x"), 7.0);
+  EXPECT_DOUBLE_EQ(Value("y"), 3.0);
+  EXPECT_EQ(results.captions, std::vector<std::string>{"Solution"});
+  EXPECT_FALSE(main->Calculating);
+}
+
+TEST_F(MainFrameTest, AnEquationInErrorIsSelectedWithItsLineFirstVisible) {
+  Start();
+  std::string model;
+  for (int i = 1; i <= 40; ++i) model += "v" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+  const int32_t errorAt = static_cast<int32_t>(model.size());
+  model += "b = (2\r\n";
+  for (int i = 41; i <= 300; ++i) model += "v" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+  editor()->SetText(model);
+  PressF2();
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text, GetMessageText(1));
+  EXPECT_EQ(editor()->SelStart(), errorAt);
+  EXPECT_EQ(editor()->FirstVisibleLine(), 40);
+}
+
+TEST_F(MainFrameTest, EscapeCancelsOnlyARunningCalculationAndInputWaits) {
+  Start();
+  Type("a = 1");
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  EXPECT_EQ(ErrorNumber, 0);
+  main->Calculating = true;
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  EXPECT_EQ(ErrorNumber, kErrCancelled);
+  EXPECT_TRUE(main->CloseOnEscape);
+  QTest::keyClicks(editor(), "zz");  // the user's input waits while a calculation runs
+  EXPECT_EQ(editor()->Text(), "a = 1");
+  main->Calculating = false;
+  ClearError();
+  QTest::keyClicks(editor(), "2");
+  EXPECT_EQ(editor()->Text(), "a = 12");
+}
+
+TEST_F(MainFrameTest, TheIdlePassEnablesTheEditCommands) {
+  Start();
+  Type("speed = 3");
+  editor()->SetSelection(0, 0);
+  frame()->Idle();
+  EXPECT_FALSE(frame()->Action("Copy1")->isEnabled());
+  editor()->SetSelection(0, 5);
+  frame()->Idle();
+  EXPECT_TRUE(frame()->Action("Cut1")->isEnabled());
+  EXPECT_TRUE(frame()->Action("Copy1")->isEnabled());
+  platform().clipboard = "x";
+  QTest::keyClick(editor(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(platform().clipboard, "speed");
+}
+
+TEST_F(MainFrameTest, ChildWindowsStayReachableAndHideInsteadOfClosing) {
+  Start();
+  auto* form = new TGForm(cwSolution);
+  form->setWidget(new QWidget);
+  frame()->SetChildWindow(cwSolution, form);
+  frame()->MdiArea()->resize(800, 600);
+  form->showNormal();
+  form->move(2000, 2000);
+  form->Show();
+  const QSize client = frame()->MdiArea()->viewport()->size();
+  EXPECT_EQ(form->pos(), QPoint(client.width() - 96, client.height() - 72));
+  frame()->Close(cwSolution);
+  EXPECT_FALSE(form->Shown);
+  EXPECT_TRUE(frame()->Exists(cwSolution));
+  frame()->ShowAndFocus(cwSolution);
+  EXPECT_TRUE(form->isVisible());
+  form->ActivatedTick = Platform().TickCount();
+  EXPECT_FALSE(form->ClickCounts());
+}
+
+TEST_F(MainFrameTest, HideSolutionAfterChangeClosesTheResultWindowsOnce) {
+  Start();
+  Preferences.HideSolutionAfterChange = 1;
+  int hides = 0;
+  struct TCountingForm : TGForm {
+    int* hides;
+    TCountingForm(int* h) : TGForm(cwSolution), hides(h) {}
+    void hideEvent(QHideEvent* e) override {
+      ++*hides;
+      TGForm::hideEvent(e);
+    }
+  };
+  auto* form = new TCountingForm(&hides);
+  form->setWidget(new QWidget);
+  frame()->SetChildWindow(cwSolution, form);
+  hides = 0;
+  frame()->ShowAndFocus(cwSolution);
+  frame()->ShowAndFocus(cwEquations);
+  SolutionValid = true;
+  Type("q");
+  EXPECT_FALSE(form->Shown);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(SolutionValid);
+  hides = 0;
+  Type("rs");  // closed already: nothing more happens
+  EXPECT_EQ(editor()->Text(), "qrs");
+  EXPECT_EQ(hides, 0);
+}
+
+TEST_F(MainFrameTest, ADialogsHelpButtonOpensItsTopic) {
+  Start();
+  TDlgForm dialog(frame());
+  dialog.HelpContext = 44;
+  QEvent whatsThis(QEvent::EnterWhatsThisMode);
+  QApplication::sendEvent(&dialog, &whatsThis);
+  ASSERT_EQ(shown().size(), 1u);  // no help file is installed in the tests
+  EXPECT_EQ(shown()[0].text.rfind("No help is installed", 0), 0u);
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+}
+
+TEST_F(MainFrameTest, AnExceptionAtTheEventLoopSavesAndEnds) {
+  Start();
+  static int ended = 0;
+  static std::string box;
+  FatalErrorLinks.endProgram = [](int status) { ended = status; };
+  FatalErrorLinks.showBox = [](const std::string& caption, const std::string&) { box = caption; };
+  struct TThrowing : QObject {
+    bool event(QEvent*) override { throw std::runtime_error("fault in a command"); }
+  } thrower;
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  QCoreApplication::sendPostedEvents(&thrower);
+  EXPECT_EQ(ended, kFatalExitStatus);
+  EXPECT_EQ(box, "Unexpected fatal error #70");
+  FatalErrorLinks = TFatalErrorLinks();
+}
+
+}  // namespace
+}  // namespace ombrel

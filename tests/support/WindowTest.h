@@ -1,0 +1,78 @@
+// A fixture for window tests: one application object for the test program,
+// the engine started from the program folder, the program's windows made by
+// the start-up and the headless platform answering the message boxes.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/ProgramWindows.h"
+#include "compiler/EngineStart.h"
+#include "core/ModelReset.h"
+#include "core/Preferences.h"
+#include "core/ProgramInit.h"
+#include "core/ProgramState.h"
+#include "equations/forms/EquationForm.h"
+#include "equations/forms/OwnerDrawMemo.h"
+#include "shell/forms/MainForm.h"
+#include "support/StartedEngine.h"
+
+namespace ombrel::testing {
+
+inline QApplication& TestApplication() {
+  static int argc = 1;
+  static char name[] = "window_tests";
+  static char* argv[] = {name, nullptr};
+  static TProgramApplication* app = new TProgramApplication(argc, argv);
+  return *app;
+}
+
+class WindowTest : public StartedEngineTest {
+ protected:
+  void SetUp() override {
+    StartedEngineTest::SetUp();
+    TestApplication();
+    savedPreferences = Preferences;
+  }
+  void TearDown() override {
+    windows.reset();
+    main.reset();
+    Preferences = savedPreferences;
+    BatchMode = MacroRecording = false;
+    RegisterEquationsEditor(nullptr);
+    StartedEngineTest::TearDown();
+  }
+  // The start-up with `params`; the windows are shown and the loop may run.
+  void Start(const TParameters& params = {}) {
+    main = std::make_unique<TKUV_D>();
+    windows = std::make_unique<TProgramWindows>();
+    const TStartupOutcome outcome =
+        RunStartup(params, OMBREL_PROGRAM_DIR, folder.path(), *main, *windows, nullptr);
+    ASSERT_TRUE(outcome.RunLoop);
+    windows->StartupDone();
+    frame()->activateWindow();
+    QApplication::processEvents();
+  }
+  TKUV_DForm* frame() { return windows->Frame(); }
+  TOwnerDrawMemo* editor() { return windows->Equations()->Editor; }
+  // Types into the editor as a user does.
+  void Type(const QString& text) {
+    for (QChar c : text) {
+      if (c == '\n') {
+        QTest::keyClick(editor(), Qt::Key_Return);
+      } else {
+        QTest::keyClicks(editor(), QString(c));
+      }
+    }
+  }
+
+  TempFolder folder;
+  std::unique_ptr<TKUV_D> main;
+  std::unique_ptr<TProgramWindows> windows;
+  TPreferencesRec savedPreferences;
+};
+
+}  // namespace ombrel::testing
