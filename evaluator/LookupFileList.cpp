@@ -22,6 +22,7 @@
 #include "tables/TableBlock.h"
 #include "tables/TableFileReading.h"
 #include "tables/TableStore.h"
+#include "tables/TableText.h"
 
 namespace ombrel {
 
@@ -128,16 +129,6 @@ class TNumberReader {
   const std::string& text_;
   size_t pos_;
 };
-
-size_t OffsetAfterLines(const std::string& text, size_t lines) {
-  size_t pos = 0;
-  for (size_t n = 0; n < lines && pos < text.size(); ++n) {
-    while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n') ++pos;
-    if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
-  }
-  return pos;
-}
 
 void ReadCsvRows(const std::vector<std::string>& lines, char separator, const std::string& name,
                  TLookupFileRec& record) {

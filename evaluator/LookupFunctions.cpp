@@ -108,6 +108,14 @@ Extended FractionalPosition(int32_t n, const std::function<Extended(int32_t)>& c
 
 }  // namespace
 
+bool ResolveTableAndColumn(TResolvedTable& table, Extended tableArgument, Extended columnKind,
+                           Extended& columnArgument) {
+  if (!ResolveTableReference(table, tableArgument)) return false;
+  if (IntegerOf(columnKind) != 1) return true;
+  columnArgument = LookupColumnNumber(IntegerOf(columnArgument), table.File, table.Reference);
+  return ErrorNumber <= 0;
+}
+
 bool ResolveTableReference(TResolvedTable& table, Extended argument) {
   table = TResolvedTable{};
   int32_t ref = TruncatedInt(argument);
@@ -262,11 +270,7 @@ void LookupFunction(TEvalFrame& f) {
   const int32_t kind = IntegerOf(slot);
   slot = kFailValue;
   TResolvedTable table;
-  if (!ResolveTableReference(table, tableArgument)) return;
-  if (IntegerOf(columnKind) == 1) {
-    columnArgument = LookupColumnNumber(IntegerOf(columnArgument), table.File, table.Reference);
-    if (ErrorNumber > 0) return;
-  }
+  if (!ResolveTableAndColumn(table, tableArgument, columnKind, columnArgument)) return;
   int32_t r = TruncatedInt(rowArgument), c = TruncatedInt(columnArgument);
   if (r < 1 || r > table.Rows) {
     SetMessageParam(1, std::to_string(r));
@@ -342,11 +346,7 @@ void LookupRowFunction(TEvalFrame& f) {
   const int32_t kind = IntegerOf(slot);
   slot = kFailValue;
   TResolvedTable table;
-  if (!ResolveTableReference(table, tableArgument)) return;
-  if (IntegerOf(columnKind) == 1) {
-    columnArgument = LookupColumnNumber(IntegerOf(columnArgument), table.File, table.Reference);
-    if (ErrorNumber > 0) return;
-  }
+  if (!ResolveTableAndColumn(table, tableArgument, columnKind, columnArgument)) return;
   const int64_t column = RoundHalfEven(columnArgument);
   if (column < 1 || column > table.Columns) {
     RaiseError(kErrNoSuchRowOrColumn);

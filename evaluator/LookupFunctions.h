@@ -26,6 +26,10 @@ struct TResolvedTable {
 };
 // False (error 66 and the rest) when the table argument names no table.
 bool ResolveTableReference(TResolvedTable& table, Extended argument);
+// The table, and a column argument of column kind 1 (a StringValues index of
+// "#n" or a name) as its number.
+bool ResolveTableAndColumn(TResolvedTable& table, Extended tableArgument, Extended columnKind,
+                           Extended& columnArgument);
 
 // The kinds of cell a reader asks for.
 enum TLookupCellKind : int32_t { lcNumber = 1, lcString = 2, lcEmptyTest = 3, lcEither = 4 };

@@ -36,17 +36,6 @@ std::string ResolvedForReading(const std::string& path) {
   return resolved ? *resolved : path;
 }
 
-// The offset in `text` just after its first `lines` lines (CR LF, CR or LF ends one).
-size_t OffsetAfterLines(const std::string& text, size_t lines) {
-  size_t pos = 0;
-  for (size_t n = 0; n < lines && pos < text.size(); ++n) {
-    while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n') ++pos;
-    if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
-  }
-  return pos;
-}
-
 // The integers at the start of a line, read as free-format numbers are.
 bool ReadTwoIntegers(const std::string& line, int64_t& first, int64_t& second) {
   const char* p = line.c_str();

@@ -93,4 +93,14 @@ void ReadTable(TTableWindow& window, const std::string& text, size_t& pos, const
   }
 }
 
+size_t OffsetAfterLines(const std::string& text, size_t lines) {
+  size_t pos = 0;
+  for (size_t n = 0; n < lines && pos < text.size(); ++n) {
+    while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n') ++pos;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return pos;
+}
+
 }  // namespace ombrel

@@ -17,5 +17,7 @@ class TTableWindow;
 // quote, 355 for an entry that is no number ("in row n", `fileName`); the
 // cells read before stay.
 void ReadTable(TTableWindow& window, const std::string& text, size_t& pos, const std::string& fileName);
+// The offset in `text` just after its first `lines` lines (CR LF, CR or LF ends one).
+size_t OffsetAfterLines(const std::string& text, size_t lines);
 
 }  // namespace ombrel

@@ -9,23 +9,12 @@
 
 #include "fuzz/CompileStatementHarness.h"
 #include "fuzz/DirectivesHarness.h"
+#include "support/CorpusReplay.h"
 
 namespace ombrel {
 namespace {
 
-// Runs `run` on every file of a corpus folder; the number of files.
-int ReplayCorpus(const std::filesystem::path& folder, void (*run)(const uint8_t*, size_t)) {
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(entry.path().filename().string());
-    run(bytes.data(), bytes.size());
-    ++files;
-  }
-  return files;
-}
+using testing::ReplayCorpus;
 
 TEST(FuzzCorpusTest, EveryCorpusInputCompilesWithoutFault) {
   const std::filesystem::path folder = OMBREL_FUZZ_CORPUS_DIR;

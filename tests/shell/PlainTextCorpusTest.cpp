@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "fuzz/PlainTextModelHarness.h"
+#include "support/CorpusReplay.h"
 
 namespace ombrel {
 namespace {
@@ -15,16 +13,7 @@ namespace {
 TEST(PlainTextCorpusTest, EveryCorpusInputReadsWithoutFault) {
   const std::filesystem::path folder = OMBREL_PLAIN_TEXT_CORPUS_DIR;
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(entry.path().filename().string());
-    fuzz::ReadPlainTextModelFromBytes(bytes.data(), bytes.size());
-    ++files;
-  }
-  EXPECT_GT(files, 0);
+  EXPECT_GT(testing::ReplayCorpus(folder, fuzz::ReadPlainTextModelFromBytes), 0);
 }
 
 }  // namespace

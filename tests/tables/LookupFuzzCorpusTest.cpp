@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "fuzz/LookupFilesHarness.h"
+#include "support/CorpusReplay.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {
@@ -18,15 +16,7 @@ TEST(LookupFuzzCorpusTest, EveryCorpusInputReadsWithoutFault) {
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   THeadlessPlatform headless;
   InstallPlatform(&headless);
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(entry.path().filename().string());
-    fuzz::ReadLookupFilesFromBytes(bytes.data(), bytes.size());
-    ++files;
-  }
+  const int files = testing::ReplayCorpus(folder, fuzz::ReadLookupFilesFromBytes);
   InstallPlatform(nullptr);
   EXPECT_GT(files, 0);
 }
