@@ -32,12 +32,12 @@ static void BM_Gamma(benchmark::State& s) {
   RunOverArguments(s, Gamma, {0.5L, 3.3L, 10.5L, -2.5L});
 }
 BENCHMARK(BM_Gamma);
-static void BM_ErfSeries(benchmark::State& s) {
+static void BM_Erf(benchmark::State& s) {
   RunOverArguments(s, Erf, {0.2L, 0.9L, 2.5L, 3.9L});
 }
-BENCHMARK(BM_ErfSeries);
-static void BM_ErfcAsymptotic(benchmark::State& s) { RunOverArguments(s, Erfc, {4.5L, 6, 10, 30}); }
-BENCHMARK(BM_ErfcAsymptotic);
+BENCHMARK(BM_Erf);
+static void BM_Erfc(benchmark::State& s) { RunOverArguments(s, Erfc, {4.5L, 6, 10, 30}); }
+BENCHMARK(BM_Erfc);
 static void BM_BesselJ0(benchmark::State& s) {
   RunOverArguments(s, BesselJ0, {0.5L, 2.5L, 3.5L, 20});
 }

@@ -197,8 +197,11 @@ void ExpandIndexForm(TBuiltinCall& call, char joiner) {
       if (c == ')') --depth;
       if (c == '[') ++brackets;
       if (c == ']') --brackets;
-      if (c == '=' && equals == std::string::npos) equals = i;
-      if (c == ArgumentSeparator && depth == 0 && brackets == 0 && equals != std::string::npos) limitSplit = i;
+      // Both marks of the form stand outside nested calls: an "=" inside one
+      // (SUM(a, SUM(i, i=1,3), b)) belongs to that call.
+      const bool outside = depth == 0 && brackets == 0;
+      if (c == '=' && outside && equals == std::string::npos) equals = i;
+      if (c == ArgumentSeparator && outside && equals != std::string::npos) limitSplit = i;
     }
   }
   const bool partMissing = limitSplit == std::string::npos || split == open + 1 || equals == split + 1 ||

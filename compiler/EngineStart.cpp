@@ -13,6 +13,7 @@
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/UnitConversion.h"
+#include "core/UnitSettings.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/LookupFileList.h"
 #include "evaluator/RunTimeChecks.h"
@@ -89,6 +90,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallReaderResetHooks();
   InstallSolverResetHooks();
   InstallEvaluatorStartup();
+  InstallUnitSettingsResetHook();
   InstallTableStore();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);

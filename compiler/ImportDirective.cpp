@@ -13,6 +13,7 @@
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/FuncProcs.h"
 #include "core/Guesses.h"
 #include "core/NumberText.h"
@@ -78,14 +79,16 @@ bool OpenImportSource(std::string source, TImportSource& in) {
       return false;
     }
     const std::optional<std::string> path = ResolveWindowsPath(source, CurrentFolder());
-    std::optional<std::string> bytes;
-    if (path && IsOrdinaryFile(*path)) bytes = ReadWholeFile(*path);
-    if (!bytes) {
-      const int32_t code = path && IsOrdinaryFile(*path) ? IOResultOfErrno(errno) : ioAccessDenied;
+    std::string bytes;
+    TReadFailure failure = TReadFailure::NotFound;
+    int32_t code = ioFileNotFound;
+    if (!path || !ReadFileBytes(*path, bytes, failure, code)) {
       RaiseError(kErrUnexpectedRead, std::to_string(code), source);
       return false;
     }
-    in.lines = SplitTextLines(*bytes);
+    const std::optional<TTextFile> file = DecodeTextFile(bytes, source);
+    if (!file) return false;
+    in.lines = SplitTextLines(file->text);
   }
   in.current = in.lines.empty() ? std::string() : in.lines[0];
   in.next = 1;

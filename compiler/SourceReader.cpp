@@ -24,6 +24,7 @@
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/FuncProcs.h"
 #include "core/ModelReset.h"
 #include "core/NumericUtils.h"
@@ -134,13 +135,13 @@ void IncludeDiagramFile(const std::string& line) {
     ReportReadError();
     return;
   }
-  const std::optional<std::string> bytes = ReadWholeFile(*path);
-  if (!bytes) {
-    ReportIOError(errno == EACCES ? 5 : 2);
-    ErrorNumber = kErrCancelled;
+  const std::optional<TTextFile> file = ReadTextFile(*path, name);
+  if (!file) {
+    ErrorText = GetMessageText(kMsgDiagramInputError);
+    ReportReadError();
     return;
   }
-  for (const std::string& fileLine : SplitTextLines(*bytes)) {
+  for (const std::string& fileLine : SplitTextLines(file->text)) {
     if (ErrorNumber != 0 || AbortRequested) break;
     CurrentFromChar = CurrentToChar = -1;
     ProcessStatement(fileLine, true);
@@ -166,15 +167,15 @@ bool BrowseForInclude(std::string& name) {
   return true;
 }
 
-void ReadIncludedTextFile(const std::string& path) {
+// An $INCLUDE file that cannot be read ends the read with its message at the line.
+void ReadIncludedTextFile(const std::string& path, const std::string& name) {
   ++CurrentLineNumber;
-  const std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    ReportIOError(errno == EACCES ? 5 : 2);
-    ErrorNumber = kErrCancelled;
+  const std::optional<TTextFile> file = ReadTextFile(path, name);
+  if (!file) {
+    ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar, CurrentLineNumber);
     return;
   }
-  std::vector<std::string> lines = SplitTextLines(*bytes);
+  std::vector<std::string> lines = SplitTextLines(file->text);
   const char savedSeparator = SourceDecimalSeparator;
   SourceDecimalSeparator = DecimalSeparator;
   if (!lines.empty() && lines[0].compare(0, 4, "{$DS") == 0) {
@@ -251,23 +252,32 @@ void IncludeStep(const std::string& line) {
   IncludeList.push_back({"$Include " + name, CurrentLineNumber});
 
   const std::string ext = CutTo(UpperCase(FileExtension(name)), 4);
+  // A kind of file whose reader is not installed ends the read: passing it
+  // over would solve the model without what the file holds.
+  const auto refused = [&](bool readerInstalled) {
+    if (readerInstalled) return false;
+    RaiseError(kErrIncludeKindNotRead, name, ext);
+    ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar, CurrentLineNumber + 1);
+    return true;
+  };
   if (ext == ".KUV") {
     ErrorNumber = kErrIncludeModelFile;
     ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar, CurrentLineNumber + 1);
   } else if (ext == ".VAR") {
-    if (IncludeLinks.loadVarInfoFile) IncludeLinks.loadVarInfoFile(*path);
+    if (!refused(IncludeLinks.loadVarInfoFile)) IncludeLinks.loadVarInfoFile(*path);
   } else if (ext == ".DLF" || ext == ".DLP" || ext == ".FDL") {
-    if (IncludeLinks.loadExternalRoutines) IncludeLinks.loadExternalRoutines(*path);
+    if (refused(IncludeLinks.loadExternalRoutines)) return;
+    IncludeLinks.loadExternalRoutines(*path);
     ++CurrentLineNumber;
     LoadingLibrary = false;
   } else if (ext == ".LIB") {
-    if (IncludeLinks.loadLibrary) IncludeLibrary(*path);
+    if (!refused(IncludeLinks.loadLibrary)) IncludeLibrary(*path);
   } else if (ext == ".PRF") {
     ReadPreferences(*path);
   } else if (ext == ".UNT") {
-    if (IncludeLinks.loadUnitList) IncludeLinks.loadUnitList(*path);
+    if (!refused(IncludeLinks.loadUnitList)) IncludeLinks.loadUnitList(*path);
   } else {
-    ReadIncludedTextFile(*path);
+    ReadIncludedTextFile(*path, name);
   }
 }
 
@@ -555,7 +565,10 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
       ReportReadError();
     } else {
       SolutionValid = true;
-      if (unit && unit->OrderedCount > 0) FinishCleanRead(*unit, showCheckSummary, setupIntegralTable, solveRan);
+      // Equations without a single variable still go to the solve, whose
+      // one-unknown pass tells error 21 of the first ("3 = 4" solved silently).
+      if (unit && (unit->OrderedCount > 0 || unit->FirstEquation))
+        FinishCleanRead(*unit, showCheckSummary, setupIntegralTable, solveRan);
     }
   }
   if (ErrorNumber != 0) {

@@ -25,8 +25,8 @@ TTableRunLinks TableRunLinks;
 
 namespace {
 
+// A string constant is a string value, which holds at most 255 characters.
 constexpr size_t kQuoteSpan = 255;
-constexpr size_t kRestAfterQuote = 255;
 constexpr int32_t kUnknownLimit = -999;
 // Parentheses of a limit nested deeper than this are refused, so that a
 // hostile text cannot exhaust the stack.
@@ -289,9 +289,9 @@ void HideStringConstants(std::string& text) {
       RaiseError(kErrUnmatchedQuote, "in " + (StatementStrings.empty() ? text : StatementStrings[0]));
       return;
     }
-    // Past these limits the text would have to be cut, which changes what the
+    // Past this limit the text would have to be cut, which changes what the
     // statement says: refuse it instead.
-    if (close - open > kQuoteSpan || text.size() - close - 1 > kRestAfterQuote) {
+    if (close - open > kQuoteSpan) {
       RaiseError(kErrStatementTooLong);
       return;
     }

@@ -126,8 +126,11 @@ void CompileConvert(TBuiltinCall& call) {
     if (ErrorNumber == 0) ResolveUnitText(to, scan.LastSeparator + 1, false, toCode);
     std::string factorText = kFactorAtRunTime;
     if (ErrorNumber == 0 && fromCode >= kUnitTextOffset && toCode >= kUnitTextOffset) {
+      // The whole factor, not its six-digit text: the compile, the run and
+      // the units check must use one value.
       Extended factor = 1;
       ConvertUnits(from, to, factor, factorText);
+      if (ErrorNumber == 0) factorText = ExactNumberText(factor);
     }
     if (ErrorNumber == 0) {
       ReplaceStatementText(text, scan.Open + 1, scan.Close - scan.Open - 1,

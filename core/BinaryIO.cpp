@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/ErrorState.h"
+#include "core/FileReading.h"
 
 namespace ombrel {
 
@@ -154,21 +155,14 @@ bool TBinaryReader::Open(const std::string& path) {
   bytes_.clear();
   pos_ = 0;
   failed_ = false;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    Fail(IOResultOfErrno(errno));
+  std::string bytes;
+  TReadFailure failure;
+  int32_t ioResult;
+  if (!ReadFileBytes(path, bytes, failure, ioResult)) {
+    Fail(ioResult);
     return false;
   }
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes_.insert(bytes_.end(), buf, buf + n);
-  bool bad = std::ferror(f) != 0;
-  int err = errno;
-  std::fclose(f);
-  if (bad) {
-    Fail(IOResultOfErrno(err));
-    return false;
-  }
+  bytes_.assign(bytes.begin(), bytes.end());
   LastIOResult = ioOK;
   return true;
 }

@@ -6,6 +6,7 @@
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/NumberText.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
@@ -22,10 +23,15 @@ namespace {
 constexpr size_t kFieldCount = 6;
 constexpr size_t kSortKeyLength = 30;
 
-void ShowFormatError(const std::string& line) {
-  SetMessageParam(1, line);
-  ShowAlert(GetMessageText(kErrConstantFormat), akWarningOK, true);
-}
+constexpr const char* kConstantsFileName = "Constants.txt";
+
+// The message of a faulty line: which line it is, then what is wrong with it.
+struct TLineFault {
+  int32_t number = 0;
+  std::string param;
+};
+
+TLineFault FormatError(const std::string& line) { return {kErrConstantFormat, line}; }
 
 // The SI value converted into the English units with the units table; false
 // when a unit is unknown or the dimensions differ.
@@ -43,16 +49,15 @@ bool ConvertToEnglish(TConstantRec& c) {
   return true;
 }
 
-// One line into `c`; false after showing the message that ends the reading.
-bool ParseConstantLine(const std::string& line, TConstantRec& c) {
+// One line into `c`; false with what is wrong with it.
+bool ParseConstantLine(const std::string& line, TConstantRec& c, TLineFault& fault) {
   const size_t firstTab = line.find('\t');
   if (firstTab == std::string::npos) {
-    ShowFormatError(line);
+    fault = FormatError(line);
     return false;
   }
   if (firstTab == 0 || line[firstTab - 1] != '#') {
-    SetMessageParam(1, line.substr(0, firstTab));
-    ShowAlert(GetMessageText(kErrConstantName), akWarningOK, true);
+    fault = {kErrConstantName, line.substr(0, firstTab)};
     return false;
   }
   std::array<std::string, kFieldCount> field;
@@ -60,7 +65,7 @@ bool ParseConstantLine(const std::string& line, TConstantRec& c) {
   for (size_t i = 0; i + 1 < kFieldCount; ++i) {
     const size_t tab = rest.find('\t');
     if (tab == std::string::npos) {
-      ShowFormatError(line);
+      fault = FormatError(line);
       return false;
     }
     field[i] = Trim(std::string_view(rest).substr(0, tab));
@@ -81,7 +86,7 @@ bool ParseConstantLine(const std::string& line, TConstantRec& c) {
       c.Value[1] = TextToNumber(c.ValueText[1], ok);
     }
   }
-  if (!ok) ShowFormatError(line);
+  if (!ok) fault = FormatError(line);
   return ok;
 }
 
@@ -94,18 +99,29 @@ void LoadConstants(const std::string& folder) {
     return;
   }
   ConstantsAvailable = true;
-  std::optional<std::string> bytes = ReadWholeFile(*path);
-  if (!bytes) {
-    ReportIOError(ioReadError);
+  const int32_t savedError = ErrorNumber;
+  const std::optional<TTextFile> file = ReadTextFile(*path, kConstantsFileName);
+  if (!file) {
+    ShowAlert(GetMessageText(ErrorNumber), akWarningOK, true);
+    ErrorNumber = savedError;
     return;
   }
   ConstantsList.clear();
-  for (const std::string& line : SplitTextLines(*bytes)) {
+  // A faulty line is told and left out; the lines after it are still read.
+  int32_t lineNumber = 0, faulty = 0;
+  for (const std::string& line : SplitTextLines(file->text)) {
+    ++lineNumber;
     if (line.compare(0, 2, "//") == 0) continue;
     TConstantRec c;
-    if (!ParseConstantLine(line, c)) return;
-    ConstantsList.push_back(std::move(c));
+    TLineFault fault;
+    if (ParseConstantLine(line, c, fault)) {
+      ConstantsList.push_back(std::move(c));
+    } else if (++faulty == 1) {
+      SetMessageParam(1, fault.param);
+      ShowFileLineMessage(kConstantsFileName, lineNumber, fault.number, akWarningOK);
+    }
   }
+  if (faulty > 1) ShowFurtherFaultyLines(kConstantsFileName, faulty - 1);
   std::stable_sort(ConstantsList.begin(), ConstantsList.end(),
                    [](const TConstantRec& a, const TConstantRec& b) {
                      return UpperCase(CutTo(a.Description, kSortKeyLength)) <

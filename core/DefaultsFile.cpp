@@ -227,7 +227,9 @@ bool ReadStartupDefaultsOf(const std::string& programFile, const std::string& pa
   }
   if (reader.Failed()) {
     ReportIOError(LastIOResult);
-    EndProgram();
+    // The I/O message names no file: the user is told which one it was.
+    RaiseError(kErrDefaultsMissing);
+    EndWith(GetMessageText(kErrDefaultsMissing));
     return false;
   }
   prefs.ShowLocalVariables = 1;

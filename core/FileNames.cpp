@@ -3,9 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/PathResolver.h"
 
 namespace ombrel {
@@ -33,14 +30,6 @@ bool IsFolderPath(const std::string& path) {
 
 bool IsExecutableFile(const std::string& path) {
   return IsOrdinaryFile(path) && access(path.c_str(), X_OK) == 0;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
 }
 
 std::string OwnProgramPath() {

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+// The readers' service, which holds ReadWholeFile.
+#include "core/FileReading.h"
+
 namespace ombrel {
 
 // The process's working folder ("." when it cannot be read).
@@ -14,8 +17,6 @@ std::string FileExtension(const std::string& path);
 bool IsOrdinaryFile(const std::string& path);
 bool IsFolderPath(const std::string& path);
 bool IsExecutableFile(const std::string& path);
-// The bytes of a file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
 // The path of the running program's own file ("" when the system does not say).
 std::string OwnProgramPath();
 

@@ -147,6 +147,7 @@ constexpr int32_t kErrCommonUndefined = 333;
 constexpr int32_t kMsgExtrapolation = 338;
 constexpr int32_t kErrLabelNotFound = 341;
 constexpr int32_t kErrUnmatchedQuote = 343;
+constexpr int32_t kErrUnitsFileFormat = 344;
 constexpr int32_t kErrNotANumber = 345;
 constexpr int32_t kErrUnknownUnit = 346;
 constexpr int32_t kErrUnitStar = 347;
@@ -231,22 +232,33 @@ constexpr int32_t kErrTooManyTerms = 780;
 constexpr int32_t kErrLookupNotLoaded = 786;
 // Ours: a call with more arguments than an argument list holds.
 constexpr int32_t kErrTooManyArguments = 790;
-// Ours: a statement whose text would have to be cut to be compiled.
+// Ours: a string constant longer than a string value holds.
 constexpr int32_t kErrStatementTooLong = 794;
 // Ours: a statement that needs more room on the operator stack than there is.
 constexpr int32_t kErrNestedTooDeeply = 795;
-
 // Ours: a failure inside the compiler stops the compile.
 constexpr int32_t kErrInternalCompile = 798;
-// Ours: a table too large for the 16-bit counts of a stored table.
-constexpr int32_t kErrTableTooLargeToStore = 840;
-// Ours: a text lookup file whose counts promise more than it holds.
-constexpr int32_t kErrLookupFileDamaged = 841;
+// Ours: a path that names no regular file, a file too large to read, and a
+// character of a UTF-8 text file that Windows-1252 cannot hold.
+constexpr int32_t kErrNotAFile = 810;
+constexpr int32_t kErrFileTooLarge = 811;
+constexpr int32_t kErrUnmappedCharacter = 812;
+// Ours: an $INCLUDE of a kind of file this build cannot read.
+constexpr int32_t kErrIncludeKindNotRead = 813;
+// Ours: where a faulty line of a start-up file stands, and how many more there were.
+constexpr int32_t kMsgFileLine = 815;
+constexpr int32_t kMsgFurtherFaultyLines = 816;
+// Ours: a stored setting outside its limits, replaced by its initial value.
+constexpr int32_t kMsgSettingOutOfRange = 814;
 // Its whole text is ErrorText; a warning status of the evaluator.
 constexpr int32_t kMsgNoHelpInstalled = 830;
 constexpr int32_t kMsgDiscardChanges = 831;
 constexpr int32_t kMsgCrashNotSaved = 832;
 constexpr int32_t kMsgMacrosNotBuilt = 833;
+// Ours: a table too large for the 16-bit counts of a stored table.
+constexpr int32_t kErrTableTooLargeToStore = 840;
+// Ours: a text lookup file whose counts promise more than it holds.
+constexpr int32_t kErrLookupFileDamaged = 841;
 constexpr int32_t kErrEvaluatorWarning = 900;
 
 // Help topics.

@@ -4,6 +4,7 @@
 
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
+#include "core/FileReading.h"
 #include "core/FuncProcs.h"
 #include "core/HookTable.h"
 #include "core/PostfixCode.h"
@@ -214,6 +215,7 @@ void ResetModel() {
   RunHook(TResetHook::RunFlags);
   RunHook(TResetHook::VariableInfoState);
   VariableComments.clear();
+  ModelTextEncoding = TTextEncoding::Utf8;
   RunHook(TResetHook::ResultSelection);
 }
 

@@ -101,6 +101,26 @@ std::string ExponentialText(Extended x, int decimals) {
   return s;
 }
 
+std::string ExactNumberText(Extended x) {
+  char text[64];
+  int n = 0;
+  // 21 significant digits read back as every 64-bit mantissa.
+  for (int digits = 1; digits <= 21; ++digits) {
+    n = std::snprintf(text, sizeof text, "%.*LG", digits, x);
+    if (std::strtold(text, nullptr) == x) break;
+  }
+  std::string s(text, n > 0 ? static_cast<size_t>(n) : 0);
+  const size_t e = s.find('E');
+  if (e != std::string::npos) {
+    size_t d = e + 1;
+    if (d < s.size() && s[d] == '+') s.erase(d, 1);
+    if (d < s.size() && s[d] == '-') ++d;
+    while (d + 1 < s.size() && s[d] == '0') s.erase(d, 1);
+  }
+  ApplyDecimalSeparator(s);
+  return s;
+}
+
 namespace {
 
 // A number of at most 19 digits (leading zeros counted) and no exponent, as

@@ -68,6 +68,11 @@ inline int32_t SignOf(Extended x) { return x >= 0 ? 1 : -1; }
 inline Extended SignValue(Extended x) { return x >= 0 ? 1.0L : -1.0L; }
 inline bool CheckValidNumber(Extended&) { return true; }
 
+// The shortest text that TextToNumber reads back as exactly `x` (a finite
+// number): at most 21 significant digits, the decimal separator in use, and an
+// exponent written "E-5" or "E7".
+std::string ExactNumberText(Extended x);
+
 // Plain texts of the C library with the decimal point, for the formatters above.
 std::string FixedText(Extended x, int decimals);
 std::string ExponentialText(Extended x, int decimals);

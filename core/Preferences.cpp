@@ -1,9 +1,13 @@
 #include "core/Preferences.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
 #include "core/BinaryIO.h"
+#include "core/ErrorState.h"
+#include "core/UnitSettings.h"
 
 namespace ombrel {
 
@@ -203,6 +207,83 @@ void ApplyPrefsSettings() {
   s.ReduceAbove = p.ReduceAbove;
   s.IncreaseBelow = p.IncreaseBelow;
   s.StepFraction = p.StepFraction;
+}
+
+namespace {
+
+std::string SettingText(Extended v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10Lg", v);
+  return text;
+}
+std::string SettingText(int16_t v) { return std::to_string(v); }
+
+template <class T>
+void KeepWithin(T& value, bool inRange, T initial, const char* name, const std::string& fileName) {
+  if (inRange) return;
+  SetMessageParam(1, name);
+  SetMessageParam(2, fileName);
+  SetMessageParam(3, SettingText(value));
+  SetMessageParam(4, SettingText(initial));
+  value = initial;
+  ShowAlert(GetMessageText(kMsgSettingOutOfRange), akWarningOK, true);
+}
+
+// A fraction 1/n whose n, as the dialog's spin edit shows it, lies in lower..upper.
+bool StepsWithin(Extended fraction, Extended lower, Extended upper) {
+  const Extended steps = std::fabs(fraction) > 0 ? std::round(1 / std::fabs(fraction)) : 0;
+  return std::isfinite(fraction) && steps >= lower && steps <= upper;
+}
+
+bool PositiveNumber(Extended v) { return std::isfinite(v) && v > 0; }
+
+}  // namespace
+
+void CheckStoredSettings(TUnitSettingsRec& units, TStopCriteriaRec& criteria, TPreferencesRec& prefs,
+                         const std::string& fileName) {
+  const TStopCriteriaRec stop;
+  KeepWithin(criteria.RelativeResidual, std::isfinite(criteria.RelativeResidual), stop.RelativeResidual,
+             "Relative Residuals", fileName);
+  KeepWithin(criteria.ChangeInVariables, std::isfinite(criteria.ChangeInVariables), stop.ChangeInVariables,
+             "Change in Variables", fileName);
+
+  // The Unit System page sets the factor with the angle unit: 1 for radians,
+  // the degree factor otherwise (the defaults reader's full-precision one too).
+  const Extended angle = units.AngleFactor;
+  const bool angleFits = units.AngleRadians == 1
+                             ? angle == 1
+                             : angle == kDegreesAngleFactor || angle == kDefaultsDegreesAngleFactor;
+  KeepWithin(units.AngleFactor, angleFits, units.AngleRadians == 1 ? Extended{1} : kDegreesAngleFactor,
+             "Trig Functions", fileName);
+
+  const TPreferencesRec initial;
+  KeepWithin(prefs.StepFraction, StepsWithin(prefs.StepFraction, 10, 99999), initial.StepFraction,
+             "Use fixed step size with", fileName);
+  KeepWithin(prefs.MinStepFraction, StepsWithin(prefs.MinStepFraction, 5, 99999), initial.MinStepFraction,
+             "Minimum number of steps", fileName);
+  KeepWithin(prefs.MaxStepFraction, StepsWithin(prefs.MaxStepFraction, 50, 99999), initial.MaxStepFraction,
+             "Maximum number of steps", fileName);
+  KeepWithin(prefs.StepInterval, prefs.StepInterval >= 1 && prefs.StepInterval <= 100, initial.StepInterval,
+             "Vary step at intervals of", fileName);
+  KeepWithin(prefs.ReduceAbove, PositiveNumber(prefs.ReduceAbove), initial.ReduceAbove,
+             "Reduce step if rel. error >", fileName);
+  KeepWithin(prefs.IncreaseBelow, PositiveNumber(prefs.IncreaseBelow), initial.IncreaseBelow,
+             "Increase step if rel. error <", fileName);
+  // The dialog turns an auto-save interval it cannot show into "off".
+  KeepWithin(prefs.AutoSaveMinutes, prefs.AutoSaveMinutes >= 0 && prefs.AutoSaveMinutes <= 999, int16_t{0},
+             "Autosave every", fileName);
+  KeepWithin(prefs.PlotWidth, prefs.PlotWidth >= 50 && prefs.PlotWidth <= 32000, initial.PlotWidth, "Width",
+             fileName);
+  KeepWithin(prefs.PlotHeight, prefs.PlotHeight >= 50 && prefs.PlotHeight <= 32000, initial.PlotHeight, "Height",
+             fileName);
+  for (size_t i = 0; i < prefs.PlotFontSize.size(); ++i) {
+    KeepWithin(prefs.PlotFontSize[i], prefs.PlotFontSize[i] >= 4 && prefs.PlotFontSize[i] <= 128,
+               initial.PlotFontSize[i], "Size", fileName);
+  }
+  KeepWithin(prefs.MajorTickSize, prefs.MajorTickSize >= -10 && prefs.MajorTickSize <= 10, initial.MajorTickSize,
+             "Tick size (pts) Major", fileName);
+  KeepWithin(prefs.MinorTickSize, prefs.MinorTickSize >= -10 && prefs.MinorTickSize <= 10, initial.MinorTickSize,
+             "Tick size (pts) Minor", fileName);
 }
 
 }  // namespace ombrel

@@ -15,6 +15,7 @@ namespace ombrel {
 
 class TBinaryReader;
 class TBinaryWriter;
+struct TUnitSettingsRec;
 
 // Stored as 254 bytes; each field's comment gives its offset there. The
 // initial values are those of a settings file that lacks the field; fields
@@ -154,6 +155,14 @@ extern TIntegrationSettingsRec IntegrationSettings;
 // IntegrationSettings into DefaultPreferences (the interval's low 16 bits), and back.
 void StorePrefsSettings();
 void ApplyPrefsSettings();
+
+// Settings read from the file `fileName` that lie outside the limits in which
+// the Preferences dialog keeps them, or are no finite number where it keeps
+// none, take their initial value; message 814 names each such setting. (An
+// angle factor of 0 made every sine 0; a residual criterion of infinity took
+// any guess for a solution.)
+void CheckStoredSettings(TUnitSettingsRec& units, TStopCriteriaRec& criteria, TPreferencesRec& prefs,
+                         const std::string& fileName);
 
 // The preference folders, from 0: the default folder for files, the user
 // library folder, the macro folder.

@@ -8,6 +8,7 @@
 #include "core/BuiltInConstants.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/Guesses.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -151,6 +152,7 @@ bool ReadPreferences(const std::string& path) {
     ReportIOError(LastIOResult);
     return false;
   }
+  CheckStoredSettings(units, criteria, prefs, FileNamePart(*file));
 
   DefaultUnitSettings = units;
   DefaultStopCriteria = criteria;
@@ -200,9 +202,9 @@ void ChooseDefaultUnitsFile(const std::string& folder) {
   std::optional<std::string> existing = ResolveWindowsPath(name, folder);
   if (existing && IsOrdinaryFile(*existing)) {
     DefaultUnitsFile = *existing;
-    if (std::optional<std::string> bytes = ReadWholeFile(*existing)) {
-      DefaultUnitsList = SplitTextLines(*bytes);
-    }
+    const int32_t savedError = ErrorNumber;
+    if (std::optional<TTextFile> file = ReadTextFile(*existing, name)) DefaultUnitsList = SplitTextLines(file->text);
+    ErrorNumber = savedError;
   } else {
     DefaultUnitsFile = folder + "/" + name;
   }

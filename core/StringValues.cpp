@@ -11,8 +11,8 @@ namespace {
 
 struct TStringValueList {
   std::vector<std::string> texts{"??"};
-  // Upper-case text -> 1-based index; the list is searched for every string
-  // constant and unit text, so a linear search would grow with the model.
+  // Text -> 1-based index; the list is searched for every string constant and
+  // unit text, so a linear search would grow with the model.
   std::unordered_map<std::string, int32_t> index{{"??", 1}};
 };
 
@@ -39,12 +39,8 @@ int32_t StoreStringValue(const std::string& text) {
   std::string t = text;
   if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
   TStringValueList& list = List();
-  auto [it, added] = list.index.emplace(AnsiUpperCase(t), static_cast<int32_t>(list.texts.size() + 1));
-  if (added) {
-    list.texts.push_back(t);
-  } else {
-    list.texts[static_cast<size_t>(it->second - 1)] = t;
-  }
+  auto [it, added] = list.index.emplace(t, static_cast<int32_t>(list.texts.size() + 1));
+  if (added) list.texts.push_back(t);
   return it->second;
 }
 

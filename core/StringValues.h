@@ -12,8 +12,8 @@ namespace ombrel {
 int32_t StringValueCount();
 // The text of entry `index`; outside 1..count: "??" with error 302.
 std::string GetStringValue(int32_t index);
-// The index of `text` (outer single quotes removed), found without regard to
-// case or appended; a found entry takes the new spelling.
+// The index of `text` (outer single quotes removed): the entry that holds the
+// same text, byte for byte, or a new one. Texts that differ in case differ.
 int32_t StoreStringValue(const std::string& text);
 
 }  // namespace ombrel

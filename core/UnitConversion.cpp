@@ -11,6 +11,7 @@
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/Handles.h"
 #include "core/NumberText.h"
 #include "core/NumericUtils.h"
@@ -609,6 +610,8 @@ void ReadDimensionExponents(std::string_view spec, TDimensionVector& exponents) 
   }
 }
 
+constexpr const char* kUnitsFileName = "UNITS.TXT";
+
 void ShowLoadError(int32_t number) { ShowAlert(GetMessageText(number), akErrorOK, true); }
 
 // Where the units block of a distributable program starts: a signed 32-bit at
@@ -654,13 +657,24 @@ int32_t UnitsTableCount() {
 }
 
 void LoadUnitsTextFile(const std::string& path) {
-  std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) return;
+  const int32_t savedError = ErrorNumber;
+  const std::optional<TTextFile> file = ReadTextFile(path, kUnitsFileName);
+  if (!file) {
+    ShowLoadError(ErrorNumber);
+    ErrorNumber = savedError;
+    return;
+  }
   DisposeUnitsTable();
   std::string dimensionName;
   TDimensionVector dimension{};
   bool haveDimension = false;
-  for (const std::string& raw : SplitTextLines(*bytes, kShortStringCapacity)) {
+  // A faulty line is told and left out; the lines after it are still read.
+  int32_t lineNumber = 0, faulty = 0;
+  const auto fault = [&](int32_t number) {
+    if (++faulty == 1) ShowFileLineMessage(kUnitsFileName, lineNumber, number, akErrorOK);
+  };
+  for (const std::string& raw : SplitTextLines(file->text, kShortStringCapacity)) {
+    ++lineNumber;
     std::string line = TrimLeft(raw);
     if (line.empty()) continue;
     if (line[0] == '$') {
@@ -681,8 +695,8 @@ void LoadUnitsTextFile(const std::string& path) {
     size_t blank = line.find(' ');
     if (blank == std::string::npos) {
       SetMessageParam(1, line);
-      ShowLoadError(344);
-      return;
+      fault(kErrUnitsFileFormat);
+      continue;
     }
     std::string factorText = TrimLeft(std::string_view(line).substr(blank + 1));
     bool ok = false;
@@ -690,11 +704,12 @@ void LoadUnitsTextFile(const std::string& path) {
     if (!ok) {
       SetMessageParam(1, factorText);
       SetMessageParam(2, raw);
-      ShowLoadError(345);
-      return;
+      fault(kErrNotANumber);
+      continue;
     }
-    if (!AppendUnitRecord(line.substr(0, blank), factor, dimension, dimensionName)) return;
+    if (!AppendUnitRecord(line.substr(0, blank), factor, dimension, dimensionName)) break;
   }
+  if (faulty > 1) ShowFurtherFaultyLines(kUnitsFileName, faulty - 1);
 }
 
 void LoadUnitsBlockFromProgramFile(const std::string& programPath) {

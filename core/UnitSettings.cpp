@@ -5,6 +5,7 @@
 
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
+#include "core/ModelReset.h"
 
 namespace ombrel {
 
@@ -45,6 +46,10 @@ void ScaleSpecificProperty(int64_t kind, Extended& v, Extended molarMass, bool t
 }
 
 }  // namespace
+
+void InstallUnitSettingsResetHook() {
+  SetResetHook(TResetHook::UnitSettings, [] { UnitSettings = DefaultUnitSettings; });
+}
 
 void SetAngleUnit(TUnitSettingsRec& settings, uint8_t angleRadians) {
   settings.AngleRadians = angleRadians;

@@ -41,6 +41,10 @@ extern TUnitSettingsRec DefaultUnitSettings;
 // in the user's units; ConvertToSI and ConvertFromSI do nothing while it is 0.
 extern uint8_t ConvertPropertyUnits;
 
+// Fills the model reset's slot of the unit settings: each reset gives the open
+// model the default settings.
+void InstallUnitSettingsResetHook();
+
 // Sets the angle unit and, with it, the angle factor (0.017453293 or 1).
 void SetAngleUnit(TUnitSettingsRec& settings, uint8_t angleRadians);
 // The angle factor as the defaults reader sets it: 1 for radians, else pi/180.

@@ -235,8 +235,10 @@ void Elementary(TEvalFrame& f, int32_t opcode) {
   switch (opcode) {
     case opExp: x = GuardedExp(x); break;
     case opLog10:
+      // The exact common logarithm: the eight-digit divisor of Log10Ext put
+      // LOG10(100) 3e-9 off 2, above the solver's own tolerance.
       if (x > 0) {
-        x = Log10Ext(x);
+        x = std::log10(x);
       } else {
         LogarithmError(f);
       }

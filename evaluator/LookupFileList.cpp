@@ -168,13 +168,14 @@ void ReadTextRows(const std::string& text, size_t start, const std::string& name
 
 void LoadBinaryLookupFile(TLookupFileRec& record, const std::string& name) {
   std::string bytes;
+  TReadFailure failure = TReadFailure::None;
   int32_t io = 0;
   const std::string path = FullPath(name);
-  if (!ReadLookupFileBytes(path, bytes, io)) {
-    if (io == ioFileNotFound || io == ioPathNotFound) {
+  if (!ReadLookupFileBytes(path, bytes, failure, io)) {
+    if (failure == TReadFailure::NotFound) {
       RaiseError(kErrLookupNotFound, name);
     } else {
-      RaiseError(kErrFileRead, std::to_string(io), name);
+      RaiseReadFailure(failure, io, name);
     }
     return;
   }
@@ -239,9 +240,10 @@ void ReadLookupTextFile(const std::string& name, TLookupFileRec& record) {
     return;
   }
   std::string text;
+  TReadFailure failure = TReadFailure::None;
   int32_t io = 0;
-  if (!ReadLookupFileText(FullPath(name), text, io)) {
-    RaiseError(kErrFileRead, std::to_string(io), name);
+  if (!ReadLookupFileText(FullPath(name), name, text, failure, io)) {
+    RaiseReadFailure(failure, io, name);
     return;
   }
   const bool csv = CutTo(UpperCase(FileExtension(name)), 4) == ".CSV";

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <numbers>
 
 #include "core/ErrorState.h"
 #include "core/NumberText.h"
@@ -118,38 +117,12 @@ Extended Gamma(Extended x) {
   return p / ReciprocalGammaSeries(x);
 }
 
-Extended Erf(Extended x) {
-  Extended ax = std::fabs(x);
-  if (ax > 4) return SignValue(x) * (1 - Erfc(ax));
-  if (std::isnan(x)) return x;
-  // 15 terms per unit of |x| keep the alternating series converged up to 4.
-  int64_t n = ax < 1 ? 15 : RoundHalfEven(15 * (ax - 1) + 15);
-  Extended minusX2 = -x * x;
-  Extended power = x;  // (-1)^k x^(2k+1) / k!
-  Extended sum = x;
-  for (int64_t k = 1; k <= n; ++k) {
-    power *= minusX2 / static_cast<Extended>(k);
-    sum += power / static_cast<Extended>(2 * k + 1);
-  }
-  return 2 / std::sqrt(kPiRounded) * sum;
-}
+// The C library's long-double functions, accurate to a few units in the last
+// place over the whole range; the truncated series they replace lost five
+// digits of ERFC near 4.
+Extended Erf(Extended x) { return std::erf(x); }
 
-Extended Erfc(Extended x) {
-  if (x > 4) {
-    // e^(-x^2) is below the guarded exponential's range (0) from here on,
-    // and x^2 could overflow.
-    if (x > 100) return 0;
-    Extended twoX2 = 2 * x * x;
-    Extended term = 1, sum = 1;
-    for (int k = 1; k <= 15; ++k) {
-      term *= -static_cast<Extended>(2 * k - 1) / twoX2;
-      sum += term;
-    }
-    return GuardedExp(-x * x) / (x * std::sqrt(std::numbers::pi_v<Extended>)) * sum;
-  }
-  if (x < -4) return 2 - Erfc(-x);
-  return 1 - Erf(x);
-}
+Extended Erfc(Extended x) { return std::erfc(x); }
 
 bool CheckLogicalOperands(Extended a, Extended b) {
   auto isLogical = [](Extended v) {

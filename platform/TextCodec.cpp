@@ -41,7 +41,56 @@ int ByteOf(uint32_t cp) {
   return -1;
 }
 
+// The length of the valid UTF-8 sequence at `text[i]` and its code point; 0
+// when the bytes there are no valid sequence.
+size_t ValidSequence(std::string_view text, size_t i, uint32_t& cp) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  size_t len;
+  uint32_t min;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    len = 2, min = 0x80, cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3, min = 0x800, cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4, min = 0x10000, cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > text.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
 }  // namespace
+
+bool DecodeUtf8ToWin1252(std::string_view text, std::string& out, size_t& unmappedAt,
+                         uint32_t& unmappedCodePoint) {
+  out.clear();
+  out.reserve(text.size());
+  unmappedAt = std::string_view::npos;
+  unmappedCodePoint = 0;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = 0;
+    const size_t len = ValidSequence(text, i, cp);
+    if (len == 0) return false;
+    const int b = ByteOf(cp);
+    if (b < 0 && unmappedAt == std::string_view::npos) {
+      unmappedAt = i;
+      unmappedCodePoint = cp;
+    }
+    out += b < 0 ? '?' : static_cast<char>(b);
+    i += len;
+  }
+  return true;
+}
 
 std::string Win1252ToUtf8(const std::string& text) {
   // Plain ASCII, as nearly every name and value is, reads the same in both.

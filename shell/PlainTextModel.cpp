@@ -8,6 +8,7 @@
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -61,14 +62,17 @@ std::string PlainModelText(const std::string& bytes, char& separator) {
 bool ReadPlainTextModel(const std::string& path) {
   ClearError();
   ResetModel();
-  const std::optional<std::string> bytes =
-      IsOrdinaryFile(path) ? ReadWholeFile(path) : std::optional<std::string>();
-  if (!bytes) {
-    SetMessageParam(1, path);
-    ShowAlert(GetMessageText(kErrFileNotFound), akErrorOK, true);
+  // UTF-8 text becomes the editor's Windows-1252; how it was read is kept for
+  // writing the model back.
+  const std::optional<TTextFile> file = ReadTextFile(path, path);
+  if (!file) {
+    ShowAlert(GetMessageText(ErrorNumber), akErrorOK, true);
+    ClearError();
     return false;
   }
-  return LoadPlainTextModel(*bytes, path);
+  if (!LoadPlainTextModel(file->text, path)) return false;
+  ModelTextEncoding = file->encoding;
+  return true;
 }
 
 bool LoadPlainTextModel(const std::string& bytes, const std::string& path) {

@@ -121,19 +121,25 @@ TPropertyOutcome PropertyRule(TVariableRec& v, int32_t solvedVariable, const TEq
   return TPropertyOutcome::Given;
 }
 
-// variable = constant or variable times CONVERT(from, to): the target units,
-// held in the last constant as a StringValues index.
+// variable = CONVERT(from, to), or that times a constant or a variable: the
+// target units, held in the last constant as a StringValues index. The plain
+// form (9 words) is the one the rule is written for; the word counts given
+// with it are those of the two products.
 bool ConversionRule(TVariableRec& v, const TEquationRec& eq) {
   const std::vector<int32_t>& code = eq.Code;
   size_t callAt = 0;
-  if (code.size() == 11 && eq.Constants.size() == 4) {
+  int32_t after = owMultiply;
+  if (code.size() == 9 && eq.Constants.size() == 3) {
+    callAt = 7;
+    after = owEquals;
+  } else if (code.size() == 11 && eq.Constants.size() == 4) {
     callAt = 8;
   } else if (code.size() == 12 && eq.Constants.size() == 3) {
     callAt = 9;
   } else {
     return false;
   }
-  if (code[callAt] != opConvert || code[callAt + 1] != owMultiply) return false;
+  if (code[callAt] != opConvert || code[callAt + 1] != after) return false;
   int64_t index = RoundHalfEven(eq.Constants.back());
   if (index > kUnitTextOffset) index -= kUnitTextOffset;
   if (index < 1 || index > StringValueCount()) return false;

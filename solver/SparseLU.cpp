@@ -114,6 +114,8 @@ class TFactorizer {
   void Append(int32_t row, int32_t column, const TActiveEntry& a);
   void StoreActiveValues(int32_t row);
   void Fail(int32_t number, int32_t step);
+  // The unknown of a block of one position; 0 when none can be told.
+  int32_t SingleUnknown() const;
   void CompleteAndScale();
 
   void Take(TActiveRow& r, size_t at);
@@ -322,9 +324,22 @@ void TFactorizer::StoreActiveValues(int32_t row) {
 
 void TFactorizer::Fail(int32_t number, int32_t step) {
   unit_.LastEquation = RowEquation(s_, step);
-  SetMessageParam(1, BlockNumberText(unit_));
+  // 55 names the variable whose guess or limits to look at: the one unknown
+  // of the block. 19 names the block.
+  const int32_t variable = number == kErrSingularEquation ? SingleUnknown() : 0;
+  SetMessageParam(1, variable != 0 ? unit_.Var(variable).Name : BlockNumberText(unit_));
   ErrorHelpContext = kHelpBlock;
   ErrorNumber = number;
+}
+
+int32_t TFactorizer::SingleUnknown() const {
+  if (const int32_t v = ColumnVariable(s_, f_); unit_.HasVariable(v)) return v;
+  // An empty row and column: the unknown the blocking gave this block.
+  const int32_t block = unit_.SolverState.CurrentBlock;
+  for (int32_t v = 1; v <= unit_.VariableCount(); ++v) {
+    if (unit_.Var(v).BlockNumber == block && unit_.Var(v).Status > 0) return v;
+  }
+  return 0;
 }
 
 void TFactorizer::CompleteAndScale() {

@@ -92,16 +92,28 @@ void NameNewTable(TTableWindow& window, const std::string& path) {
   }
 }
 
+// A file that could not be read, told at once: an I/O failure as its result
+// says, any other with its numbered message. The code returned.
+int32_t ReportReadFailure(TReadFailure failure, int32_t io, const std::string& path) {
+  if (failure == TReadFailure::AccessDenied || failure == TReadFailure::ReadError) {
+    ReportIOError(io);
+    return io;
+  }
+  if (failure != TReadFailure::None) RaiseReadFailure(failure, io, path);
+  ShowAlert(GetMessageText(ErrorNumber), akErrorOK, true);
+  return ErrorNumber;
+}
+
 int32_t OpenBinaryLookupFile(const std::string& path) {
   std::string bytes;
+  TReadFailure failure = TReadFailure::None;
   int32_t io = 0;
-  if (!ReadLookupFileBytes(path, bytes, io)) {
-    if (io == ioFileNotFound || io == ioPathNotFound) {
+  if (!ReadLookupFileBytes(path, bytes, failure, io)) {
+    if (failure == TReadFailure::NotFound) {
       RaiseError(kErrFileNotFound, path);
       return 0;
     }
-    ReportIOError(io);
-    return io;
+    return ReportReadFailure(failure, io, path);
   }
   TBinaryReader in;
   in.Assign(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -126,11 +138,9 @@ int32_t OpenBinaryLookupFile(const std::string& path) {
 
 int32_t OpenTextLookupFile(const std::string& path, bool csv) {
   std::string text;
+  TReadFailure failure = TReadFailure::None;
   int32_t io = 0;
-  if (!ReadLookupFileText(path, text, io)) {
-    ReportIOError(io);
-    return io;
-  }
+  if (!ReadLookupFileText(path, path, text, failure, io)) return ReportReadFailure(failure, io, path);
   const std::vector<std::string> lines = SplitTextLines(text);
   int64_t rows = 0, columns = 0;
   size_t columnLines = 0;

@@ -1,13 +1,20 @@
 // A development driver: solves the model of a plain equation text file as the
 // Solve command does and lists the main program's variables, one per line,
 // NAME<TAB>VALUE<TAB>UNITS, in the Solution window's order. On failure the
-// messages go to standard error and the exit status is 1. The Warnings list
-// follows on standard error; warnings alone leave the exit status at 0.
+// messages go to standard error, with the line and the text of the statement
+// that failed, and the exit status is 1; a model that cannot be read or an
+// engine that cannot start gives 2. The Warnings list follows on standard
+// error; warnings alone leave the exit status at 0.
 // Usage: solve <model file>
 //
 // It runs unattended: nothing waits, and every message box answers with its
 // default button. The program folder is the executable's folder; a working
 // folder that holds KUV.PRF supplies the preferences, as at the program's start.
+// The model's folder then becomes the current folder, as Open makes it, so
+// that the files it names without a folder are found beside it.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -17,11 +24,13 @@
 #include "compiler/EngineStart.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/Guesses.h"
 #include "core/PreferencesFile.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/StringValues.h"
+#include "core/TextServices.h"
 #include "core/WindowLinks.h"
 #include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
@@ -43,6 +52,27 @@ std::string WithCrLf(const std::string& bytes) {
     text += bytes[i];
   }
   return text;
+}
+
+// The Equations editor of the run: it keeps where the last error was shown.
+class TReportingEditor : public TTextEditor {
+ public:
+  void ShowRange(int32_t start, int32_t stop, int32_t line) override {
+    TTextEditor::ShowRange(start, stop, line);
+    shown = true;
+    shownStart = start;
+    shownStop = stop;
+    shownLine = line;
+  }
+  bool shown = false;
+  int32_t shownStart = 0, shownStop = 0, shownLine = 0;
+};
+
+TReportingEditor Editor;
+
+// Prints a message text of the engine (Windows-1252) as a line of standard error.
+void PrintError(int32_t number, const std::string& text) {
+  std::fprintf(stderr, "Error %d: %s\n", number, Win1252ToUtf8(text).c_str());
 }
 
 // As the main window does at start: the working folder becomes the default
@@ -90,40 +120,61 @@ void PrintSolution() {
 
 // The messages of a failed solve: those the solve showed, then the error it left.
 void PrintFailure() {
-  for (const THeadlessPlatform::TShownBox& box : HeadlessPlatform().shown)
-    std::fprintf(stderr, "%s\n", Win1252ToUtf8(box.text).c_str());
   const int32_t number = ErrorNumber;
-  if (number <= 0 || (number == kErrCancelled && !HeadlessPlatform().shown.empty())) return;
   const std::string text =
       number == kErrFreeText || number == kErrEvaluatorWarning ? ErrorText : GetMessageText(number);
-  std::fprintf(stderr, "Error %d: %s\n", number, Win1252ToUtf8(text).c_str());
+  std::vector<THeadlessPlatform::TShownBox>& shown = HeadlessPlatform().shown;
+  // A box that showed the error itself is told once, with its number.
+  if (number > 0 && !shown.empty() && shown.back().text == text) shown.pop_back();
+  for (const THeadlessPlatform::TShownBox& box : shown) std::fprintf(stderr, "%s\n", Win1252ToUtf8(box.text).c_str());
+  if (number <= 0 || (number == kErrCancelled && !shown.empty())) return;
+  PrintError(number, text);
+  if (!Editor.shown) return;
+  // The statement as the Equations window selects it.
+  const std::string model = Editor.Text();
+  const int32_t size = static_cast<int32_t>(model.size());
+  const size_t from = static_cast<size_t>(std::clamp<int32_t>(Editor.shownStart, 0, size));
+  const size_t to = static_cast<size_t>(std::clamp<int32_t>(Editor.shownStop, 0, size));
+  std::string statement = to > from ? model.substr(from, to - from) : std::string();
+  while (!statement.empty() && (statement.back() == '\r' || statement.back() == '\n')) statement.pop_back();
+  std::fprintf(stderr, "Line %d: %s\n", Editor.shownLine, Win1252ToUtf8(statement).c_str());
 }
 
 void PrintWarnings() {
   for (const std::string& text : WarningTexts()) std::fprintf(stderr, "%s\n", Win1252ToUtf8(text).c_str());
 }
 
-int Run(const std::string& modelPath) {
-  const std::optional<std::string> bytes = ReadWholeFile(modelPath);
-  if (!bytes) {
-    SetMessageParam(1, modelPath);
-    std::fprintf(stderr, "Error %d: %s\n", kErrFileNotFound, GetMessageText(kErrFileNotFound).c_str());
+// The start-up ends the program when it cannot read the defaults: here the
+// start returns false instead, and the tool tells why.
+void KeepRunning() {}
+
+int Run(const std::string& modelArgument) {
+  std::error_code ec;
+  const std::filesystem::path modelPath = std::filesystem::absolute(modelArgument, ec);
+  const std::optional<TTextFile> file = ReadTextFile(ec ? modelArgument : modelPath.string(), modelArgument);
+  if (!file) {
+    PrintError(ErrorNumber, GetMessageText(ErrorNumber));
     return kCannotRun;
   }
   const std::string folder = std::filesystem::path(OwnProgramPath()).parent_path().string();
   BatchMode = true;
+  SetProgramEndHandler(KeepRunning);
+  RegisterEquationsEditor(&Editor);
   if (!StartEngine(folder, folder)) {
     PrintFailure();
     StopEngine();
     return kCannotRun;
   }
   ReadWorkingFolderPreferences();
+  ModelTextEncoding = file->encoding;
+  const std::string modelFolder = modelPath.parent_path().string();
+  if (!ec && chdir(modelFolder.c_str()) == 0) AddSearchFolder(Utf8ToWin1252(modelFolder));
   // What the start-up reported and could live with (a bad line of the
   // constants file, say) is told now; the failure report holds the solve's own.
   for (const THeadlessPlatform::TShownBox& box : HeadlessPlatform().shown)
     std::fprintf(stderr, "%s\n", Win1252ToUtf8(box.text).c_str());
   HeadlessPlatform().shown.clear();
-  MemoryEditor().SetText(WithCrLf(*bytes));
+  Editor.SetText(WithCrLf(file->text));
   SolveEquations();
   const bool solved = ErrorNumber == 0 && SolutionValid;
   if (solved) {
@@ -133,6 +184,7 @@ int Run(const std::string& modelPath) {
   }
   PrintWarnings();
   StopEngine();
+  RegisterEquationsEditor(nullptr);
   return solved ? kSolved : kNotSolved;
 }
 

@@ -111,6 +111,10 @@ TEST_F(CompileAndEvaluateTest, SumAndProductInBothForms) {
   EXPECT_EQ(RightSide("Y = PRODUCT(i, i=1,5) - SUM(i, i=1,5)"), 120 - 15) << "a second index form in the last piece";
   EXPECT_EQ(RightSide("Y = SUM(X[1..3])", x), 6);
   EXPECT_EQ(RightSide("Y = PRODUCT(X[1..3], 4)", x), 24);
+  // An index form nested in an argument of the list form (error 2 before:
+  // its "=" was taken for the outer call's).
+  EXPECT_EQ(RightSide("Y = SUM(A, SUM(i, i=1,3), B)", {{"A", 10}, {"B", 100}}), 116);
+  EXPECT_EQ(RightSide("Y = PRODUCT(A, MAX(B, SUM(i, i=1,3)), B)", {{"A", 2}, {"B", 5}}), 2 * 6 * 5);
 }
 
 TEST_F(CompileAndEvaluateTest, ErrorStopsWithItsTextAndWarningGoesOn) {
@@ -167,6 +171,45 @@ TEST_F(CompileAndEvaluateTest, ConvertAgreesAtCompileTimeAndAtRunTime) {
   EXPECT_EQ(RightSide("Y = 2*CONVERT(kPa, Pa) + CONVERTTEMP(C, F, 100)"), 2000 + 212);
 }
 
+// The factor CONVERT folds at compile time is the whole one, the value the run
+// time computes (its six-digit text was 3.5e-5 off for psi to MPa). References:
+// Debian's units 2.22, "units -t -d 15 from to".
+TEST_F(CompileAndEvaluateTest, ConvertPairsMatchDebianUnits) {
+  struct Case {
+    const char* from;
+    const char* to;
+    Extended reference;
+    Extended relative;
+  };
+  const Case cases[] = {
+      // The table's psi is its long-standing 6894.75788958 Pa, 8.7e-8 above the exact one.
+      {"psi", "MPa", 0.00689475729316836L, 1e-7L},
+      {"rpm", "Hz", 0.10471975511966L, 1e-14L},
+      {"ft", "m", 0.3048L, 1e-18L},
+      {"mile", "km", 1.609344L, 1e-18L},
+      {"in", "cm", 2.54L, 1e-18L},
+      {"hp", "W", 745.69987158227L, 1e-14L},
+      {"lbf", "N", 4.4482216152605L, 1e-14L},
+      {"slug", "kg", 14.5939029372064L, 1e-14L},
+      {"torr", "Pa", 133.322368421053L, 1e-14L},
+      {"atm", "kPa", 101.325L, 1e-18L},
+      {"gal", "liter", 3.785411784L, 1e-14L},
+      {"kWh", "MJ", 3.6L, 1e-18L},
+      {"mph", "m/s", 0.44704L, 1e-18L},
+      {"day", "s", 86400, 0},
+      {"F", "K", 0.555555555555556L, 1e-14L},
+      {"C", "F", 1.8L, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.from) + " -> " + c.to;
+    ASSERT_TRUE(CompileWith(std::string("F = CONVERT(") + c.from + ", " + c.to + ")", {})) << what;
+    const Extended folded = CurrentEquation->Constants[0];
+    EXPECT_LE(std::fabs(folded - c.reference), c.relative * c.reference) << what;
+    ASSERT_TRUE(CompileWith(std::string("F = CONVERT(U$, ") + c.to + ")", {{"F", 0}, {"U$", Index(c.from)}})) << what;
+    EXPECT_EQ(-Residual(), folded) << what << ": the run time gives the same value";
+  }
+}
+
 TEST_F(CompileAndEvaluateTest, UnitSystemAndRandom) {
   ASSERT_TRUE(CompileWith("Y = UNITSYSTEM('kJ')", {{"Y", 0}}));
   EXPECT_EQ(CurrentEquation->Constants, (std::vector<Extended>{17}));
@@ -204,7 +247,8 @@ TEST_F(CompileAndEvaluateTest, EveryFunctionFamilyComputesItsValue) {
   const Case cases[] = {
       // Elementary functions (radians).
       {"Y = EXP(1)", {}, 2.718281828459045L, 1e-15L},
-      {"Y = LOG10(100)", {}, 1.9999999939147057L, 1e-15L},  // ln 100 / 2.3025851, as the program divides
+      {"Y = LOG10(100)", {}, 2, 0},
+      {"Y = LOG10(2)", {}, 0.30102999566398119521L, 1e-16L},  // mpmath log10(2) at 30 digits
       {"Y = LN(X)", {{"X", 2.5}}, 0.9162907318741551L, 1e-15L},
       {"Y = SIN(X) + COS(X)", {{"X", 0.5}}, 0.479425538604203L + 0.8775825618903728L, 1e-15L},
       {"Y = TAN(0.5)", {}, 0.5463024898437905L, 1e-15L},

@@ -55,27 +55,26 @@ TEST_F(StatementTextTest, BlanksGoWhereTheyCarryNoMeaning) {
   EXPECT_EQ(WithoutBlanks("goto  10"), "goto  10");
 }
 
-TEST_F(StatementTextTest, StringConstantsTooLongToKeepRefuseTheStatement) {
-  // The text after a string constant and the string itself are held in 255
-  // characters; a statement that would have to be cut there is refused.
-  std::string text = "y=LOOKUP('T',1,2)" + std::string(300, '+');
-  StatementStrings.assign(1, text);
-  HideStringConstants(text);
-  EXPECT_EQ(ErrorNumber, 794);
-
-  ClearError();
-  text = "y$='" + std::string(300, 'a') + "'";
+TEST_F(StatementTextTest, AStringConstantTooLongToKeepRefusesTheStatement) {
+  // A string constant becomes a string value of at most 255 characters; a
+  // statement whose constant would have to be cut is refused.
+  std::string text = "y$='" + std::string(300, 'a') + "'";
   StatementStrings.assign(1, text);
   HideStringConstants(text);
   EXPECT_EQ(ErrorNumber, 794) << "a closing quote that exists is not unmatched";
+  EXPECT_EQ(GetMessageText(794),
+            "This equation is too long to be compiled: a string constant can hold at most 255 characters.  "
+            "Split the text into shorter ones.");
 
+  // The text after a constant is a std::string and has no such limit.
   ClearError();
+  text = "y=LOOKUP('T',1,2)" + std::string(300, '+');
+  StatementStrings.assign(1, text);
+  HideStringConstants(text);
+  EXPECT_EQ(ErrorNumber, 0);
   std::string longSum = "y$=CONCAT$('a',b$)";
   for (int i = 0; i < 200; ++i) longSum += "+z";
-  EXPECT_EQ(Compile(longSum), 794);
-  EXPECT_EQ(GetMessageText(794),
-            "This equation is too long to be compiled: the text that follows a string constant can "
-            "hold at most 255 characters.  Split the equation into shorter ones.");
+  EXPECT_NE(Compile(longSum), 794);
 
   ClearError();
   text = "y$='ab'+c$";

@@ -3,6 +3,8 @@
 // RANDOM, and the variable numbers of INTEGRALVALUE and UNCERTAINTYOF.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CompilerFixture.h"
 #include "compiler/UnitArguments.h"
 #include "core/ModelReset.h"
@@ -35,8 +37,11 @@ TEST_F(UnitArgumentsTest, ConvertFoldsKnownUnitsIntoItsFactor) {
   EXPECT_EQ(Rendered(), "F (0.3048) " + Code("ft") + " 4 " + Code("m") + " 4 201 7");
   ForgetModel();
   ASSERT_EQ(Compile("F = convert('Btu/hr-ft^2-R', 'W/m^2-K')"), 0);
-  // 1055.056 J / (3600 s * 0.09290304 m^2 * 0.55555556 K), shown to six digits.
-  EXPECT_EQ(Rendered(), "F (5.67826) " + Code("Btu/hr-ft^2-R") + " 4 " + Code("W/m^2-K") + " 4 201 7");
+  // 1055.056 J / (3600 s * 0.09290304 m^2 * 5/9 K), the whole factor: the six
+  // digits of its text (5.67826) were 4.7e-7 off.
+  EXPECT_EQ(Rendered(), "F (5.678264134) " + Code("Btu/hr-ft^2-R") + " 4 " + Code("W/m^2-K") + " 4 201 7");
+  const Extended factor = 1055.056L / (3600 * 0.09290304L * (5 / 9.0L));
+  EXPECT_LE(std::fabs(CurrentEquation->Constants[0] / factor - 1), 1e-18L);
   EXPECT_TRUE(shown().empty());
 }
 

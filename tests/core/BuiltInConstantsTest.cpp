@@ -78,7 +78,7 @@ TEST_F(BuiltInConstantsTest, ShippedFileLoadsEveryConstantSortedByDescription) {
   const Case cases[] = {
       {"g#", 9.80665L, 9.80665L / 0.3048L, 1e-15L},
       {"c#", 299792458.0L, 299792458.0L / 0.3048L, 1e-15L},
-      {"k#", 1.380649E-23L, 1.380649E-23L / 1055.056L * 0.55555556L, 1e-12L},
+      {"k#", 1.380649E-23L, 1.380649E-23L / 1055.056L * (5 / 9.0L), 1e-12L},
       {"h#", 6.62607015E-34L, 6.62607015E-34L / 1055.056L, 1e-12L},
       {"N_A#", 6.02214076E26L, 6.02214076E26L * 0.453592374L, 1e-12L},
       // 1 Btu/lbm-R is 4.1868 kJ/kg-K exactly: 1.985875 Btu/lbmol-R, the
@@ -116,33 +116,53 @@ TEST_F(BuiltInConstantsTest, QuestionMarkConvertsTheSIValueIntoTheEnglishUnits) 
   EXPECT_EQ(ConstantsList[0].Description, "A length") << "sorted by description";
 }
 
-TEST_F(BuiltInConstantsTest, BadLinesStopTheReadingWithTheirMessage) {
+// A faulty line is told with its number and left out; the constants after it
+// are still read (stopping there lost every one of them).
+TEST_F(BuiltInConstantsTest, BadLinesAreToldWithTheirNumberAndLeftOut) {
   struct Case {
     const char* what;
-    std::string body;
-    int32_t message;
-    size_t kept;
-    std::string param;
+    std::string line;
+    std::string message;
   };
   const Case cases[] = {
-      {"an empty line", "b#\tB\t1\tm\t1\tm\r\n\r\na#\tA\t1\tm\t1\tm\r\n", 491, 1, ""},
-      {"a name without #", "b#\tB\t1\tm\t1\tm\r\nX\tA\t1\tm\t1\tm\r\n", 492, 1, "X"},
-      {"a blank before the tab", "x# \tA\t1\tm\t1\tm\r\n", 492, 0, "x# "},
-      {"no tab before the English units", "x#\tA\t1\tm\t1 m\r\n", 491, 0, "x#\tA\t1\tm\t1 m"},
-      {"an SI value that is no number", "x#\tA\tone\tm\t1\tm\r\n", 491, 0, "x#\tA\tone\tm\t1\tm"},
-      {"an English value that is no number", "x#\tA\t1\tm\tz\tm\r\n", 491, 0, "x#\tA\t1\tm\tz\tm"},
-      {"units that do not convert", "x#\tA\t1\tm\t?\tkg\r\n", 491, 0, "x#\tA\t1\tm\t?\tkg"},
+      {"an empty line", "", "Format error encountered while reading the Constants.Txt file.  The offending line is "},
+      {"a name without #", "X\tA\t1\tm\t1\tm",
+       "Constant names must begin with a letter and end with the # character."},
+      {"a blank before the tab", "x# \tA\t1\tm\t1\tm",
+       "Constant names must begin with a letter and end with the # character."},
+      {"no tab before the English units", "x#\tA\t1\tm\t1 m",
+       "Format error encountered while reading the Constants.Txt file.  The offending line is x#\tA\t1\tm\t1 m"},
+      {"an SI value that is no number", "x#\tA\tone\tm\t1\tm",
+       "Format error encountered while reading the Constants.Txt file.  The offending line is x#\tA\tone\tm\t1\tm"},
+      {"units that do not convert", "x#\tA\t1\tm\t?\tkg",
+       "Format error encountered while reading the Constants.Txt file.  The offending line is x#\tA\t1\tm\t?\tkg"},
   };
   for (const Case& c : cases) {
     const size_t boxes = shown().size();
-    Load(c.body);
+    Load("// first\r\nb#\tB\t1\tm\t1\tm\r\n" + c.line + "\r\na#\tA\t1\tm\t1\tm\r\n");
     ASSERT_EQ(shown().size(), boxes + 1) << c.what;
     EXPECT_EQ(shown().back().kind, akWarningOK) << c.what;
-    EXPECT_EQ(MessageParams[1], c.param) << c.what;
-    EXPECT_EQ(shown().back().text, GetMessageText(c.message)) << c.what;
-    EXPECT_EQ(ConstantsList.size(), c.kept) << c.what;
+    EXPECT_EQ(shown().back().text, "Constants.txt, line 3:  " + c.message) << c.what;
+    EXPECT_EQ(ConstantsList.size(), 2u) << c.what;
     EXPECT_EQ(ErrorNumber, 0) << c.what;
   }
+  // Further faulty lines are counted in one message at the end.
+  const size_t boxes = shown().size();
+  Load("x\r\na#\tA\t1\tm\t1\tm\r\ny\r\nz\r\n");
+  ASSERT_EQ(shown().size(), boxes + 2);
+  EXPECT_EQ(shown()[boxes].text.substr(0, 24), "Constants.txt, line 1:  ");
+  EXPECT_EQ(shown()[boxes + 1].text, "2 more lines of Constants.txt could not be read and were left out.");
+  EXPECT_EQ(ConstantsList.size(), 1u);
+}
+
+// Text files on Linux are UTF-8: a byte-order mark and multibyte characters
+// are taken into Windows-1252.
+TEST_F(BuiltInConstantsTest, AUtf8FileIsTakenAsWindows1252) {
+  Load("\xEF\xBB\xBF" "g#\tGravity\t9.80665\tm/s^2\t?\tft/s^2\r\nd#\tDegree \xC2\xB0\t1\tm\t1\tm\r\n");
+  EXPECT_TRUE(shown().empty());
+  ASSERT_EQ(ConstantsList.size(), 2u);
+  EXPECT_EQ(ConstantsList[0].Description, "Degree \xB0");
+  EXPECT_EQ(ConstantsList[1].Name, "g#");
 }
 
 TEST_F(BuiltInConstantsTest, CommentsAreSkippedAndAMissingFileKeepsTheList) {

@@ -55,7 +55,7 @@ TEST_F(CodeBuffersTest, ConstantsKeepTheirUnitsIndex) {
   EXPECT_EQ(eq.Constants[0], 2.5L);
   ASSERT_EQ(eq.ConstantUnits.size(), 1u);
   EXPECT_EQ(GetStringValue(eq.ConstantUnits[0]), "m");
-  EXPECT_EQ(StoreStringValue("M"), eq.ConstantUnits[0]) << "the same entry of StringValues";
+  EXPECT_EQ(StoreStringValue("m"), eq.ConstantUnits[0]) << "the same entry of StringValues";
 
   // Five constants fit the first blocks; the sixth grows both together.
   AddConstant("", 3);

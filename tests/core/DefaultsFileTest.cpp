@@ -321,8 +321,11 @@ TEST_F(DefaultsFileTest, DamagedFileIsReportedAndChangesNothing) {
   DefaultStopCriteria.MaxIterations = 42;
   EXPECT_FALSE(ReadStartupDefaults(Save(block)));
   EXPECT_EQ(programEndCalls, 1);
-  ASSERT_EQ(shown().size(), 1u);
+  // The I/O error, then which file it was.
+  ASSERT_EQ(shown().size(), 2u);
   EXPECT_EQ(shown()[0].text, "Unexpected I/O error: number 100");
+  EXPECT_EQ(shown()[1].text, GetMessageText(560));
+  EXPECT_EQ(ErrorNumber, 560);
   EXPECT_EQ(DefaultStopCriteria.MaxIterations, 42);
 }
 

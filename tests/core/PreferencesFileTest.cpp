@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "core/BuiltInConstants.h"
 #include "core/ErrorState.h"
@@ -122,6 +123,46 @@ TEST_F(PreferencesFileTest, WrittenThenReadWritesTheSameBytes) {
   ASSERT_TRUE(WritePreferences(folder_ / "again.prf"));
   EXPECT_EQ(FileBytes(folder_ / "again.prf"), first);
   EXPECT_TRUE(shown().empty());
+}
+
+// What the dialogs would never store is not taken from a file either.
+TEST_F(PreferencesFileTest, StoredSettingsOutsideTheirLimitsTakeTheirInitialValues) {
+  DefaultStopCriteria.RelativeResidual = std::numeric_limits<Extended>::infinity();
+  DefaultStopCriteria.ChangeInVariables = std::numeric_limits<Extended>::quiet_NaN();
+  DefaultUnitSettings.AngleRadians = 0;
+  DefaultUnitSettings.AngleFactor = 0;
+  DefaultPreferences.AutoSaveMinutes = 1000;
+  DefaultPreferences.PlotFontSize[2] = 500;
+  IntegrationSettings.MaxStepFraction = 0;     // no number of steps
+  IntegrationSettings.StepFraction = -0.5L;    // 2 steps: fewer than 10
+  IntegrationSettings.StepInterval = 7;        // within 1..100
+  ASSERT_TRUE(WritePreferences(path_));        // which reads the file back
+  EXPECT_EQ(StopCriteria.RelativeResidual, 1E-6L);
+  EXPECT_EQ(StopCriteria.ChangeInVariables, 1E-9L);
+  EXPECT_EQ(UnitSettings.AngleFactor, 0.017453293L);
+  EXPECT_EQ(Preferences.AutoSaveMinutes, 0) << "the dialog shows such an interval as off";
+  EXPECT_EQ(Preferences.PlotFontSize[2], 10);
+  EXPECT_EQ(IntegrationSettings.MaxStepFraction, 0.0005L);
+  EXPECT_EQ(IntegrationSettings.StepFraction, -0.004L);
+  EXPECT_EQ(IntegrationSettings.StepInterval, 7);
+  std::vector<std::string> texts;
+  for (const auto& box : shown()) texts.push_back(box.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "The setting \"Relative Residuals\" stored in KUV.PRF is out of range (inf); its initial value 1e-06 is used.",
+                       "The setting \"Change in Variables\" stored in KUV.PRF is out of range (nan); its initial value 1e-09 is used.",
+                       "The setting \"Trig Functions\" stored in KUV.PRF is out of range (0); its initial value 0.017453293 is used.",
+                       "The setting \"Use fixed step size with\" stored in KUV.PRF is out of range (-0.5); its initial value -0.004 is used.",
+                       "The setting \"Maximum number of steps\" stored in KUV.PRF is out of range (0); its initial value 0.0005 is used.",
+                       "The setting \"Autosave every\" stored in KUV.PRF is out of range (1000); its initial value 0 is used.",
+                       "The setting \"Size\" stored in KUV.PRF is out of range (500); its initial value 10 is used.",
+                   }));
+  // Radians take the factor 1 and nothing else.
+  platform().shown.clear();
+  DefaultUnitSettings.AngleRadians = 1;
+  DefaultUnitSettings.AngleFactor = 0.017453293L;
+  ASSERT_TRUE(WritePreferences(path_));
+  EXPECT_EQ(UnitSettings.AngleFactor, 1);
+  EXPECT_EQ(shown().size(), 1u);
 }
 
 TEST_F(PreferencesFileTest, CountsOfFoldersAndRecentFiles) {

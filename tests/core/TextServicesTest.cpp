@@ -19,16 +19,20 @@ using testing::TempFolder;
 
 class TextServicesTest : public EngineTest {};
 
-TEST_F(TextServicesTest, StoringOneTextInAnyCaseGivesOneIndex) {
-  int32_t count = StringValueCount();
-  int32_t a = StoreStringValue("'Pump'");
-  int32_t b = StoreStringValue("PUMP");
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(GetStringValue(a), "PUMP") << "the latest spelling wins";
-  EXPECT_EQ(StringValueCount(), count + (a > count ? 1 : 0));
-  int32_t c = StoreStringValue("Valve");
+// Texts that differ in case are different texts: one index for both let the
+// later spelling overwrite the earlier value ('abc' and 'ABC' both read ABC).
+TEST_F(TextServicesTest, StoringATextGivesOneIndexPerSpelling) {
+  const int32_t a = StoreStringValue("'Pump'");
+  const int32_t b = StoreStringValue("PUMP");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(GetStringValue(a), "Pump");
+  EXPECT_EQ(GetStringValue(b), "PUMP");
+  EXPECT_EQ(StoreStringValue("Pump"), a) << "the same text, quoted or not, gives its index";
+  const int32_t count = StringValueCount();
+  const int32_t c = StoreStringValue("Valve \xC9");
   EXPECT_EQ(c, StringValueCount());
-  EXPECT_GE(StringValueCount(), count) << "the list never shrinks";
+  EXPECT_NE(StoreStringValue("Valve \xE9"), c) << "accented letters differ in case too";
+  EXPECT_GT(StringValueCount(), count) << "the list never shrinks";
 }
 
 TEST_F(TextServicesTest, StringValueIndexOutsideTheListIsAnError) {

@@ -45,8 +45,8 @@ TEST_F(UnitConversionTest, ConvertsBetweenUnitTexts) {
   } cases[] = {
       {"ft", "m", 0.3048L, "0.3048"},
       {"m^2", "ft^2", 1 / (kFoot * kFoot), "10.7639"},
-      {"C", "F", 1 / 0.55555556L, "1.8"},
-      {"kJ/kg-K", "Btu/lbm-R", 1000 * kPound * 0.55555556L / 1055.056L, "0.238846"},
+      {"C", "F", 9 / 5.0L, "1.8"},
+      {"kJ/kg-K", "Btu/lbm-R", 1000 * kPound * (5 / 9.0L) / 1055.056L, "0.238846"},
       {"rad", "deg", 1 / 0.017453293L, "57.2958"},
       {"rpm", "Hz", 0.104719755119660L, "0.10472"},
       {"mile", "m", 1609.344L, "1609.34"},
@@ -69,9 +69,9 @@ TEST_F(UnitConversionTest, ConvertsBetweenUnitTexts) {
       {"in.H2O", "inH2O", 1, "1"},
       {"lbm/lbmol", "kg/kmol", 1, "1"},
       {"\xB5m", "micron", 1, "1"},
-      {"\xB0" "F", "K", 0.55555556L, "0.555556"},
+      {"\xB0" "F", "K", 5 / 9.0L, "0.555556"},
       {"psia", "kg/m-sec^2", 6894.75788958L, "6894.76"},
-      {"Btu/hr-ft-R", "W/m-K", 1055.056L / 3600 / kFoot / 0.55555556L, "1.73073"},
+      {"Btu/hr-ft-R", "W/m-K", 1055.056L / 3600 / kFoot / (5 / 9.0L), "1.73073"},
   };
   for (const TCase& c : cases) {
     std::string text;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "UnitsTableFixture.h"
@@ -59,21 +60,35 @@ TEST_F(UnitsFileTest, ReadsDimensionLinesAndUnitLines) {
   EXPECT_EQ(FindUnit("%")->exponents, TDimensionVector{});
 }
 
-TEST_F(UnitsFileTest, ALineWithoutABlankEndsTheLoading) {
+// A faulty line (a truncated file ends in one) names the file and the line
+// and is left out; the units on both sides of it stay.
+TEST_F(UnitsFileTest, ALineWithoutABlankIsToldAndLeftOut) {
   Load("$Length (L)\nm 1\nft\nin 0.0254\n");
-  EXPECT_EQ(UnitsTableCount(), 1) << "the units before the bad line stay";
+  EXPECT_EQ(UnitsTableCount(), 2);
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_EQ(shown()[0].kind, akErrorOK);
-  EXPECT_EQ(shown()[0].text, "Improper format in Conversions files for ft.");
+  EXPECT_EQ(shown()[0].text, "UNITS.TXT, line 3:  Improper format in Conversions files for ft.");
   EXPECT_EQ(platform().beeps, 1);
 }
 
-TEST_F(UnitsFileTest, AFactorThatIsNoNumberEndsTheLoading) {
-  Load("$Length (L)\nm 1\n  ft 0,3x48\nin 0.0254\n");
-  EXPECT_EQ(UnitsTableCount(), 1);
-  ASSERT_EQ(shown().size(), 1u);
+TEST_F(UnitsFileTest, AFactorThatIsNoNumberIsToldAndLeftOut) {
+  Load("$Length (L)\nm 1\n  ft 0,3x48\nin 0.0254\nmi\nyd\n");
+  EXPECT_EQ(UnitsTableCount(), 2);
+  ASSERT_EQ(shown().size(), 2u);
   EXPECT_EQ(shown()[0].text,
-            "0,3x48 can not be converted into a number.  Please check the equation   ft 0,3x48");
+            "UNITS.TXT, line 3:  0,3x48 can not be converted into a number.  Please check the equation   ft 0,3x48");
+  EXPECT_EQ(shown()[1].text, "2 more lines of UNITS.TXT could not be read and were left out.");
+}
+
+// A folder of that name was read as a file and ended the program.
+TEST_F(UnitsFileTest, AFolderNamedUnitsTxtIsRefused) {
+  LoadShippedTable();
+  std::filesystem::create_directory(folder / "UNITS.TXT");
+  LoadUnitsTable(folder.path());
+  EXPECT_EQ(UnitsTableCount(), 190) << "the table in use stays";
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].text.find("UNITS.TXT is a folder or a device, not a file"), std::string::npos);
+  EXPECT_EQ(ErrorNumber, 0);
 }
 
 TEST_F(UnitsFileTest, AMissingFileKeepsTheTable) {

@@ -117,7 +117,8 @@ TEST_F(UnitsTableTest, DuplicateNamesKeepBothMeanings) {
   EXPECT_EQ(ErrorNumber, 0);
 }
 
-// The program's long-standing factors, rounded as they are.
+// The program's long-standing factors, rounded as they are; the temperature
+// differences R and F are the exact ratio 5/9.
 TEST_F(UnitsTableTest, GivenFactorsAreKeptAsGiven) {
   LoadShippedTable();
   struct TCase {
@@ -127,7 +128,7 @@ TEST_F(UnitsTableTest, GivenFactorsAreKeptAsGiven) {
   } cases[] = {
       {"ft", 1, 0.3048L},      {"lbm", 1, 0.453592374L},       {"lb_m", 1, 0.453592374L},
       {"Btu", 1, 1055.056L},   {"psia", 1, 6894.75788958L},    {"psi", 1, 6894.75788958L},
-      {"atm", 1, 101325.0L},   {"R", 1, 0.55555556L},          {"F", 1, 0.55555556L},
+      {"atm", 1, 101325.0L},   {"R", 1, 5 / 9.0L},             {"F", 1, 5 / 9.0L},
       {"deg", 1, 0.017453293L}, {"\xB0", 1, 0.017453293L},     {"cal", 1, 4.1868L},
       {"ton", 2, 3516.852L},   {"lbmol", 1, 0.453592374L},     {"kBtu", 1, 1055056.0L},
   };

@@ -10,12 +10,14 @@
 #include "compiler/SourceReader.h"
 #include "core/BuiltInConstants.h"
 #include "core/ErrorState.h"
+#include "core/FileReading.h"
 #include "core/FunctionCatalog.h"
 #include "core/ModelRecords.h"
 #include "core/ModelReset.h"
 #include "core/ProgramInit.h"
 #include "core/ProgramUnits.h"
 #include "core/UnitConversion.h"
+#include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
 #include "compiler/CompileDriver.h"
 #include "core/TableStoreLink.h"
@@ -67,7 +69,7 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
       {TResetHook::ResultWindows, false},         {TResetHook::EvaluatorState, true},
       {TResetHook::SolverSettings, true},         {TResetHook::PrintSettings, false},
       {TResetHook::PropertyCaches, false},        {TResetHook::DialogOptions, false},
-      {TResetHook::UnitSettings, false},          {TResetHook::LookupReferences, false},
+      {TResetHook::UnitSettings, true},          {TResetHook::LookupReferences, false},
       {TResetHook::IncidenceLists, true},         {TResetHook::EquationsTabs, false},
       {TResetHook::CompilerFlags, true},          {TResetHook::RunFlags, false},
       {TResetHook::VariableInfoState, false},     {TResetHook::ResultSelection, false},
@@ -100,6 +102,24 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
   EXPECT_GT(UnitsTableCount(), 0);
   EXPECT_FALSE(ConstantsList.empty());
   EXPECT_NE(FunctionCatalog[1], nullptr);
+}
+
+// The hooks the start installs, run by the reset itself (a test that installs
+// its own hooks cannot see a slot the product leaves empty).
+TEST_F(EngineStartTest, TheResetGivesTheModelTheDefaultUnitSettings) {
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  const TUnitSettingsRec defaults = DefaultUnitSettings;
+  ASSERT_EQ(defaults.UnitSystem, 0);
+  UnitSettings.UnitSystem = 1;
+  UnitSettings.PressureUnit = 1;
+  SetAngleUnit(UnitSettings, 1);
+  ModelTextEncoding = TTextEncoding::Windows1252;
+  ResetModel();
+  EXPECT_EQ(UnitSettings.UnitSystem, defaults.UnitSystem);
+  EXPECT_EQ(UnitSettings.PressureUnit, defaults.PressureUnit);
+  EXPECT_EQ(UnitSettings.AngleRadians, defaults.AngleRadians);
+  EXPECT_EQ(UnitSettings.AngleFactor, defaults.AngleFactor);
+  EXPECT_EQ(ModelTextEncoding, TTextEncoding::Utf8) << "a new model is written as UTF-8";
 }
 
 TEST_F(EngineStartTest, ConstantsReachTheEvaluatorInTheUnitSystemInForce) {

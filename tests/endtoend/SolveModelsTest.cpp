@@ -152,6 +152,40 @@ TEST_F(SolveModelsTest, TridiagonalSystemOfOneHundredUnknowns) {
   }
 }
 
+// Texts that differ only in case stayed one text: the later spelling replaced
+// the earlier value, and UPPERCASE$ re-spelled its own argument.
+TEST_F(SolveModelsTest, StringsKeepTheirCase) {
+  const TSolveRun run = SolveText(folder_, "strings.txt",
+                                  Lines({"a$ = 'abc'", "b$ = 'ABC'", "c$ = 'Pump'", "d$ = UPPERCASE$(c$)",
+                                         "e$ = LOWERCASE$(c$)",
+                                         // Unit texts are found in any case, each kept as written.
+                                         "x = CONVERT(ft, m)", "y = CONVERT(FT, M)", "u$ = 'M'",
+                                         "z = 5*CONVERT(ft, cm)"}));
+  ExpectSolved(run);
+  EXPECT_EQ(run.Values.at("a$").Text, "abc");
+  EXPECT_EQ(run.Values.at("b$").Text, "ABC");
+  EXPECT_EQ(run.Values.at("c$").Text, "Pump");
+  EXPECT_EQ(run.Values.at("d$").Text, "PUMP");
+  EXPECT_EQ(run.Values.at("e$").Text, "pump");
+  EXPECT_EQ(run["x"], 0.3048L);
+  EXPECT_EQ(run["y"], 0.3048L);
+  EXPECT_EQ(run.Values.at("u$").Text, "M");
+  // A variable set by CONVERT takes the target units, alone or times a factor.
+  EXPECT_EQ(run.Values.at("x").Units, "m");
+  EXPECT_EQ(run.Values.at("y").Units, "M");
+  EXPECT_EQ(run.Values.at("z").Units, "cm");
+}
+
+// The text after a string constant was held to 255 characters (error 794).
+TEST_F(SolveModelsTest, AStatementGoesOnFarAfterAStringConstant) {
+  std::string sum = "y = 0*WARNING('a note') + x";
+  for (int i = 1; i < 150; ++i) sum += " + x";
+  const TSolveRun run = SolveText(folder_, "long.txt", Lines({"x = 1", sum}));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "a note\n") << "the warning only";
+  EXPECT_EQ(run["y"], 150);
+}
+
 TEST_F(SolveModelsTest, BenchModelsAgreeWithASparseNewtonComputedApart) {
   // The 2-D Bratu grid (one block of 400 unknowns with fill-in, solved in
   // several Newton iterations) and the dense row and column (the threshold
@@ -187,6 +221,10 @@ TEST_F(SolveModelsTest, FailuresEndWithTheirMessageAndNoSolution) {
       {{"x + = 2"}, "There is a syntax error in this equation."},
       {{"x = 2", "x = 3"}, "The value of variable x has been previously set."},
       {{"y = ln(x)", "x = -1"}, "logarithm of a number less than or equal to zero"},
+      // Without any variable nothing was solved and nothing said.
+      {{"3 = 4"}, "Error 21: This equation does not contain a variable."},
+      {{"= 5"}, "Error 21: This equation does not contain a variable."},
+      {{"x = 1", "3 = 4"}, "Error 21: This equation does not contain a variable."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model.front());

@@ -55,7 +55,8 @@ long double TSolveRun::operator[](const std::string& name) const {
   return it->second.Value;
 }
 
-TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingFolder) {
+TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingFolder,
+                       const std::string& programPath) {
   TSolveRun run;
   TempFolder output;
   const std::string outPath = output / "out", errPath = output / "err";
@@ -64,7 +65,7 @@ TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingF
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  std::string program = OMBREL_SOLVE_TOOL;
+  std::string program = programPath;
   std::vector<char*> argv = {program.data(), const_cast<char*>(modelPath.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);

@@ -26,8 +26,10 @@ struct TSolveRun {
   long double operator[](const std::string& name) const;
 };
 
-// Runs the tool on `modelPath` with `workingFolder` as its working folder.
-TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingFolder);
+// Runs the tool (a copy of it at `program`, when given) on `modelPath` with
+// `workingFolder` as its working folder.
+TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingFolder,
+                       const std::string& program = OMBREL_SOLVE_TOOL);
 // Writes `text` into `folder`/`name` and runs the tool on it there.
 TSolveRun SolveText(const TempFolder& folder, const std::string& name, const std::string& text);
 

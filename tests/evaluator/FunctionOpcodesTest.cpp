@@ -51,8 +51,8 @@ TEST_F(FunctionOpcodeTest, ElementaryFunctions) {
     Extended x, value;
   } cases[] = {
       {opExp, 1, 2.718281828459045L},     {opAbs, -3, 3},
-      // ln 100 / 2.3025851, which is not quite 2.
-      {opLog10, 100, 1.9999999939147054L}, {opLn, 1, 0},
+      // The exact common logarithm (ln x / 2.3025851 put LOG10(100) 3e-9 off 2).
+      {opLog10, 100, 2}, {opLog10, 1e-300L, -300}, {opLn, 1, 0},
       {opSqrt, 2.25L, 1.5L},               {opSinh, 1, 1.1752011936438014L},
       {opCosh, 1, 1.5430806348152437L},    {opTanh, 1, 0.7615941559557649L},
       {opArcTan, 1, 0.7853981633974483L},  {opSin, 0.5235987755982989L, 0.5L},

@@ -138,54 +138,40 @@ TEST_F(MathLibraryTest, GammaFarOutEndsAtOnce) {
   EXPECT_EQ(Gamma(-1e15L - 0.5L), 0);
 }
 
-TEST_F(MathLibraryTest, ErrorFunctionMatchesReferenceValues) {
-  // References: mpmath at 30 digits. The series uses sqrt of 3.14159265359
-  // (3E-14 relative) and, near 4, the first term left out is about 2E-12.
+// References: mpmath erf and erfc at 30 digits. Both hold about 1e-15
+// relative everywhere (the series they replace was 3.3e-5 off at ERFC(3.9)).
+TEST_F(MathLibraryTest, ErrorFunctionsMatchReferenceValues) {
   struct Case {
-    Extended x, erf, tolerance;
+    Extended x, erf, erfc;
   } cases[] = {
-      {0.1L, 0.1124629160182848922L, 1e-13L},
-      {0.5L, 0.52049987781304653768L, 1e-13L},
-      {0.9L, 0.79690821242283212852L, 1e-13L},
-      {1, 0.84270079294971486934L, 1e-12L},
-      {1.1L, 0.88020506957408169977L, 1e-12L},
-      {1.5L, 0.96610514647531072707L, 1e-12L},
-      {2, 0.99532226501895273416L, 1e-12L},
-      {3, 0.99997790950300141456L, 1e-12L},
-      {3.9L, 0.99999996520775140277L, 3e-12L},
-      {4, 0.99999998458274209972L, 3e-12L},
-      {-0.5L, -0.52049987781304653768L, 1e-13L},
-      {-2, -0.99532226501895273416L, 1e-12L},
-      {5, 0.99999999999846254020557L, 1e-15L},
-      {-5, -0.99999999999846254020557L, 1e-15L},
-      {200, 1, 0},
+      {1e-10L, 1.128379167095512573892398e-10L, 0.9999999998871620832904487L},
+      {0.1L, 0.1124629160182848922032751L, 0.8875370839817151077967249L},
+      {0.5L, 0.5204998778130465376827467L, 0.4795001221869534623172533L},
+      {0.9L, 0.7969082124228321285187248L, 0.2030917875771678714812752L},
+      {1, 0.8427007929497148693412206L, 0.1572992070502851306587794L},
+      {1.5L, 0.9661051464753107270669763L, 0.03389485352468927293302374L},
+      {2, 0.9953222650189527341620693L, 0.004677734981047265837930744L},
+      {3, 0.9999779095030014145586272L, 0.00002209049699858544137277613L},
+      {3.9L, 0.9999999652077514027682577L, 3.479224859723174227830764e-8L},
+      {4, 0.9999999845827420997199811L, 1.541725790028001885215967e-8L},
+      {4.5L, 0.9999999998033839558457113L, 1.96616044154288747627916e-10L},
+      {5, 0.999999999998462540205572L, 1.537459794428034850188343e-12L},
+      {6, 0.9999999999999999784802633L, 2.151973671249891311659335e-17L},
+      {10, 1, 2.088487583762544757000786e-45L},
+      {26, 1, 5.663192408856142846475728e-296L},
+      {-0.5L, -0.5204998778130465376827467L, 1.520499877813046537682747L},
+      {-2, -0.9953222650189527341620693L, 1.995322265018952734162069L},
+      {-5, -0.999999999998462540205572L, 1.999999999998462540205572L},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(static_cast<double>(Erf(c.x)), static_cast<double>(c.erf),
-                static_cast<double>(c.tolerance))
-        << static_cast<double>(c.x);
+    ExpectRelative(Erf(c.x), c.erf, 1e-15L, "erf");
+    ExpectRelative(Erfc(c.x), c.erfc, 1e-15L, "erfc");
   }
-  EXPECT_NEAR(static_cast<double>(Erf(0.5L)), 0.5204998778, 5e-11);
+  EXPECT_EQ(Erf(200), 1);
   EXPECT_TRUE(std::isnan(Erf(std::numeric_limits<Extended>::quiet_NaN())));
 }
 
-TEST_F(MathLibraryTest, ComplementaryErrorFunctionOnBothSides) {
-  // References: mpmath at 30 digits. Above 4 the asymptotic series of 15 terms
-  // is good to its 16th term: 4E-9 relative at 4.5, 1E-10 at 5.
-  struct Case {
-    Extended x, erfc, relative;
-  } cases[] = {
-      {4.5L, 1.9661604415428874763e-10L, 1e-8L},
-      {5, 1.5374597944280348502e-12L, 2e-10L},
-      {6, 2.1519736712498913117e-17L, 1e-12L},
-      {10, 2.088487583762544757e-45L, 1e-15L},
-  };
-  for (const Case& c : cases) ExpectRelative(Erfc(c.x), c.erfc, c.relative, "erfc");
-  EXPECT_NEAR(static_cast<double>(Erfc(5)), 1.5375e-12, 5e-17);
-  // Erfc(-5) is 2 minus that, to the rounding of a number near 2 (2E-19).
-  EXPECT_NEAR(static_cast<double>((2 - Erfc(-5)) * 1e12L), 1.5374597944280348502, 3e-7);
-  EXPECT_NEAR(static_cast<double>(Erfc(1)), 0.157299207050285, 1e-12);
-
+TEST_F(MathLibraryTest, ErrorFunctionsAtTheEndsOfTheRange) {
   std::feclearexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(Erfc(1e3000L), 0);
   EXPECT_EQ(Erfc(-1e3000L), 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 
 #include "evaluator/RandomGenerator.h"
@@ -51,9 +52,25 @@ TEST_F(RandomGeneratorTest, ValuesLieInTheHalfOpenRangeUpToHigh) {
   }
 }
 
+// The seed is the millisecond of the current UTC day: it lies between the
+// milliseconds read just before and just after (a modulo alone cannot fail).
 TEST_F(RandomGeneratorTest, ClockSeedIsTheMillisecondOfTheDay) {
+  using namespace std::chrono;
+  const auto msOfDay = [] {
+    return static_cast<uint32_t>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 86400000);
+  };
+  RandomSeed = 86400001u;
+  const uint32_t before = msOfDay();
   SeedRandomFromClock();
-  EXPECT_LT(RandomSeed, 86400000u);
+  const uint32_t after = msOfDay();
+  if (before <= after) {
+    EXPECT_GE(RandomSeed, before);
+    EXPECT_LE(RandomSeed, after);
+  } else {
+    // Midnight passed between the readings.
+    EXPECT_TRUE(RandomSeed >= before || RandomSeed <= after) << RandomSeed;
+  }
 }
 
 }  // namespace

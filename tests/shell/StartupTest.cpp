@@ -9,6 +9,7 @@
 #include "compiler/EngineStart.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
+#include "core/FileReading.h"
 #include "core/ModelReset.h"
 #include "core/ProgramInit.h"
 #include "core/ProgramState.h"
@@ -178,6 +179,25 @@ TEST_F(PlainTextReadTest, ADecimalCommaFileIsConvertedAndTooLongATextRefused) {
   EXPECT_FALSE(ReadPlainTextModel(folder / "lf.txt"));
   EXPECT_EQ(shown().size(), 2u);
   EXPECT_FALSE(ReadPlainTextModel(folder.path()));  // a folder is no model
+}
+
+// A UTF-8 file, the usual text file on Linux, is taken into the editor's
+// Windows-1252, and the model remembers it was UTF-8.
+TEST_F(PlainTextReadTest, AUtf8FileIsTakenAsWindows1252AndRemembered) {
+  std::ofstream(folder / "utf8.txt", std::ios::binary) << "\xEF\xBB\xBFT = 25 [\xC2\xB0" "C]\r\n";
+  ASSERT_TRUE(ReadPlainTextModel(folder / "utf8.txt"));
+  EXPECT_EQ(MemoryEditor().Text(), "T = 25 [\xB0" "C]\r\n");
+  EXPECT_EQ(ModelTextEncoding, TTextEncoding::Utf8WithBom);
+  std::ofstream(folder / "ansi.txt", std::ios::binary) << "T = 25 [\xB0" "C]\r\n";
+  ASSERT_TRUE(ReadPlainTextModel(folder / "ansi.txt"));
+  EXPECT_EQ(MemoryEditor().Text(), "T = 25 [\xB0" "C]\r\n");
+  EXPECT_EQ(ModelTextEncoding, TTextEncoding::Windows1252);
+  // A character the editor cannot hold is refused with its line.
+  std::ofstream(folder / "greek.txt", std::ios::binary) << "x = 1\r\na$ = '\xCE\xB1'\r\n";
+  EXPECT_FALSE(ReadPlainTextModel(folder / "greek.txt"));
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text.substr(0, 10), "Line 2 of ");
+  EXPECT_EQ(MemoryEditor().Text(), "");
 }
 
 }  // namespace

@@ -134,24 +134,29 @@ TEST_F(AutomaticUnitsTest, SaturationUnitsAreGivenWithoutTheFlag) {
 }
 
 TEST_F(AutomaticUnitsTest, AConversionGivesItsTargetUnits) {
-  // X = 5 * CONVERT(ft, m): factor, the two unit codes, then the call and "*".
-  NewEquation("X = 5*CONVERT(ft, m)", 0);
-  TEquationRec* eq = CurrentEquation;
-  EmitCode(tgVariable);
-  EmitCode(FindOrAddVariable("X", 0, 0));
-  AddConstant("", 5);
-  AddConstant("", 0.3048L);
-  AddConstant("", StoreStringValue("ft") + kUnitTextOffset);
-  EmitCode(owArgSeparator);
-  AddConstant("", StoreStringValue("m") + kUnitTextOffset);
-  EmitCode(owArgSeparator);
-  EmitCode(opConvert);
-  EmitCode(owMultiply);
-  EmitCode(owEquals);
-  ASSERT_EQ(eq->Code.size(), 11u);
-  EXPECT_TRUE(ApplyAutomaticUnits(Number("X"), *eq));
-  EXPECT_EQ(V("X").Units, "m");
-  EXPECT_EQ(V("X").AutoUnits, 1);
+  // X = CONVERT(ft, m) alone (the form the rule names, which gave nothing),
+  // and X = 5 * CONVERT(ft, m): factor, the two unit codes, then the call.
+  for (const bool product : {false, true}) {
+    SCOPED_TRACE(product ? "5*CONVERT" : "CONVERT alone");
+    FreshModel();
+    NewEquation("X = CONVERT(ft, m)", 0);
+    TEquationRec* eq = CurrentEquation;
+    EmitCode(tgVariable);
+    EmitCode(FindOrAddVariable("X", 0, 0));
+    if (product) AddConstant("", 5);
+    AddConstant("", 0.3048L);
+    AddConstant("", StoreStringValue("ft") + kUnitTextOffset);
+    EmitCode(owArgSeparator);
+    AddConstant("", StoreStringValue("m") + kUnitTextOffset);
+    EmitCode(owArgSeparator);
+    EmitCode(opConvert);
+    if (product) EmitCode(owMultiply);
+    EmitCode(owEquals);
+    ASSERT_EQ(eq->Code.size(), product ? 11u : 9u);
+    EXPECT_TRUE(ApplyAutomaticUnits(Number("X"), *eq));
+    EXPECT_EQ(V("X").Units, "m");
+    EXPECT_EQ(V("X").AutoUnits, 1);
+  }
 }
 
 }  // namespace

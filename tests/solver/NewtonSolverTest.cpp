@@ -78,6 +78,56 @@ TEST_F(NewtonSolverTest, TooFewIterationsEndWithError57NamingTheBlock) {
             "Variable Information for variables in this block?");
 }
 
+// A block solved without a block number (none of the driver's) that runs out
+// of iterations ends in 51, not in 57, whose text names a block.
+TEST_F(NewtonSolverTest, RunningOutOfIterationsWithoutABlockNumberIsError51) {
+  StopCriteria.MaxIterations = 2;
+  LayCoupledBlock();
+  MakeUnknowns();
+  CheckAllGuessBounds();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  std::vector<Extended> work(4, 0);
+  NewtonWork = &work;
+  main_->RangeFirst = 1;
+  main_->RangeLast = 3;
+  SolveBlockNewton(0);
+  NewtonWork = nullptr;
+  EXPECT_EQ(ErrorNumber, kErrDiverged);
+  EXPECT_EQ(main_->SolverState.IterationCount, 3);
+  EXPECT_EQ(GetMessageText(ErrorNumber),
+            "The solution to this equation set has diverged.  The problem may be ill-defined.  Try other guess "
+            "values or setting limits.");
+}
+
+// A row of the block without its equation is the inconsistency 322: it names
+// the block (not set yet at the first evaluation) and selects no equation.
+TEST_F(NewtonSolverTest, ABlockRowWithoutItsEquationIsError322) {
+  LayCoupledBlock();
+  MakeUnknowns();
+  CheckAllGuessBounds();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  for (TSparseEntry& e : main_->Structure->Entries) {
+    if (e.Row == 2) e.Equation = nullptr;
+  }
+  std::vector<Extended> work(4, 0);
+  NewtonWork = &work;
+  main_->RangeFirst = 1;
+  main_->RangeLast = 3;
+  main_->SolverState.CurrentBlock = 0;
+  main_->LastEquation = main_->FirstEquation;
+  SolveBlockNewton(5);
+  NewtonWork = nullptr;
+  EXPECT_EQ(ErrorNumber, kErrBlockStructure);
+  EXPECT_EQ(MessageParams[1], "0");
+  EXPECT_EQ(ErrorHelpContext, 362);
+  EXPECT_EQ(main_->LastEquation, nullptr);
+  EXPECT_EQ(GetMessageText(ErrorNumber),
+            "An inconsistency has been encountered in the equation set.  The problem may be ill-defined.  Check "
+            "the equations and guess values in block 0.");
+}
+
 TEST_F(NewtonSolverTest, AModuleBlockThatDoesNotConvergeIsNamedWithItsModuleAndStaysCurrent) {
   StopCriteria.MaxIterations = 2;
   TProgramUnitRec* pump = Module("Pump");

@@ -347,6 +347,37 @@ TEST_F(SparseLUTest, AOneEquationBlockFailsOnAZeroEntryAndOnAnEmptyRow) {
   SolveNewtonStep(d);
   EXPECT_EQ(ErrorNumber, kErrSingularEquation);
   EXPECT_EQ(main_->LastEquation, nullptr);
+
+  // Its text names the variable whose guess and limits to check, not the
+  // block's number: the block's one unknown, as the blocking recorded it.
+  ClearError();
+  FreeIncidenceLists();
+  for (const char* name : {"W", "X"}) {
+    TVariableRec& v = main_->Var(FindOrAddVariable(name, 0, 0));
+    v.Status = 1;
+    v.BlockNumber = name[0] == 'X' ? 4 : 3;
+  }
+  Build(1, {});
+  main_->SolverState.CurrentBlock = 4;
+  SolveNewtonStep(d);
+  EXPECT_EQ(ErrorNumber, kErrSingularEquation);
+  EXPECT_EQ(MessageParams[1], "X");
+}
+
+// A row with nothing left to pivot on goes back into the queue with its count
+// raised by 3 (while that is a position of the block), behind the rows that can
+// still be pivoted: they all take their steps before the factorisation fails.
+TEST_F(SparseLUTest, ARowWithoutAPivotWaitsBehindTheOthers) {
+  // Row 1 is empty; rows 2 to 4 hold a regular matrix in columns 1 to 3.
+  Build(4, {{2, 1, 1}, {2, 2, 1}, {3, 2, 1}, {3, 3, 1}, {4, 3, 1}, {4, 1, 2}});
+  std::vector<Extended> d = {0, 1, 1, 1, 1};
+  SolveNewtonStep(d);
+  EXPECT_EQ(ErrorNumber, kErrBlockInconsistent);
+  const TPivotOrder& order = LastPivotOrder();
+  EXPECT_EQ(order.RowStep[1], 0) << "the empty row never became a pivot";
+  std::vector<int32_t> steps = {order.RowStep[2], order.RowStep[3], order.RowStep[4]};
+  std::sort(steps.begin(), steps.end());
+  EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3})) << "the other rows took the first three steps";
 }
 
 TEST_F(SparseLUTest, ASingularBlockOfAModuleIsNamedWithItsModule) {

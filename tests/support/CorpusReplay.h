@@ -1,4 +1,5 @@
-// Runs every input a fuzzer kept through its harness with the normal build.
+// Runs a fuzz harness on every input a fuzzer kept: the corpus tests of each
+// fuzz target replay their folder through it with the normal build.
 #pragma once
 
 #include <gtest/gtest.h>

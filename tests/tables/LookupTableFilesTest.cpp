@@ -2,6 +2,8 @@
 // naming of a table after its file, round trips, and damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TablesFixture.h"
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
@@ -55,6 +57,17 @@ TEST_F(LookupTableFilesTest, TextFilesGiveRowsColumnsAndColumnFormats) {
   ASSERT_EQ(OpenLookupFile(Write("short.txt", "2 -2\r\nA3 a\r\n\r\n1 2\r\n")), 0);
   EXPECT_EQ(Lookup().Name, "Lookup 4");
   EXPECT_EQ(Column(1).Cell(1), UnsetValue);
+}
+
+TEST_F(LookupTableFilesTest, UnicodeTextIsTakenAsTheEnginesText) {
+  // UTF-8, as a text file on Linux holds it, becomes Windows-1252.
+  ASSERT_EQ(OpenLookupFile(Write("utf8.txt", "1 -1\r\nA3 T [\xC2\xB0" "C]\r\n20\r\n")), 0);
+  EXPECT_EQ(Column(1).Header, "T\r[\xB0" "C]");
+  // A folder is no lookup file.
+  std::filesystem::create_directory(folder_ / "folder.csv");
+  BatchMode = true;
+  EXPECT_EQ(OpenLookupFile(folder_ / "folder.csv"), 810);
+  EXPECT_EQ(Lookup().TableCount(), 1);
 }
 
 TEST_F(LookupTableFilesTest, CsvFilesCountTheirColumnsOnTheFirstLine) {

@@ -1,0 +1,162 @@
+// The solve tool as a user meets it: the files a model names, what it says
+// when something cannot be read, and where a failing statement stands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "SolveTool.h"
+#include "compiler/EngineStart.h"
+#include "core/Preferences.h"
+#include "core/PreferencesFile.h"
+#include "core/UnitSettings.h"
+
+namespace ombrel {
+namespace {
+
+using testing::SolveText;
+using testing::TempFolder;
+using testing::TSolveRun;
+
+class SolveToolTest : public testing::EngineTest {
+ protected:
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+  }
+  TempFolder folder_;
+};
+
+TEST_F(SolveToolTest, AFailureNamesTheLineAndTheStatement) {
+  const TSolveRun run = SolveText(folder_, "m.txt", "a = 1\r\ny = (a + 1\r\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "Error 1: This equation has unmatched parentheses.\nLine 2: y = (a + 1\n");
+  // A solve failure points at the equation the solver was working on.
+  const TSolveRun solve = SolveText(folder_, "m.txt", "x = 1\nz = 2\ny = ln(x - 3)\n");
+  EXPECT_EQ(solve.Status, 1);
+  EXPECT_NE(solve.Err.find("\nLine 3: y = ln(x - 3)\n"), std::string::npos) << solve.Err;
+}
+
+// The model's folder is current while it is solved, as Open makes it.
+TEST_F(SolveToolTest, FilesNamedWithoutAFolderAreFoundBesideTheModel) {
+  std::filesystem::create_directory(folder_ / "model");
+  std::ofstream(folder_ / "model/part.txt", std::ios::binary) << "x = 2\r\n";
+  std::ofstream(folder_ / "model/m.txt", std::ios::binary) << "$INCLUDE part.txt\r\ny = 2*x\r\n";
+  const TSolveRun run = testing::RunSolveTool(folder_ / "model/m.txt", folder_.path());
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run["y"], 4);
+}
+
+// Such a file used to be passed over: the model solved without what it holds.
+TEST_F(SolveToolTest, AnIncludedKindThatCannotBeReadEndsTheRead) {
+  for (const char* name : {"inc.lib", "r.DLF", "r.dlp", "r.FDL", "v.var", "u.UNT"}) {
+    SCOPED_TRACE(name);
+    Write(name, "x = 5\r\n");
+    const TSolveRun run = SolveText(folder_, "m.txt", std::string("$INCLUDE ") + name + "\r\ny = 1\r\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(std::string("Error 813: ") + name + " cannot be included"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(std::string("Line 1: $INCLUDE ") + name), std::string::npos) << run.Err;
+  }
+}
+
+// Each of these ended the tool in an uncaught exception, or read without end.
+TEST_F(SolveToolTest, WhatIsNoFileIsRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a folder", ".", "Error 810: . is a folder or a device, not a file: it cannot be read."},
+      {"a device", "/dev/zero", "Error 810: /dev/zero is a folder or a device, not a file: it cannot be read."},
+      {"a file whose reading fails", "/proc/self/mem",
+       "Error 355: IO error 1005 encountered while trying to read file /proc/self/mem."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TSolveRun run = SolveText(folder_, "m.txt", "x = 1\r\n$INCLUDE " + c.name + "\r\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, c.message + "\nLine 2: $INCLUDE " + c.name + "\n");
+  }
+  const TSolveRun folder = testing::RunSolveTool(folder_.path(), folder_.path());
+  EXPECT_EQ(folder.Status, 2);
+  EXPECT_EQ(folder.Err, "Error 810: " + folder_.path() + " is a folder or a device, not a file: it cannot be read.\n");
+}
+
+TEST_F(SolveToolTest, Utf8TextIsReadAsTheEngineKeepsText) {
+  // A degree sign in UTF-8 in the model and in an included file; printed back in UTF-8.
+  Write("part.txt", "\xEF\xBB\xBFw = 3 [\xC2\xB0" "C]\r\n");
+  TSolveRun run = SolveText(folder_, "m.txt", "$INCLUDE part.txt\r\nT = 25 [\xC2\xB0" "C]\r\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Values["T"].Units, "\xC2\xB0" "C");
+  EXPECT_EQ(run.Values["w"].Units, "\xC2\xB0" "C");
+  // Bytes that are no UTF-8 are Windows-1252, as the program's own files are.
+  run = SolveText(folder_, "m.txt", "T = 25 [\xB0" "C]\r\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Values["T"].Units, "\xC2\xB0" "C");
+  // A character that Windows-1252 cannot hold is named with its line.
+  run = SolveText(folder_, "m.txt", "x = 1\r\na$ = '\xCE\xB1'\r\n");
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_NE(run.Err.find("Error 812: Line 2 of"), std::string::npos) << run.Err;
+  Write("part.txt", "a$ = '\xCE\xB1'\r\n");
+  run = SolveText(folder_, "m.txt", "x = 1\r\n$INCLUDE part.txt\r\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "Error 812: Line 1 of part.txt holds the character U+03B1, which has no form in the "
+                     "Windows-1252 character set that KUV keeps its text in.\nLine 2: $INCLUDE part.txt\n");
+}
+
+// A residual criterion of infinity took the first guess for a solution
+// (x = 5.3333 with exit 0), an angle factor of 0 made sin(30) = 0.
+TEST_F(SolveToolTest, StoredPreferencesOutsideTheirLimitsAreNotUsed) {
+  setenv("LC_ALL", "C", 1);
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  DefaultStopCriteria.RelativeResidual = std::numeric_limits<Extended>::infinity();
+  DefaultUnitSettings.AngleFactor = 0;
+  EXPECT_TRUE(WritePreferences(folder_ / "KUV.PRF"));
+  StopEngine();
+  unsetenv("LC_ALL");
+  const TSolveRun run = SolveText(folder_, "m.txt", "x^2 + y = 11\r\nx + y^2 = 7\r\ns = sin(30)\r\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(testing::RelativelyNear(run["s"], std::sin(30 * 0.017453293L), 1e-15L)) << "the degree factor 0.017453293";
+  const long double x = run["x"], y = run["y"];
+  EXPECT_LT(std::fabs(x * x + y - 11), 1e-6L);
+  EXPECT_LT(std::fabs(x + y * y - 7), 1e-6L);
+  EXPECT_NE(run.Err.find("The setting \"Relative Residuals\" stored in KUV.PRF is out of range (inf)"),
+            std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("The setting \"Trig Functions\" stored in KUV.PRF is out of range (0)"), std::string::npos);
+}
+
+// The defaults file beside the program: without it nothing can run, and the
+// tool says why instead of ending silently.
+TEST_F(SolveToolTest, AMissingOrDamagedDefaultsFileIsTold) {
+  const std::filesystem::path tool = OMBREL_SOLVE_TOOL;
+  std::filesystem::create_directory(folder_ / "program");
+  const std::string copy = folder_ / "program/solve";
+  std::filesystem::copy_file(tool, copy);
+  Write("m.txt", "x = 1\r\n");
+  const std::string message = "Error 560: The KUV.DFT file is either missing or corrupted.";
+  TSolveRun run = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), copy);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err.substr(0, message.size()), message) << run.Err;
+
+  std::ifstream shipped(tool.parent_path() / "KUV.DFT", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 100u);
+  Write("program/KUV.DFT", bytes.substr(0, 100));
+  run = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), copy);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err.substr(0, 33), "Unexpected I/O error: number 100\n");
+  EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+
+  Write("program/KUV.DFT", bytes);
+  run = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), copy);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+}
+
+}  // namespace
+}  // namespace ombrel
