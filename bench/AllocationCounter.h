@@ -2,13 +2,10 @@
 // that a hot path takes no heap memory. Include it in one source file per executable.
 #pragma once
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace ombrel::bench {
-inline std::atomic<long> allocations{0};
-}  // namespace ombrel::bench
+#include "AllocationCount.h"
 
 // The replacements pair malloc with free; g++ cannot see that across them.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -5,12 +5,14 @@
 // compiler makes while reading included) and the rest, the compile, and give
 // the Newton iterations of the last block. The models are those of
 // BenchModels.h; reference_error is the largest relative difference of the
-// solution from the values computed apart (BenchReferences.h).
+// solution from the values computed apart (BenchReferences.h). A last model
+// has n equations that each interpolate in a lookup file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -136,6 +138,29 @@ void BM_SolveRoad_DenseRowColumn(benchmark::State& state) {
   SolveText(state, bench::DenseRowColumn(static_cast<int>(state.range(0))), "DenseRowColumn");
 }
 
+// n equations Y[k] = INTERPOLATE('file', 'y', 'x', x=k/n) on a lookup file of
+// 101 rows, y = x^2, read once while the first equation compiles.
+std::string InterpolateCalls(int n) {
+  static const std::string file = [] {
+    const std::string path = (std::filesystem::temp_directory_path() / "ombrel-bench-lookup.txt").string();
+    std::string text = "-1 -2\r\nA3 x\r\nA3 y\r\n";
+    for (int r = 0; r <= 100; ++r) text += std::to_string(r / 100.0) + " " + std::to_string(r * r / 1e4) + "\r\n";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+    return path;
+  }();
+  std::string text;
+  for (int k = 1; k <= n; ++k)
+    text += "Y[" + std::to_string(k) + "] = INTERPOLATE('" + file + "', 'y', 'x', x=" + std::to_string(k) + "/" +
+            std::to_string(n) + ")\r\n";
+  return text;
+}
+void BM_SolveRoad_InterpolateCalls(benchmark::State& state) {
+  SolveText(state, InterpolateCalls(static_cast<int>(state.range(0))));
+}
+
 }  // namespace
 
 BENCHMARK(BM_SolveRoad_ChainFirstToLast)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
@@ -143,3 +168,4 @@ BENCHMARK(BM_SolveRoad_ChainLastToFirst)->Arg(1000)->Arg(12000)->Unit(benchmark:
 BENCHMARK(BM_SolveRoad_Broyden)->Arg(100)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_Grid)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_DenseRowColumn)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_InterpolateCalls)->Arg(1000)->Unit(benchmark::kMillisecond);

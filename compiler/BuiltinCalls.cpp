@@ -9,6 +9,7 @@
 #include "compiler/Names.h"
 #include "compiler/StatementText.h"
 #include "compiler/SyntaxCheck.h"
+#include "compiler/TableForms.h"
 #include "compiler/Translator.h"
 #include "compiler/UnitArguments.h"
 #include "core/CharTables.h"
@@ -31,11 +32,9 @@ constexpr size_t kIndexExpressionCapacity = 255;
 // cannot make the compiler build millions of them.
 constexpr int64_t kMaxIndexFormTerms = 100000;
 
-// The table, interpolation and integral forms need the table windows and the
-// Integral terms, which are not built: those names go on to the later stages.
-bool IsTableOrIntegralForm(int32_t opcode) {
-  return (opcode >= opInterpolate && opcode <= opLookupRow) || opcode == opIntegral || opcode == opTableValue;
-}
+// INTEGRAL needs the Integral terms, which are not built: its name goes on to
+// the later stages.
+bool IsIntegralForm(int32_t opcode) { return opcode == opIntegral; }
 
 // A list-function call's argument list, linked into the statement's call list 2.
 TArgListRec* NewListCall(const std::string& name) {
@@ -89,7 +88,10 @@ void CompileArguments(TBuiltinCall& call) {
       return;
     default:
       ScanArgumentList(text, open, false, nullptr, call.Scan);
-      if (ErrorNumber != 0 || record.ArgumentCount == kIndexFormArguments) return;
+      // The table forms check their own argument counts.
+      if (ErrorNumber != 0 || record.ArgumentCount == kIndexFormArguments ||
+          (IsTableForm(record.Opcode) && record.Opcode != opTableValue))
+        return;
       if (call.Scan.Count != record.ArgumentCount) {
         ErrorHelpContext = record.HelpContext;
         RaiseError(kErrArgumentCount, AnsiLowerCase(record.Name), std::to_string(record.ArgumentCount));
@@ -325,6 +327,7 @@ void CompileSpecialForms(TBuiltinCall& call, int32_t& opcode, int32_t& subCode) 
       if (subCode == thRandom) CompileRandomSeed(call);
       break;
     default:
+      if (IsTableForm(opcode) && (!countFailed || opcode == opTableValue)) CompileTableForm(call, opcode, subCode);
       break;
   }
 }
@@ -432,7 +435,7 @@ bool CompileBuiltinCall(TNameFrame& frame) {
   const TFunctionCatalogRec& record = *FunctionCatalog[static_cast<size_t>(number)];
   const bool constant = record.ArgumentCount == 0;
   // The other names without arguments are operands of their own.
-  if ((constant && record.UpperName != "PI") || IsTableOrIntegralForm(record.Opcode)) return false;
+  if ((constant && record.UpperName != "PI") || IsIntegralForm(record.Opcode)) return false;
   RecaseName(frame.Name, record.Name, EquationTextPosition(frame.Start), rkFunction);
   if (constant) {
     AddConstant("", record.ConstantValue);

@@ -15,10 +15,14 @@
 #include "core/UnitConversion.h"
 #include "core/UnitSettings.h"
 #include "evaluator/Evaluator.h"
+#include "evaluator/LookupFileList.h"
+#include "evaluator/RunTimeChecks.h"
 #include "evaluator/WarningsList.h"
 #include "platform/SystemSettings.h"
 #include "properties/SubstanceFactory.h"
 #include "solver/SolverReset.h"
+#include "tables/ArraysTable.h"
+#include "tables/TableStore.h"
 
 namespace ombrel {
 
@@ -41,6 +45,42 @@ void ResetCompilerProgramState() {
   SetupForWarnings();
 }
 
+bool ShownParametricTableName(std::string& name) {
+  const TTableWindow* window = TableWindow(tkParametric);
+  if (!window) return false;
+  name = window->Name;
+  return true;
+}
+
+bool ParametricColumnVariables(std::vector<int32_t>& variables) {
+  TTableWindow* window = TableWindow(tkParametric);
+  if (!window) return false;
+  variables.clear();
+  for (const auto& column : window->Columns()) variables.push_back(column->Variable);
+  return true;
+}
+
+// The table store: the directives' link, the model reset of the tables and
+// the lookup files, and what the evaluator and the compile driver ask of it.
+void InstallTableStore() {
+  RegisterTableStore(&TableStoreService());
+  SetResetHook(TResetHook::Tables, [] {
+    DisposeAll(tkParametric);
+    DisposeAll(tkLookup);
+    DestroyTableWindow(tkArrays);
+    DestroyTableWindow(tkIntegral);
+  });
+  SetResetHook(TResetHook::LookupFiles, DisposeLookupFileList);
+  SetStartupHook(TStartupHook::ProgramLists, [] {
+    ResetTableStore();
+    LookupFileList.clear();
+  });
+  EvaluatorLinks.parametricTableName = ShownParametricTableName;
+  EvaluatorLinks.isSetInTableRun = IsSetInTableRun;
+  CompileDriverLinks.parametricColumnVariables = ParametricColumnVariables;
+  CompileDriverLinks.fillArraysTable = FillArraysTable;
+}
+
 }  // namespace
 
 bool StartEngine(const std::string& programFolder, const std::string& defaultFolder) {
@@ -52,6 +92,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallSolverResetHooks();
   InstallEvaluatorStartup();
   InstallUnitSettingsResetHook();
+  InstallTableStore();
   InstallPropertyLibrary();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);

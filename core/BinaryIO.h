@@ -9,6 +9,7 @@
 // bytes actually present.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ class TBinaryWriter {
   void WriteI32(int32_t v) { WriteLE(static_cast<uint32_t>(v), 4); }
   void WriteU32(uint32_t v) { WriteLE(v, 4); }
   void WriteExtended(Extended v);
+  void WriteDouble(double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    WriteU32(static_cast<uint32_t>(bits));
+    WriteU32(static_cast<uint32_t>(bits >> 32));
+  }
   // A length byte and `capacity` bytes; a longer text keeps its first `capacity` bytes.
   void WriteShortString(const std::string& text, size_t capacity);
   // A 32-bit length and the bytes.
@@ -83,6 +89,11 @@ class TBinaryReader {
   int32_t ReadI32() { return static_cast<int32_t>(ReadLE(4)); }
   uint32_t ReadU32() { return ReadLE(4); }
   Extended ReadExtended();
+  double ReadDouble() {
+    const uint64_t low = ReadU32();
+    const uint64_t high = ReadU32();
+    return std::bit_cast<double>(low | (high << 32));
+  }
   // A length byte above `capacity` is a damaged file.
   std::string ReadShortString(size_t capacity);
   // A 32-bit length, checked against `maxLength` and the bytes present.

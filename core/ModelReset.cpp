@@ -137,7 +137,11 @@ void ClearCommentList() { RunHook(TResetHook::CommentList); }
 
 void DisposeLookupFiles(bool forgetCode) {
   RunHook(TResetHook::LookupFiles);
-  if (!forgetCode || !CurrentProgramUnit) return;
+  if (forgetCode) ForgetLookupEquationTexts();
+}
+
+void ForgetLookupEquationTexts() {
+  if (!CurrentProgramUnit) return;
   for (TEquationRec* eq = CurrentProgramUnit->FirstEquation; eq; eq = eq->Next) {
     if (ReadsLookupTable(*eq)) eq->Text.clear();
   }

@@ -77,6 +77,8 @@ void ClearCommentList();
 // of the current unit that reads a lookup table loses its text, so that the next
 // compile translates it again.
 void DisposeLookupFiles(bool forgetCode);
+// Every equation of the current unit that reads a lookup table loses its text.
+void ForgetLookupEquationTexts();
 
 void ClearCompiledEquations();
 void ResetModel();

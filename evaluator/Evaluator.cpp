@@ -597,7 +597,9 @@ void ReportUndefinedLocal(const TEvalFrame& f, const std::string& name) {
 }
 
 int32_t IntegerOf(Extended x) {
-  return std::fabs(x) < 2147483647.0L ? static_cast<int32_t>(std::nearbyint(x)) : 0;
+  // lrint rounds as nearbyint does (halves to even) without saving the
+  // floating-point environment, which made nearbyint the cost of a table call.
+  return std::fabs(x) < 2147483647.0L ? static_cast<int32_t>(std::lrint(x)) : 0;
 }
 
 std::string TextOfIndex(Extended x) {

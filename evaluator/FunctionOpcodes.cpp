@@ -1,7 +1,8 @@
 // The function opcodes that the evaluator's loop hands over: the families with a
 // sub-code, the string functions, ERROR and WARNING, CONVERT, UNITSYSTEM,
-// ARRAYELMT, and the calls whose run-time side is not built yet, which refuse
-// with their own message instead of computing anything.
+// ARRAYELMT, the table functions (evaluator/LookupFunctions.h), and the calls
+// whose run-time side is not built yet, which refuse with their own message
+// instead of computing anything.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "evaluator/BesselFunctions.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
+#include "evaluator/LookupFunctions.h"
 #include "evaluator/MathLibrary.h"
 #include "evaluator/RandomGenerator.h"
 #include "evaluator/TemperatureConversion.h"
@@ -315,7 +317,7 @@ void OneArgument(TEvalFrame& f) {
       slot = index >= 1 && index <= StringValueCount() ? GetStringValue(index).size() : 0;
       break;
     }
-    case oaNLookupRows: RefuseWithHelp(f, kErrNoLookupTable, kHelpLookup, kFailValue); break;
+    case oaNLookupRows: slot = NLookupRows(x); break;
     case oaGamma: slot = Gamma(x); break;
     case oaFloor: slot = std::floor(x); break;
     case oaSign: slot = SignValue(x); break;
@@ -461,30 +463,13 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
       ReturnAtOnce(f, kFailValue);
       break;
     case opIntegral: Refuse(f, kErrIntegralNesting, kFailValue); break;
-    case opInterpolate:
-    case opInterpolate2D:
-    case opLookup:
-    case opLookupCol:
-    case opLookupRow: RefuseWithHelp(f, kErrNoLookupTable, kHelpLookup, kFailValue); break;
-    case opTableSum: {
-      if (f.sp < 5) {
-        Refuse(f, kErrSyntax, kFailValue);
-        break;
-      }
-      const int32_t code = IntegerOf(f.s[f.sp - 4]);
-      const bool parametric = code == tsSumParametric || code == tsAvgParametric;
-      RaiseError(kErrTableMissing, parametric ? "Parametric" : "Lookup");
-      ErrorHelpContext = parametric ? kHelpParametric : kHelpLookup;
-      break;
-    }
-    case opTableValue:
-      if (f.sp < 3) {
-        Refuse(f, kErrSyntax, kFailValue);
-        break;
-      }
-      RaiseError(kErrTableMissing, "Parametric");
-      ErrorHelpContext = kHelpParametric;
-      break;
+    case opInterpolate: InterpolateFunction(f); break;
+    case opInterpolate2D: Interpolate2DFunction(f); break;
+    case opLookup: LookupFunction(f); break;
+    case opLookupCol: LookupColFunction(f); break;
+    case opLookupRow: LookupRowFunction(f); break;
+    case opTableSum: TableSumFunction(f); break;
+    case opTableValue: TableValueFunction(f); break;
     default:
       if (opcode >= opTemperature && opcode <= opDensity) RunPropertyOpcode(f, opcode);
       break;

@@ -192,12 +192,9 @@ TEST_F(BuiltinCallsTest, SumAndProductInListForm) {
   EXPECT_EQ(Rendered(), "P (5) X[1] X[2] X[3] 4 (3) 4 233 7");
 }
 
-TEST_F(BuiltinCallsTest, TableAndIntegralFormsAreLeftToTheirOwnStage) {
-  // Their stage is not built: the names are unknown functions.
-  for (const char* statement : {"Y = LOOKUP('T', 1, 2)", "Y = INTEGRAL(x, t)", "Y = TABLEVALUE('T', 1, 2)"}) {
-    ForgetModel();
-    EXPECT_EQ(Compile(statement), 15) << statement;
-  }
+TEST_F(BuiltinCallsTest, IntegralIsLeftToItsOwnStage) {
+  // Its stage is not built: the name is an unknown function.
+  EXPECT_EQ(Compile("Y = INTEGRAL(x, t)"), 15);
 }
 
 }  // namespace

@@ -324,7 +324,8 @@ TEST_F(CompileAndEvaluateTest, RunTimeFailuresOfCompiledCalls) {
       {"Y = REAL(X)", {{"X", 1}}, 262},
       {"Y = POLARTORECT(1, 2)", {}, 262},
       {"Y = INTEGRALVALUE(t, X)", {}, 608},
-      {"Y = NLOOKUPROWS('Lookup 1')", {}, 66},
+      // No table and no file of that name.
+      {"Y = NLOOKUPROWS('Lookup 1')", {}, 354},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(CompileWith(c.statement, c.values)) << c.statement << " error " << ErrorNumber;

@@ -21,8 +21,11 @@
 #include "core/UnitConversion.h"
 #include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
+#include "compiler/CompileDriver.h"
+#include "core/TableStoreLink.h"
 #include "evaluator/Evaluator.h"
 #include "support/StartedEngine.h"
+#include "tables/TableStore.h"
 
 namespace ombrel {
 namespace {
@@ -44,7 +47,7 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
       {TStartupHook::ChildWindows, false},  // the main window
       {TStartupHook::ProgramState, true},
       {TStartupHook::FailedEquationMark, true},
-      {TStartupHook::ProgramLists, false},  // lookup files, tables, warnings
+      {TStartupHook::ProgramLists, true},
   };
   static_assert(std::size(startup) == static_cast<size_t>(TStartupHook::Count));
   for (size_t i = 0; i < std::size(startup); ++i) {
@@ -63,8 +66,8 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
       {TResetHook::VariableInfoPositions, false}, {TResetHook::HelpMenu, false},
       {TResetHook::CommentList, true},            {TResetHook::Diagram, false},
       {TResetHook::ReportWindow, false},          {TResetHook::EquationsWindow, false},
-      {TResetHook::MainCaption, false},           {TResetHook::Tables, false},
-      {TResetHook::Plots, false},                 {TResetHook::LookupFiles, false},
+      {TResetHook::MainCaption, false},           {TResetHook::Tables, true},
+      {TResetHook::Plots, false},                 {TResetHook::LookupFiles, true},
       {TResetHook::ResultWindows, false},         {TResetHook::EvaluatorState, true},
       {TResetHook::SolverSettings, true},         {TResetHook::PrintSettings, false},
       {TResetHook::PropertyCaches, false},        {TResetHook::DialogOptions, false},
@@ -80,8 +83,8 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
     EXPECT_EQ(ResetHookFilled(reset[i].slot), reset[i].filled) << "reset slot " << i;
   }
 
-  // The links of the built subsystems. Those of the windows, the tables, the
-  // Diagram and $INCLUDE of non-text files stay empty.
+  // The links of the built subsystems. Those of the windows, the Diagram and
+  // $INCLUDE of non-text files stay empty.
   EXPECT_NE(ErrorStateLinks.failedEquationPosition, nullptr);
   EXPECT_NE(EquationRecordLinks.equationFreed, nullptr);
   EXPECT_NE(CompilerLinks.inheritArrayUnits, nullptr);
@@ -95,6 +98,11 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
   EXPECT_NE(PropertyLibraryLinks.clearFluidSlot, nullptr);
   EXPECT_EQ(EvaluatorLinks.builtinConstant, &BuiltinConstantValue);
   EXPECT_EQ(EvaluatorLinks.addWarning, &AddWarningToList);  // the Warnings list
+  EXPECT_EQ(TableStore(), &TableStoreService());
+  EXPECT_NE(EvaluatorLinks.parametricTableName, nullptr);
+  EXPECT_NE(EvaluatorLinks.isSetInTableRun, nullptr);
+  EXPECT_NE(CompileDriverLinks.fillArraysTable, nullptr);
+  EXPECT_NE(CompileDriverLinks.parametricColumnVariables, nullptr);
 
   // What the start-up read is there.
   EXPECT_NE(MainProgramUnit(), nullptr);

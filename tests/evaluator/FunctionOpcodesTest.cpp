@@ -437,15 +437,6 @@ TEST_F(FunctionOpcodeTest, CallsNotBuiltYetAreRefused) {
       {{C(1), C(2), Sep(), C(1), Sep(), C(1), Sep(), C(12), Sep(), C(1), Sep(), W(opExternalProcedure)},
        382, 0, -999, "12"},
       {{C(4), C(0), Sep(), C(2), Sep(), C(2), Sep(), W(opExternalFunction)}, 382, 0, -999, "MYFUNC"},
-      {{C(3), C(-1), Sep(), C(1), Sep(), C(2), Sep(), C(1), Sep(), C(2.5L), Sep(), W(opInterpolate)}, 66, 8, -999, ""},
-      {{C(1), C(-1), Sep(), C(2), Sep(), C(1), Sep(), C(0), Sep(), W(opLookup)}, 66, 8, -999, ""},
-      {{C(1), C(-1), Sep(), C(2), Sep(), C(5), Sep(), W(opLookupCol)}, 66, 8, -999, ""},
-      {{C(1), C(-1), Sep(), C(2), Sep(), C(0), Sep(), C(5), Sep(), W(opLookupRow)}, 66, 8, -999, ""},
-      {{C(oaNLookupRows), C(7), Sep(), W(opOneArgFamily)}, 66, 8, -999, ""},
-      {{C(1), C(7), Sep(), C(1), Sep(), C(1), Sep(), C(99999), Sep(), W(opTableSum)}, 304, 6, 1, "Parametric"},
-      {{C(4), C(7), Sep(), C(1), Sep(), C(1), Sep(), C(99999), Sep(), W(opTableSum)}, 304, 8, 1, "Lookup"},
-      {{C(4), C(7), Sep(), C(1), Sep(), W(opTableSum)}, 3, 0, -999, ""},
-      {{C(7), C(1), Sep(), C(1), Sep(), W(opTableValue)}, 304, 6, 1, "Parametric"},
       {{C(taIntegralValue), C(1), Sep(), C(2), Sep(), W(opTwoArgFamily)}, 608, 0, -999, ""},
   };
   for (const Case& c : cases) {
