@@ -100,6 +100,9 @@ TEST_F(AirTest, UnfitGivenPropertiesAreRefusedAlsoInTheTestCall) {
       {slEntropy, {{'T', 300}, {'H', 300}}, 107, "", 0},
       {slPressure, {{'T', 300}}, 201, "", 129},
       {slPressure, {{'T', 300}, {'P', 100}}, 101, "", 0},
+      // The same property twice is no state, at run time too.
+      {slPressure, {{'T', 300}, {'T', 400}}, 107, "", 0},
+      {slVolume, {{'P', 100}, {'P', 200}}, 107, "", 0},
       {slVolume, {{'T', 300}, {'P', 1}, {'S', 1}}, 201, "", 129},
       {slVolume, {{'T', 300}, {'X', 1}}, 103, "", 0},
       {slQuality, {{'T', 300}}, 103, "", 0},

@@ -118,6 +118,12 @@ TEST_F(UserIdealGasTest, TheHyperbolicForm) {
   const Extended cp = (33363 + 26790 * std::pow(x / std::sinh(x), 2) + 8896 * std::pow(y / std::cosh(y), 2)) / 1000;
   EXPECT_NEAR(Call(*gas, slSpecHeat, {{'T', t}}), cp, 1e-7L);
   EXPECT_NEAR(Call(*gas, slEnthalpy, {{'T', 298.15L}}), 1000, 1e-9L);
+  // Terms whose coefficients are 0 contribute nothing: a constant heat capacity.
+  file.terms = {{29100, 0}};
+  gas = Gas(file, "MYGAS2.IDG");
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_NEAR(Call(*gas, slSpecHeat, {{'T', 500}}), 29.1L, 1e-9L);
+  EXPECT_NEAR(Call(*gas, slEntropy, {{'T', 596.3L}, {'P', 100}}) - 200, 29.1L * std::log(2.0L), 1e-12L);
 }
 
 TEST_F(UserIdealGasTest, UnreadableLinesNameTheirNumber) {
@@ -227,6 +233,14 @@ TEST_F(UserIdealGasTest, TransportFitsOfTheFile) {
   Call(*gas, slConductivity, {{'T', 300}});
   EXPECT_EQ(ErrorNumber, 215);
   EXPECT_EQ(MessageParams[1], "Conductivity");
+  // A form code is whatever number the file gives.
+  for (const int form : {7, -1, 1000000000}) {
+    file.viscosityForm = form;
+    gas = Gas(file, "MYGAS4.IDG");
+    Call(*gas, slViscosity, {{'T', 300}});
+    EXPECT_EQ(ErrorNumber, 215) << form;
+    EXPECT_EQ(MessageParams[1], "Viscosity");
+  }
 }
 
 TEST_F(UserIdealGasTest, EveryFuzzCorpusInputReadsWithoutFault) {
