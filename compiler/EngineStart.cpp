@@ -19,6 +19,7 @@
 #include "evaluator/RunTimeChecks.h"
 #include "evaluator/WarningsList.h"
 #include "platform/SystemSettings.h"
+#include "properties/SubstanceFactory.h"
 #include "solver/SolverReset.h"
 #include "tables/ArraysTable.h"
 #include "tables/TableStore.h"
@@ -92,6 +93,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallEvaluatorStartup();
   InstallUnitSettingsResetHook();
   InstallTableStore();
+  InstallPropertyLibrary();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);
   return InitializeProgram(programFolder, defaultFolder);

@@ -18,6 +18,7 @@
 #include "core/StringValues.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "properties/SubstanceFactory.h"
 
 namespace ombrel {
 
@@ -263,6 +264,7 @@ void InstallCompilerLinks() {
   CompilerLinks.inheritArrayUnits = InheritArrayUnits;
   CompilerLinks.recaseName = RecaseName;
   CompilerLinks.initVariableInfo = InitVariableInfo;
+  CompilerLinks.renewPropertyObjects = RenewPropertyObjects;
   SetResetHook(TResetHook::CompilerFlags, ResetCompilerFlags);
 }
 

@@ -112,6 +112,7 @@ bool ReuseCompiledEquation(std::string_view text) {
     MarkVariableUsed(term->IntegrationVariable, {});
   }
   current->LeftOutFlag = 0;
+  if (current->PropertyObjects && CompilerLinks.renewPropertyObjects) CompilerLinks.renewPropertyObjects(*current);
   return true;
 }
 

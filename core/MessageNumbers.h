@@ -261,6 +261,33 @@ constexpr int32_t kErrTableTooLargeToStore = 840;
 constexpr int32_t kErrLookupFileDamaged = 841;
 constexpr int32_t kErrEvaluatorWarning = 900;
 
+// The property functions and the substances.
+constexpr int32_t kErrPropertySyntax = 27;
+constexpr int32_t kErrPropertyIndicator = 28;
+constexpr int32_t kErrIncorrectVariable = 101;
+constexpr int32_t kErrTooManyIdealGasInputs = 102;
+constexpr int32_t kErrQualityIdealGas = 103;
+constexpr int32_t kErrTemperatureGivenOnly = 104;
+constexpr int32_t kErrInsufficientInputs = 107;
+constexpr int32_t kErrEnthalpyGivenPressure = 109;
+constexpr int32_t kErrEnthalpyGivenEntropy = 111;
+constexpr int32_t kErrEnthalpyGivenVolume = 112;
+constexpr int32_t kErrEnergyGivenPressure = 113;
+constexpr int32_t kErrEnergyGivenEntropy = 114;
+constexpr int32_t kErrEnergyGivenVolume = 115;
+constexpr int32_t kErrNotApplicable = 118;
+constexpr int32_t kErrTemperatureOnly = 136;
+constexpr int32_t kMsgTemperatureRange = 137;
+constexpr int32_t kMsgCorrelationRange = 146;
+constexpr int32_t kErrTwoInputsNeeded = 201;
+constexpr int32_t kErrNotConvergedProperty = 210;
+constexpr int32_t kErrDataNotAvailable = 215;
+constexpr int32_t kErrNotForIdealGas = 216;
+constexpr int32_t kErrPropertiesNotAvailable = 334;
+constexpr int32_t kErrReadingLine = 336;
+constexpr int32_t kErrAllocatingProperty = 353;
+constexpr int32_t kMsgSuppressWarnings = 626;
+
 // Help topics.
 constexpr int32_t kHelpNoTopic = 0;
 constexpr int32_t kHelpVariableNames = 2;
@@ -278,6 +305,7 @@ constexpr int32_t kHelpProduct = 116;
 constexpr int32_t kHelpSum = 122;
 constexpr int32_t kHelpTableValue = 124;
 constexpr int32_t kHelpUnitSystem = 128;
+constexpr int32_t kHelpPropertyFunction = 129;
 constexpr int32_t kHelpFunctionLocal = 147;
 constexpr int32_t kHelpProcedures = 148;
 constexpr int32_t kHelpIfThenElse = 150;

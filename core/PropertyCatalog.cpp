@@ -460,6 +460,10 @@ int32_t FindPropertyFunction(const std::string& name) {
   return 0;
 }
 
+const char* PropertyFunctionSpelling(int32_t function) {
+  return function >= 1 && function <= kPropertyFunctionCount ? kPropertyFunctions[function - 1].name : "";
+}
+
 int32_t PropertyArgumentTemplate(int32_t function) {
   if (function < 1 || function > kPropertyFunctionCount) return 0;
   const TFunctionCatalogRec* r = PropertyFunctionCatalog[static_cast<size_t>(function)];

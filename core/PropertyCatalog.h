@@ -94,6 +94,9 @@ void SortFluidIndex(int32_t low, int32_t high);
 int32_t FindFluid(const std::string& name, int32_t first = 1);
 // The property function (1..32) named `name` in any case; 0 when there is none.
 int32_t FindPropertyFunction(const std::string& name);
+// The name of property function `function` (1..32) as the catalogue spells it
+// before the names are upper-cased ("Enthalpy"); "" outside the range.
+const char* PropertyFunctionSpelling(int32_t function);
 // The argument template number of property function `function` (-1, 1..17).
 int32_t PropertyArgumentTemplate(int32_t function);
 // The example call of `function` with substance `fluid`, as the Function

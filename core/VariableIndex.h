@@ -18,6 +18,7 @@
 namespace ombrel {
 
 struct TLocalVariableRec;
+struct TEquationRec;
 
 // Services of the statement compiler that the variable index calls; empty until
 // the compiler installs them.
@@ -33,6 +34,9 @@ struct TCompilerLinks {
                            const std::string& name) = nullptr;
   // Forgets the property call that the statement compiler was building.
   void (*clearPendingPropertyCall)() = nullptr;
+  // Makes the property objects of a compiled equation anew when an unchanged
+  // statement takes it over, so that they follow the unit settings of this compile.
+  void (*renewPropertyObjects)(TEquationRec& equation) = nullptr;
 };
 // The per-variable comment list: entry i belongs to variable i of the current
 // unit (entry 0 is unused). Kept by the Variable Information window.

@@ -530,6 +530,7 @@ Extended Evaluate(TEquationRec* equation, int32_t routine) {
   f.unit = CurrentProgramUnit;
   f.callSite = equation->CallList.get();
   f.listCall = equation->ListCalls.get();
+  f.propertyCursor = equation->PropertyObjects.get();
   equation->FirstLocal = nullptr;
   CurrentBlock = kNoBlock;
   bool complexMode = false;

@@ -32,6 +32,8 @@ struct TEvalFrame {
   size_t stringCursor = 0;
   TArgListRec* callSite = nullptr;
   TArgListRec* listCall = nullptr;
+  // The property object the next property opcode takes, in code order.
+  TPropertyObject* propertyCursor = nullptr;
   bool equalSignSeen = false;
   bool divisorSaved = false;
   Extended divisor = 0;
@@ -65,5 +67,7 @@ void ReportUndefinedLocal(const TEvalFrame& f, const std::string& name);
 
 // The function opcodes 198 to 255 that the loop does not run itself.
 void RunFunctionOpcode(TEvalFrame& f, int32_t opcode);
+// A property function (opcodes 209 to 223): the call's substance object answers.
+void RunPropertyOpcode(TEvalFrame& f, int32_t opcode);
 
 }  // namespace ombrel

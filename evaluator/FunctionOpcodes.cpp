@@ -471,7 +471,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
     case opTableSum: TableSumFunction(f); break;
     case opTableValue: TableValueFunction(f); break;
     default:
-      if (opcode >= opTemperature && opcode <= opDensity) Refuse(f, kErrPropertyObject, kFailValue);
+      if (opcode >= opTemperature && opcode <= opDensity) RunPropertyOpcode(f, opcode);
       break;
   }
 }

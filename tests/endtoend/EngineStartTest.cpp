@@ -16,6 +16,8 @@
 #include "core/ModelReset.h"
 #include "core/ProgramInit.h"
 #include "core/ProgramUnits.h"
+#include "core/PropertyCatalog.h"
+#include "core/Substance.h"
 #include "core/UnitConversion.h"
 #include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
@@ -81,14 +83,19 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
     EXPECT_EQ(ResetHookFilled(reset[i].slot), reset[i].filled) << "reset slot " << i;
   }
 
-  // The links of the built subsystems. Those of the windows, the Diagram,
-  // $INCLUDE of non-text files and the property library stay empty.
+  // The links of the built subsystems. Those of the windows, the Diagram and
+  // $INCLUDE of non-text files stay empty.
   EXPECT_NE(ErrorStateLinks.failedEquationPosition, nullptr);
   EXPECT_NE(EquationRecordLinks.equationFreed, nullptr);
   EXPECT_NE(CompilerLinks.inheritArrayUnits, nullptr);
   EXPECT_NE(CompilerLinks.recaseName, nullptr);
   EXPECT_NE(CompilerLinks.initVariableInfo, nullptr);
-  EXPECT_EQ(CompilerLinks.clearPendingPropertyCall, nullptr);  // property calls
+  // Not needed: a property object joins the end of its statement's chain.
+  EXPECT_EQ(CompilerLinks.clearPendingPropertyCall, nullptr);
+  EXPECT_NE(CompilerLinks.renewPropertyObjects, nullptr);
+  EXPECT_NE(SubstanceLinks.resolveSubstanceName, nullptr);
+  EXPECT_NE(PropertyLibraryLinks.clearFluidCaches, nullptr);
+  EXPECT_NE(PropertyLibraryLinks.clearFluidSlot, nullptr);
   EXPECT_EQ(EvaluatorLinks.builtinConstant, &BuiltinConstantValue);
   EXPECT_EQ(EvaluatorLinks.addWarning, &AddWarningToList);  // the Warnings list
   EXPECT_EQ(TableStore(), &TableStoreService());

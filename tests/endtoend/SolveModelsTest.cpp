@@ -257,3 +257,60 @@ TEST_F(SolveModelsTest, ExportWritesItsFileBesideTheModel) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// Property models; references from tests/endtoend/reference/PropertyModels.py,
+// which writes the published correlations out apart from the program.
+class PropertyModelsTest : public SolveModelsTest {};
+
+TEST_F(PropertyModelsTest, ABraytonCycleOnAir) {
+  WritePreferencesFile({{'T', 500, 1, 5000}});
+  const TSolveRun run = SolveText(folder_, "brayton.txt",
+                                  Lines({"$UNITSYSTEM SI MASS K KPA KJ",
+                                         "T[1] = 300; P[1] = 100; r_p = 10; T[3] = 1400",
+                                         "eta_c = 0.85; eta_t = 0.9",
+                                         "P[2] = r_p*P[1]; P[3] = P[2]; P[4] = P[1]",
+                                         "h[1] = Enthalpy(Air, T=T[1]); s[1] = Entropy(Air, T=T[1], P=P[1])",
+                                         "h_2s = Enthalpy(Air, P=P[2], s=s[1])",
+                                         "h[2] = h[1] + (h_2s - h[1])/eta_c",
+                                         "T[2] = Temperature(Air, h=h[2])",
+                                         "h[3] = Enthalpy(AIR, T=T[3]); s[3] = Entropy(air, T=T[3], P=P[3])",
+                                         "{the isentropic end of the expansion, found by the solver}",
+                                         "s[3] = Entropy(Air, T=T_4s, P=P[4])",
+                                         "h[4] = h[3] - eta_t*(h[3] - Enthalpy(Air, T=T_4s))",
+                                         "w_net = (h[3] - h[4]) - (h[2] - h[1])",
+                                         "eta_th = w_net/(h[3] - h[2])"}));
+  ExpectSolved(run);
+  EXPECT_TRUE(RelativelyNear(run["T[2]"], 621.345821996000834L, 1e-9L));
+  // T_4s comes from the one-unknown solver, which stops at a relative residual
+  // of 1e-6 (the default stop criterion): about 2e-6 in T, and in the efficiency.
+  EXPECT_TRUE(RelativelyNear(run["T_4s"], 787.502576288014309L, 1e-5L));
+  EXPECT_TRUE(RelativelyNear(run["eta_th"], 0.346562593459588113L, 2e-5L));
+}
+
+TEST_F(PropertyModelsTest, ACombustionModelNamesItsGasesDirectlyAndByStringVariables) {
+  WritePreferencesFile({{'T', 500, 1, 5000}});
+  const TSolveRun run = SolveText(folder_, "flame.txt",
+                                  Lines({"$UNITSYSTEM SI MOLAR K KPA KJ",
+                                         "Fuel$ = 'CH4'; Product$ = 'co2'",
+                                         "T_r = 298.15",
+                                         "M_fuel = MolarMass(Fuel$)",
+                                         "HR = Enthalpy(Fuel$, T=T_r) + 2*Enthalpy(O2, T=T_r) + 7.52*Enthalpy(N2, T=T_r)",
+                                         "HP = Enthalpy(Product$, T=T_p) + 2*Enthalpy(H2O, T=T_p) + 7.52*Enthalpy(N2, T=T_p)",
+                                         "HP = HR"}));
+  ExpectSolved(run);
+  EXPECT_TRUE(RelativelyNear(run["HR"], -74870, 1e-12L));
+  EXPECT_EQ(run["M_fuel"], 16.043L);
+  EXPECT_TRUE(RelativelyNear(run["T_p"], 2328.68725719332313L, 1e-9L));
+}
+
+TEST_F(PropertyModelsTest, ASubstanceWithoutItsFamilyStopsTheCompile) {
+  const TSolveRun run = SolveText(folder_, "steam.txt", Lines({"h = Enthalpy(Steam, T=100, P=200)"}));
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Enthalpy data are not available for this substance."), std::string::npos) << run.Err;
+}
+
+}  // namespace
+}  // namespace ombrel
