@@ -12,6 +12,7 @@
 #include "properties/idealgas/IdealGasData.h"
 #include "properties/idealgas/IdealGasSubstance.h"
 #include "properties/idealgas/UserIdealGas.h"
+#include "properties/steam/SteamSubstance.h"
 
 namespace ombrel {
 
@@ -51,7 +52,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TC6H14IdealGas", TBuiltInIdealGas::Init},
     {"TC2H5OHIdealGas", TBuiltInIdealGas::Init},
     // Its constructor sets the ice flag for the entry "Ice" (77).
-    {"TSteamSubstance", nullptr},
+    {"TSteamSubstance", TSteamSubstance::Init},
     {"TAmmoniaMartinHou", nullptr},
     {"TR11MartinHou", nullptr},
     {"TR12MartinHou", nullptr},
