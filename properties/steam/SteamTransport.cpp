@@ -20,6 +20,8 @@ namespace ombrel {
 namespace {
 
 constexpr int32_t kHelpViscosity = 144;
+// 317.763 kg/m3 in lbm/ft3.
+constexpr Extended kReducingDensity = 19.83687916697879991L;
 
 constexpr Extended kViscosityB[6][7] = {
     {0.5132047L, 0.2151778L, -0.2818107L, 0.1778064L, -0.0417661L, 0, 0},
@@ -82,7 +84,7 @@ Extended TSteamSubstance::Viscosity(const TPropertyInputs& in) {
   if (!SinglePhaseTransportState(in, "Viscosity", kHelpViscosity)) return kPropertyFailValue;
   Extended tF, v, tBar;
   CachedEnglishState(tF, v, tBar);
-  const Extended rhoBar = 1 / (v * 19.83687916697879991L);
+  const Extended rhoBar = 1 / (v * kReducingDensity);
   const Extended mu0 = std::sqrt(tBar) / (1 + 0.978197L / tBar + 0.579829L / (tBar * tBar) - 0.202354L / (tBar * tBar * tBar));
   Extended mu = mu0 * ResidualFactor(kViscosityB, tBar, rhoBar) * 0.13322721249L;  // lbm/ft-hr
   ConvertFromEnglish(-qkViscosity, mu, kWaterMolarMass);
@@ -97,7 +99,10 @@ Extended TSteamSubstance::Conductivity(const TPropertyInputs& in) {
   CachedEnglishState(tF, v, tBar);
   Extended lambda;  // Btu/hr-ft-R
   if (SteamStateCache[pkEnthalpy] >= 0) {
-    const Extended rhoBar = 1 / (v * 20.099374959847981127L);
+    // The formulation reduces both properties by 317.763 kg/m3; the stored
+    // 20.0994 lbm/ft3 was that value times 101.325/100 and put the liquid's
+    // conductivity 2 % low.
+    const Extended rhoBar = 1 / (v * kReducingDensity);
     const Extended lambda0 =
         std::sqrt(tBar) / (1 + 6.978267L / tBar + 2.599096L / (tBar * tBar) - 0.998254L / (tBar * tBar * tBar));
     lambda = lambda0 * ResidualFactor(kConductivityB, tBar, rhoBar) * 0.285717155L;
