@@ -23,6 +23,7 @@
 #include "core/VariableIndex.h"
 #include "evaluator/Evaluator.h"
 #include "properties/SubstanceFactory.h"
+#include "properties/steam/SteamState.h"
 
 using namespace ombrel;
 
@@ -58,6 +59,11 @@ const TCall kCalls[] = {
     {"Air", slEntropy, {pkTemperature, pkPressure}, 2, {500, 200}, "Y = Entropy(Air, T=T1, P=P1)"},
     {"Air", slTemperature, {pkEnthalpy}, 1, {503.3626L}, "Y = Temperature(Air, h=H1)"},
     {"CH4", slSpecHeat, {pkTemperature}, 1, {300}, "Y = SpecHeat(CH4, T=T1)"},
+    // Steam from T and P (the direct solve), s from P and h (a search over T),
+    // and a humidity ratio.
+    {"Steam", slEnthalpy, {pkTemperature, pkPressure}, 2, {500, 1000}, "Y = Enthalpy(Steam, T=T1, P=P1)"},
+    {"Steam", slEntropy, {pkPressure, pkEnthalpy}, 2, {1000, 3000}, "Y = Entropy(Steam, P=P1, h=H1)"},
+    {"AirH2O", slHumRat, {pkTemperature, pkPressure, pkRelHum}, 3, {300, 101.325L, 0.5L}, ""},
 };
 
 void Count(benchmark::State& state, long before) {
@@ -80,6 +86,27 @@ void DirectCall(benchmark::State& state, const TCall& call) {
   const long before = ombrel::bench::allocations.load();
   for (auto _ : state) {
     ConvertPropertyUnits = 1;
+    benchmark::DoNotOptimize(CallSubstanceSlot(*s, call.slot, call.inputs));
+  }
+  Count(state, before);
+}
+
+// A steam call answered by its own solve each time: the state cache is
+// emptied before every call.
+void SteamCallWithoutCacheHit(benchmark::State& state, const TCall& call) {
+  StartLibrary();
+  ClearError();
+  std::unique_ptr<TSubstance> s;
+  NewSubstance(FindFluid(call.substance), s);
+  s->Quiet = 0;
+  s->InputCount = call.count;
+  s->InputKinds = call.kinds;
+  ConvertPropertyUnits = 1;
+  CallSubstanceSlot(*s, call.slot, call.inputs);
+  if (ErrorNumber != 0) state.SkipWithError("the call failed");
+  const long before = ombrel::bench::allocations.load();
+  for (auto _ : state) {
+    ClearSteamStateCache();
     benchmark::DoNotOptimize(CallSubstanceSlot(*s, call.slot, call.inputs));
   }
   Count(state, before);
@@ -116,6 +143,16 @@ static void BM_EnthalpyOfAirInEquation(benchmark::State& state) { CallInEquation
 static void BM_EntropyOfAirInEquation(benchmark::State& state) { CallInEquation(state, kCalls[1]); }
 static void BM_TemperatureOfAirFromEnthalpyInEquation(benchmark::State& state) { CallInEquation(state, kCalls[2]); }
 static void BM_SpecHeatOfCH4InEquation(benchmark::State& state) { CallInEquation(state, kCalls[3]); }
+static void BM_EnthalpyOfSteamCacheHit(benchmark::State& state) { DirectCall(state, kCalls[4]); }
+static void BM_EnthalpyOfSteamSolved(benchmark::State& state) { SteamCallWithoutCacheHit(state, kCalls[4]); }
+static void BM_EntropyOfSteamFromPhCacheHit(benchmark::State& state) { DirectCall(state, kCalls[5]); }
+static void BM_EntropyOfSteamFromPhSolved(benchmark::State& state) { SteamCallWithoutCacheHit(state, kCalls[5]); }
+static void BM_HumRatOfMoistAir(benchmark::State& state) { DirectCall(state, kCalls[6]); }
+BENCHMARK(BM_EnthalpyOfSteamCacheHit);
+BENCHMARK(BM_EnthalpyOfSteamSolved);
+BENCHMARK(BM_EntropyOfSteamFromPhCacheHit);
+BENCHMARK(BM_EntropyOfSteamFromPhSolved);
+BENCHMARK(BM_HumRatOfMoistAir);
 BENCHMARK(BM_EnthalpyOfAir);
 BENCHMARK(BM_EntropyOfAir);
 BENCHMARK(BM_TemperatureOfAirFromEnthalpy);

@@ -44,6 +44,9 @@ Extended idealU = 0, idealS = 0;
 
 const TNBSSteamCoefficients& Coefs() { return *NBSSteamCoefficients; }
 
+// 1/(k+1) for the k of the residual terms (0..8).
+constexpr Extended kInverseKPlus1[10] = {1, 1 / 2.0L, 1 / 3.0L, 1 / 4.0L, 1 / 5.0L, 1 / 6.0L, 1 / 7.0L, 1 / 8.0L, 1 / 9.0L, 1 / 10.0L};
+
 bool Finite(Extended x) { return std::isfinite(x); }
 
 }  // namespace
@@ -95,8 +98,10 @@ Extended WaterSaturationPressure(Extended t) {
   if (t <= 314) return 0.1L * std::exp(6.3573118L - 8858.843L / t + 607.56335L * std::pow(t, -0.6L));
   const Extended v = t / 647.1422L;
   const Extended w = std::fabs(1 - v);
-  Extended sum = 0;
-  for (int i = 1; i <= 8; ++i) sum += Coefs().VaporPressureCoef[static_cast<size_t>(i - 1)] * std::pow(w, (i + 1) / 2.0L);
+  // w^((i+1)/2) for i = 1..8, by steps of sqrt(w).
+  const Extended root = std::sqrt(w);
+  Extended sum = 0, power = w;
+  for (size_t i = 0; i < 8; ++i, power *= root) sum += Coefs().VaporPressureCoef[i] * power;
   return 22.064L * std::exp(sum / v);
 }
 
@@ -205,18 +210,23 @@ TSteamResidual SteamResidualFunction(Extended rho, Extended t) {
   std::array<Extended, 10> ePower{};
   ePower[0] = 1;
   for (size_t k = 1; k < ePower.size(); ++k) ePower[k] = ePower[k - 1] * oneMinusE;
+  // The invariants of the 36 terms, hoisted: their long-double divisions
+  // dominate the cost of a state.
+  const Extended rho2e = rho * rho * e;
+  const Extended q5Base = 2 / rho - 1;
+  const Extended eRatio = e / oneMinusE;
+  Extended dadtSum = 0;
   for (size_t i = 0; i < 36; ++i) {
-    const Extended g = c.ResidualCoef[i];
     const int32_t k = c.ResidualK[i], l = c.ResidualL[i];
-    const Extended tp = tPower[static_cast<size_t>(l)];
-    const Extended ek = ePower[static_cast<size_t>(k)];
-    const Extended a = g / (k + 1) * tp * ek * oneMinusE;
+    const Extended gtek = c.ResidualCoef[i] * tPower[static_cast<size_t>(l)] * ePower[static_cast<size_t>(k)];
+    const Extended a = gtek * oneMinusE * kInverseKPlus1[static_cast<size_t>(k)];
     ar += a;
-    dadt += a * (1 - l) / t;
-    const Extended q = g * rho * rho * e * ek * tp;
+    dadtSum += a * (1 - l);
+    const Extended q = gtek * rho2e;
     q0 += q;
-    q5 += q * (2 / rho - 1 + k * e / oneMinusE);
+    q5 += q * (q5Base + k * eRatio);
   }
+  dadt = dadtSum / t;
   for (size_t j = 0; j < 4; ++j) {
     const size_t i = 36 + j;
     const Extended g = c.ResidualCoef[i];
@@ -226,8 +236,10 @@ TSteamResidual SteamResidualFunction(Extended rho, Extended t) {
     if (std::fabs(delta) < 1E-10L) delta = 1E-10L;
     const Extended tau = t / c.ExtraT[j] - 1;
     const Extended alpha = c.ExtraAlpha[j], beta = c.ExtraBeta[j];
-    const Extended dk = std::pow(delta, static_cast<Extended>(k));
-    const Extended a = g * std::pow(delta, static_cast<Extended>(l)) * std::exp(-alpha * dk - beta * tau * tau);
+    Extended dk = 1, dl = 1;
+    for (int32_t n = 0; n < k; ++n) dk *= delta;
+    for (int32_t n = 0; n < l; ++n) dl *= delta;
+    const Extended a = g * dl * std::exp(-alpha * dk - beta * tau * tau);
     ar += a;
     dadt += a * (-2 * beta * tau / c.ExtraT[j]);
     // dA/drho = A D / rhoI with D = l/delta - alpha k delta^(k-1).
@@ -255,8 +267,9 @@ void SteamIdealPart(Extended t, Extended& ui, Extended& si) {
     const Extended lnTau = std::log(tau);
     Extended gi = -(c.IdealCoef[0] / tau + c.IdealCoef[1]) * lnTau;
     Extended hi = c.IdealCoef[1] + c.IdealCoef[0] * (1 - lnTau) / tau;
-    for (int i = 3; i <= 18; ++i) {
-      const Extended term = c.IdealCoef[static_cast<size_t>(i - 1)] * std::pow(tau, static_cast<Extended>(i - 6));
+    Extended power = 1 / (tau * tau * tau);  // tau^(i-6) from i = 3
+    for (int i = 3; i <= 18; ++i, power *= tau) {
+      const Extended term = c.IdealCoef[static_cast<size_t>(i - 1)] * power;
       gi -= term;
       hi += (i - 6) * term;
     }
@@ -455,7 +468,15 @@ TSteamPhaseState SteamStateTP(Extended t, Extended pKPa) {
     if (t < 273.15L) {
       psat = WaterSaturationPressure(t);
     } else {
-      psat = SteamCorrectedSaturationPressure(t, rhoL, rhoV);
+      // The corrected saturation pressure costs most of a state; it decides
+      // the phase only near the approximate one, which lies within 0.3 % of it.
+      const Extended approximate = WaterSaturationPressure(t);
+      if (t <= 640 && std::fabs(p / approximate - 1) > 0.02L) {
+        psat = approximate;
+        rhoL = 1.11L - 0.0004L * t;
+      } else {
+        psat = SteamCorrectedSaturationPressure(t, rhoL, rhoV);
+      }
     }
   }
   if (ErrorNumber > 0) return st;

@@ -51,6 +51,17 @@ TEST_F(SteamCoreTest, SaturationPressureEquations) {
   EXPECT_NEAR(WaterSaturationPressure(314 - 1e-9L) / WaterSaturationPressure(314 + 1e-9L), 1, 2e-3L);
 }
 
+TEST_F(SteamCoreTest, TheApproximateSaturationPressureStaysCloseToTheCorrectedOne) {
+  // The phase of a (T, P) state is decided by the approximate equation when
+  // P lies more than 2 % from it: the corrected pressure must lie well inside.
+  for (Extended t = 273.15L; t <= 640; t += 7.5L) {
+    Extended rhoL, rhoV;
+    const Extended corrected = SteamCorrectedSaturationPressure(t, rhoL, rhoV);
+    EXPECT_NEAR(WaterSaturationPressure(t) / corrected, 1, 0.005L) << static_cast<double>(t);
+  }
+  EXPECT_EQ(ErrorNumber, 0);
+}
+
 TEST_F(SteamCoreTest, SaturationTemperatureAndItsErrors) {
   EXPECT_NEAR(SteamSaturationTemperature(101.325L), 373.12L, 0.01L);
   EXPECT_NEAR(SteamSaturationTemperature(0.5L), 270.73L, 0.01L);
