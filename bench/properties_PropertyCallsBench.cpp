@@ -72,7 +72,9 @@ void Count(benchmark::State& state, long before) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void DirectCall(benchmark::State& state, const TCall& call) {
+// `solveEachTime`: the steam state cache is emptied before every call, so
+// that each is answered by its own solve.
+void DirectCall(benchmark::State& state, const TCall& call, bool solveEachTime = false) {
   StartLibrary();
   ClearError();
   std::unique_ptr<TSubstance> s;
@@ -86,27 +88,7 @@ void DirectCall(benchmark::State& state, const TCall& call) {
   const long before = ombrel::bench::allocations.load();
   for (auto _ : state) {
     ConvertPropertyUnits = 1;
-    benchmark::DoNotOptimize(CallSubstanceSlot(*s, call.slot, call.inputs));
-  }
-  Count(state, before);
-}
-
-// A steam call answered by its own solve each time: the state cache is
-// emptied before every call.
-void SteamCallWithoutCacheHit(benchmark::State& state, const TCall& call) {
-  StartLibrary();
-  ClearError();
-  std::unique_ptr<TSubstance> s;
-  NewSubstance(FindFluid(call.substance), s);
-  s->Quiet = 0;
-  s->InputCount = call.count;
-  s->InputKinds = call.kinds;
-  ConvertPropertyUnits = 1;
-  CallSubstanceSlot(*s, call.slot, call.inputs);
-  if (ErrorNumber != 0) state.SkipWithError("the call failed");
-  const long before = ombrel::bench::allocations.load();
-  for (auto _ : state) {
-    ClearSteamStateCache();
+    if (solveEachTime) ClearSteamStateCache();
     benchmark::DoNotOptimize(CallSubstanceSlot(*s, call.slot, call.inputs));
   }
   Count(state, before);
@@ -144,9 +126,9 @@ static void BM_EntropyOfAirInEquation(benchmark::State& state) { CallInEquation(
 static void BM_TemperatureOfAirFromEnthalpyInEquation(benchmark::State& state) { CallInEquation(state, kCalls[2]); }
 static void BM_SpecHeatOfCH4InEquation(benchmark::State& state) { CallInEquation(state, kCalls[3]); }
 static void BM_EnthalpyOfSteamCacheHit(benchmark::State& state) { DirectCall(state, kCalls[4]); }
-static void BM_EnthalpyOfSteamSolved(benchmark::State& state) { SteamCallWithoutCacheHit(state, kCalls[4]); }
+static void BM_EnthalpyOfSteamSolved(benchmark::State& state) { DirectCall(state, kCalls[4], true); }
 static void BM_EntropyOfSteamFromPhCacheHit(benchmark::State& state) { DirectCall(state, kCalls[5]); }
-static void BM_EntropyOfSteamFromPhSolved(benchmark::State& state) { SteamCallWithoutCacheHit(state, kCalls[5]); }
+static void BM_EntropyOfSteamFromPhSolved(benchmark::State& state) { DirectCall(state, kCalls[5], true); }
 static void BM_HumRatOfMoistAir(benchmark::State& state) { DirectCall(state, kCalls[6]); }
 BENCHMARK(BM_EnthalpyOfSteamCacheHit);
 BENCHMARK(BM_EnthalpyOfSteamSolved);

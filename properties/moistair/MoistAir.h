@@ -93,6 +93,7 @@ class TMoistAir : public TIdealGasSubstance {
   Extended SearchOnWetBulb(TMoistCall& call);
   Extended SearchOnEnthalpy(TMoistCall& call);
   Extended VapourPressure(const TMoistCall& call, Extended t, Extended p);
+  Extended HumRatFromEnthalpy(Extended h, Extended t);
   Extended MixtureTransport(bool viscosity, const TPropertyInputs& in);
   // The chart's lines.
   void ChartLine(int32_t code, int32_t index, const TPlotValues& values, int32_t& count, std::vector<Extended>& x,

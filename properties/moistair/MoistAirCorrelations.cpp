@@ -61,14 +61,14 @@ Extended MoistAirSaturationTemperature(Extended t0, Extended p) {
   }
   // At the switch between ice and liquid the two branches meet only nearly.
   if (std::fabs(t2 - t1) < 1E-4L && std::fabs(t1 - 273.15L) < 1) return (t1 + t2) / 2;
-  RaiseError(kErrSteamNotConverged);
+  RaiseError(kErrNotConvergedProperty);
   return t2;
 }
 
 Extended DryAirEnthalpy(Extended t) {
   const Extended tK = ToKelvin(t);
   if (tK < 0) {
-    RaiseError(kErrSteamNotConverged);
+    RaiseError(kErrNotConvergedProperty);
     return 0;
   }
   if (UnitSettings.UnitSystem == 1 && ConvertPropertyUnits) {

@@ -98,6 +98,27 @@ bool MoistSecant(Extended x0, Extended x1, Extended tolerance, bool movesOnError
 
 void NoLimit(Extended&) {}
 
+// The derivations several slots share, each when its properties are given.
+// D and P give w.
+void DewPointToHumRat(TMoistCall& c) {
+  if (c.Has(pkDewPoint) && c.Has(pkPressure))
+    c.Put(pkDewPoint, pkHumRat, SaturationHumRat(c.Get(pkPressure), c.Get(pkDewPoint)));
+}
+// T, P and B give w.
+void WetBulbToHumRat(TMoistCall& c) {
+  if (c.Has(pkTemperature) && c.Has(pkPressure) && c.Has(pkWetBulb))
+    c.Put(pkWetBulb, pkHumRat, HumRatFromWetBulb(c.Get(pkPressure), c.Get(pkWetBulb), c.Get(pkTemperature)));
+}
+// R, w and P without T give T in place of R; false on an error.
+bool SaturationToTemperature(TMoistCall& c) {
+  if (c.Has(pkRelHum) && c.Has(pkHumRat) && c.Has(pkPressure) && !c.Has(pkTemperature)) {
+    const Extended t = TemperatureFromSaturation(c.Get(pkHumRat), c.Get(pkRelHum), c.Get(pkPressure));
+    if (ErrorNumber > 0) return false;
+    c.Put(pkRelHum, pkTemperature, t);
+  }
+  return ErrorNumber <= 0;
+}
+
 }  // namespace
 
 int32_t TMoistCall::Find(int32_t kind) const {
@@ -265,6 +286,17 @@ Extended TMoistAir::VapourPressure(const TMoistCall& call, Extended t, Extended 
   }
   if (pv >= p) RaiseError(kErrVapourPressureTooHigh);
   return pv;
+}
+
+// w = (h - h_a(T))/h_g(T), per kg of dry air and of water on either basis.
+Extended TMoistAir::HumRatFromEnthalpy(Extended h, Extended t) {
+  Extended ps = 0;
+  Extended hg = VapourEnthalpy(t, ps);
+  if (UnitSettings.MolarBasis == 1) {
+    h /= GasMolarMass;
+    hg /= kWaterMolarMass;
+  }
+  return (h - DryAirEnthalpy(t)) / hg;
 }
 
 // The searches.
@@ -442,14 +474,7 @@ Extended TMoistAir::HumRat(const TPropertyInputs& in) {
   }
   const Extended t = c.Get(pkTemperature);
   if (c.Has(pkEnthalpy)) {
-    Extended ps = 0;
-    Extended hg = VapourEnthalpy(t, ps);
-    Extended h = c.Get(pkEnthalpy);
-    if (UnitSettings.MolarBasis == 1) {
-      h /= GasMolarMass;
-      hg /= kWaterMolarMass;
-    }
-    const Extended w = (h - DryAirEnthalpy(t)) / hg;
+    const Extended w = HumRatFromEnthalpy(c.Get(pkEnthalpy), t);
     return ErrorNumber > 0 ? kFail : w;
   }
   if (c.Has(pkRelHum)) {
@@ -474,7 +499,7 @@ Extended TMoistAir::RelHum(const TPropertyInputs& in) {
   TMoistCall c;
   if (!ReadCall(in, kT | kP | kH | kV | kB | kD | kW, kU, kErrRelHumInputs, c) || Quiet) return kFail;
   const bool hasP = c.Has(pkPressure);
-  if (c.Has(pkDewPoint) && hasP) c.Put(pkDewPoint, pkHumRat, SaturationHumRat(c.Get(pkPressure), c.Get(pkDewPoint)));
+  DewPointToHumRat(c);
   if (hasP && c.Has(pkTemperature) && c.Has(pkVolume)) {
     const Extended w = SlotWith(slHumRat, c);
     if (ErrorNumber > 0) return kFail;
@@ -484,22 +509,13 @@ Extended TMoistAir::RelHum(const TPropertyInputs& in) {
       !SolveTemperatureForVolume(c, true))
     return kFail;
   if (c.Has(pkEnthalpy) && c.Has(pkTemperature) && hasP) {
-    const Extended t = c.Get(pkTemperature);
-    Extended ps = 0;
-    Extended hg = VapourEnthalpy(t, ps);
-    Extended h = c.Get(pkEnthalpy);
-    if (UnitSettings.MolarBasis == 1) {
-      h /= GasMolarMass;
-      hg /= kWaterMolarMass;
-    }
-    c.Put(pkEnthalpy, pkHumRat, (h - DryAirEnthalpy(t)) / hg);
+    c.Put(pkEnthalpy, pkHumRat, HumRatFromEnthalpy(c.Get(pkEnthalpy), c.Get(pkTemperature)));
   } else if (hasP && (c.Has(pkEnthalpy) || c.Has(pkWetBulb)) && c.Has(pkHumRat) && !c.Has(pkTemperature)) {
     const Extended t = SlotWith(slTemperature, c);
     if (ErrorNumber > 0) return kFail;
     c.Put(c.Has(pkEnthalpy) ? pkEnthalpy : pkWetBulb, pkTemperature, t);
   }
-  if (c.Has(pkTemperature) && hasP && c.Has(pkWetBulb) && !c.Has(pkHumRat))
-    c.Put(pkWetBulb, pkHumRat, HumRatFromWetBulb(c.Get(pkPressure), c.Get(pkWetBulb), c.Get(pkTemperature)));
+  if (!c.Has(pkHumRat)) WetBulbToHumRat(c);
   if (ErrorNumber > 0) return kFail;
   if (!(c.Has(pkTemperature) && hasP && c.Has(pkHumRat))) {
     RaiseError(kErrRelHumInputs);
@@ -524,13 +540,8 @@ Extended TMoistAir::DewPoint(const TPropertyInputs& in) {
   if (hasP && c.Has(pkVolume) && (c.Has(pkHumRat) || c.Has(pkRelHum)) &&
       !SolveTemperatureForVolume(c, !c.Has(pkRelHum)))
     return kFail;
-  if (c.Has(pkTemperature) && hasP && c.Has(pkWetBulb))
-    c.Put(pkWetBulb, pkHumRat, HumRatFromWetBulb(c.Get(pkPressure), c.Get(pkWetBulb), c.Get(pkTemperature)));
-  if (c.Has(pkRelHum) && c.Has(pkHumRat) && hasP && !c.Has(pkTemperature)) {
-    const Extended t = TemperatureFromSaturation(c.Get(pkHumRat), c.Get(pkRelHum), c.Get(pkPressure));
-    if (ErrorNumber > 0) return kFail;
-    c.Put(pkRelHum, pkTemperature, t);
-  }
+  WetBulbToHumRat(c);
+  if (!SaturationToTemperature(c)) return kFail;
   if (ErrorNumber > 0) return kFail;
   if (c.Has(pkTemperature) && hasP && (c.Has(pkHumRat) || c.Has(pkRelHum))) {
     const Extended t = c.Get(pkTemperature), p = c.Get(pkPressure);
@@ -551,17 +562,13 @@ Extended TMoistAir::WetBulb(const TPropertyInputs& in) {
   TMoistCall c;
   if (ErrorNumber > 0 || !ReadCall(in, kT | kP | kH | kD | kW | kR, 0, kErrWetBulbInputs, c) || Quiet) return kFail;
   const bool hasP = c.Has(pkPressure);
-  if (c.Has(pkDewPoint) && hasP) c.Put(pkDewPoint, pkHumRat, SaturationHumRat(c.Get(pkPressure), c.Get(pkDewPoint)));
+  DewPointToHumRat(c);
   if (c.Has(pkTemperature) && hasP && c.Has(pkEnthalpy)) {
     const Extended w = SlotWith(slHumRat, c);
     if (ErrorNumber > 0) return kFail;
     c.Put(pkTemperature, pkHumRat, w);
   }
-  if (c.Has(pkRelHum) && c.Has(pkHumRat) && hasP && !c.Has(pkTemperature)) {
-    const Extended t = TemperatureFromSaturation(c.Get(pkHumRat), c.Get(pkRelHum), c.Get(pkPressure));
-    if (ErrorNumber > 0) return kFail;
-    c.Put(pkRelHum, pkTemperature, t);
-  }
+  if (!SaturationToTemperature(c)) return kFail;
   if (ErrorNumber > 0) return kFail;
   if ((c.Has(pkTemperature) || c.Has(pkEnthalpy)) && hasP && (c.Has(pkHumRat) || c.Has(pkRelHum)))
     return WetBulbSearch(c);
@@ -597,19 +604,14 @@ Extended TMoistAir::Enthalpy(const TPropertyInputs& in) {
   if (ErrorNumber > 0 || !ReadCall(in, kT | kP | kV | kB | kD | kW | kR, 0, kErrMoistEnthalpyInputs, c) || Quiet)
     return kFail;
   const bool hasP = c.Has(pkPressure);
-  if (c.Has(pkDewPoint) && hasP) c.Put(pkDewPoint, pkHumRat, SaturationHumRat(c.Get(pkPressure), c.Get(pkDewPoint)));
+  DewPointToHumRat(c);
   if (hasP && c.Has(pkVolume) && (c.Has(pkHumRat) || c.Has(pkRelHum))) {
     const Extended t = SlotWith(slTemperature, c);
     if (ErrorNumber > 0) return kFail;
     c.Put(pkVolume, pkTemperature, t);
   }
-  if (c.Has(pkTemperature) && hasP && c.Has(pkWetBulb))
-    c.Put(pkWetBulb, pkHumRat, HumRatFromWetBulb(c.Get(pkPressure), c.Get(pkWetBulb), c.Get(pkTemperature)));
-  if (c.Has(pkRelHum) && c.Has(pkHumRat) && hasP && !c.Has(pkTemperature)) {
-    const Extended t = TemperatureFromSaturation(c.Get(pkHumRat), c.Get(pkRelHum), c.Get(pkPressure));
-    if (ErrorNumber > 0) return kFail;
-    c.Put(pkRelHum, pkTemperature, t);
-  }
+  WetBulbToHumRat(c);
+  if (!SaturationToTemperature(c)) return kFail;
   if (ErrorNumber > 0) return kFail;
   if (!(c.Has(pkTemperature) && hasP && (c.Has(pkHumRat) || c.Has(pkRelHum)))) {
     RaiseError(kErrMoistEnthalpyInputs);

@@ -130,7 +130,7 @@ Extended IceSublimationTemperature(Extended p) {
     f0 = f1;
     t1 = t2;
   }
-  RaiseError(kErrSteamNotConverged);
+  RaiseError(kErrNotConvergedProperty);
   return t1;
 }
 
@@ -398,7 +398,7 @@ Extended SteamCorrectedSaturationPressure(Extended t, Extended& rhoL, Extended& 
     p += std::fabs(d) <= 1E-6L ? 0 : dg * kSteamGasConstant * t / d;
     if (std::fabs(dg) < 1E-6L || ErrorNumber > 0) break;
     if (pass >= 26) {
-      RaiseError(kErrSteamNotConverged);
+      RaiseError(kErrNotConvergedProperty);
       break;
     }
   }

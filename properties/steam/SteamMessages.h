@@ -5,7 +5,6 @@
 
 namespace ombrel {
 
-constexpr int32_t kErrImproperIndicator = 28;
 constexpr int32_t kErrHumRatInputs = 123;
 constexpr int32_t kErrRelHumInputs = 124;
 constexpr int32_t kErrDewPointInputs = 125;
@@ -20,13 +19,11 @@ constexpr int32_t kErrNotForPsychrometrics = 134;
 constexpr int32_t kErrNegativeHumRat = 135;
 constexpr int32_t kErrDataNotForConditions = 142;
 constexpr int32_t kErrWetBulbNotConverged = 145;
-constexpr int32_t kErrSteamTwoInputs = 201;
 constexpr int32_t kErrSteamSameInputs = 202;
 constexpr int32_t kErrSteamInputIsResult = 203;
 constexpr int32_t kErrSteamUnavailablePair = 205;
 constexpr int32_t kErrSteamNegativePressure = 208;
 constexpr int32_t kErrSteamSupercritical = 209;
-constexpr int32_t kErrSteamNotConverged = 210;
 constexpr int32_t kErrSteamQualityRange = 211;
 constexpr int32_t kErrSteamEnthalpyEnergy = 212;
 constexpr int32_t kErrSteamOneInputOnly = 213;

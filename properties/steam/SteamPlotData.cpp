@@ -76,7 +76,7 @@ void TSteamSubstance::PropPlotData(int32_t code, int32_t& index, TPlotValues& va
                                    std::vector<Extended>& x, std::vector<Extended>& y) {
   TUnitsFlag flag(1);
   Quiet = 0;
-  const int32_t diagram = code / 10, part = code % 10;
+  const int32_t diagram = code / 10;
   // The axes: T-s 1, T-v 2, P-v 3, P-h 4, h-s 6.
   int32_t xKind = 0, yKind = 0;
   switch (diagram) {

@@ -55,12 +55,7 @@ bool TwoPhaseAt(TSteamWorkState& w, const TSteamSaturation& sat, int32_t y) {
 // the residual given y minus the computed one.
 Extended SinglePhaseResidual(TSteamWorkState& w, int32_t y) {
   const Extended given = w.q[static_cast<size_t>(y)];
-  const TSteamPhaseState st = SteamStateTP(w.q[pkTemperature], w.q[pkPressure]);
-  w.q[pkIntEnergy] = st.u;
-  w.q[pkEnthalpy] = st.h;
-  w.q[pkEntropy] = st.s;
-  w.q[pkVolume] = st.v;
-  w.q[pkQuality] = st.x;
+  StorePhaseState(w, SteamStateTP(w.q[pkTemperature], w.q[pkPressure]));
   const Extended computed = w.q[static_cast<size_t>(y)];
   w.q[static_cast<size_t>(y)] = given;
   return given - computed;
@@ -95,7 +90,7 @@ void SinglePhaseSearch(TSteamWorkState& w, int32_t searched, int32_t y, Extended
   }
   if (ErrorNumber > 0) return;
   if (k >= kStepLimit) {
-    RaiseError(kErrSteamNotConverged);
+    RaiseError(kErrNotConvergedProperty);
     return;
   }
   w.q[at] = z;
@@ -115,7 +110,7 @@ void SolveSteamTY(TSteamWorkState& w, int32_t y) {
       p0 = 0.9L * sat.p;
     } else if (y == pkEnthalpy) {
       // The enthalpy of compressed liquid hardly changes with pressure.
-      RaiseError(kErrSteamNotConverged);
+      RaiseError(kErrNotConvergedProperty);
       return;
     } else {
       p0 = 5 * sat.p;
@@ -174,7 +169,7 @@ void SolveSteamIsobar(TSteamWorkState& w, int32_t lower, int32_t higher) {
     if (std::fabs(fp) < kTolerance || k > kStepLimit || ErrorNumber > 0) break;
   }
   if (ErrorNumber <= 0 && k <= kStepLimit) return;
-  ErrorNumber = kErrSteamNotConverged;
+  ErrorNumber = kErrNotConvergedProperty;
   w.q[static_cast<size_t>(lower)] = givenLower;
   w.q[static_cast<size_t>(higher)] = givenHigher;
 }
@@ -264,7 +259,7 @@ void SolveSteamSaturationLine(TSteamWorkState& w, int32_t y) {
   if (ErrorNumber > 0 && !entropy) return;
   const bool inside = (y == pkIntEnergy || y == pkVolume) ? t <= kSearchTCrit : t < kSearchTCrit;
   if (k >= kStepLimit || !inside || ErrorNumber > 0) {
-    if (ErrorNumber <= 0) RaiseError(kErrSteamNotConverged);
+    if (ErrorNumber <= 0) RaiseError(kErrNotConvergedProperty);
     return;
   }
   w.q[pkTemperature] = t;

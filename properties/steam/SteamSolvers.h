@@ -15,6 +15,10 @@ struct TSteamWorkState {
   bool ice = false;             // the object stands for Ice
 };
 
+struct TSteamPhaseState;
+// Takes u, h, s, v and the phase marker of a single-phase state.
+void StorePhaseState(TSteamWorkState& w, const TSteamPhaseState& st);
+
 // Direct solvers.
 void SolveSteamTP(TSteamWorkState& w);
 void SolveSteamTX(TSteamWorkState& w);

@@ -53,7 +53,10 @@ void SolveSteamTP(TSteamWorkState& w) {
     RaiseError(kErrNegativePressure);
     return;
   }
-  const TSteamPhaseState st = SteamStateTP(w.q[pkTemperature], w.q[pkPressure]);
+  StorePhaseState(w, SteamStateTP(w.q[pkTemperature], w.q[pkPressure]));
+}
+
+void StorePhaseState(TSteamWorkState& w, const TSteamPhaseState& st) {
   w.q[pkIntEnergy] = st.u;
   w.q[pkEnthalpy] = st.h;
   w.q[pkEntropy] = st.s;
@@ -191,7 +194,7 @@ void SteamState(uint8_t quiet, uint8_t ice, int32_t inputCount, int32_t wanted, 
   pending.Keep();
   ErrorNumber = 0;
   if (inputCount != 2) {
-    RaiseError(kind1 == 0 ? kErrImproperIndicator : kErrSteamTwoInputs);
+    RaiseError(kind1 == 0 ? kErrPropertyIndicator : kErrTwoInputsNeeded);
     ErrorHelpContext = kHelpPropertyFunction;
     pending.Restore();
     return;
@@ -239,7 +242,7 @@ void SteamState(uint8_t quiet, uint8_t ice, int32_t inputCount, int32_t wanted, 
   const TPairSolver solver = SolverOf(lower, higher, reports217);
   RunSolver(solver, w, lower, higher);
   if (ErrorNumber > 0) {
-    if (ErrorNumber == kErrSteamNotConverged && reports217) {
+    if (ErrorNumber == kErrNotConvergedProperty && reports217) {
       RaiseError(kErrSteamNotConvergedWith, KindLetter(lower), GivenValueText(lower, w.q[static_cast<size_t>(lower)]),
                  KindLetter(higher));
       SetMessageParam(4, GivenValueText(higher, w.q[static_cast<size_t>(higher)]));

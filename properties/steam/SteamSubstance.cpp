@@ -292,22 +292,19 @@ Extended TSteamSubstance::Fugacity(const TPropertyInputs& in) {
   return pLow * std::exp((h0 - hLow) / (r * tAbs) - (s0 - sLow) / r);
 }
 
-Extended TSteamSubstance::T_sat(const TPropertyInputs& in) {
-  if (InputCount != 1 || InputKinds[0] != pkPressure) {
-    RaiseError(kErrSteamOneInputOnly, "T_sat", "pressure");
+// T_sat and P_sat: the saturation state at quality 0.5 of their one input.
+Extended TSteamSubstance::SaturationOf(const TPropertyInputs& in, int32_t given, int32_t wanted) {
+  if (InputCount != 1 || InputKinds[0] != given) {
+    RaiseError(kErrSteamOneInputOnly, wanted == pkTemperature ? "T_sat" : "P_sat",
+               wanted == pkTemperature ? "pressure" : "temperature");
     return kPropertyFailValue;
   }
-  SteamState(Quiet, IceFlag, 2, pkTemperature, pkPressure, pkQuality, in[0], 0.5L);
-  return SteamStateCache[pkTemperature];
+  SteamState(Quiet, IceFlag, 2, wanted, given, pkQuality, in[0], 0.5L);
+  return SteamStateCache[static_cast<size_t>(wanted)];
 }
 
-Extended TSteamSubstance::P_sat(const TPropertyInputs& in) {
-  if (InputCount != 1 || InputKinds[0] != pkTemperature) {
-    RaiseError(kErrSteamOneInputOnly, "P_sat", "temperature");
-    return kPropertyFailValue;
-  }
-  SteamState(Quiet, IceFlag, 2, pkPressure, pkTemperature, pkQuality, in[0], 0.5L);
-  return SteamStateCache[pkPressure];
-}
+Extended TSteamSubstance::T_sat(const TPropertyInputs& in) { return SaturationOf(in, pkPressure, pkTemperature); }
+
+Extended TSteamSubstance::P_sat(const TPropertyInputs& in) { return SaturationOf(in, pkTemperature, pkPressure); }
 
 }  // namespace ombrel

@@ -63,6 +63,7 @@ class TSteamSubstance : public TSubstance {
   // The transport slots' common start: the state, refusing two-phase states
   // with 214 naming `name` and `help`; false when the slot answers -999.
   bool SinglePhaseTransportState(const TPropertyInputs& in, const char* name, int32_t help);
+  Extended SaturationOf(const TPropertyInputs& in, int32_t given, int32_t wanted);
   Extended PlotState(int32_t wanted, int32_t kind1, Extended value1, int32_t kind2, Extended value2);
   void PlotPoint(int32_t xKind, int32_t yKind, int32_t kind1, Extended value1, int32_t kind2, Extended value2,
                  std::vector<Extended>& x, std::vector<Extended>& y, int32_t& count, bool keepFailed);

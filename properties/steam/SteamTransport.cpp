@@ -118,7 +118,7 @@ Extended TSteamSubstance::Conductivity(const TPropertyInputs& in) {
 Extended TSteamSubstance::Prandtl(const TPropertyInputs& in) {
   SetMessageParam(1, "Prandtl");
   if (InputCount != 2) {
-    RaiseError(kErrSteamTwoInputs);
+    RaiseError(kErrTwoInputsNeeded);
     return kPropertyFailValue;
   }
   const Extended mu = Viscosity(in);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "core/ModelReset.h"
+#include "core/NumberText.h"
 #include "properties/steam/SteamState.h"
 #include "support/PropertyTest.h"
 
@@ -122,6 +124,18 @@ TEST_F(SteamSubstanceTest, TheCacheAnswersTheSameStateWhicheverPairGivesIt) {
   steam_->Quiet = 0;
   EXPECT_EQ(SteamStateCache, before);
   EXPECT_EQ(ErrorNumber, 0);
+}
+
+TEST_F(SteamSubstanceTest, ClearingTheCompiledEquationsEmptiesTheCache) {
+  Steam(slEnthalpy, {{'T', 500}, {'P', 200}});
+  ASSERT_LT(SteamStateCache[kSteamCacheValid], 0);
+  ClearCompiledEquations();
+  EXPECT_EQ(SteamStateCache[pkTemperature], UnsetValue);
+  EXPECT_EQ(SteamStateCache[kSteamCacheValid], UnsetValue);
+  EXPECT_FALSE(SteamStateCache[kSteamCacheValid] < 0);
+  ResetSteamStateCache();
+  EXPECT_EQ(SteamStateCache[pkTemperature], -999);
+  EXPECT_EQ(SteamStateCache[kSteamCacheValid], 0);
 }
 
 TEST_F(SteamSubstanceTest, AFailureIsNotWipedOutByALaterSuccess) {
