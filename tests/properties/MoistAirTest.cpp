@@ -138,7 +138,9 @@ TEST_F(MoistAirTest, RefusedCallsAndTheirMessages) {
     MessageParams[1].clear();
     Moist(c.slot, c.given);
     EXPECT_EQ(ErrorNumber, c.error) << c.slot;
-    if (*c.param) EXPECT_EQ(MessageParams[1], c.param) << c.slot;
+    if (*c.param) {
+      EXPECT_EQ(MessageParams[1], c.param) << c.slot;
+    }
   }
   ClearError();
   EXPECT_EQ(Moist(slMolarMass, {}), 28.967L);
