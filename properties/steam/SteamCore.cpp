@@ -42,7 +42,11 @@ TSteamResidual residualValue;
 Extended idealKey = -999;
 Extended idealU = 0, idealS = 0;
 
-const TNBSSteamCoefficients& Coefs() { return *NBSSteamCoefficients; }
+// Filled again on demand: an object made before the block was released at exit still answers.
+const TNBSSteamCoefficients& Coefs() {
+  if (!NBSSteamCoefficients) InitSteamConstants();
+  return *NBSSteamCoefficients;
+}
 
 // 1/(k+1) for the k of the residual terms (0..8).
 constexpr Extended kInverseKPlus1[10] = {1, 1 / 2.0L, 1 / 3.0L, 1 / 4.0L, 1 / 5.0L, 1 / 6.0L, 1 / 7.0L, 1 / 8.0L, 1 / 9.0L, 1 / 10.0L};

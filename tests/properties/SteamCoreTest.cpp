@@ -62,6 +62,12 @@ TEST_F(SteamCoreTest, TheApproximateSaturationPressureStaysCloseToTheCorrectedOn
   EXPECT_EQ(ErrorNumber, 0);
 }
 
+TEST_F(SteamCoreTest, TheCoefficientsReleasedAtExitAreFilledAgainWhenAsked) {
+  DisposeSteamConstants();
+  EXPECT_NEAR(SteamSaturationState(373.15L).hg, 2675.7L, 0.1L);
+  EXPECT_NE(NBSSteamCoefficients, nullptr);
+}
+
 TEST_F(SteamCoreTest, SaturationTemperatureAndItsErrors) {
   EXPECT_NEAR(SteamSaturationTemperature(101.325L), 373.12L, 0.01L);
   EXPECT_NEAR(SteamSaturationTemperature(0.5L), 270.73L, 0.01L);
