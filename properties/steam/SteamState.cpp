@@ -53,6 +53,11 @@ void SolveSteamTP(TSteamWorkState& w) {
     RaiseError(kErrNegativePressure);
     return;
   }
+  // The formulation takes logarithms of T: no state below absolute zero.
+  if (w.q[pkTemperature] <= 0) {
+    RaiseError(kErrNegativeTemperature);
+    return;
+  }
   StorePhaseState(w, SteamStateTP(w.q[pkTemperature], w.q[pkPressure]));
 }
 
@@ -241,6 +246,15 @@ void SteamState(uint8_t quiet, uint8_t ice, int32_t inputCount, int32_t wanted, 
   bool reports217 = false;
   const TPairSolver solver = SolverOf(lower, higher, reports217);
   RunSolver(solver, w, lower, higher);
+  // A state that is not a number is no answer, whatever the solver said.
+  if (ErrorNumber <= 0) {
+    for (Extended q : w.q) {
+      if (!std::isfinite(q)) {
+        RaiseError(kErrNotConvergedProperty);
+        break;
+      }
+    }
+  }
   if (ErrorNumber > 0) {
     if (ErrorNumber == kErrNotConvergedProperty && reports217) {
       RaiseError(kErrSteamNotConvergedWith, KindLetter(lower), GivenValueText(lower, w.q[static_cast<size_t>(lower)]),

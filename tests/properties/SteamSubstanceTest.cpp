@@ -50,6 +50,8 @@ TEST_F(SteamSubstanceTest, TheInputChecksOfTheDispatcher) {
       {slEnthalpy, {{'P', 23000}, {'X', 0.5L}}, 209, 0},
       {slEnthalpy, {{'P', -1}, {'S', 5}}, 208, 0},
       {slEnthalpy, {{'T', 300}, {'P', -1}}, 144, 0},
+      // Below absolute zero the formulation's logarithms are not numbers.
+      {slEnthalpy, {{'T', -50}, {'P', 100}}, 143, 0},
       // Moist-air kinds name no steam state, also with v, which once took
       // the other value for a quality.
       {slEnthalpy, {{'T', 300}, {'R', 0.5L}}, 205, 0},
@@ -63,7 +65,7 @@ TEST_F(SteamSubstanceTest, TheInputChecksOfTheDispatcher) {
     EXPECT_EQ(ErrorNumber, c.error) << c.error;
     EXPECT_EQ(ErrorHelpContext, c.help) << c.error;
     // The checks before the solve leave the cache; a failed solve fills it with 999.
-    if (c.error == 208 || c.error == 209 || c.error == 211 || c.error == 212 || c.error == 144) {
+    if (c.error == 208 || c.error == 209 || c.error == 211 || c.error == 212 || c.error == 144 || c.error == 143) {
       EXPECT_EQ(result, 999) << c.error;
     }
   }
