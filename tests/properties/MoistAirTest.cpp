@@ -130,6 +130,7 @@ TEST_F(MoistAirTest, RefusedCallsAndTheirMessages) {
       {slEnthalpy, {{'T', 25}, {'P', 2}, {'R', 1}}, 132, ""},
       {slSurfaceTension, {{'T', 25}}, 216, "Surface tension"},
       {slQuality, {{'T', 25}, {'P', kP}}, 103, ""},
+      {slTSat, {{'P', kP}}, 215, "T_sat"},
       // A dry state has no saturation temperature to give T.
       {slTemperature, {{'R', 0}, {'W', 0.01L}, {'P', kP}}, 133, "psychrometric"},
   };
@@ -143,6 +144,9 @@ TEST_F(MoistAirTest, RefusedCallsAndTheirMessages) {
     }
   }
   ClearError();
+  EXPECT_EQ(Moist(slFugacity, {{'T', 25}, {'P', kP}, {'R', 0.5L}}), kP);
+  EXPECT_EQ(Moist(slDipole, {}), 0);
+  EXPECT_EQ(ErrorNumber, 0);
   EXPECT_EQ(Moist(slMolarMass, {}), 28.967L);
   EXPECT_EQ(ErrorNumber, 337);
   for (int32_t slot : {slTCrit, slPCrit, slVCrit, slAcentricFactor, slTTriple}) {
