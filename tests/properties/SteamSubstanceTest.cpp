@@ -225,8 +225,12 @@ TEST_F(SteamSubstanceTest, DerivedPropertiesOfLiquidAndVapour) {
   // The state of the call is what the cache holds afterwards.
   Steam(slSpecHeat, {{'T', 300}, {'P', 101.325L}});
   EXPECT_EQ(SteamStateCache[pkTemperature], 300);
-  // Water at 0 C: the steps stay on the liquid's side.
+  // At 0 C the steps stay on the object's side: liquid for Water, ice for
+  // Ice (2.096 kJ/kg-K in IAPWS's ice equation of 2006).
   EXPECT_NEAR(Steam(slSpecHeat, {{'T', 273.15L}, {'P', 101.325L}}), 4.2194L, 0.01L);
+  std::unique_ptr<TSubstance> ice = Make("Ice");
+  EXPECT_NEAR(Call(*ice, slSpecHeat, {{'T', 273.15L}, {'P', 101.325L}}), 2.096L, 0.02L);
+  EXPECT_EQ(ErrorNumber, 0);
 }
 
 TEST_F(SteamSubstanceTest, TwoPhaseStatesHaveNoDerivedProperties) {
