@@ -1,0 +1,53 @@
+#include "results/forms/ResultForms.h"
+
+#include <QMdiArea>
+
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "results/forms/DebugForm.h"
+#include "results/forms/ResidualForm.h"
+#include "results/forms/SolutionForm.h"
+#include "shell/forms/MainForm.h"
+#include "solver/SolverLinks.h"
+
+namespace ombrel {
+
+namespace {
+
+TKUV_DForm* debugFrame = nullptr;
+
+void ShowDebugWindow(TProgramUnitRec* unit, bool fromResidualCheck) {
+  if (!debugFrame) return;
+  auto* form = dynamic_cast<TDebugForm*>(debugFrame->ChildWindow(cwDebug));
+  if (!form) {
+    form = new TDebugForm(debugFrame->MdiArea());
+    debugFrame->SetChildWindow(cwDebug, form);
+    form->setGeometry(DebugWindowBounds.Left, DebugWindowBounds.Top, DebugWindowBounds.Width,
+                      DebugWindowBounds.Height);
+  }
+  form->Engine.DebugMode = fromResidualCheck ? dmConstrained : dmDebug;
+  DebugUnit = unit ? unit : MainProgramUnit();
+  debugFrame->ShowAndFocus(cwDebug);
+  form->update();
+}
+
+}  // namespace
+
+TSolutionForm* CreateResultWindows(TKUV_DForm& frame) {
+  auto* solution = new TSolutionForm(frame.MdiArea());
+  frame.SetChildWindow(cwSolution, solution);
+  auto* residuals = new TResidualForm(frame.MdiArea());
+  frame.SetChildWindow(cwResiduals, residuals);
+  solution->Residuals = residuals;
+  RegisterResultWindows(solution);
+  RegisterSolutionWindow(&solution->Engine);
+  debugFrame = &frame;
+  SolverLinks.showDebugWindow = ShowDebugWindow;
+  QObject::connect(&frame, &QObject::destroyed, [] {
+    debugFrame = nullptr;
+    SolverLinks.showDebugWindow = nullptr;
+  });
+  return solution;
+}
+
+}  // namespace ombrel
