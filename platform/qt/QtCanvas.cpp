@@ -139,7 +139,12 @@ int32_t TQtScreenFonts::PixelsPerInch() {
 TTextMetrics TQtScreenFonts::Measure(const TFontDescription& font) {
   const QFontMetrics m(QtFontOf(font));
   TTextMetrics t;
-  t.AverageCharWidth = m.averageCharWidth();
+  // The result windows place texts on a grid of this width: the mean advance
+  // of letters and digits, rounded up, keeps proportional text inside its cells.
+  static const QString kSample = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  t.AverageCharWidth = std::max(m.averageCharWidth(),
+                                (m.horizontalAdvance(kSample) + static_cast<int>(kSample.size()) - 1) /
+                                    static_cast<int>(kSample.size()));
   t.Height = m.ascent() + m.descent();
   t.ExternalLeading = m.leading() > 0 ? m.leading() : 0;
   t.InternalLeading = 0;

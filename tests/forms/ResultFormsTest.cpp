@@ -1,0 +1,102 @@
+// The result windows offscreen: F2 brings the Solution window to the front
+// with the values, the Residuals window lists the equations, a model that is
+// not square opens the Debug window, and the format dialog applies its edits.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QMimeData>
+#include <QTimer>
+
+#include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
+#include "results/forms/DebugForm.h"
+#include "results/forms/FormatSolnDlg.h"
+#include "results/forms/ResidualForm.h"
+#include "results/forms/ResultView.h"
+#include "results/forms/SolutionForm.h"
+#include "support/WindowTest.h"
+
+namespace ombrel {
+namespace {
+
+class ResultFormsTest : public testing::WindowTest {
+ protected:
+  TSolutionForm* solution() { return dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution)); }
+  TResidualForm* residuals() { return dynamic_cast<TResidualForm*>(frame()->ChildWindow(cwResiduals)); }
+};
+
+TEST_F(ResultFormsTest, F2BringsTheSolutionWindowForwardWithTheValues) {
+  Start();
+  Type("x + y = 10\nx - y = 4");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_NE(solution(), nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwSolution);
+  EXPECT_TRUE(solution()->isVisible());
+  EXPECT_EQ(solution()->windowTitle(), "Solution");
+  EXPECT_EQ(solution()->Engine.CopyText(), "Variables in Main\r\nx=7 \r\ny=3 \r\n");
+  // The window paints with real fonts: both values have a hit rectangle.
+  solution()->View->viewport()->repaint();
+  CurrentProgramUnit = MainProgramUnit();
+  const TVariableRec& x = MainProgramUnit()->Var(FindVariable("x"));
+  EXPECT_GT(x.Rectangle.Right, x.Rectangle.Left);
+
+  // Copy puts the text (through the platform) and a picture of the window on the clipboard.
+  main->Copy1Click();
+  EXPECT_EQ(platform().clipboard, "Variables in Main\r\nx=7 \r\ny=3 \r\n");
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasImage());
+
+  main->Residuals1Click();
+  QApplication::processEvents();
+  EXPECT_EQ(frame()->ActiveSlot(), cwResiduals);
+  residuals()->View->viewport()->repaint();
+  ASSERT_GE(residuals()->Engine.ResidualLines.size(), 4u);
+  const std::string& first = residuals()->Engine.ResidualLines[2];
+  EXPECT_NE(first.find("\001x\001"), std::string::npos) << first;
+  EXPECT_NE(first.find("10"), std::string::npos) << first;
+}
+
+TEST_F(ResultFormsTest, AModelOneEquationShortOpensTheDebugWindow) {
+  Start();
+  platform().answers = {mrYes};
+  Type("x + y = 10\nz = x + yy");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  auto* debug = dynamic_cast<TDebugForm*>(frame()->ChildWindow(cwDebug));
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+  debug->View->viewport()->repaint();
+  EXPECT_EQ(debug->Engine.Caption, "Debug");
+  EXPECT_GT(debug->Engine.OnceListLine, 0);
+}
+
+TEST_F(ResultFormsTest, TheFormatDialogAppliesItsEdits) {
+  Start();
+  Type("x = 1.5");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  CurrentProgramUnit = MainProgramUnit();
+  const int32_t x = FindVariable("x");
+  TFormatSolnDlg dialog(solution());
+  dialog.Solution = &solution()->Engine;
+  dialog.State.VariableNo = x;
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    dialog.Unitstr->setText("m");
+    dialog.FColorBox->setCurrentIndex(2);
+    dialog.OKBtnClick();
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(MainProgramUnit()->Var(x).Units, "m");
+  EXPECT_EQ(MainProgramUnit()->Var(x).DisplayCode, 201);
+  EXPECT_EQ(dialog.Stylebox->text(), "Auto format");
+  EXPECT_FALSE(dialog.DigitBox->isEnabled());
+}
+
+}  // namespace
+}  // namespace ombrel
