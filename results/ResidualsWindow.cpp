@@ -155,6 +155,16 @@ void TResidualWindow::DisplayResiduals() {
   }
 }
 
+void TResidualWindow::PrintListing() {
+  if (!PrintingActive) return;
+  ResidualLines.clear();
+  for (auto& u : ProgramUnits)
+    if (u)
+      for (TVariableRec& v : u->Variables) v.DebugLine = kNotClaimed;
+  CurrentPrintLine = -1;
+  DisplayResiduals();
+}
+
 void TResidualWindow::FormPaint() {
   if (PrintingActive) return;
   TopOffset = 5;

@@ -41,6 +41,8 @@ class TResidualWindow : public TSolutionText {
   std::string ToggleUnitsCaption = "Disable Unit Checking";
 
   void DisplayResiduals();
+  // Draws the whole listing on DrawCanvas inside a print job (PrintingActive, Print filled in).
+  void PrintListing();
   void FormPaint();
   void FormActivate();
   void FormDeactivate();

@@ -640,6 +640,19 @@ void TSolutionWindow::FormActivate() {
   BuildTabs();
 }
 
+void TSolutionWindow::PrintTab(int32_t tabIndex) {
+  if (!PrintingActive) return;
+  if (tabIndex >= 0 && tabIndex < static_cast<int32_t>(Tabs.size())) TabIndex = tabIndex;
+  DisplaySolution((Print.PageWidth - Print.LeftMargin - Print.RightMargin) / std::max(Print.CharWidth, 1));
+}
+
+void TSolutionWindow::ResetDisplay() {
+  VertStep = ResultLineHeight;
+  HorzStep = DisplayCharWidth;
+  HorzScroll = VertScroll = 0;
+  Invalidate();
+}
+
 void TSolutionWindow::FormPaint() {
   if (PrintingActive) return;
   CurrentPrintLine = -1;

@@ -115,6 +115,10 @@ class TSolutionWindow : public TSolutionText {
   void CopytoClip();
   bool SaveSolution(const std::string& fileName, bool append);
   void ClearUnitsCheck();
+  // Draws tab `tabIndex` on DrawCanvas inside a print job (PrintingActive, Print filled in).
+  void PrintTab(int32_t tabIndex);
+  // Scroll state after the result fonts changed.
+  void ResetDisplay();
   void Underlinecomments1Click() { UnderlineNotes = !UnderlineNotes; Invalidate(); }
 
   // ---- what the form supplies

@@ -35,6 +35,7 @@ class TSolutionForm : public TGForm, public TResultWindowsLink {
   void SetSolutionCaption(const std::string& caption) override;
   bool VarinSolution() const override;
   void CopyToClipboard(int32_t slot) override;
+  void UndoFormat() override { Engine.doUndo(); }
   void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound, bool wholeWord,
                        bool matchCase) override;
 

@@ -385,3 +385,45 @@ TEST_F(SolutionWindowTest, AHiddenVariableOpensWithItsPanelsDisabled) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class SolutionPrintTest : public testing::ResultsTest {
+ protected:
+  void TearDown() override {
+    PrintingActive = false;
+    ResultsTest::TearDown();
+  }
+};
+
+TEST_F(SolutionPrintTest, PrintingUsesThePrintMetricsAndNoFooter) {
+  AddVar(*main(), "X", 1.5L, {fkFixed, 2}, "m");
+  TSolutionWindow window;
+  window.DrawCanvas = &canvas;
+  window.BuildTabs();
+  PrintingActive = true;
+  window.Print.CharWidth = 10;
+  window.Print.LineHeight = 20;
+  window.Print.LeftMargin = 48;
+  window.Print.PageWidth = 848;
+  window.Print.PixelsPerInch = 192;
+  window.Print.Fonts.fill(*DisplayFonts[1]);
+  window.TopOffset = 0;
+  window.CurrentPrintLine = -1;
+  window.PrintTab(0);
+  // "SOLUTION" on line 0 at column 0, the settings line at column 0 too, X on line 2.
+  ASSERT_NE(canvas.Find("SOLUTION"), nullptr);
+  EXPECT_EQ(canvas.Find("SOLUTION")->X, 48);
+  EXPECT_EQ(canvas.Find("SOLUTION")->Y, 0);
+  EXPECT_EQ(canvas.texts[1].Y, 20);
+  EXPECT_EQ(canvas.texts[1].X, 48);
+  ASSERT_NE(canvas.Find("X"), nullptr);
+  EXPECT_EQ(canvas.Find("X")->Y, 40);
+  // Without "Print in color" everything stays black; no calculation time on paper.
+  EXPECT_EQ(canvas.texts[1].Color, kBlack);
+  for (const auto& t : canvas.texts) EXPECT_EQ(t.Text.find("Calculation time"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ombrel
