@@ -2,12 +2,14 @@
 
 #include <QMdiArea>
 
+#include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "results/forms/DebugForm.h"
 #include "results/forms/ResidualForm.h"
 #include "results/forms/SolutionForm.h"
 #include "shell/forms/MainForm.h"
+#include "results/ResultState.h"
 #include "solver/SolverLinks.h"
 
 namespace ombrel {
@@ -43,9 +45,23 @@ TSolutionForm* CreateResultWindows(TKUV_DForm& frame) {
   RegisterSolutionWindow(&solution->Engine);
   debugFrame = &frame;
   SolverLinks.showDebugWindow = ShowDebugWindow;
+  // A new or opened model starts with the result windows closed and no key
+  // variables, notes or selection of the last one.
+  SetResetHook(TResetHook::ResultWindows, [&frame] {
+    for (int32_t slot : {cwSolution, cwResiduals})
+      if (frame.Exists(slot)) frame.Close(slot);
+    if (frame.Exists(cwDebug)) frame.Release(cwDebug);
+  });
+  SetResetHook(TResetHook::ResultSelection, [solution] {
+    solution->Engine.LastSelectedVar = solution->Engine.LastSelectedUnit = 0;
+    solution->Engine.FormatUndoList.clear();
+    ResetResultState();
+  });
   QObject::connect(&frame, &QObject::destroyed, [] {
     debugFrame = nullptr;
     SolverLinks.showDebugWindow = nullptr;
+    SetResetHook(TResetHook::ResultWindows, nullptr);
+    SetResetHook(TResetHook::ResultSelection, nullptr);
   });
   return solution;
 }

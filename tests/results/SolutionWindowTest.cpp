@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -423,6 +424,94 @@ TEST_F(SolutionPrintTest, PrintingUsesThePrintMetricsAndNoFooter) {
   // Without "Print in color" everything stays black; no calculation time on paper.
   EXPECT_EQ(canvas.texts[1].Color, kBlack);
   for (const auto& t : canvas.texts) EXPECT_EQ(t.Text.find("Calculation time"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class RoutineLocalsTest : public testing::ResultsTest {
+ protected:
+  void SetUp() override {
+    ResultsTest::SetUp();
+    Preferences.ShowLocalVariables = 1;
+    routine = testing::AddTestRoutine("F");
+    TFuncProcRec& r = *FuncProcAt(routine);
+    r.CallCount = 1;
+    for (auto [name, value, units] : {std::tuple{"b", 3.0L, "kg"}, std::tuple{"a", 2.0L, ""}}) {
+      auto l = std::make_unique<TLocalVariableRec>();
+      InitLocalVariableFields(*l, routine, static_cast<int32_t>(r.Locals.size()), name);
+      l->Value = value;
+      l->Units = units;
+      l->DisplayFormat = {fkAutomatic, 3};
+      r.Locals.push_back(std::move(l));
+    }
+    window.DrawCanvas = &canvas;
+  }
+  TSolutionWindow window;
+  int32_t routine = 0;
+};
+
+TEST_F(RoutineLocalsTest, ARoutineTabListsItsLocalsSorted) {
+  window.BuildTabs();
+  ASSERT_EQ(window.Tabs.size(), 2u);
+  EXPECT_EQ(window.Tabs[1].Caption, "F");
+  EXPECT_EQ(window.Tabs[1].Object, -routine);
+  window.TabIndex = 1;
+  window.CurrentPrintLine = -1;
+  window.DisplaySolution(60);
+  const auto* heading = canvas.Find("Local variables in Function F (1 call)");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->Y, 10);
+  // Sorted by name, the result (not defined) left out, in columns.
+  const auto row = canvas.At(25);
+  ASSERT_GE(row.size(), 4u);
+  EXPECT_EQ(row[0]->Text, "a");
+  EXPECT_EQ(row[1]->Text, "=2");
+  EXPECT_EQ(row[2]->Text, "b");
+  EXPECT_EQ(canvas.Find("  [kg]")->Color, MakeColor(0, 0, 255));
+  EXPECT_EQ(canvas.Find("X"), nullptr);
+  EXPECT_EQ(window.CopyText(), "Local variables in FUNCTION F\r\nb=3\r\na=2\r\n");
+}
+
+TEST_F(RoutineLocalsTest, UndoAfterFormattingTwoLocalsRestoresEachOne) {
+  TFuncProcRec& r = *FuncProcAt(routine);
+  r.Locals[1]->DisplayFlags[0] = 1;
+  r.Locals[2]->DisplayFlags[0] = 1;
+  TFormatSolnState dlg;
+  dlg.RoutineNo = routine;
+  dlg.LocalVariable = r.Locals[2].get();
+  dlg.FormActivate(&window);
+  EXPECT_FALSE(dlg.ComplexStyleVisible);
+  EXPECT_FALSE(dlg.KeyVariableVisible);
+  dlg.EditFormat = {fkFixed, 3};
+  dlg.Units = "s";
+  dlg.Apply(&window);
+  EXPECT_EQ(r.Locals[1]->Units, "s");
+  EXPECT_EQ(r.Locals[2]->DisplayFormat.kind, fkFixed);
+  EXPECT_EQ(r.Locals[1]->FormatSet, 1);
+  window.doUndo();
+  EXPECT_EQ(r.Locals[1]->Units, "kg");
+  EXPECT_EQ(r.Locals[2]->Units, "");
+  EXPECT_EQ(r.Locals[1]->DisplayFormat.kind, fkAutomatic);
+}
+
+TEST_F(RoutineLocalsTest, KeyVariablesStopAtFiveHundredAndTabsAtThreeHundred) {
+  for (int i = 0; i < 520; ++i) main()->Var(AddVar(*main(), "k" + std::to_string(i), i)).KeyOrder = static_cast<int16_t>(i + 1);
+  for (int i = 0; i < kMaxFuncProcs - 1; ++i) testing::AddTestRoutine("G" + std::to_string(i));
+  for (int32_t k = 2; k <= FuncProcCount; ++k) {
+    auto l = std::make_unique<TLocalVariableRec>();
+    InitLocalVariableFields(*l, k, 1, "q");
+    FuncProcAt(k)->Locals.push_back(std::move(l));
+  }
+  window.BuildTabs();
+  EXPECT_EQ(KeyVariableCount, 500);
+  EXPECT_EQ(main()->Var(KeyVariableOrder[500]).KeyOrder, 500);
+  EXPECT_LE(window.Tabs.size(), 301u);
+  EXPECT_EQ(window.Tabs.back().Caption, "Key Variables");
+  EXPECT_TRUE(VarinSolution());
 }
 
 }  // namespace
