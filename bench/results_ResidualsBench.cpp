@@ -68,44 +68,44 @@ void BuildChainModel() {
   main.BlockCount = kEquations;
 }
 
-void BM_ResidualsRepaintInTheMiddle(benchmark::State& state) {
-  DisplayCharWidth = 7;
-  DisplayLineHeight = 13;
-  BuildChainModel();
+// The window on the chain model, its fonts measured as 7 × 13 pixels.
+struct TBenchWindow {
+  TBenchWindow() {
+    DisplayCharWidth = 7;
+    DisplayLineHeight = 13;
+    BuildChainModel();
+    window.DrawCanvas = &canvas;
+    window.ClientWidth = 800;
+    window.ClientHeight = 600;
+  }
+  ~TBenchWindow() {
+    ProgramUnits.clear();
+    CurrentProgramUnit = nullptr;
+  }
   NullCanvas canvas;
   TResidualWindow window;
-  window.DrawCanvas = &canvas;
-  window.ClientWidth = 800;
-  window.ClientHeight = 600;
-  window.FormActivate();
-  window.FormPaint();
-  window.VertScroll = window.VertRange / 2;
+};
+
+void BM_ResidualsRepaintInTheMiddle(benchmark::State& state) {
+  TBenchWindow b;
+  b.window.FormActivate();
+  b.window.FormPaint();
+  b.window.VertScroll = b.window.VertRange / 2;
   for (auto _ : state) {
-    canvas.texts = 0;
-    window.FormPaint();
-    benchmark::DoNotOptimize(canvas.texts);
+    b.canvas.texts = 0;
+    b.window.FormPaint();
+    benchmark::DoNotOptimize(b.canvas.texts);
   }
-  state.counters["texts"] = static_cast<double>(canvas.texts);
-  ProgramUnits.clear();
-  CurrentProgramUnit = nullptr;
+  state.counters["texts"] = static_cast<double>(b.canvas.texts);
 }
 BENCHMARK(BM_ResidualsRepaintInTheMiddle)->Unit(benchmark::kMillisecond);
 
 void BM_ResidualsFirstLayout(benchmark::State& state) {
-  DisplayCharWidth = 7;
-  DisplayLineHeight = 13;
-  BuildChainModel();
-  NullCanvas canvas;
-  TResidualWindow window;
-  window.DrawCanvas = &canvas;
-  window.ClientWidth = 800;
-  window.ClientHeight = 600;
+  TBenchWindow b;
   for (auto _ : state) {
-    window.FormActivate();
-    window.FormPaint();
+    b.window.FormActivate();
+    b.window.FormPaint();
   }
-  ProgramUnits.clear();
-  CurrentProgramUnit = nullptr;
 }
 BENCHMARK(BM_ResidualsFirstLayout)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 #include "core/WindowLinks.h"
 #include "platform/SystemSettings.h"
 #include "results/SolutionText.h"
@@ -26,20 +27,6 @@ TEquationRec* CheckedEquation = nullptr;
 namespace {
 
 constexpr int32_t kFirstColumn = 1;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// "@" + unit number + "\" becomes the unit's name.
-std::string WithUnitNames(const std::string& text) {
-  if (text.empty() || text[0] != '@') return text;
-  const size_t slash = text.find('\\');
-  if (slash == std::string::npos) return text;
-  const TProgramUnitRec* unit = ProgramUnitAt(std::atoi(text.substr(1, slash - 1).c_str()));
-  return unit ? unit->Name + text.substr(slash) : text;
-}
 
 // Each variable an equation names, once per occurrence, up to a Module call's list.
 template <typename F>
@@ -59,6 +46,8 @@ void VisitVariables(const TEquationRec& eq, F visit) {
 }  // namespace
 
 TDebugWindow::TDebugWindow() : language(UserLanguage) {}
+
+bool TDebugWindow::French() const { return UpperCase(language ? language() : std::string()).rfind("FR", 0) == 0; }
 
 void TDebugWindow::WriteStr(int32_t column, int32_t line, int32_t style, const std::string& text) {
   if (!DrawCanvas) return;
@@ -194,7 +183,7 @@ void TDebugWindow::DebugListing() {
     ++line_;
   }
   if (!suspectList_.empty()) {
-    const bool french = Upper(language ? language() : std::string()).rfind("FR", 0) == 0;
+    const bool french = French();
     std::string first, second;
     if (n > 0) {
       ++line_;
@@ -246,7 +235,7 @@ void TDebugWindow::DebugListing() {
   }
   WriteStr(kFirstColumn, line_, 3, GetMessageText(549));
   line_ += 2;
-  const bool french = Upper(language ? language() : std::string()).rfind("FR", 0) == 0;
+  const bool french = French();
   if (french) {
     WriteStr(kFirstColumn, line_, 3, GetMessageText(553));
     return;
@@ -347,8 +336,8 @@ void TDebugWindow::JumpToUse(const std::string& name, int32_t line) {
   if (line < 1 || line > editor.LineCount()) return;
   const int32_t start = editor.LineStart(line - 1);
   const std::string text = editor.Text();
-  const std::string upperText = Upper(text);
-  const std::string upperName = Upper(name);
+  const std::string upperText = UpperCase(text);
+  const std::string upperName = UpperCase(name);
   std::string delimiters = DelimiterSet;
   for (size_t at = upperText.find(upperName, static_cast<size_t>(start)); at != std::string::npos;
        at = upperText.find(upperName, at + 1)) {

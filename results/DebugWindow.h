@@ -64,6 +64,7 @@ class TDebugWindow {
   void ConstrainedListing();
   std::vector<TProgramUnitRec*> ConstrainedUnits() const;
   void JumpToUse(const std::string& name, int32_t line);
+  bool French() const;
 
   int32_t charWidth_ = 7, lineHeight_ = 13;
   int32_t line_ = 0;

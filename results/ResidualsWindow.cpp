@@ -14,6 +14,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
 #include "results/ResultState.h"
@@ -28,34 +29,6 @@ constexpr char kBoldMark = 1;
 constexpr char kRedMark = 3;
 constexpr const char* kNoText = "\001";
 constexpr const char* kUnsetText = "*****";
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// "@" + unit number + "\" becomes the unit's name (at most 100 times).
-std::string ReplaceUnitNumbers(std::string text) {
-  size_t from = 0;
-  for (int n = 0; n < 100; ++n) {
-    const size_t at = text.find('@', from);
-    if (at == std::string::npos) break;
-    size_t end = at + 1;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-    if (end == at + 1 || end >= text.size() || text[end] != '\\') {
-      from = at + 1;
-      continue;
-    }
-    const TProgramUnitRec* unit = ProgramUnitAt(std::atoi(text.substr(at + 1, end - at - 1).c_str()));
-    if (!unit) {
-      from = end;
-      continue;
-    }
-    text.replace(at, end - at, unit->Name);
-    from = at + unit->Name.size();
-  }
-  return text;
-}
 
 std::string ResidualText(Extended value, int32_t digits) {
   if (value == UnsetValue) return kUnsetText;
@@ -264,14 +237,14 @@ std::string TResidualWindow::MarkedText(TProgramUnitRec& unit, TEquationRec& eq)
     TEquationsEditor& editor = EquationsEditor();
     if (eq.Line >= 0 && eq.Line < editor.LineCount()) {
       std::string source = editor.LineText(eq.Line);
-      const size_t call = Upper(source).find("CALL");
+      const size_t call = UpperCase(source).find("CALL");
       if (call != std::string::npos) source = source.substr(call > 0 ? call - 1 : 0);
       if (size_t semi = source.find(';'); semi != std::string::npos) source.resize(semi);
       text = source;
     }
   }
   if (ComplexModeOn()) text = (eq.ComplexHalf == 1 ? "(i)  " : "(r)  ") + text;
-  text = ReplaceUnitNumbers(text);
+  text = WithUnitNames(text);
   const int32_t b = eq.BlockNumber;
   const std::string delimiters = NameDelimiters();
   std::vector<int32_t> marked;
@@ -279,14 +252,14 @@ std::string TResidualWindow::MarkedText(TProgramUnitRec& unit, TEquationRec& eq)
     if (!unit.HasVariable(v) || std::find(marked.begin(), marked.end(), v) != marked.end()) return;
     marked.push_back(v);
     std::string name = unit.Var(v).Name;
-    if (!name.empty() && name[0] == '@') name = ReplaceUnitNumbers(name);
+    if (!name.empty() && name[0] == '@') name = WithUnitNames(name);
     if (ComplexModeOn() && name.size() > 2) {
-      const std::string tail = Upper(name.substr(name.size() - 2));
+      const std::string tail = UpperCase(name.substr(name.size() - 2));
       if (tail == "_R" || tail == "_I") name.resize(name.size() - 2);
     }
-    const std::string upperName = Upper(name);
+    const std::string upperName = UpperCase(name);
     const std::string wrapped = std::string(1, m) + name + m;
-    std::string upperText = Upper(text);
+    std::string upperText = UpperCase(text);
     for (size_t at = upperText.find(upperName); at != std::string::npos; at = upperText.find(upperName, at)) {
       if (IsWholeWordAt(upperName, upperText, static_cast<int32_t>(at) + 1, delimiters)) {
         text.replace(at, name.size(), wrapped);
@@ -387,13 +360,13 @@ void TResidualWindow::FormDeactivate() {
 
 void TResidualWindow::Find(const std::string& sought, bool fromCurrentLine, bool& notFound, bool wholeWord,
                            bool matchCase) {
-  const std::string target = matchCase ? sought : Upper(sought);
+  const std::string target = matchCase ? sought : UpperCase(sought);
   const std::string delimiters = NameDelimiters();
   const int32_t start = fromCurrentLine ? FoundLine + 1 : 0;
   for (int32_t line = start; line < static_cast<int32_t>(ResidualLines.size()) && !target.empty(); ++line) {
     const std::string& raw = ResidualLines[static_cast<size_t>(line)];
     if (raw == kNoText) continue;
-    const std::string text = matchCase ? raw : Upper(raw);
+    const std::string text = matchCase ? raw : UpperCase(raw);
     for (size_t at = text.find(target); at != std::string::npos; at = text.find(target, at + 1)) {
       if (wholeWord && !IsWholeWordAt(target, text, static_cast<int32_t>(at) + 1, delimiters)) continue;
       FoundLine = line;

@@ -557,6 +557,28 @@ bool VarinSolution() {
   return false;
 }
 
+std::string WithUnitNames(std::string text) {
+  size_t from = 0;
+  for (int n = 0; n < 100; ++n) {
+    const size_t at = text.find('@', from);
+    if (at == std::string::npos) break;
+    size_t end = at + 1;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == at + 1 || end >= text.size() || text[end] != '\\') {
+      from = at + 1;
+      continue;
+    }
+    const TProgramUnitRec* unit = ProgramUnitAt(std::atoi(text.substr(at + 1, end - at - 1).c_str()));
+    if (!unit) {
+      from = end;
+      continue;
+    }
+    text.replace(at, end - at, unit->Name);
+    from = at + unit->Name.size();
+  }
+  return text;
+}
+
 std::string DisplayName(const std::string& variableName) {
   std::string name;
   QualifiedVarName(

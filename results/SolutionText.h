@@ -140,6 +140,9 @@ std::string ValueText(const TVariableRec& v, bool quoteStrings);
 bool HiddenArrayElement(const TVariableRec& v);
 // The Solution window has something to show.
 bool VarinSolution();
+// Each "@" + unit number + "\" of a text (at most 100) becomes that unit's
+// name; a number beyond the list keeps its digits.
+std::string WithUnitNames(std::string text);
 // The name of program unit `index` (for QualifiedVarName).
 std::string DisplayName(const std::string& variableName);
 

@@ -70,12 +70,7 @@ TResidualForm::~TResidualForm() {
   if (ResidualWindow() == &Engine) RegisterResidualWindow(nullptr);
 }
 
-void TResidualForm::SyncView() {
-  Engine.HorzScroll = View->HorzScroll();
-  Engine.VertScroll = View->VertScroll();
-  Engine.ClientWidth = View->viewport()->width();
-  Engine.ClientHeight = View->viewport()->height();
-}
+void TResidualForm::SyncView() { View->SyncTo(Engine); }
 
 void TResidualForm::FormActivate() {
   TGForm::FormActivate();

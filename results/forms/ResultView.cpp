@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "platform/qt/QtCanvas.h"
+#include "results/SolutionText.h"
 
 namespace ombrel {
 
@@ -31,6 +32,13 @@ void TResultView::ScrollTo(int horizontal, int vertical) {
   horizontalScrollBar()->setValue(horizontal);
   verticalScrollBar()->setValue(vertical);
   viewport()->update();
+}
+
+void TResultView::SyncTo(TSolutionText& engine) const {
+  engine.HorzScroll = HorzScroll();
+  engine.VertScroll = VertScroll();
+  engine.ClientWidth = viewport()->width();
+  engine.ClientHeight = viewport()->height();
 }
 
 void TResultView::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@
 namespace ombrel {
 
 class TCanvas;
+class TSolutionText;
 
 class TResultView : public QAbstractScrollArea {
  public:
@@ -26,6 +27,8 @@ class TResultView : public QAbstractScrollArea {
   int HorzScroll() const;
   int VertScroll() const;
   void ScrollTo(int horizontal, int vertical);
+  // Tells a result engine where the view stands and how large it is.
+  void SyncTo(TSolutionText& engine) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -110,12 +110,7 @@ TSolutionForm::~TSolutionForm() {
   if (SolutionWindow() == &Engine) RegisterSolutionWindow(nullptr);
 }
 
-void TSolutionForm::SyncView() {
-  Engine.HorzScroll = View->HorzScroll();
-  Engine.VertScroll = View->VertScroll();
-  Engine.ClientWidth = View->viewport()->width();
-  Engine.ClientHeight = View->viewport()->height();
-}
+void TSolutionForm::SyncView() { View->SyncTo(Engine); }
 
 void TSolutionForm::ApplyScroll() { View->ScrollTo(Engine.HorzScroll, Engine.VertScroll); }
 

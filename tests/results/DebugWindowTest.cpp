@@ -29,22 +29,7 @@ class DebugWindowTest : public testing::ResultsTest {
     return v;
   }
   TEquationRec& AddEquation(const std::string& text, int32_t line, int32_t block, std::vector<int32_t> vars) {
-    auto* e = new TEquationRec;
-    e->Text = text;
-    e->Line = line;
-    e->BlockNumber = block;
-    for (int32_t v : vars) {
-      e->Code.push_back(tgVariable);
-      e->Code.push_back(v);
-    }
-    if (!main()->FirstEquation) {
-      main()->FirstEquation = e;
-    } else {
-      main()->LastEquation->Next = e;
-    }
-    main()->LastEquation = e;
-    ++main()->EquationCount;
-    return *e;
+    return ResultsTest::AddEquation(text, line, block, vars, UnsetValue, UnsetValue);
   }
   // x + y = 10, x - y = 4 and z = x + yy, where yy was meant to be y: one
   // equation short, with yy and z each used once.

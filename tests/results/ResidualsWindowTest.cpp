@@ -19,25 +19,9 @@ class ResidualsWindowTest : public testing::ResultsTest {
     y = AddVar(*main(), "y", 2);
     t = AddVar(*main(), "t", 3);
   }
-  // An equation appended to Main using the variables given.
   TEquationRec& AddEquation(const std::string& text, int32_t block, std::vector<int32_t> vars,
                             Extended rel = 1E-12L, Extended res = 2.5E-3L) {
-    auto* e = new TEquationRec;
-    e->Text = text;
-    e->BlockNumber = block;
-    e->RelativeResidual = rel;
-    e->Residual = res;
-    for (int32_t v : vars) {
-      e->Code.push_back(tgVariable);
-      e->Code.push_back(v);
-    }
-    if (!main()->FirstEquation) {
-      main()->FirstEquation = e;
-    } else {
-      main()->LastEquation->Next = e;
-    }
-    main()->LastEquation = e;
-    return *e;
+    return ResultsTest::AddEquation(text, 0, block, vars, rel, res);
   }
   void Draw() {
     canvas.texts.clear();

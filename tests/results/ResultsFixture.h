@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/PostfixCode.h"
 #include "core/ProgramUnits.h"
 #include "core/StringValues.h"
 #include "core/UnitSettings.h"
@@ -62,6 +64,24 @@ class ResultsTest : public EngineTest {
     const int32_t v = AddVar(unit, name, StoreStringValue(text), {fkString, 0});
     unit.Var(v).IsString = 1;
     return v;
+  }
+  // An equation appended to Main naming the variables given.
+  TEquationRec& AddEquation(const std::string& text, int32_t line, int32_t block, const std::vector<int32_t>& vars,
+                            Extended rel = 1E-12L, Extended res = 2.5E-3L) {
+    auto* e = new TEquationRec;
+    e->Text = text;
+    e->Line = line;
+    e->BlockNumber = block;
+    e->RelativeResidual = rel;
+    e->Residual = res;
+    for (int32_t v : vars) {
+      e->Code.push_back(tgVariable);
+      e->Code.push_back(v);
+    }
+    (main()->FirstEquation ? main()->LastEquation->Next : main()->FirstEquation) = e;
+    main()->LastEquation = e;
+    ++main()->EquationCount;
+    return *e;
   }
   TProgramUnitRec& AddUnit(const std::string& name, bool subprogram) {
     ProgramUnits.push_back(std::make_unique<TProgramUnitRec>());
