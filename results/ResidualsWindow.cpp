@@ -202,7 +202,14 @@ void TResidualWindow::DrawSection(TProgramUnitRec& unit, bool isMain) {
 
 TEquationRec* TResidualWindow::EquationOnLine(int32_t line) const {
   if (line < 0 || line >= static_cast<int32_t>(lineEquations_.size())) return nullptr;
-  return lineEquations_[static_cast<size_t>(line)];
+  const TEquationRec* drawn = lineEquations_[static_cast<size_t>(line)];
+  // The line's equation is looked for in the model as it is now: a compile
+  // since the drawing may have freed it.
+  for (auto& u : ProgramUnits)
+    if (u)
+      for (TEquationRec* e = u->FirstEquation; e; e = e->Next)
+        if (e == drawn) return e;
+  return nullptr;
 }
 
 void TResidualWindow::DrawEquationLine(TProgramUnitRec& unit, TEquationRec& eq, int32_t c, int32_t equationColumn) {

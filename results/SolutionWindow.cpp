@@ -929,7 +929,10 @@ void TSolutionWindow::SelectAll() {
 void TSolutionWindow::doUndo() {
   for (TFormatUndoRec& e : FormatUndoList) {
     if (e.RoutineNo == 0) {
-      if (!e.Unit || e.Unit->VariableCount() < e.VariableNo || e.VariableNo < 1) continue;
+      // A unit freed by a compile since the change is no longer there to undo.
+      const bool live = std::any_of(ProgramUnits.begin(), ProgramUnits.end(),
+                                    [&e](const auto& u) { return u.get() == e.Unit; });
+      if (!live || !e.Unit || e.Unit->VariableCount() < e.VariableNo || e.VariableNo < 1) continue;
       TVariableRec& v = e.Unit->Var(e.VariableNo);
       const int32_t code = v.DisplayCode;
       v.DisplayCode = static_cast<int16_t>(e.DisplayCode);

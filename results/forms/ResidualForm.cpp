@@ -1,6 +1,7 @@
 #include "results/forms/ResidualForm.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -74,15 +75,17 @@ void TResidualForm::SyncView() { View->SyncTo(Engine); }
 
 void TResidualForm::FormActivate() {
   TGForm::FormActivate();
+  // The Equations window's selection goes back when another window comes forward.
+  if (!watchingArea_ && mdiArea()) {
+    watchingArea_ = true;
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+      if (w != this && active_) Engine.FormDeactivate();
+      active_ = w == this;
+    });
+  }
+  active_ = true;
   Engine.FormActivate();
   View->ScrollTo(0, 0);
-}
-
-void TResidualForm::changeEvent(QEvent* event) {
-  TGForm::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange) {
-    if (!isActiveWindow() && ActiveChildWindow != cwResiduals) Engine.FormDeactivate();
-  }
 }
 
 void TResidualForm::resizeEvent(QResizeEvent* event) {

@@ -29,10 +29,11 @@ class TResidualForm : public TGForm {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void SyncView();
+  bool watchingArea_ = false;
+  bool active_ = false;
 };
 
 }  // namespace ombrel
