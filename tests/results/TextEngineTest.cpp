@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/Guesses.h"
 #include "core/Preferences.h"
 #include "core/VariableIndex.h"
@@ -160,6 +162,34 @@ TEST_F(TextDrawingTest, ArrayNamesTakeTheirIndexAsASubscript) {
   EXPECT_EQ(canvas.texts[0].Text, "X_3");
   EXPECT_EQ(PlainUnitsText("m**2"), "[m^2]");
   EXPECT_EQ(PlainUnitsText("m^2"), "[m^2]");
+}
+
+TEST_F(TextDrawingTest, FormattedNamesBecomeGreekLettersAccentsAndRaisedParts) {
+  Preferences.DisplaySubscripts = 1;
+  struct Case {
+    const char* name;
+    std::vector<std::string> texts;  // in drawing order, "face:text@dy"
+    std::vector<TRect> dots;
+  };
+  // Dots of radius 1 centred over the head's middle (x 14 + 7 / 2) on the text's top line (y 10).
+  const std::vector<Case> cases = {
+      {"alpha", {"Symbol:a@0"}, {}},
+      {"x_dot", {"N:x@0"}, {{16, 9, 18, 11}}},
+      {"x_ddot", {"N:x@0"}, {{14, 9, 16, 11}, {18, 9, 20, 11}}},
+      {"T|2", {"N:T@0", "N:2@-5"}, {}},
+      {"DELTAP", {"Symbol:D@0", "N:P@0"}, {}},
+      {"v_1_a", {"N:v@0", "N:1,@5", "N:a@5"}, {}},
+  };
+  for (const Case& c : cases) {
+    canvas.texts.clear();
+    canvas.ellipses.clear();
+    int32_t column = 2;
+    text.WriteVarName(column, 0, c.name, 0, 0, 1);
+    std::vector<std::string> drawn;
+    for (const auto& t : canvas.texts) drawn.push_back(t.Font.Face + ":" + t.Text + "@" + std::to_string(t.Y - 10));
+    EXPECT_EQ(drawn, c.texts) << c.name;
+    EXPECT_EQ(canvas.ellipses, c.dots) << c.name;
+  }
 }
 
 TEST_F(TextDrawingTest, StylesSetFontAndColourAndLeaveTheNormalFont) {
