@@ -50,16 +50,14 @@ std::vector<TEquationRec*> TResidualWindow::ListingOrder(const TProgramUnitRec& 
   for (TEquationRec* e = unit.FirstEquation; e; e = e->Next) all.push_back(e);
   for (TEquationRec* e : all)
     if (e->BlockNumber == -32766) order.push_back(e);
-  // Equations solved one at a time, -1, -2, ... until a number no equation has.
-  for (int32_t b = -1;; --b) {
-    bool found = false;
-    for (TEquationRec* e : all)
-      if (e->BlockNumber == b) {
-        order.push_back(e);
-        found = true;
-      }
-    if (!found) break;
-  }
+  // Equations solved one at a time, -1, -2, ... until a number no equation
+  // has; bucketed, so that a model solved equation by equation is listed in
+  // one pass.
+  std::vector<std::vector<TEquationRec*>> alone(all.size() + 1);
+  for (TEquationRec* e : all)
+    if (e->BlockNumber < 0 && e->BlockNumber > -32766 && static_cast<size_t>(-e->BlockNumber) <= all.size())
+      alone[static_cast<size_t>(-e->BlockNumber)].push_back(e);
+  for (size_t b = 1; b < alone.size() && !alone[b].empty(); ++b) order.insert(order.end(), alone[b].begin(), alone[b].end());
   for (TEquationRec* e : all)
     if (e->BlockNumber == 0) order.push_back(e);
   // Blocks 1..n, bucketed once so that a large model is listed in one pass.
