@@ -85,6 +85,19 @@ TEST_F(SolutionWindowTest, MainPageWithHeadingsColumnsAndFooter) {
   EXPECT_NE(canvas.Find("Calculation time = .5 sec"), nullptr);
 }
 
+TEST_F(SolutionWindowTest, ActivationKeepsTheLastIterationCaptionWhileNoSolutionIsValid) {
+  window.Caption = GetMessageText(514);
+  SolutionValid = false;
+  window.FormActivate();
+  EXPECT_EQ(window.Caption, "Last Iteration Values");
+  SolutionValid = true;
+  window.FormActivate();
+  EXPECT_EQ(window.Caption, "Solution");
+  main()->ComplexMode = 1;
+  window.FormActivate();
+  EXPECT_EQ(window.Caption, "Solution (Complex Mode)");
+}
+
 TEST_F(SolutionWindowTest, AWidthBelowOneColumnGivesOneColumn) {
   window.BuildTabs();
   Draw(3);
