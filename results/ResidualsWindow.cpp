@@ -97,9 +97,7 @@ void TResidualWindow::DisplayResiduals() {
   ResultLineHeight = PrintingActive ? Print.LineHeight : DisplayLineHeight + 2;
   UseColor = !CtrlKeyDown() && !(PrintingActive && !Print.InColor);
   if (DrawCanvas) SetTextColor(kBlack);
-  int32_t firstColumn = 1;
   if (PrintingActive) {
-    firstColumn = 0;
     DrawScale = static_cast<Extended>(Print.PixelsPerInch) / 96;
   } else {
     CurrentPrintLine = -1;

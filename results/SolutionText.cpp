@@ -36,10 +36,6 @@ void ReplaceAllText(std::string& text, std::string_view from, std::string_view t
     text.replace(at, from.size(), to);
 }
 
-bool IsArrayName(const std::string& name) {
-  return !name.empty() && name.back() == ']' && name.find('[') != std::string::npos;
-}
-
 }  // namespace
 
 // ---- the surface -----------------------------------------------------------
@@ -535,15 +531,34 @@ std::string ValueText(const TVariableRec& v, bool quoteStrings) {
   return FormatValue(v.DisplayFormat, v.Value);
 }
 
+bool IsArrayElementName(const std::string& name) {
+  return !name.empty() && name.back() == ']' && name.find('[') != std::string::npos;
+}
+
+bool ListedRoutine(const TFuncProcRec* r) { return r && !r->IsLibrary && !r->Locals.empty(); }
+
+bool HiddenLocalValue(const TLocalVariableRec& l) { return l.Value == UnsetValue || l.Value == NotDefinedValue; }
+
+std::string LocalValueText(const TLocalVariableRec& l) {
+  if (l.IsString) return "'" + GetStringValue(static_cast<int32_t>(l.Value)) + "'";
+  return FormatValue(l.DisplayFormat, l.Value);
+}
+
+std::string CallHeading(const TProgramUnitRec& u, int32_t call) {
+  std::string text = "\\" + std::to_string(call);
+  if (call >= 1 && call <= static_cast<int32_t>(u.CallTexts.size()))
+    text += "  (" + u.CallTexts[static_cast<size_t>(call - 1)] + ")";
+  return text;
+}
+
 bool HiddenArrayElement(const TVariableRec& v) {
-  return Preferences.UseArraysWindow != 0 && !UncertaintyDone && IsArrayName(v.Name);
+  return Preferences.UseArraysWindow != 0 && !UncertaintyDone && IsArrayElementName(v.Name);
 }
 
 bool VarinSolution() {
   if (Preferences.ShowLocalVariables) {
     for (int32_t k = 1; k <= FuncProcCount; ++k) {
-      const TFuncProcRec* r = FuncProcAt(k);
-      if (r && !r->IsLibrary && !r->Locals.empty()) return true;
+        if (ListedRoutine(FuncProcAt(k))) return true;
     }
   }
   const TProgramUnitRec* unit = CurrentProgramUnit ? CurrentProgramUnit : MainProgramUnit();

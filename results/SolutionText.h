@@ -16,6 +16,8 @@
 
 namespace ombrel {
 
+struct TFuncProcRec;
+struct TLocalVariableRec;
 struct TProgramUnitRec;
 struct TVariableRec;
 
@@ -136,6 +138,16 @@ int32_t KeyOrderPosition(int32_t variable);
 void RebuildKeyVariableOrder();
 // The value text of a variable: quoted string, or FormatValue in its format.
 std::string ValueText(const TVariableRec& v, bool quoteStrings);
+// The name is an array element's ("A[3]").
+bool IsArrayElementName(const std::string& name);
+// A routine whose local variables the Solution window lists.
+bool ListedRoutine(const TFuncProcRec* routine);
+// A local holding no value the Solution window shows.
+bool HiddenLocalValue(const TLocalVariableRec& local);
+// A local's value text: a quoted string, or FormatValue in its format.
+std::string LocalValueText(const TLocalVariableRec& local);
+// "\" + call and, when the unit keeps call texts, "  (" + that call's text + ")".
+std::string CallHeading(const TProgramUnitRec& unit, int32_t call);
 // A variable is an array element that the Arrays window shows instead.
 bool HiddenArrayElement(const TVariableRec& v);
 // The Solution window has something to show.
