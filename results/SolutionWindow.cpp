@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/BinaryIO.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
@@ -30,17 +31,6 @@ TSolutionWindow* registered = nullptr;
 constexpr const char* kCrLf = "\r\n";
 
 bool ShowLocals() { return Preferences.ShowLocalVariables != 0; }
-
-// The I/O result of a failed open: access denied (5) or not found (2). Macros
-// and unattended runs get it in ErrorNumber instead of a box.
-void ReportSaveFailure(int32_t code) {
-  if (BatchMode || MacroWindowRunning) {
-    RaiseError(kErrUnexpectedIO, std::to_string(code));
-    return;
-  }
-  ReportIOError(code);
-  RaiseError(kErrUnexpectedIO, std::to_string(code));
-}
 
 }  // namespace
 
@@ -522,14 +512,6 @@ void TSolutionWindow::CopytoClip() {
 
 bool TSolutionWindow::SaveSolution(const std::string& fileName, bool append) {
   TProgramUnitRec* main = MainProgramUnit();
-  // Appending to a file that is not there yet makes it.
-  std::FILE* file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
-  if (!file) {
-    ReportSaveFailure(errno == EACCES || errno == EISDIR ? 5 : 2);
-    return false;
-  }
-  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-  if (!folder.empty()) AddSearchFolder(folder.string());
   std::string text;
   if (main) {
     for (int32_t i = 1; i <= main->OrderedCount; ++i) {
@@ -542,12 +524,15 @@ bool TSolutionWindow::SaveSolution(const std::string& fileName, bool append) {
     }
   }
   text += kCrLf;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    ReportSaveFailure(101);
-    return false;
-  }
+  // A file that cannot be written is told (macros and unattended runs find it
+  // in ErrorNumber); appending to a file that is not there yet makes it.
+  TBinaryWriter writer(BatchMode || MacroWindowRunning);
+  writer.WriteBytes(text.data(), text.size());
+  std::error_code ec;
+  const bool exists = std::filesystem::is_regular_file(fileName, ec);
+  if (!(append && exists ? writer.AppendTo(fileName) : writer.Commit(fileName))) return false;
+  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+  if (!folder.empty()) AddSearchFolder(folder.string());
   return true;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <tuple>
 
+#include "core/BinaryIO.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "evaluator/Evaluator.h"
@@ -249,11 +251,20 @@ TEST_F(SolutionWindowTest, SaveSolutionWritesMainAndReportsFailures) {
   EXPECT_FALSE(window.SaveSolution(folder / "none/sol.txt", false));
   EXPECT_NE(ErrorNumber, 0);
   ASSERT_EQ(shown().size(), 1u);
+  // A full disk: told, and the file written before is still whole.
+  ClearError();
+  SimulatedWriteErrno = ENOSPC;
+  EXPECT_FALSE(window.SaveSolution(fresh, false));
+  SimulatedWriteErrno = 0;
+  ASSERT_EQ(shown().size(), 2u);
+  EXPECT_NE(shown().back().text.find("Disk full"), std::string::npos) << shown().back().text;
+  EXPECT_EQ(ReadFile(fresh), "X=1.50 [m]\r\nY=2 \r\nS$=abc \r\n\r\n");
+  // Unattended: no box, only ErrorNumber.
   ClearError();
   BatchMode = true;
-  EXPECT_FALSE(window.SaveSolution(folder.path(), false));
+  EXPECT_FALSE(window.SaveSolution(folder / "none/sol.txt", false));
   EXPECT_NE(ErrorNumber, 0);
-  EXPECT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown().size(), 2u);
 }
 
 TEST_F(SolutionWindowTest, ClicksSelectAfterTheActivationPause) {
