@@ -3,7 +3,9 @@
 // screenshot saved beside the build for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QPixmap>
 #include <QScreen>
 
@@ -55,6 +57,37 @@ TEST_F(SessionTest, TypeAModelPressF2AndLook) {
   QTest::qWait(200);
   const QString second = QString(OMBREL_SCREENSHOT_DIR) + "/session-results.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(second, "PNG")) << second.toStdString();
+}
+
+TEST_F(SessionTest, ADebugWindowAndTheFormatDialogOnScreen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  platform().answers = {mrYes};
+  Type("x + y = 10\nz = x + yy");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QTest::qWait(200);
+  ASSERT_NE(frame()->ChildWindow(cwDebug), nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  const QString debug = QString(OMBREL_SCREENSHOT_DIR) + "/session-debug.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(debug, "PNG")) << debug.toStdString();
+
+  // The format dialog on a solved variable, photographed while it is open.
+  editor()->SetText("a = 1.25\r\n");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QTest::qWait(100);
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  CurrentProgramUnit = MainProgramUnit();
+  const QString dialogShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-format.png";
+  QTimer::singleShot(300, [dialogShot, this] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(frame()->screen()->grabWindow(0).save(dialogShot, "PNG"));
+    dialog->close();
+  });
+  solution->OpenFormatDialog({FindVariable("a"), 0, nullptr, ""});
 }
 
 }  // namespace
