@@ -113,4 +113,19 @@ void BM_ResidualsRepaintInTheMiddle(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidualsRepaintInTheMiddle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Its first complete layout after activation, which draws every line once.
+void BM_ResidualsFirstLayout(benchmark::State& state) {
+  TScreen& s = Screen();
+  auto* form = dynamic_cast<TResidualForm*>(s.windows->Frame()->ChildWindow(cwResiduals));
+  if (!form || form->Engine.ResidualLines.empty()) {
+    state.SkipWithError("run after BM_ResidualsRepaintInTheMiddle");
+    return;
+  }
+  for (auto _ : state) {
+    form->Engine.FormActivate();
+    form->View->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_ResidualsFirstLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

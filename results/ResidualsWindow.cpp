@@ -216,17 +216,24 @@ void TResidualWindow::DrawEquationLine(TProgramUnitRec& unit, TEquationRec& eq, 
     lineEquations_[static_cast<size_t>(line)] = &eq;
   }
   const int32_t y = LineY(line);
-  const bool drawn = PrintingActive || !LaidOut || (y >= VertScroll - ClientHeight && y <= VertScroll + 2 * ClientHeight);
-  if (!drawn) return;
+  // Before the first complete layout every line is laid out (its text kept
+  // for Find, its variables claimed, its width measured); only lines near the
+  // visible band are painted.
+  const bool inBand = PrintingActive || (y >= VertScroll - ClientHeight && y <= VertScroll + 2 * ClientHeight);
+  if (!inBand && LaidOut) return;
   const bool notSolved = std::fabs(eq.RelativeResidual) > StopCriteria.RelativeResidual && eq.RelativeResidual != UnsetValue;
   if (notSolved) boldBlockShown_ = true;
-  WriteStr(c + 1, line, std::to_string(std::max(eq.BlockNumber, 0)), notSolved ? tsBold : tsKeepFont);
-  WriteStr(c + 8, line, eq.RelativeResidual == UnsetValue ? kUnsetText : ResidualText(std::fabs(eq.RelativeResidual), 3),
-           tsKeepFont);
-  if (eq.Residual != UnsetValue && eq.Residual < 0) WriteStr(c + 20, line, "-", tsKeepFont);
-  WriteStr(c + 21, line, eq.Residual == UnsetValue ? kUnsetText : ResidualText(std::fabs(eq.Residual), 3), tsKeepFont);
+  if (inBand) {
+    WriteStr(c + 1, line, std::to_string(std::max(eq.BlockNumber, 0)), notSolved ? tsBold : tsKeepFont);
+    WriteStr(c + 8, line,
+             eq.RelativeResidual == UnsetValue ? kUnsetText : ResidualText(std::fabs(eq.RelativeResidual), 3),
+             tsKeepFont);
+    if (eq.Residual != UnsetValue && eq.Residual < 0) WriteStr(c + 20, line, "-", tsKeepFont);
+    WriteStr(c + 21, line, eq.Residual == UnsetValue ? kUnsetText : ResidualText(std::fabs(eq.Residual), 3),
+             tsKeepFont);
+  }
   const std::string text = MarkedText(unit, eq);
-  WriteSpecialStr(equationColumn, line, text);
+  WriteSpecialStr(equationColumn, line, text, inBand);
   if (line >= 0) {
     if (static_cast<int32_t>(ResidualLines.size()) <= line) ResidualLines.resize(static_cast<size_t>(line) + 1, kNoText);
     ResidualLines[static_cast<size_t>(line)] = text;
@@ -238,8 +245,9 @@ std::string TResidualWindow::MarkedText(TProgramUnitRec& unit, TEquationRec& eq)
   while (!text.empty() && text[0] == '~') text.erase(0, 1);
   if (text.find('\xFE') != std::string::npos) {
     TEquationsEditor& editor = EquationsEditor();
-    if (eq.Line >= 0 && eq.Line < editor.LineCount()) {
-      std::string source = editor.LineText(eq.Line);
+    // Equation lines count from 1.
+    if (eq.Line >= 1 && eq.Line <= editor.LineCount()) {
+      std::string source = editor.LineText(eq.Line - 1);
       const size_t call = UpperCase(source).find("CALL");
       if (call != std::string::npos) source = source.substr(call > 0 ? call - 1 : 0);
       if (size_t semi = source.find(';'); semi != std::string::npos) source.resize(semi);
@@ -298,35 +306,40 @@ std::string TResidualWindow::MarkedText(TProgramUnitRec& unit, TEquationRec& eq)
   return text;
 }
 
-void TResidualWindow::WriteSpecialStr(int32_t column, int32_t line, const std::string& text) {
+void TResidualWindow::WriteSpecialStr(int32_t column, int32_t line, const std::string& text, bool paint) {
   int32_t x = ColumnX(column);
   const int32_t y = LineY(line);
   bool bold = false, red = false;
   SelectmyFont(rfNormal);
   if (UseColor) SetTextColor(kBlack);
   const bool found = !PrintingActive && line == FoundLine && FoundLine > 0;
-  for (char ch : text) {
-    if (ch == kBoldMark) {
+  // Each run between two marks is measured and drawn at once.
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(std::string{kBoldMark, kRedMark}, start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) {
+      const std::string run = text.substr(start, end - start);
+      const int32_t width = TextWidthP(run);
+      if (DrawCanvas && paint) {
+        if (found || PrintingActive) {
+          DrawCanvas->SetSolidBrush(found ? MakeColor(255, 255, 0) : kWhite);
+          DrawCanvas->FillRect({x, y, x + width, y + ResultLineHeight});
+        }
+        DrawCanvas->TextOut(x, y, run);
+      }
+      x += width;
+    }
+    if (end >= text.size()) break;
+    if (text[end] == kBoldMark) {
       bold = !bold;
       SelectmyFont(bold ? rfBold : rfNormal);
-      continue;
-    }
-    if (ch == kRedMark) {
+    } else {
       red = !red;
       RedTextShown = true;
       if (UseColor) SetTextColor(red ? MakeColor(255, 0, 0) : kBlack);
-      continue;
     }
-    const std::string one(1, ch);
-    const int32_t width = TextWidthP(one);
-    if (DrawCanvas) {
-      if (found || PrintingActive) {
-        DrawCanvas->SetSolidBrush(found ? MakeColor(255, 255, 0) : kWhite);
-        DrawCanvas->FillRect({x, y, x + width, y + ResultLineHeight});
-      }
-      DrawCanvas->TextOut(x, y, one);
-    }
-    x += width;
+    start = end + 1;
   }
   ResetFont();
   if (UseColor) SetTextColor(kBlack);

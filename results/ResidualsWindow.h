@@ -66,7 +66,8 @@ class TResidualWindow : public TSolutionText {
   void DrawSection(TProgramUnitRec& unit, bool isMain);
   void DrawEquationLine(TProgramUnitRec& unit, TEquationRec& eq, int32_t firstColumn, int32_t equationColumn);
   std::string MarkedText(TProgramUnitRec& unit, TEquationRec& eq);
-  void WriteSpecialStr(int32_t column, int32_t line, const std::string& text);
+  // Draws a marked text (character 1 bold, 3 red) when `paint`; measures it always.
+  void WriteSpecialStr(int32_t column, int32_t line, const std::string& text, bool paint);
   std::string TotalsLine(const TProgramUnitRec& unit) const;
   // Main's equations (or a unit's) in the order the window lists them.
   static std::vector<TEquationRec*> ListingOrder(const TProgramUnitRec& unit);
