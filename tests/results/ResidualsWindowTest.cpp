@@ -129,6 +129,13 @@ TEST_F(ResidualsWindowTest, ComplexModePrefixesTheHalves) {
   EXPECT_EQ(EquationRow(Row(3)), "(i)  z_i = 2");
 }
 
+TEST_F(ResidualsWindowTest, AnExpandedCallShowsItsSourceLine) {
+  MemoryEditor().SetText("a = 1\r\n  CALL m(2: y); b = 3\r\n");
+  AddEquation("\xFE", -1, {y}).Line = 2;
+  Draw();
+  EXPECT_EQ(EquationRow(Row(2)), " CALL m(2: {y})");
+}
+
 TEST_F(ResidualsWindowTest, FindHonoursCaseAndWholeWordsAndContinues) {
   main()->BlockCount = 3;
   AddEquation("ALPHA = 1", 1, {});
