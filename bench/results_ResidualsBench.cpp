@@ -111,3 +111,30 @@ BENCHMARK(BM_ResidualsFirstLayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ombrel
+
+#include "results/SolutionWindow.h"
+
+namespace ombrel {
+namespace {
+
+// The Solution window of the same 12,000 variables repainted scrolled to the middle.
+void BM_SolutionRepaintInTheMiddle(benchmark::State& state) {
+  TBenchWindow b;
+  TSolutionWindow window;
+  window.DrawCanvas = &b.canvas;
+  window.ClientWidth = 800;
+  window.ClientHeight = 600;
+  window.FormActivate();
+  window.FormPaint();
+  window.VertScroll = window.VertRange / 2;
+  for (auto _ : state) {
+    b.canvas.texts = 0;
+    window.FormPaint();
+    benchmark::DoNotOptimize(b.canvas.texts);
+  }
+  state.counters["texts"] = static_cast<double>(b.canvas.texts);
+}
+BENCHMARK(BM_SolutionRepaintInTheMiddle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ombrel
