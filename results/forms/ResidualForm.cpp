@@ -88,6 +88,11 @@ void TResidualForm::FormActivate() {
   View->ScrollTo(0, 0);
 }
 
+void TResidualForm::closeEvent(QCloseEvent* event) {
+  Engine.LaidOut = false;
+  TGForm::closeEvent(event);
+}
+
 void TResidualForm::resizeEvent(QResizeEvent* event) {
   TGForm::resizeEvent(event);
   Engine.FormResize();

@@ -29,6 +29,8 @@ class TResidualForm : public TGForm {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Closing hides the window; the next showing lays it out anew.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void SyncView();

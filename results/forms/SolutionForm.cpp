@@ -110,6 +110,11 @@ TSolutionForm::~TSolutionForm() {
   if (SolutionWindow() == &Engine) RegisterSolutionWindow(nullptr);
 }
 
+void TSolutionForm::closeEvent(QCloseEvent* event) {
+  Engine.Unselect();
+  TGForm::closeEvent(event);
+}
+
 void TSolutionForm::SyncView() { View->SyncTo(Engine); }
 
 void TSolutionForm::ApplyScroll() { View->ScrollTo(Engine.HorzScroll, Engine.VertScroll); }

@@ -39,6 +39,10 @@ class TSolutionForm : public TGForm, public TResultWindowsLink {
   void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound, bool wholeWord,
                        bool matchCase) override;
 
+ protected:
+  // Closing hides the window and drops the selection.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void SyncView();
   void UpdateTabs();

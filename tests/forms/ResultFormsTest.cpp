@@ -45,6 +45,14 @@ TEST_F(ResultFormsTest, F2BringsTheSolutionWindowForwardWithTheValues) {
   const TVariableRec& x = MainProgramUnit()->Var(FindVariable("x"));
   EXPECT_GT(x.Rectangle.Right, x.Rectangle.Left);
 
+  // Closing hides the window and drops a selection.
+  MainProgramUnit()->Var(FindVariable("y")).DisplayCode = -1;
+  solution()->close();
+  EXPECT_FALSE(solution()->isVisible());
+  EXPECT_EQ(MainProgramUnit()->Var(FindVariable("y")).DisplayCode, 1);
+  main->Solution1Click();
+  QApplication::processEvents();
+
   // Copy puts the text (through the platform) and a picture of the window on the clipboard.
   main->Copy1Click();
   EXPECT_EQ(platform().clipboard, "Variables in Main\r\nx=7 \r\ny=3 \r\n");
