@@ -71,6 +71,11 @@ TSolutionForm::TSolutionForm(QWidget* parent) : TGForm(cwSolution, parent) {
     SyncView();
     Engine.DrawCanvas = &canvas;
     Engine.FormPaint();
+    // A key variable being dragged shows where it would land.
+    if (Engine.Dragging) {
+      canvas.SetSolidBrush(MakeColor(128, 128, 128));
+      canvas.FrameRect(Engine.DragRect);
+    }
     Engine.DrawCanvas = nullptr;
     View->SetRanges(Engine.HorzRange, Engine.VertRange);
     TabControl->setGeometry(0, 0, View->viewport()->width(), 27);
@@ -85,7 +90,9 @@ TSolutionForm::TSolutionForm(QWidget* parent) : TGForm(cwSolution, parent) {
     Engine.FormDblClick();
   };
   View->mouseMove = [this](QMouseEvent* e) {
+    const bool wasDragging = Engine.Dragging;
     Engine.FormMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+    if (Engine.Dragging || wasDragging) View->viewport()->update();
   };
   View->mouseRelease = [this](QMouseEvent* e) {
     Engine.FormMouseUp(e->position().toPoint().x(), e->position().toPoint().y());
