@@ -3,6 +3,8 @@
 // not square opens the Debug window, and the format dialog applies its edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include "results/forms/ResidualForm.h"
 #include "results/forms/ResultView.h"
 #include "results/forms/SolutionForm.h"
+#include "support/RecordingCanvas.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -73,15 +76,28 @@ TEST_F(ResultFormsTest, F2BringsTheSolutionWindowForwardWithTheValues) {
 TEST_F(ResultFormsTest, AModelOneEquationShortOpensTheDebugWindow) {
   Start();
   platform().answers = {mrYes};
-  Type("x + y = 10\nz = x + yy");
+  // yy was meant to be y: one equation short.
+  Type("x + y = 10\nx - y = 4\nz = x + yy");
   QTest::keyClick(frame(), Qt::Key_F2);
   QApplication::processEvents();
   auto* debug = dynamic_cast<TDebugForm*>(frame()->ChildWindow(cwDebug));
   ASSERT_NE(debug, nullptr);
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
   debug->View->viewport()->repaint();
-  EXPECT_EQ(debug->Engine.Caption, "Debug");
-  EXPECT_GT(debug->Engine.OnceListLine, 0);
+  EXPECT_EQ(debug->windowTitle(), "Debug");
+  // The listing of the compiled model, on a recording canvas.
+  testing::RecordingCanvas canvas;
+  debug->Engine.DrawCanvas = &canvas;
+  debug->Engine.FormPaint();
+  debug->Engine.DrawCanvas = nullptr;
+  std::vector<std::string> lines;
+  for (const auto& t : canvas.texts) lines.push_back(t.Text);
+  auto has = [&lines](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+  EXPECT_TRUE(has(GetMessageText(545)));
+  EXPECT_TRUE(has("yy"));
+  EXPECT_TRUE(has("Your problem definition is missing one equation that likely involves one or more "));
+  EXPECT_TRUE(has("of the following variables."));
+  EXPECT_TRUE(has(" Block "));
 }
 
 TEST_F(ResultFormsTest, TheFormatDialogAppliesItsEdits) {

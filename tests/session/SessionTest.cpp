@@ -64,7 +64,7 @@ TEST_F(SessionTest, ADebugWindowAndTheFormatDialogOnScreen) {
   Start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
   platform().answers = {mrYes};
-  Type("x + y = 10\nz = x + yy");
+  Type("x + y = 10\nx - y = 4\nz = x + yy");
   QTest::keyClick(frame(), Qt::Key_F2);
   QTest::qWait(200);
   ASSERT_NE(frame()->ChildWindow(cwDebug), nullptr);
