@@ -100,6 +100,35 @@ TEST_F(ResultFormsTest, AModelOneEquationShortOpensTheDebugWindow) {
   EXPECT_TRUE(has(" Block "));
 }
 
+TEST_F(ResultFormsTest, ADoubleClickOnAValueOpensTheFormatDialog) {
+  Start();
+  Type("x = 1.5");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_EQ(frame()->ActiveSlot(), cwSolution);
+  solution()->View->viewport()->repaint();
+  CurrentProgramUnit = MainProgramUnit();
+  const TLongRect r = MainProgramUnit()->Var(FindVariable("x")).Rectangle;
+  ASSERT_GT(r.Right, r.Left);
+  QString title;
+  QTimer::singleShot(100, [&title] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      title = dialog->windowTitle();
+      dialog->close();
+    }
+  });
+  const QPoint at(r.Left + 4 - solution()->View->HorzScroll(), r.Top + 4 - solution()->View->VertScroll());
+  // Presses count 100 ms after the activation (the test clock is the
+  // platform's); a double click is a press, then the double click.
+  now += 150;
+  QTest::mouseClick(solution()->View->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(MainProgramUnit()->Var(FindVariable("x")).DisplayCode, -1);
+  QTest::mouseDClick(solution()->View->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(title, "Format Selected Variables");
+  // The selection made for the dialog is dropped after it.
+  EXPECT_EQ(MainProgramUnit()->Var(FindVariable("x")).DisplayCode, 1);
+}
+
 TEST_F(ResultFormsTest, TheFormatDialogAppliesItsEdits) {
   Start();
   Type("x = 1.5");
