@@ -323,6 +323,8 @@ bool TKUV_D::HasUnitErrors() { return false; }
 
 void TKUV_D::Undo1Click() {
   if (ActiveChildWindow == cwEquations) EquationUndo();
+  if (ActiveChildWindow == cwSolution)
+    if (TResultWindowsLink* results = ResultWindows()) results->UndoFormat();
 }
 
 void TKUV_D::Cut1Click() {
