@@ -14,6 +14,7 @@
 namespace ombrel {
 
 int32_t AutoFormatDigits = 4;
+TNumberFormat MessageNumberFormat{fkAutomatic, 4};
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/SystemSettings.h"
 #include "properties/steam/SteamCore.h"
+#include "units/UnitsCheck.h"
 
 namespace ombrel {
 
@@ -319,7 +320,7 @@ void TKUV_D::DoDiagramUpdate() {
   if (ErrorNumber <= 0) SolverCalls.solveSingleUnknownEquations(false);
 }
 
-bool TKUV_D::HasUnitErrors() { return false; }
+bool TKUV_D::HasUnitErrors() { return CheckModelUnits(); }
 
 void TKUV_D::Undo1Click() {
   if (ActiveChildWindow == cwEquations) EquationUndo();
