@@ -38,6 +38,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
 #include "units/UnitsCheck.h"
+#include "units/UnitsList.h"
 
 namespace ombrel {
 namespace {
@@ -190,6 +191,7 @@ int Run(const std::string& modelArgument, bool units) {
     return kCannotRun;
   }
   ReadWorkingFolderPreferences();
+  InstallUnitListLinks();
   ModelTextEncoding = file->encoding;
   const std::string modelFolder = modelPath.parent_path().string();
   if (!ec && chdir(modelFolder.c_str()) == 0) AddSearchFolder(Utf8ToWin1252(modelFolder));

@@ -162,6 +162,15 @@ bool TUnitWalk::Pop(int32_t n) {
   return true;
 }
 
+// The unit table's look-up names the missing unit upper-cased; the message
+// shows it as the user wrote it.
+void RestoreWrittenUnitName(const std::string& units) {
+  const std::string& missing = MessageParams[1];
+  if (missing.empty()) return;
+  const size_t p = UpperCase(units).find(UpperCase(missing));
+  if (p != std::string::npos) SetMessageParam(1, units.substr(p, missing.size()));
+}
+
 void TUnitWalk::AppendErrorLocation(const std::string& what, const std::string& name) {
   std::string suffix = what + name;
   CutInPlace(suffix, 53);
@@ -185,6 +194,7 @@ void TUnitWalk::PushVariable(const TVariableRec& v, const std::string& name) {
   std::string units;
   StringVarText(v.Units, 0, units);
   if (!SetUnits(*e, Trim(units))) {
+    RestoreWrittenUnitName(units);
     ErrorHelpContext = kHelpUnits;
     AppendErrorLocation(" appearing in variable ", v.Name);
   }
@@ -213,6 +223,7 @@ void TUnitWalk::PushLocal(int32_t index) {
   std::string units;
   StringVarText(local.Units, routine_, units);
   if (!SetUnits(*e, Trim(units))) {
+    RestoreWrittenUnitName(units);
     ErrorHelpContext = kHelpUnits;
     AppendErrorLocation(" appearing in variable ", local.Name);
   }
@@ -628,7 +639,7 @@ void TUnitWalk::ListFunction() {
   const TUnitStackRec& ref = At(first + n - 1);
   SetMessageParam(2, ref.text + " [" + ref.units + "]");
   Extended lowest = UnsetValue, highest = -UnsetValue, sum = 0;
-  for (int32_t j = first; j < first + n; ++j) {
+  for (int32_t j = first + n - 1; j >= first; --j) {
     const TUnitStackRec& a = At(j);
     if (j < first + n - 1 && !a.literal && !SameDimensions(a.dims, ref.dims)) {
       SetMessageParam(1, a.text + " [" + a.units + "]");
