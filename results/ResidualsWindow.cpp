@@ -14,6 +14,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "units/UnitsCheck.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
@@ -231,6 +232,13 @@ void TResidualWindow::DrawEquationLine(TProgramUnitRec& unit, TEquationRec& eq, 
     if (eq.Residual != UnsetValue && eq.Residual < 0) WriteStr(c + 20, line, "-", tsKeepFont);
     WriteStr(c + 21, line, eq.Residual == UnsetValue ? kUnsetText : ResidualText(std::fabs(eq.Residual), 3),
              tsKeepFont);
+    if (AutoCheckUnits()) {
+      TProgramUnitRec* saved = CurrentProgramUnit;
+      CurrentProgramUnit = &unit;
+      const int16_t status = CachedUnitStatus(eq, 0);
+      CurrentProgramUnit = saved;
+      WriteStr(c + 34, line, eq.CheckUnitsFlag == 0 ? " X" : status == 0 ? " OK" : " ?", tsKeepFont);
+    }
   }
   const std::string text = MarkedText(unit, eq);
   WriteSpecialStr(equationColumn, line, text, inBand);
