@@ -47,14 +47,40 @@ bool IsDimensionless(const TDimensionVector& d) {
   return true;
 }
 
+bool NeedsFactorParentheses(std::string_view s) {
+  if (!s.empty() && s.front() == '(' && s.back() == ')') return false;
+  return (!s.empty() && s.front() == '-') || s.find_first_of("*/^") != std::string_view::npos;
+}
+
+// The appends below build the texts in place, in strings whose capacity the
+// walk keeps, so that composing takes no heap memory.
+void AppendFactor(std::string& out, std::string_view s) {
+  const bool wrap = NeedsFactorParentheses(s);
+  if (wrap) out += '(';
+  out += s;
+  if (wrap) out += ')';
+}
+
+void AppendTerm(std::string& out, std::string_view s) {
+  const bool wrap = s.find_first_of("-+") != std::string_view::npos;
+  if (wrap) out += '(';
+  out += s;
+  if (wrap) out += ')';
+}
+
 // One walk of one equation. The stack lives as long as the program, so its
 // strings keep their capacity from one equation to the next.
 class TUnitWalk {
  public:
+  static constexpr size_t kTextRoom = 2 * kShortStringCapacity + 8;
+
   TUnitWalk() {
+    left_.reserve(kTextRoom);
+    right_.reserve(kTextRoom);
+    scratch_.reserve(kTextRoom);
     for (TUnitStackRec& e : stack_) {
-      e.units.reserve(256);
-      e.text.reserve(256);
+      e.units.reserve(kTextRoom);
+      e.text.reserve(kTextRoom);
     }
   }
 
@@ -111,7 +137,7 @@ class TUnitWalk {
   size_t constantCursor_ = 0;
   size_t stringCursor_ = 0;
   TSubstance* currentObject_ = nullptr;
-  std::string left_, right_;
+  std::string left_, right_, scratch_;
   TDimensionVector scratchDims_{};
 };
 
@@ -276,7 +302,10 @@ void TUnitWalk::AddOrSubtract(int32_t word) {
   t.text += word == owAdd ? '+' : (word == owSubtract ? '-' : '=');
   t.text += r.text;
   CutInPlace(t.text, kShortStringCapacity);
-  if (word == owEquals) t.text = ParenthesizeFactor(t.text);
+  if (word == owEquals && NeedsFactorParentheses(t.text)) {
+    t.text.insert(t.text.begin(), '(');
+    t.text += ')';
+  }
 }
 
 void TUnitWalk::Multiply() {
@@ -284,19 +313,26 @@ void TUnitWalk::Multiply() {
   TUnitStackRec& t = Top();
   TUnitStackRec& r = At(top_ + 1);
   t.literal = t.literal && r.literal;
+  t.units.clear();
   if (right_.empty()) {
-    t.units = ParenthesizeFactor(left_);
+    AppendFactor(t.units, left_);
   } else if (left_.empty()) {
-    t.units = ParenthesizeFactor(right_);
+    AppendFactor(t.units, right_);
   } else {
-    t.units = ParenthesizeFactor(left_) + "*" + ParenthesizeFactor(right_);
+    AppendFactor(t.units, left_);
+    t.units += '*';
+    AppendFactor(t.units, right_);
   }
   CutInPlace(t.units, kShortStringCapacity);
   t.factor *= r.factor;
   const Extended v = t.value * r.value;
   t.value = std::isfinite(v) ? v : 1;
-  t.text = ParenthesizeTerm(t.text) + "*" + ParenthesizeTerm(r.text);
-  CutInPlace(t.text, kShortStringCapacity);
+  scratch_.clear();
+  AppendTerm(scratch_, t.text);
+  scratch_ += '*';
+  AppendTerm(scratch_, r.text);
+  CutInPlace(scratch_, kShortStringCapacity);
+  t.text.assign(scratch_);
   for (size_t k = 0; k < 8; ++k) t.dims[k] += r.dims[k];
 }
 
@@ -307,16 +343,26 @@ void TUnitWalk::Divide() {
   t.literal = t.literal && r.literal;
   if (r.factor != 0) t.factor /= r.factor;
   if (r.value != 0) t.value /= r.value;
+  t.units.clear();
   if (right_.empty()) {
-    t.units = ParenthesizeFactor(left_);
+    AppendFactor(t.units, left_);
   } else if (left_.empty()) {
-    t.units = "1/" + ParenthesizeFactor(right_);
+    t.units += "1/";
+    AppendFactor(t.units, right_);
   } else {
-    t.units = "(" + left_ + ")/(" + right_ + ")";
+    t.units += '(';
+    t.units += left_;
+    t.units += ")/(";
+    t.units += right_;
+    t.units += ')';
   }
   CutInPlace(t.units, kShortStringCapacity);
-  t.text = ParenthesizeTerm(t.text) + "/" + ParenthesizeTerm(r.text);
-  CutInPlace(t.text, kShortStringCapacity);
+  scratch_.clear();
+  AppendTerm(scratch_, t.text);
+  scratch_ += '/';
+  AppendTerm(scratch_, r.text);
+  CutInPlace(scratch_, kShortStringCapacity);
+  t.text.assign(scratch_);
   for (size_t k = 0; k < 8; ++k) t.dims[k] -= r.dims[k];
 }
 

@@ -1,0 +1,28 @@
+// solve --units: the units listing after a solve, one line per problem.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "SolveTool.h"
+
+namespace ombrel {
+namespace {
+
+TEST(UnitsCheckToolTest, ListsTheEquationsWithUnitProblemsAfterTheSolution) {
+  testing::TempFolder folder;
+  const std::string path = folder / "units.txt";
+  std::ofstream(path, std::ios::binary) << "L = 2 [m]\r\nD = 50 [cm]\r\nT = 3 [s]\r\nX = L + D\r\nY = L + T\r\n"
+                                           "A = L^2\r\nZ = L + 0.5 [m]\r\n";
+  const testing::TSolveRun run = testing::RunSolveTool(path, folder.path(), OMBREL_SOLVE_TOOL, "--units");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string listing = run.Out.substr(run.Out.find("\n4\t"));
+  // Z takes the units of L from the solve, so its sum is consistent.
+  EXPECT_EQ(listing,
+            "\n4\t100\tThe units of L [m] and D [cm] differ by a factor of 100.\n"
+            "5\t100\tThe dimensions of L [m] and T [s] are inconsistent.\n"
+            "6\t100\tThe dimensions of A [dimensionless] and (L)^2 [m^2] are inconsistent.\n");
+}
+
+}  // namespace
+}  // namespace ombrel
