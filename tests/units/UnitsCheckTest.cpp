@@ -223,3 +223,44 @@ TEST_F(UnitsCheckTest, TheModelCheckStopsAtTheFirstProblemAndStoresStatuses) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+TEST_F(UnitsCheckTest, PropertyInputsMustCarryTheUnitsOfTheUnitSettings) {
+  Solve({"T1 = 300", "h = Enthalpy(Air, T=T1)"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("T1", "F");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "Enthalpy expects a temperature input with units of [C] but the units are [F].");
+  SetUnits("T1", "C");
+  SetUnits("h", UnitLabel(3).c_str());
+  EXPECT_EQ(Check(2), 0) << ErrorText;
+  // The result carries the units of the property.
+  SetUnits("h", "Btu/lbm");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_NE(ErrorText.find("differ by a factor"), std::string::npos) << ErrorText;
+}
+
+// y = ARRAYELMT(k = 1, name, index, count)*w as the compiler writes it: the
+// element is found by its name, and an absent one is error 321.
+TEST_F(UnitsCheckTest, AnArrayElementTakesTheUnitsOfItsVariable) {
+  Solve({"x[1] = 2", "y = 3", "w = 1"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("x[1]", "m");
+  SetUnits("y", "cm");
+  TEquationRec* e = EquationOnLine(2);
+  e->Constants = {1, 1, 2};
+  e->ConstantUnits = {0, 0, 0};
+  e->StringConstants = {StoreStringValue("x")};
+  e->Code = {tgVariable, FindVariable("y"), tgConstant, tgStringConstant, tgConstant, tgConstant,
+             opArrayElement, tgVariable, FindVariable("w"), owMultiply, owEquals};
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "The units of y [cm] and x[1] * w [m] differ by a factor of 0.01.");
+  e->Constants = {1, 7, 2};
+  EXPECT_EQ(Check(2), 321);
+  EXPECT_EQ(MessageParams[1], "X[7]");
+}
+
+}  // namespace
+}  // namespace ombrel
