@@ -14,11 +14,11 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
-#include "units/UnitsCheck.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
 #include "results/ResultState.h"
+#include "units/UnitsCheck.h"
 
 namespace ombrel {
 
@@ -451,6 +451,29 @@ void TResidualWindow::IgnoreUnitConversionErrors1Click() {
   ClickedEquation->CheckUnitsFlag = ClickedEquation->CheckUnitsFlag ? 0 : 1;
   ModelSaved = false;
   Invalidate();
+}
+
+bool TResidualWindow::CheckUnits1Click() {
+  if (!ClickedEquation) return false;
+  TProgramUnitRec* saved = CurrentProgramUnit;
+  for (auto& u : ProgramUnits)
+    if (u)
+      for (TEquationRec* e = u->FirstEquation; e; e = e->Next)
+        if (e == ClickedEquation) CurrentProgramUnit = u.get();
+  ErrorNumber = 0;
+  ErrorText.clear();
+  CheckEquationUnits(ClickedEquation, 0, 0, 0);
+  CurrentProgramUnit = saved;
+  const int32_t status = ErrorNumber;
+  ErrorNumber = 0;
+  ErrorHelpContext = 0;
+  ClickedEquation->UnitCheckStatus = static_cast<int16_t>(status & 0xFFFF);
+  if (status == 0) {
+    ShowAlert(GetMessageText(461), 1, false);
+    return false;
+  }
+  const std::string text = status == 100 || !ErrorText.empty() ? ErrorText : GetMessageText(status);
+  return ShowAlert(text + "  Show Variable Information?", 5, false) == mrYes;
 }
 
 }  // namespace ombrel

@@ -58,6 +58,22 @@ TEST_F(UnitsCheckDisplayTest, TheResidualsWindowShowsEachEquationsUnitsStatus) {
   EXPECT_EQ(main()->FirstEquation->Next->UnitCheckStatus, 100);
 }
 
+TEST_F(UnitsCheckDisplayTest, TheCheckUnitsItemTellsTheFindingAndOffersTheVariables) {
+  TResidualWindow window;
+  window.ClickedEquation = &Equation("x = y", 1, x, y);
+  THeadlessPlatform& headless = platform();
+  headless.shown.clear();
+  EXPECT_FALSE(window.CheckUnits1Click());
+  ASSERT_EQ(headless.shown.size(), 1u);
+  EXPECT_EQ(headless.shown[0].text, GetMessageText(461));
+  window.ClickedEquation = &Equation("x = z", 2, x, z);
+  headless.answers.push_back(mrYes);
+  EXPECT_TRUE(window.CheckUnits1Click());
+  ASSERT_EQ(headless.shown.size(), 2u);
+  EXPECT_EQ(headless.shown[1].text,
+            "The dimensions of x [m] and z [s] are inconsistent.  Show Variable Information?");
+}
+
 TEST_F(UnitsCheckDisplayTest, TheSolutionWindowCountsTheProblems) {
   Equation("x = y", 1, x, y);
   TSolutionWindow window;
