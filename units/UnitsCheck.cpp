@@ -20,6 +20,8 @@
 #include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
 #include "evaluator/LookupFileList.h"
+#include "tables/TableRecords.h"
+#include "tables/TableStore.h"
 #include "units/ConvertRepair.h"
 #include "units/UnitText.h"
 
@@ -1115,6 +1117,81 @@ void TableColumnUnits(int32_t word, const TUnitStackRec* entries, int32_t count,
   if (units.size() >= 2 && units.front() == '[') units = units.substr(1, units.size() - 2);
 }
 
+// The units of the column a table sum or TableValue reads in the Parametric
+// or Lookup window; a named column switches the window to the table's tab.
+void WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::string& units) {
+  units.clear();
+  const int32_t code = word == opTableSum ? static_cast<int32_t>(entries[0].value) : 0;
+  const bool parametric = word == opTableValue || code == tsSumParametric || code == tsAvgParametric;
+  const int32_t kind = parametric ? tkParametric : tkLookup;
+  TTableWindow* window = TableWindow(kind);
+  if (!window) {
+    ErrorNumber = 81;
+    return;
+  }
+  const TUnitStackRec& nameEntry = entries[word == opTableSum ? 1 : 0];
+  const int32_t columnReference = static_cast<int32_t>(entries[word == opTableSum ? 2 : 2].value);
+  const std::string tableName = GetStringValue(static_cast<int32_t>(nameEntry.value));
+  std::string written = std::to_string(columnReference);
+  bool byName = false;
+  if (word == opTableSum && columnReference > kTableNameVariableOffset) {
+    const std::string variable = GetStringValue(columnReference - kTableNameVariableOffset);
+    const int32_t v = MainProgramUnit() ? FindVariable(variable) : 0;
+    if (v <= 0) {
+      ErrorNumber = kStatusUndefined;
+      SetMessageParam(1, variable);
+      return;
+    }
+    written = GetStringValue(static_cast<int32_t>(MainProgramUnit()->Var(v).Value));
+    byName = true;
+  } else if (columnReference > kColumnNameOffset) {
+    written = GetStringValue(columnReference - kColumnNameOffset);
+    byName = true;
+  }
+  int32_t number = 0;
+  if (window->ExistingName(tableName, number) && number != window->CurrentTable && byName)
+    window->SelectTab(number - 1);
+  TColumnList& columns = window->Columns();
+  int32_t column = columnReference;
+  if (byName) {
+    column = 0;
+    const std::string upper = UpperCase(written);
+    for (const auto& c : columns) {
+      std::string name;
+      if (parametric) {
+        const TProgramUnitRec* main = MainProgramUnit();
+        if (main && main->HasVariable(c->Variable)) name = main->Var(c->Variable).UpperName;
+      } else {
+        name = GetColumnName(c.get());
+      }
+      if (UpperCase(name) == upper) column = c->Number;
+    }
+  }
+  if (column < 1 || column > static_cast<int32_t>(columns.size())) {
+    if (word == opTableValue) {
+      SetMessageParam(1, written);
+      ErrorNumber = 78;
+    } else {
+      SetMessageParam(1, written);
+      SetMessageParam(2, GetTableKindName(kind));
+      SetMessageParam(3, tableName);
+      ErrorNumber = 82;
+    }
+    return;
+  }
+  const TColumnRec& c = *columns[static_cast<size_t>(column - 1)];
+  if (parametric) {
+    const TProgramUnitRec* main = MainProgramUnit();
+    if (main && main->HasVariable(c.Variable)) StringVarText(main->Var(c.Variable).Units, 0, units);
+    return;
+  }
+  uint8_t flag = 0;
+  const int32_t saved = ErrorNumber;
+  window->GetMyCell(number, rcColumnUnits, column, units, flag, wcString);
+  ErrorNumber = saved;
+  if (units.size() > 2 && units.front() == '[') units = units.substr(1, units.size() - 2);
+}
+
 void TUnitWalk::TableFunction(int32_t word) {
   // Entries each form takes, its sub-code included.
   int32_t consumed = 0;
@@ -1139,10 +1216,9 @@ void TUnitWalk::TableFunction(int32_t word) {
     const int32_t k = static_cast<int32_t>(At(base).value);
     text = k >= 1 && k <= 4 ? kSums[k - 1] : "";
   }
-  if (word == opInterpolate || word == opLookup || word == opTableSum || word == opTableValue) {
-    TableColumnUnits(word, &At(base), consumed, units);
-    if (ErrorNumber > 0) return;
-  }
+  if (word == opInterpolate || word == opLookup) TableColumnUnits(word, &At(base), consumed, units);
+  if (word == opTableSum || word == opTableValue) WindowColumnUnits(word, &At(base), units);
+  if (ErrorNumber > 0) return;
   top_ = base;
   TUnitStackRec& r = Top();
   r.text = text;

@@ -20,6 +20,7 @@
 #include "core/UnitSettings.h"
 #include "core/WindowLinks.h"
 #include "support/EngineTest.h"
+#include "tables/TableStore.h"
 #include "units/UnitsCheck.h"
 
 namespace ombrel {
@@ -260,6 +261,42 @@ TEST_F(UnitsCheckTest, AnArrayElementTakesTheUnitsOfItsVariable) {
   e->Constants = {1, 7, 2};
   EXPECT_EQ(Check(2), 321);
   EXPECT_EQ(MessageParams[1], "X[7]");
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// s = SumParametric('Table 1', c$, 1, 2) as compiled: the column named by a
+// string variable, which must exist; the sum takes the column variable's units.
+TEST_F(UnitsCheckTest, ATableSumTakesTheUnitsOfItsColumn) {
+  Solve({"s = 1", "x = 2", "c$ = 'x'"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("s", "kg");
+  SetUnits("x", "kg");
+  TEquationRec* e = EquationOnLine(1);
+  const int32_t table = StoreStringValue("Table 1");
+  const int32_t missing = StoreStringValue("d$") + kTableNameVariableOffset;
+  e->Constants = {tsSumParametric, static_cast<Extended>(missing), 1, 2};
+  e->ConstantUnits = {0, 0, 0, 0};
+  e->StringConstants = {table};
+  e->Code = {tgVariable, FindVariable("s"), tgConstant, tgStringConstant, tgConstant, tgConstant, tgConstant,
+             opTableSum, owEquals};
+  EXPECT_EQ(Check(1), 81) << "no Parametric table";
+  ParametricColumnVars.assign(1, 0);
+  ParametricColumnVars.push_back(static_cast<int16_t>(FindVariable("x")));
+  TTableWindow* window = SetUpTable(tkParametric, 2, 1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Check(1), 321);
+  EXPECT_EQ(MessageParams[1], "d$");
+  e->Constants[1] = StoreStringValue("c$") + kTableNameVariableOffset;
+  EXPECT_EQ(Check(1), 0) << ErrorText;
+  SetUnits("s", "g");
+  EXPECT_EQ(Check(1), 100);
+  EXPECT_EQ(ErrorText, "The units of s [g] and SumParametric( ) [kg] differ by a factor of 0.001.");
+  DestroyTableWindow(tkParametric);
 }
 
 }  // namespace
