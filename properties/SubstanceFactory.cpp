@@ -4,6 +4,7 @@
 
 #include "core/ErrorState.h"
 #include "core/ModelRecords.h"
+#include "core/ModelReset.h"
 #include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
@@ -12,6 +13,8 @@
 #include "properties/idealgas/IdealGasData.h"
 #include "properties/idealgas/IdealGasSubstance.h"
 #include "properties/idealgas/UserIdealGas.h"
+#include "properties/martinhou/MartinHouCoefficients.h"
+#include "properties/martinhou/MartinHouState.h"
 
 namespace ombrel {
 
@@ -152,6 +155,7 @@ bool IsFluidIndex(int32_t index) {
 
 void ClearFluidSlot(int32_t index) {
   if (index >= 1 && static_cast<size_t>(index) <= kIdealGasCacheCells) IdealGasDataCache[static_cast<size_t>(index - 1)].reset();
+  ClearMartinHouCoefRecord(index);
 }
 
 }  // namespace
@@ -252,12 +256,18 @@ void RenewPropertyObjects(TEquationRec& equation) {
   }
 }
 
-void ClearPropertyCaches() { ClearIdealGasDataCache(); }
+void ClearPropertyCaches() {
+  ClearIdealGasDataCache();
+  ClearMartinHouCoefRecords();
+  MartinHouLastFluid = 0;
+}
 
 void InstallPropertyLibrary() {
   SubstanceLinks.resolveSubstanceName = ResolveSubstanceName;
   PropertyLibraryLinks.clearFluidCaches = ClearPropertyCaches;
   PropertyLibraryLinks.clearFluidSlot = ClearFluidSlot;
+  SetResetHook(TResetHook::PropertyCaches, ResetMartinHouLastState);
+  SetResetHook(TResetHook::ClearedPropertyCaches, ClearMartinHouLastState);
 }
 
 }  // namespace ombrel
