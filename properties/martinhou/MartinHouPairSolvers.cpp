@@ -49,7 +49,9 @@ void SuperheatedTH(Extended T, Extended h) {
 }
 
 void SuperheatedTU(Extended T, Extended u) {
-  Extended P = W.P;
+  // Started at the saturation pressure the search's first probe lands in the
+  // liquid, whose internal energy stalls it there: it starts below instead.
+  Extended P = 0.5L * W.P;
   MartinHouSecant(P, ResIntEnergyTP, T, u, kMartinHouEps);
   if (ErrorNumber > 0) return;
   W.T = T;
@@ -149,6 +151,30 @@ bool NegativePressure(Extended P) {
 // The pressure of a blend's mixture of quality x at T; pd for a pure fluid.
 Extended MixturePressure(const TMartinHouPair& in, Extended x, Extended pb, Extended pd) {
   return in.IsBlend ? pb + x * (pd - pb) : pd;
+}
+
+// The mixture of internal energy u at P of a pure fluid; false when u is
+// beyond the saturated vapour's. The search in T that follows it finds only
+// single-phase states: at the saturation temperature its residual jumps from
+// the liquid's to the vapour's.
+bool SaturatedPU(const TMartinHouPair& in, Extended P, Extended u) {
+  ClearError();
+  Extended Tb, Td;
+  MartinHouSatTemps(P, in.IsBlend, Tb, Td);
+  if (ErrorNumber > 0) return false;
+  TMartinHouSatTerms t;
+  SaturationTerms(Tb, P, t);
+  const Extended ug = t.hg - kMartinHouJu * P * t.vg;
+  const Extended ufg = t.hfg - kMartinHouJu * P * (t.vg - t.vf);
+  const Extended x = 1 - (ug - u) / ufg;
+  if (ErrorNumber > 0 || x > 1 || x < 0) return false;
+  W.T = Tb;
+  W.P = P;
+  W.x = x;
+  WriteMixture(x, t);
+  W.u = u;
+  W.h = u + kMartinHouJu * P * W.v;
+  return true;
 }
 
 }  // namespace
@@ -526,6 +552,7 @@ void MHSolvePU(TMartinHouPair& in) {
     return;
   }
   W.P = P;
+  if (!in.IsBlend && P < MHCoef(mhPc) && SaturatedPU(in, P, u)) return;
   Extended T;
   if (P >= MHCoef(mhPc)) {
     T = Tc();
