@@ -12,6 +12,7 @@
 #include "core/Substance.h"
 #include "properties/martinhou/MartinHouCoefficients.h"
 #include "properties/martinhou/MartinHouEquation.h"
+#include "properties/martinhou/MartinHouSolvers.h"
 #include "properties/martinhou/MartinHouState.h"
 #include "support/PropertyTest.h"
 
@@ -155,6 +156,276 @@ TEST_F(MartinHouStateTest, RoundTripsOverEveryPair) {
       }
     }
   }
+}
+
+// The saturated-liquid volume at T K in m3/kg, from the correlation.
+Extended LiquidVolumeSI(Extended tKelvin) {
+  Extended v = 1 / MartinHouLiquidDensity(tKelvin * 1.8L);
+  ConvertFromEnglish(pkVolume, v, 100);
+  return v;
+}
+
+TEST_F(MartinHouStateTest, CompressedLiquidsAreTheSaturatedLiquidUnderPressure) {
+  Use(9);
+  State(1, 273.15L, 7, 0);
+  const TState liquid = Snapshot();
+  // kJ/kg of 0.18509 Btu/(psia ft3) times P v in kPa m3/kg.
+  const Extended pvWork = (0.18509L / 0.42992L) / (6.894758L / 16.01846L);
+
+  // (T, P): the liquid at T, its own volume, h = u + P v; the warning names the fluid.
+  CaughtWarnings().clear();
+  State(1, 273.15L, 2, 1000);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Last(7), -100);
+  EXPECT_NEAR(Last(2), 1000, 1e-9L);
+  EXPECT_NEAR(Last(6), LiquidVolumeSI(273.15L), 1e-15L);
+  EXPECT_NEAR(Last(4), liquid.value[4], 1e-9L);
+  EXPECT_NEAR(Last(3) - Last(4), pvWork * 1000 * Last(6), 1e-9L);
+  ASSERT_EQ(CaughtWarnings().size(), 1u);
+  EXPECT_EQ(CaughtWarnings()[0],
+            "Properties for R134a in the subcooled region have been estimated assuming the fluid to be incompressible.");
+
+  // (T, v) below the liquid's volume: the saturated liquid's h and s, v kept.
+  State(1, 273.15L, 6, 0.5L * liquid.value[6]);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Last(7), -100);
+  EXPECT_EQ(Last(6), 0.5L * liquid.value[6]);
+  EXPECT_NEAR(Last(5), liquid.value[5], 1e-9L);
+  EXPECT_NEAR(Last(3), liquid.value[3], 1e-9L);
+
+  // (P, h) below the liquid's enthalpy: h and P kept, T of the saturated liquid of h.
+  State(2, 1000, 3, liquid.value[3] - 20);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Last(7), -100);
+  EXPECT_NEAR(Last(2), 1000, 1e-9L);
+  EXPECT_EQ(Last(3), liquid.value[3] - 20);
+  const Extended tPH = Last(1);
+  EXPECT_LT(tPH, 273.15L);
+  State(1, tPH, 7, 0);
+  EXPECT_NEAR(Last(3), liquid.value[3] - 20, 1e-3L);
+
+  // (h, s): the pressure under which the liquid of entropy s has enthalpy h.
+  State(3, liquid.value[3] + 1, 5, liquid.value[5]);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Last(7), -100);
+  EXPECT_EQ(Last(3), liquid.value[3] + 1);
+  EXPECT_GT(Last(2), liquid.value[2]);
+  EXPECT_NEAR(Last(1), 273.15L, 1e-3L);
+
+  // (s, v) there gives a negative quality of the mixture formulas, not -100.
+  State(5, liquid.value[5], 6, liquid.value[6] * 0.95L);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_LT(Last(7), 0);
+  EXPECT_GT(Last(7), -100);
+}
+
+TEST_F(MartinHouStateTest, ChecksOfTheGivenPairComeFirstAlsoInTheTestCall) {
+  Use(9);
+  struct Case {
+    int32_t count, kind1, kind2, wanted, error, help;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 3, kErrTwoInputsNeeded, kHelpPropertyFunction},
+      {1, 0, 0, 3, kErrPropertyIndicator, kHelpPropertyFunction},
+      {2, 1, 1, 3, kErrSameInputKinds, 0},
+      {2, 1, 2, 1, kErrInputIsWanted, kHelpPropertyFunction},
+      {2, 3, 1, 1, kErrInputIsWanted, kHelpPropertyFunction},
+  };
+  for (const Case& c : cases) {
+    for (uint8_t quiet : {0, 1}) {
+      SCOPED_TRACE(c.error);
+      ClearError();
+      ErrorHelpContext = 0;
+      TMartinHouRequest rq;
+      rq.Quiet = quiet;
+      rq.InputCount = c.count;
+      rq.Kind1 = c.kind1;
+      rq.Kind2 = c.kind2;
+      rq.Wanted = c.wanted;
+      rq.Value1 = 300;
+      rq.Value2 = 100;
+      MartinHouState(rq);
+      EXPECT_EQ(ErrorNumber, c.error);
+      EXPECT_EQ(ErrorHelpContext, c.help);
+    }
+  }
+  // The test call computes nothing.
+  ClearError();
+  TMartinHouRequest rq;
+  rq.Quiet = 1;
+  rq.InputCount = 2;
+  rq.Kind1 = 1;
+  rq.Kind2 = 2;
+  rq.Wanted = 3;
+  rq.Value1 = 1;
+  rq.Value2 = 1;
+  MartinHouState(rq);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Last(1), UnsetValue);
+  EXPECT_EQ(MartinHouLastFluid, 0);
+}
+
+TEST_F(MartinHouStateTest, PairsWithoutASolverAndInvalidInputs) {
+  Use(9);
+  State(3, 250, 4, 230);
+  EXPECT_EQ(ErrorNumber, kErrPairUnavailable);
+  // A moist-air kind (humidity ratio) reaches no solver either.
+  ClearError();
+  State(1, 300, pkHumRat, 0.01L);
+  EXPECT_EQ(ErrorNumber, kErrPairUnavailable);
+  EXPECT_EQ(Last(1), UnsetValue);
+
+  // Below absolute zero and a negative pressure end the call with their own
+  // error; no state is made of them.
+  struct Case {
+    int32_t k1;
+    Extended v1;
+    int32_t k2;
+    Extended v2;
+    int32_t error;
+  };
+  const Case cases[] = {{1, -10, 6, 0.1L, kErrNegativeTemperature}, {1, -10, 3, 300, kErrNegativeTemperature},
+                        {2, -5, 3, 300, kErrNegativePressure},       {1, 300, 2, -5, kErrNegativePressure}};
+  for (const Case& c : cases) {
+    ClearError();
+    State(c.k1, c.v1, c.k2, c.v2);
+    EXPECT_EQ(ErrorNumber, c.error);
+    EXPECT_EQ(Last(1), UnsetValue);
+  }
+
+  // Qualities and the critical point.
+  struct QualityCase {
+    int32_t k1;
+    Extended v1, x;
+    int32_t error;
+  };
+  const Extended tc = 673.65L / 1.8L;
+  const QualityCase qualities[] = {{1, 273.15L, 1.0000001L, kErrQualityRange}, {1, 273.15L, -0.1L, kErrQualityRange},
+                                   {1, tc + 0.1L, 0.5L, kErrAboveCriticalPoint},
+                                   {2, 589.8L * 6.894757L + 10, 0.5L, kErrAboveCriticalPoint}};
+  for (const QualityCase& c : qualities) {
+    SCOPED_TRACE(c.error);
+    ClearError();
+    State(c.k1, c.v1, 7, c.x);
+    EXPECT_EQ(ErrorNumber, c.error);
+  }
+  // At Tc itself the mixture is still computed.
+  ClearError();
+  TMartinHouPair atTc{MHCoef(mhTc), 0.5L, false, 0};
+  MHSolveTX(atTc);
+  EXPECT_EQ(ErrorNumber, 0);
+}
+
+TEST_F(MartinHouStateTest, NonConvergenceNamesBothInputsInKindOrder) {
+  Use(9);
+  // No volume at 300 K gives so large an enthalpy.
+  State(3, 1e5L, 1, 300);
+  EXPECT_EQ(ErrorNumber, kErrNotConvergedInputs);
+  EXPECT_EQ(MessageParams[1], "T");
+  EXPECT_EQ(MessageParams[2], "300 K");
+  EXPECT_EQ(MessageParams[3], "h");
+  EXPECT_EQ(MessageParams[4], "100000 kJ/kg");
+  EXPECT_EQ(GetMessageText(kErrNotConvergedInputs),
+            "Thermodynamic function call did not converge with inputs T=300 K and h=100000 kJ/kg.");
+  // (P, h) keeps its own 210.
+  ClearError();
+  State(2, 100, 3, 1e5L);
+  EXPECT_EQ(ErrorNumber, kErrNotConvergedProperty);
+}
+
+TEST_F(MartinHouStateTest, AStateIsReusedUnlessCompressedOrGivenByTAndP) {
+  Use(9);
+  auto computes = [&](int32_t k1, Extended v1, int32_t k2, Extended v2, int32_t wanted) {
+    MartinHouWorkState.T = 12345;  // any solver run overwrites it
+    State(k1, v1, k2, v2, wanted);
+    EXPECT_EQ(ErrorNumber, 0);
+    return MartinHouWorkState.T != 12345;
+  };
+  State(1, 323.15L, 2, 200);  // superheated
+  const Extended h = Last(3);
+  MartinHouLastFluid = 0;
+  EXPECT_TRUE(computes(2, 200, 3, h, 1));
+  EXPECT_FALSE(computes(2, 200, 3, h, 5));
+  EXPECT_FALSE(computes(3, h, 2, 200, 6));  // either order
+  EXPECT_TRUE(computes(1, 323.15L, 2, 200, 3));
+  EXPECT_TRUE(computes(1, 323.15L, 2, 200, 3));  // (T, P) always
+
+  State(1, 273.15L, 7, 0.3L);  // two-phase
+  const Extended v = Last(6);
+  MartinHouLastFluid = 0;
+  EXPECT_TRUE(computes(1, 273.15L, 6, v, 3));
+  EXPECT_FALSE(computes(1, 273.15L, 6, v, 5));
+
+  State(1, 273.15L, 2, 1000);  // compressed liquid
+  const Extended hLiquid = Last(3);
+  EXPECT_TRUE(computes(2, 1000, 3, hLiquid, 1));
+  EXPECT_TRUE(computes(2, 1000, 3, hLiquid, 5));
+
+  // Another fluid, and the transport request between two calls, compute again.
+  State(1, 323.15L, 2, 200);
+  const Extended h134a = Last(3);
+  MartinHouLastFluid = 0;
+  EXPECT_TRUE(computes(2, 200, 3, h134a, 1));
+  MartinHouFluidNo = 100;  // a user fluid's number, the same coefficients
+  EXPECT_TRUE(computes(2, 200, 3, h134a, 1));
+  State(1, 323.15L * 1.8L, 2, 200 / 6.894757L, kMartinHouWantViscosity);
+  EXPECT_EQ(MartinHouLastFluid, kMartinHouTransportFluid);
+  MartinHouFluidNo = 9;
+  EXPECT_TRUE(computes(2, 200, 3, h134a, 1));
+}
+
+TEST_F(MartinHouStateTest, TheTransportRequestLeavesVolumeAndSaturationPressure) {
+  Use(9);
+  const Extended T = 300 * 1.8L, P = 50;
+  State(1, T, 2, P, kMartinHouWantConductivity);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Last(6), MartinHouVolumeAt(T, P));
+  EXPECT_EQ(Last(8), MartinHouPsat(T));
+  for (int32_t k : {1, 2, 3, 4, 5, 7, 9, 10}) EXPECT_EQ(Last(k), UnsetValue) << k;
+  EXPECT_TRUE(CaughtWarnings().empty());
+  State(2, P, 1, 700, kMartinHouWantViscosity);  // above Tc, given in either order
+  EXPECT_EQ(Last(8), 9.99E99L);
+}
+
+TEST_F(MartinHouStateTest, PressureRangeWarningAndTheBlendOnItsBubbleLine) {
+  Use(9);
+  State(1, 400, 2, 5000, 3, 600);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Last(7), 100);
+  ASSERT_EQ(CaughtWarnings().size(), 1u);
+  EXPECT_EQ(CaughtWarnings()[0], "Pressure is out of range.  The allowable range is 0 to 600 [psia].");
+  CaughtWarnings().clear();
+  State(1, 400, 2, 5000, 3, -999);
+  EXPECT_TRUE(CaughtWarnings().empty());
+  Preferences.DisplayWarnings = 0;
+  State(1, 400, 2, 5000, 3, 600);
+  EXPECT_TRUE(CaughtWarnings().empty());
+  State(1, 273.15L, 2, 1000);
+  EXPECT_TRUE(CaughtWarnings().empty());
+  Preferences.DisplayWarnings = 1;
+
+  // A user fluid has no short name for the compressed-liquid warning.
+  MartinHouFluidNo = 100;
+  State(1, 273.15L, 2, 1000);
+  ASSERT_EQ(CaughtWarnings().size(), 1u);
+  EXPECT_EQ(CaughtWarnings()[0],
+            "Properties for  in the subcooled region have been estimated assuming the fluid to be incompressible.");
+
+  // A blend given its bubble pressure is its saturated liquid; a pure fluid's phase is unknown there.
+  Use(21, true);
+  const Extended pb = MartinHouPsat(273.15L * 1.8L) * 6.894757L;
+  State(1, 273.15L, 2, pb);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_NEAR(Last(7), 0, 1e-6L);
+}
+
+TEST_F(MartinHouStateTest, TheModelResetsPresetTheLastState) {
+  Use(9);
+  State(1, 323.15L, 2, 200);
+  ResetModel();
+  for (int32_t k = 1; k <= 6; ++k) EXPECT_EQ(Last(k), -999) << k;
+  ClearCompiledEquations();
+  for (int32_t k = 1; k <= 10; ++k) EXPECT_EQ(Last(k), UnsetValue) << k;
 }
 
 }  // namespace
