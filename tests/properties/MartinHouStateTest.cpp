@@ -327,6 +327,18 @@ TEST_F(MartinHouStateTest, NonConvergenceNamesBothInputsInKindOrder) {
   EXPECT_EQ(MessageParams[4], "100000 kJ/kg");
   EXPECT_EQ(GetMessageText(kErrNotConvergedInputs),
             "Thermodynamic function call did not converge with inputs T=300 K and h=100000 kJ/kg.");
+  // An (h, s) search that runs out of steps inside the dome has no state to
+  // give: 210 of its own (h = 25 Btu/lbm, s = 0.5 Btu/lbm-R has none), 217 with the inputs.
+  ClearError();
+  TMartinHouPair hs{25, 0.5L, false, 0};
+  MHSolveHS(hs, false);
+  EXPECT_EQ(ErrorNumber, kErrNotConvergedProperty);
+  EXPECT_LT(MartinHouWorkState.x, 1);
+  ClearError();
+  State(5, 0.5L / 0.238846L, 3, 25 / 0.42992L);
+  EXPECT_EQ(ErrorNumber, kErrNotConvergedInputs);
+  EXPECT_EQ(MessageParams[1], "h");
+  EXPECT_EQ(MessageParams[3], "s");
   // (P, h) keeps its own 210.
   ClearError();
   State(2, 100, 3, 1e5L);
