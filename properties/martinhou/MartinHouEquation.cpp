@@ -61,8 +61,9 @@ Extended InverseSum(int32_t coefOf(int32_t), Extended w) {
   return sum;
 }
 
-// x^e for the correlations in 1 - T/Tc: 0 at and beyond the critical point.
-Extended ReducedPower(Extended x, Extended e) { return x > 0 ? std::pow(x, e) : 0; }
+// (1 - T/Tc)^1.5 and ^(1/3) of the correlations: 0 at and beyond the critical point.
+Extended ReducedPower15(Extended x) { return x > 0 ? x * std::sqrt(x) : 0; }
+Extended ReducedCubeRoot(Extended x) { return x > 0 ? std::cbrt(x) : 0; }
 
 bool TemperatureOutOfRange(Extended T) {
   if (T > 0 && T <= 10000) return false;
@@ -162,13 +163,13 @@ Extended MartinHouPsat(Extended T) {
     return std::exp(kLn10 * log10P);
   }
   return std::exp(MHCoef(mhVpA) / T + MHCoef(mhVpB) + MHCoef(mhVpC) * T +
-                  MHCoef(mhVpD) * ReducedPower(1 - T / Tc(), 1.5L) + MHCoef(mhVpE) * T * T);
+                  MHCoef(mhVpD) * ReducedPower15(1 - T / Tc()) + MHCoef(mhVpE) * T * T);
 }
 
 Extended MartinHouPdew(Extended T) {
   if (TemperatureOutOfRange(T)) return -999;
   return std::exp(MHCoef(mhDpA) / T + MHCoef(mhDpB) + MHCoef(mhDpC) * T +
-                  MHCoef(mhDpD) * ReducedPower(1 - T / Tc(), 1.5L) + MHCoef(mhDpE) * T * T);
+                  MHCoef(mhDpD) * ReducedPower15(1 - T / Tc()) + MHCoef(mhDpE) * T * T);
 }
 
 Extended MartinHouPsatAtQuality(Extended T, Extended x) {
@@ -294,7 +295,7 @@ void MartinHouEntropy(Extended T, Extended v, Extended& s) {
 Extended MartinHouLatentHeat(Extended T, Extended vg, Extended vf, Extended Psat) {
   const Extended tc = Tc();
   if (std::round(MHCoef(mhGlideFlag)) > 0.001L && std::fabs(T - tc) > 1) {
-    const Extended y = ReducedPower(1 - T / tc, 1.0L / 3) - MHCoef(mhHv0);
+    const Extended y = ReducedCubeRoot(1 - T / tc) - MHCoef(mhHv0);
     return MHCoef(mhHvA) + y * (MHCoef(mhHvB) + y * (MHCoef(mhHvC) + y * (MHCoef(mhHvD) + y * MHCoef(mhHvE))));
   }
   Extended dlnP;
