@@ -261,6 +261,16 @@ Extended PressureOfQuality(const TMartinHouPair& in, Extended T, Extended x, TDe
   return P;
 }
 
+// x with v and s of the mixture; a negative x is the compressed liquid, with
+// the saturated liquid's v and s.
+void WriteVolumeAndEntropy(Extended x, const TMartinHouSatTerms& t) {
+  const bool liquid = x < 0;
+  W.x = liquid ? -100 : x;
+  if (liquid) x = 0;
+  W.v = t.vg - (1 - x) * (t.vg - t.vf);
+  W.s = t.sg - (1 - x) * t.sfg;
+}
+
 }  // namespace
 
 void MHSolveTH(TMartinHouPair& in) {
@@ -274,15 +284,7 @@ void MHSolveTH(TMartinHouPair& in) {
   W.T = T;
   W.P = PressureOfQuality(in, T, x, d);
   W.h = h;
-  if (x < 0) {
-    W.x = -100;
-    W.v = d.t.vf;
-    W.s = d.t.sg - d.t.sfg;
-  } else {
-    W.x = x;
-    W.v = d.t.vg - (1 - x) * (d.t.vg - d.t.vf);
-    W.s = d.t.sg - (1 - x) * d.t.sfg;
-  }
+  WriteVolumeAndEntropy(x, d.t);
   W.u = MartinHouIntEnergy();
 }
 
@@ -351,15 +353,7 @@ void MHSolveTU(TMartinHouPair& in) {
   W.T = T;
   W.P = PressureOfQuality(in, T, x, d);
   W.u = u;
-  if (x < 0) {
-    W.x = -100;
-    W.v = d.t.vf;
-    W.s = d.t.sg - d.t.sfg;
-  } else {
-    W.x = x;
-    W.v = d.t.vg - (1 - x) * (d.t.vg - d.t.vf);
-    W.s = d.t.sg - (1 - x) * d.t.sfg;
-  }
+  WriteVolumeAndEntropy(x, d.t);
   W.h = u + kMartinHouJu * W.P * W.v;
 }
 
