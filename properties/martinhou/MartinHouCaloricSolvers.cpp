@@ -244,8 +244,11 @@ void MHSolveHS(TMartinHouPair& in, bool energyIsU) {
   res(1.05L * T1);
   const Extended T2 = W.x < 0 ? 0.96L * T1 : 1.05L * T1;
   const int32_t steps = TemperatureSecant(res, T1, T2, 0.8L);
-  if (steps > kSearchSteps || W.x > 1 || W.x < 0 || ErrorNumber > 0) {
-    if (W.x < 1) {
+  // No saturated state lies above Tc: a mixture found there is a
+  // supercritical state, searched for as a superheated one.
+  const bool aboveCritical = W.T > tc && ErrorNumber <= 0;
+  if (steps > kSearchSteps || W.x > 1 || W.x < 0 || ErrorNumber > 0 || aboveCritical) {
+    if (W.x < 1 && !aboveCritical) {
       // No saturated state, and none beyond the dew line to search from: a
       // search that ran out of steps says so rather than pass its last trial off.
       if (steps > kSearchSteps && ErrorNumber <= 0) RaiseError(kErrNotConvergedProperty);

@@ -34,9 +34,12 @@ void SuperheatedTV(Extended T, Extended v) {
 }
 
 void SuperheatedTH(Extended T, Extended h) {
-  // The saturation pressure's number serves as the start volume.
-  Extended v = MartinHouPsat(T < Tc() ? T : Tc() - 1);
+  // The ideal gas at the saturation pressure: a vapour near the state sought.
+  // (The pressure's number itself, taken as a volume, lies far out where the
+  // enthalpy is flat in v: above Tc the search stalls there in a wrong state.)
+  const Extended ps = MartinHouPsat(T < Tc() ? T : Tc() - 1);
   if (ErrorNumber > 0) return;
+  Extended v = MHCoef(mhR) * T / ps;
   MartinHouSecant(v, ResEnthalpyTV, T, h, kMartinHouEps);
   if (ErrorNumber > 0) return;
   W.T = T;
