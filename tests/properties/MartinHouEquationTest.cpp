@@ -208,6 +208,9 @@ TEST_F(MartinHouEquationTest, SaturationPressureRangeAndTheDroppedTerm) {
   ClearError();
   EXPECT_GT(MartinHouPsat(10000), 0);
   EXPECT_EQ(ErrorNumber, 0);
+  // The (1 - T/Tc)^1.5 term vanishes at Tc itself: no jump there.
+  const Extended tc = MHCoef(mhTc);
+  EXPECT_NEAR(MartinHouPsat(tc), MartinHouPsat(tc - 1e-9L), 1e-6L);
 
   // R12 has no last term (E = F = 0): the four-term form by hand.
   Use(2);
