@@ -80,6 +80,39 @@ TEST_F(MartinHouSolversTest, ABlendsQualityStates) {
   EXPECT_EQ(W.P, MartinHouPsat(W.T));
 }
 
+TEST_F(MartinHouSolversTest, ABlendsPressureAndEnthalpy) {
+  Use(21);
+  const Extended T = 491.67L;  // 0 C
+  const Extended pb = MartinHouPsat(T), pd = MartinHouPdew(T);
+  ASSERT_LT(pd, pb);
+  // Inside the glide at T the quality follows the pressure.
+  TMartinHouPair tp{T, 0.5L * (pb + pd), true, 0};
+  MHSolveTPBlend(tp);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_NEAR(W.x, 0.5L, 1e-12L);
+  EXPECT_NEAR(W.P, 0.5L * (pb + pd), 1e-9L);
+
+  // Below the bubble line's enthalpy at P: the compressed liquid keeps h and P.
+  TMartinHouPair liquid{T, 0, true, 0};
+  MHSolveTX(liquid);
+  const Extended hf = W.h, P = 2 * pb;
+  TMartinHouPair ph{P, hf - 10, true, 0};
+  MHSolvePHBlend(ph);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(W.x, -100);
+  EXPECT_EQ(W.h, hf - 10);
+  EXPECT_EQ(W.P, P);
+  EXPECT_LT(W.T, T);
+  // Between the bubble and dew lines at P: a two-phase state.
+  TMartinHouPair vapour{T, 1, true, 0};
+  MHSolveTX(vapour);
+  TMartinHouPair mid{pb, 0.5L * (hf + W.h), true, 0};
+  MHSolvePHBlend(mid);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_GT(W.x, 0.3L);
+  EXPECT_LT(W.x, 0.7L);
+}
+
 TEST_F(MartinHouSolversTest, TemperatureAndPressureAtAndBeyondTheCriticalPoint) {
   Use(9);
   const Extended tc = MHCoef(mhTc);
