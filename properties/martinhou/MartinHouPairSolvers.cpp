@@ -134,15 +134,24 @@ void SinglePhaseTP(Extended T, Extended P) {
   W.u = MartinHouIntEnergy();
 }
 
-// The compressed liquid at (T, P): the saturated liquid at T under P.
-void CompressedLiquidTP(TMartinHouPair& in, Extended T, Extended P) {
-  in.V1 = T;
+// The saturated liquid (x = 0) that `solve` finds for `value`; false on an error.
+bool SaturatedLiquid(void (*solve)(TMartinHouPair&), TMartinHouPair& in, Extended value) {
+  in.V1 = value;
   in.V2 = 0;
-  MHSolveTX(in);
-  if (ErrorNumber > 0) return;
+  solve(in);
+  return ErrorNumber <= 0;
+}
+
+// The liquid of the work state taken under P: x = -100 and h = u + P v.
+void CompressUnder(Extended P) {
+  W.x = -100;
   W.P = P;
   W.h = W.u + kMartinHouJu * P * W.v;
-  W.x = -100;
+}
+
+// The compressed liquid at (T, P): the saturated liquid at T under P.
+void CompressedLiquidTP(TMartinHouPair& in, Extended T, Extended P) {
+  if (SaturatedLiquid(MHSolveTX, in, T)) CompressUnder(P);
 }
 
 bool NegativePressure(Extended P) {
@@ -390,15 +399,7 @@ void MHSolvePV(TMartinHouPair& in) {
   }
   // Denser than the saturated liquid: the liquid of that volume, compressed
   // when its saturation pressure is below the given one.
-  in.V1 = v;
-  in.V2 = 0;
-  MHSolveVX(in);
-  if (ErrorNumber > 0) return;
-  if (W.P < P) {
-    W.x = -100;
-    W.P = P;
-    W.h = W.u + kMartinHouJu * P * W.v;
-  }
+  if (SaturatedLiquid(MHSolveVX, in, v) && W.P < P) CompressUnder(P);
 }
 
 void MHSolvePS(TMartinHouPair& in) {
@@ -427,14 +428,9 @@ void MHSolvePS(TMartinHouPair& in) {
     W.u = MartinHouIntEnergy();
     return;
   }
-  in.V1 = s;
-  in.V2 = 0;
-  MHSolveSX(in);
-  if (ErrorNumber > 0) return;
-  W.x = -100;
+  if (!SaturatedLiquid(MHSolveSX, in, s)) return;
   W.v = 1 / MartinHouLiquidDensity(W.T);
-  W.P = P;
-  W.h = W.u + kMartinHouJu * P * W.v;
+  CompressUnder(P);
 }
 
 namespace {
@@ -442,10 +438,7 @@ namespace {
 // The compressed liquid of enthalpy h under P: the saturated liquid of that
 // enthalpy at its own temperature.
 void CompressedLiquidPH(TMartinHouPair& in, Extended P, Extended h) {
-  in.V1 = h;
-  in.V2 = 0;
-  MHSolveHX(in);
-  if (ErrorNumber > 0) return;
+  if (!SaturatedLiquid(MHSolveHX, in, h)) return;
   W.x = -100;
   W.v = 1 / MartinHouLiquidDensity(W.T);
   W.h = h;
@@ -522,15 +515,9 @@ void MHSolvePHBlend(TMartinHouPair& in) {
   }
   // The compressed liquid: the saturated liquid of h, then of h less the
   // pressure work between the two pressures.
-  in.V1 = h;
-  in.V2 = 0;
-  MHSolveHX(in);
-  if (ErrorNumber > 0) return;
+  if (!SaturatedLiquid(MHSolveHX, in, h)) return;
   const Extended vf = 1 / MartinHouLiquidDensity(W.T);
-  in.V1 = h - kMartinHouJu * (P - W.P) * vf;
-  in.V2 = 0;
-  MHSolveHX(in);
-  if (ErrorNumber > 0) return;
+  if (!SaturatedLiquid(MHSolveHX, in, h - kMartinHouJu * (P - W.P) * vf)) return;
   W.x = -100;
   W.h = h;
   W.P = P;
@@ -539,13 +526,8 @@ void MHSolvePHBlend(TMartinHouPair& in) {
 
 void MHSolvePU(TMartinHouPair& in) {
   const Extended P = in.V1, u = in.V2;
-  in.V1 = u;
-  in.V2 = 0;
-  MHSolveUX(in);
-  if (ErrorNumber <= 0 && P > W.P) {
-    W.x = -100;
-    W.P = P;
-    W.h = u + kMartinHouJu * P * W.v;
+  if (SaturatedLiquid(MHSolveUX, in, u) && P > W.P) {
+    CompressUnder(P);
     return;
   }
   W.P = P;

@@ -10,12 +10,12 @@
 #include "core/ErrorState.h"
 #include "properties/martinhou/MartinHouCoefficients.h"
 #include "properties/martinhou/MartinHouEquation.h"
-#include "support/PropertyTest.h"
+#include "support/MartinHouTest.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
+using testing::MartinHouTest;
 
 constexpr Extended kPsiaPerKPa = 6.894757L;
 constexpr Extended kKgM3PerLbmFt3 = 16.01846L;
@@ -24,15 +24,7 @@ constexpr Extended kKgM3PerLbmFt3 = 16.01846L;
 Extended RankineOfC(Extended c) { return (c + 273.15L) * 1.8L; }
 Extended RankineOfF(Extended f) { return f + 459.67L; }
 
-class MartinHouEquationTest : public PropertyTest {
- protected:
-  static void Use(int32_t fluidNo) {
-    std::shared_ptr<TMartinHouCoefRec> record;
-    LoadMartinHouCoefficients(fluidNo, record);
-    ASSERT_TRUE(record);
-    UseMartinHouCoefficients(*record, fluidNo);
-  }
-};
+class MartinHouEquationTest : public MartinHouTest {};
 
 TEST_F(MartinHouEquationTest, RecordsAreSharedAndSizedAsStored) {
   EXPECT_EQ(sizeof(TMartinHouCoefRec), 784u);

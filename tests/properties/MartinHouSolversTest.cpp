@@ -8,24 +8,16 @@
 #include "properties/martinhou/MartinHouCoefficients.h"
 #include "properties/martinhou/MartinHouEquation.h"
 #include "properties/martinhou/MartinHouSolvers.h"
-#include "support/PropertyTest.h"
+#include "support/MartinHouTest.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
+using testing::MartinHouTest;
 
 TMartinHouStateRec& W = MartinHouWorkState;
 
-class MartinHouSolversTest : public PropertyTest {
- protected:
-  static void Use(int32_t fluidNo) {
-    std::shared_ptr<TMartinHouCoefRec> record;
-    LoadMartinHouCoefficients(fluidNo, record);
-    ASSERT_TRUE(record);
-    UseMartinHouCoefficients(*record, fluidNo);
-  }
-};
+class MartinHouSolversTest : public MartinHouTest {};
 
 int calls = 0;
 void Flat(Extended& f, Extended, Extended, Extended) {

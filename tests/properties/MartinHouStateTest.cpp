@@ -14,29 +14,26 @@
 #include "properties/martinhou/MartinHouEquation.h"
 #include "properties/martinhou/MartinHouSolvers.h"
 #include "properties/martinhou/MartinHouState.h"
-#include "support/PropertyTest.h"
+#include "support/MartinHouTest.h"
 
 namespace ombrel {
 namespace {
 
 using testing::CaughtWarnings;
-using testing::PropertyTest;
+using testing::MartinHouTest;
 
 constexpr const char* kKindNames = " TPhusvx";
 
-class MartinHouStateTest : public PropertyTest {
+class MartinHouStateTest : public MartinHouTest {
  protected:
   void SetUp() override {
-    PropertyTest::SetUp();
+    MartinHouTest::SetUp();
     MartinHouLastFluid = 0;
     ClearMartinHouLastState();
   }
 
   void Use(int32_t fluidNo, bool blend = false) {
-    std::shared_ptr<TMartinHouCoefRec> record;
-    LoadMartinHouCoefficients(fluidNo, record);
-    ASSERT_TRUE(record);
-    UseMartinHouCoefficients(*record, fluidNo);
+    MartinHouTest::Use(fluidNo);
     blend_ = blend;
   }
 
