@@ -71,6 +71,34 @@ bool TemperatureOutOfRange(Extended T) {
   return true;
 }
 
+// P and dP/dv at (T, v) in one pass, E = exp(-K T/Tc) given: the volume
+// iteration needs both at every step and keeps E for its temperature. The
+// last term counts where alpha v is not 0 and up to 30 in P, 25 in dP/dv.
+void PressureAndSlope(Extended T, Extended E, Extended v, Extended& p, Extended& slope) {
+  const Extended w = FreeVolume(v);
+  const Extended RT = MHCoef(mhR) * T;
+  p = RT / w;
+  slope = -RT / (w * w);
+  Extended wi = w;
+  for (int32_t i = 2; i <= 5; ++i) {
+    const Extended term = Term(i, T, E);
+    wi *= w;
+    p += term / wi;
+    slope -= i * term / (wi * w);
+  }
+  const Extended alpha = MHCoef(mhAlpha);
+  const Extended av = alpha * v;
+  if (av == 0 || std::fabs(av) > 30) return;
+  const Extended cp = MHCoef(mhCPrime);
+  const Extended ev = std::exp(av);
+  const Extended last = Term(6, T, E);
+  p += last / (ev * (1 + cp * ev));
+  if (std::fabs(av) <= 25) {
+    const Extended den = ev + cp * ev * ev;
+    slope += -(alpha * ev + 2 * alpha * cp * ev * ev) / (den * den) * last;
+  }
+}
+
 // A Newton iteration on the pressure equation from compressibility Z0. It
 // finds the vapour root only: a step into the liquid is pulled back to near
 // the critical compressibility, and a root on the unstable branch restarts it.
@@ -80,13 +108,14 @@ Extended VolumeNewton(Extended T, Extended P, Extended Z0, int32_t& steps) {
   if (P <= 0) P = 1;
   Extended vStart = Z0 * R * T / P;
   const Extended tolerance = P > 1 ? 2e-5L * P : 1e-5L * vStart;
-  Extended v = vStart, r;
+  const Extended E = TemperatureFactor(T);
+  Extended v = vStart, r, g;
   steps = 0;
   do {
     PollUserBreak();
-    r = MartinHouPressure(T, v) - P;
+    PressureAndSlope(T, E, v, r, g);
+    r -= P;
     ++steps;
-    const Extended g = MartinHouDPDV(T, v);
     Extended dv = r / g;
     Extended vNew = v - dv;
     while (vNew < 1e-6L && v > 0 && dv > 1e-10L) {
@@ -114,32 +143,15 @@ void UseMartinHouCoefficients(const TMartinHouCoefRec& record, int32_t fluidNo) 
 }
 
 Extended MartinHouPressure(Extended T, Extended v) {
-  const Extended w = FreeVolume(v);
-  const Extended E = TemperatureFactor(T);
-  Extended P = MHCoef(mhR) * T / w, wi = w;
-  for (int32_t i = 2; i <= 5; ++i) {
-    wi *= w;
-    P += Term(i, T, E) / wi;
-  }
-  return P + Term(6, T, E) * VolumeFactor(v, 30);
+  Extended p, slope;
+  PressureAndSlope(T, TemperatureFactor(T), v, p, slope);
+  return p;
 }
 
 Extended MartinHouDPDV(Extended T, Extended v) {
-  const Extended w = FreeVolume(v);
-  const Extended E = TemperatureFactor(T);
-  Extended d = -MHCoef(mhR) * T / (w * w), wi = w * w;
-  for (int32_t i = 2; i <= 5; ++i) {
-    wi *= w;
-    d -= i * Term(i, T, E) / wi;
-  }
-  const Extended alpha = MHCoef(mhAlpha), cp = MHCoef(mhCPrime);
-  const Extended av = alpha * v;
-  if (av != 0 && std::fabs(av) <= 25) {
-    const Extended ev = std::exp(av);
-    const Extended den = ev + cp * ev * ev;
-    d += -(alpha * ev + 2 * alpha * cp * ev * ev) / (den * den) * Term(6, T, E);
-  }
-  return d;
+  Extended p, slope;
+  PressureAndSlope(T, TemperatureFactor(T), v, p, slope);
+  return slope;
 }
 
 Extended MartinHouDPDT(Extended T, Extended v) {
