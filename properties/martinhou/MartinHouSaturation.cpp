@@ -254,9 +254,10 @@ void MHSolvePX(TMartinHouPair& in) {
 namespace {
 
 // The mixture of quality x at the temperature a search found, with the
-// pressure at that quality (`interpolate`) or the bubble point.
+// pressure between bubble and dew point (`interpolate`, a blend) or the bubble point.
 void CompleteQualityState(Extended T, Extended x, bool interpolate) {
-  const Extended P = interpolate ? MartinHouPsatAtQuality(T, x) : MartinHouPsat(T);
+  Extended P = MartinHouPsat(T);
+  if (interpolate && ErrorNumber <= 0) P += x * (MartinHouPdew(T) - P);
   if (ErrorNumber > 0) return;
   W.T = T;
   W.P = P;
