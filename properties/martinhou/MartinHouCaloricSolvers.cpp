@@ -259,6 +259,12 @@ void MHSolveHS(TMartinHouPair& in, bool energyIsU) {
     ClearError();
     TEnergyGiven given{energyIsU, energy, s};
     Extended T = W.T, P = W.P;
+    // A search that wandered off leaves no state to start from: the critical
+    // point is the nearest sensible one to a supercritical state.
+    if (!(T > 0 && T < 10000 && P > 0 && P < 1e6L)) {
+      T = tc;
+      P = MHCoef(mhPc);
+    }
     NewtonTP(EntropyEnthalpyResiduals, &given, T, P, {0.005L, 0.05L, 100, 20, 0.01L});
     W.T = T;
     W.P = P;

@@ -161,6 +161,22 @@ TEST_F(MartinHouSolversTest, TemperatureAndPressureAtAndBeyondTheCriticalPoint) 
   }
 }
 
+TEST_F(MartinHouSolversTest, ASupercriticalEntropyAndEnthalpyWhoseQualitySearchWandersOff) {
+  // At 1.1 Tc and 1.2 Pc the two-quality search ends at a temperature below 0;
+  // the single-phase search then starts from the critical point.
+  Use(9);
+  TMartinHouPair tp{1.1L * MHCoef(mhTc), 1.2L * MHCoef(mhPc), false, 0};
+  MHSolveTP(tp);
+  ASSERT_EQ(ErrorNumber, 0);
+  const TMartinHouStateRec want = W;
+  TMartinHouPair hs{want.h, want.s, false, 0};
+  MHSolveHS(hs, false);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_NEAR(W.T, want.T, 1e-3L);
+  EXPECT_NEAR(W.P, want.P, 1e-6L * want.P);
+  EXPECT_EQ(W.x, 100);
+}
+
 TEST_F(MartinHouSolversTest, NegativePressuresAndCompressedEnergies) {
   Use(9);
   for (auto solve : {MHSolvePS, MHSolvePH}) {
