@@ -235,12 +235,7 @@ void MHSolveTV(TMartinHouPair& in) {
   if (x < 0) x = 0;
   const Extended P = MixturePressure(in, x, pb, pd);
   TMartinHouSatTerms t;
-  t.vf = vf;
-  t.vg = vg;
-  t.hfg = MartinHouLatentHeat(T, vg, vf, P);
-  t.sfg = t.hfg / T;
-  MartinHouEnthalpy(T, vg, P, t.hg);
-  MartinHouEntropy(T, vg, t.sg);
+  SaturationTermsWithVolumes(T, P, vf, vg, t);
   W.T = T;
   W.P = P;
   W.h = t.hg - (1 - x) * t.hfg;
@@ -381,12 +376,7 @@ void MHSolvePV(TMartinHouPair& in) {
   const Extended x = (v - vf) / (vg - vf);
   const Extended T = Tb + x * (Td - Tb);
   TMartinHouSatTerms t;
-  t.vf = vf;
-  t.vg = vg;
-  t.hfg = MartinHouLatentHeat(T, vg, vf, P);
-  t.sfg = t.hfg / T;
-  MartinHouEnthalpy(T, vg, P, t.hg);
-  MartinHouEntropy(T, vg, t.sg);
+  SaturationTermsWithVolumes(T, P, vf, vg, t);
   W.T = T;
   W.P = P;
   W.v = v;

@@ -67,13 +67,17 @@ void MartinHouSecant(Extended& x, TMartinHouResidual f, Extended A, Extended B, 
   }
 }
 
-void SaturationTermsWithLiquid(Extended T, Extended Ps, Extended vf, TMartinHouSatTerms& t) {
+void SaturationTermsWithVolumes(Extended T, Extended Ps, Extended vf, Extended vg, TMartinHouSatTerms& t) {
   t.vf = vf;
-  MartinHouVolume(T, Ps, t.vg);
+  t.vg = vg;
   MartinHouEnthalpy(T, t.vg, Ps, t.hg);
   MartinHouEntropy(T, t.vg, t.sg);
   t.hfg = MartinHouLatentHeat(T, t.vg, t.vf, Ps);
   t.sfg = t.hfg / T;
+}
+
+void SaturationTermsWithLiquid(Extended T, Extended Ps, Extended vf, TMartinHouSatTerms& t) {
+  SaturationTermsWithVolumes(T, Ps, vf, MartinHouVolumeAt(T, Ps), t);
 }
 
 void SaturationTerms(Extended T, Extended Ps, TMartinHouSatTerms& t) {

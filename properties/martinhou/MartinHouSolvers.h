@@ -54,6 +54,8 @@ struct TMartinHouSatTerms {
 void SaturationTerms(Extended T, Extended Ps, TMartinHouSatTerms& terms);
 // The same with vf given (a blend's liquid is taken at its bubble point).
 void SaturationTermsWithLiquid(Extended T, Extended Ps, Extended vf, TMartinHouSatTerms& terms);
+// The same with vf and vg given.
+void SaturationTermsWithVolumes(Extended T, Extended Ps, Extended vf, Extended vg, TMartinHouSatTerms& terms);
 // v, h and s of the mixture of quality x into the work state.
 void WriteMixture(Extended x, const TMartinHouSatTerms& terms);
 
