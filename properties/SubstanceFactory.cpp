@@ -15,6 +15,9 @@
 #include "properties/idealgas/UserIdealGas.h"
 #include "properties/martinhou/MartinHouCoefficients.h"
 #include "properties/martinhou/MartinHouState.h"
+#include "properties/moistair/MoistAir.h"
+#include "properties/steam/SteamState.h"
+#include "properties/steam/SteamSubstance.h"
 
 namespace ombrel {
 
@@ -34,7 +37,7 @@ struct TSubstanceTypeRec {
 constexpr TSubstanceTypeRec kTypes[] = {
     {"TSubstance", NewBaseSubstance},
     {"TIdealGasSubstance", TIdealGasSubstance::Init},
-    {"TMoistAir", nullptr},
+    {"TMoistAir", TMoistAir::Init},
     {"TCH4IdealGas", TBuiltInIdealGas::Init},
     {"TC2H6IdealGas", TBuiltInIdealGas::Init},
     {"TC3H8IdealGas", TBuiltInIdealGas::Init},
@@ -54,7 +57,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TC6H14IdealGas", TBuiltInIdealGas::Init},
     {"TC2H5OHIdealGas", TBuiltInIdealGas::Init},
     // Its constructor sets the ice flag for the entry "Ice" (77).
-    {"TSteamSubstance", nullptr},
+    {"TSteamSubstance", TSteamSubstance::Init},
     {"TAmmoniaMartinHou", nullptr},
     {"TR11MartinHou", nullptr},
     {"TR12MartinHou", nullptr},
@@ -264,10 +267,17 @@ void ClearPropertyCaches() {
 
 void InstallPropertyLibrary() {
   SubstanceLinks.resolveSubstanceName = ResolveSubstanceName;
+  // One slot each for every family's last-state cache.
+  SetResetHook(TResetHook::ClearedPropertyCaches, [] {
+    ClearSteamStateCache();
+    ClearMartinHouLastState();
+  });
+  SetResetHook(TResetHook::PropertyCaches, [] {
+    ResetSteamStateCache();
+    ResetMartinHouLastState();
+  });
   PropertyLibraryLinks.clearFluidCaches = ClearPropertyCaches;
   PropertyLibraryLinks.clearFluidSlot = ClearFluidSlot;
-  SetResetHook(TResetHook::PropertyCaches, ResetMartinHouLastState);
-  SetResetHook(TResetHook::ClearedPropertyCaches, ClearMartinHouLastState);
 }
 
 }  // namespace ombrel

@@ -70,7 +70,7 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
       {TResetHook::Plots, false},                 {TResetHook::LookupFiles, true},
       {TResetHook::ResultWindows, false},         {TResetHook::EvaluatorState, true},
       {TResetHook::SolverSettings, true},         {TResetHook::PrintSettings, false},
-      {TResetHook::PropertyCaches, true},        {TResetHook::DialogOptions, false},
+      {TResetHook::PropertyCaches, true},         {TResetHook::DialogOptions, false},
       {TResetHook::UnitSettings, true},          {TResetHook::LookupReferences, false},
       {TResetHook::IncidenceLists, true},         {TResetHook::EquationsTabs, false},
       {TResetHook::CompilerFlags, true},          {TResetHook::RunFlags, false},
