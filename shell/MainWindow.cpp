@@ -26,6 +26,7 @@
 #include "platform/SystemSettings.h"
 #include "properties/steam/SteamCore.h"
 #include "units/UnitsCheck.h"
+#include "units/UnitsList.h"
 
 namespace ombrel {
 
@@ -102,6 +103,7 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   PreferenceFolders.assign(3, std::string());
   RecentFiles.clear();
   if (!StartEngine(programFolder, programFolder)) return false;
+  InstallUnitListLinks();
   PreferencesFileName = InFolder(DefaultFolder, "KUV.PRF");
   if (!DistributableMode) {
     DefaultFolder = currentFolder;

@@ -700,6 +700,11 @@ void TUnitWalk::ListFunction() {
     sum += a.value;
   }
   const int32_t code = static_cast<int32_t>(k.value);
+  if (code == lcProduct) {
+    // A product of list form has no units rule: the equation is not judged.
+    done_ = true;
+    return;
+  }
   k.units = ref.units;
   k.dims = ref.dims;
   k.factor = ref.factor;

@@ -26,3 +26,20 @@ TEST(UnitsCheckToolTest, ListsTheEquationsWithUnitProblemsAfterTheSolution) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// A model's ".UNT" list is read in place of the unit list; the model goes on.
+TEST(UnitsCheckToolTest, AnIncludedUnitListIsReadAndTheModelSolves) {
+  testing::TempFolder folder;
+  std::ofstream(folder / "u.UNT", std::ios::binary) << "m\r\nkg\r\n";
+  const std::string path = folder / "m.txt";
+  std::ofstream(path, std::ios::binary) << "$INCLUDE u.UNT\r\ny = 1\r\n";
+  const testing::TSolveRun run = testing::RunSolveTool(path, folder.path());
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run["y"], 1);
+}
+
+}  // namespace
+}  // namespace ombrel
