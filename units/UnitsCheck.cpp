@@ -70,6 +70,21 @@ void AppendTerm(std::string& out, std::string_view s) {
   if (wrap) out += ')';
 }
 
+// The units of a product: a factor alone when the other is dimensionless.
+void ProductUnits(std::string& out, std::string_view a, std::string_view b) {
+  out.clear();
+  if (b.empty()) {
+    AppendFactor(out, a);
+  } else if (a.empty()) {
+    AppendFactor(out, b);
+  } else {
+    AppendFactor(out, a);
+    out += '*';
+    AppendFactor(out, b);
+  }
+  CutInPlace(out, kShortStringCapacity);
+}
+
 // One walk of one equation. The stack lives as long as the program, so its
 // strings keep their capacity from one equation to the next.
 class TUnitWalk {
@@ -105,6 +120,8 @@ class TUnitWalk {
   void AddOrSubtract(int32_t word);
   void Multiply();
   void Divide();
+  // text(t) op right, each side in parentheses when it is a sum.
+  void JoinTerms(TUnitStackRec& t, const std::string& right, char op);
   void Power();
   void Relational();
   void Function(int32_t word);
@@ -315,27 +332,21 @@ void TUnitWalk::Multiply() {
   TUnitStackRec& t = Top();
   TUnitStackRec& r = At(top_ + 1);
   t.literal = t.literal && r.literal;
-  t.units.clear();
-  if (right_.empty()) {
-    AppendFactor(t.units, left_);
-  } else if (left_.empty()) {
-    AppendFactor(t.units, right_);
-  } else {
-    AppendFactor(t.units, left_);
-    t.units += '*';
-    AppendFactor(t.units, right_);
-  }
-  CutInPlace(t.units, kShortStringCapacity);
+  ProductUnits(t.units, left_, right_);
   t.factor *= r.factor;
   const Extended v = t.value * r.value;
   t.value = std::isfinite(v) ? v : 1;
+  JoinTerms(t, r.text, '*');
+  for (size_t k = 0; k < 8; ++k) t.dims[k] += r.dims[k];
+}
+
+void TUnitWalk::JoinTerms(TUnitStackRec& t, const std::string& right, char op) {
   scratch_.clear();
   AppendTerm(scratch_, t.text);
-  scratch_ += '*';
-  AppendTerm(scratch_, r.text);
+  scratch_ += op;
+  AppendTerm(scratch_, right);
   CutInPlace(scratch_, kShortStringCapacity);
   t.text.assign(scratch_);
-  for (size_t k = 0; k < 8; ++k) t.dims[k] += r.dims[k];
 }
 
 void TUnitWalk::Divide() {
@@ -359,12 +370,7 @@ void TUnitWalk::Divide() {
     t.units += ')';
   }
   CutInPlace(t.units, kShortStringCapacity);
-  scratch_.clear();
-  AppendTerm(scratch_, t.text);
-  scratch_ += '/';
-  AppendTerm(scratch_, r.text);
-  CutInPlace(scratch_, kShortStringCapacity);
-  t.text.assign(scratch_);
+  JoinTerms(t, r.text, '/');
   for (size_t k = 0; k < 8; ++k) t.dims[k] -= r.dims[k];
 }
 
@@ -826,15 +832,7 @@ void TUnitWalk::Integral() {
   SetUnits(var, Trim(v.Units));
   top_ = base;
   TUnitStackRec& r = Top();
-  const std::string& R = integrand.units;
-  const std::string& L = var.units;
-  if (R.empty()) {
-    r.units = ParenthesizeFactor(L);
-  } else if (L.empty()) {
-    r.units = ParenthesizeFactor(R);
-  } else {
-    r.units = ParenthesizeFactor(R) + "*" + ParenthesizeFactor(L);
-  }
+  ProductUnits(r.units, integrand.units, var.units);
   r.factor = var.factor * integrand.factor;
   for (size_t k = 0; k < 8; ++k) r.dims[k] = integrand.dims[k] + var.dims[k];
   r.text = CutTo("Integral" + Parenthesize(ParenthesizeTerm(integrand.text) + "," + ParenthesizeTerm(v.Name)),
