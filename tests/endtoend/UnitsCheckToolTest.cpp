@@ -43,3 +43,22 @@ TEST(UnitsCheckToolTest, AnIncludedUnitListIsReadAndTheModelSolves) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// Interpolate in a lookup file whose column holds kilograms gives kg.
+TEST(UnitsCheckToolTest, InterpolateTakesTheUnitsOfItsColumn) {
+  testing::TempFolder folder;
+  std::ofstream(folder / "tab.txt", std::ios::binary) << "2 -2\nF2 mass [kg]\nF2 len [m]\n1 10\n2 20\n";
+  const std::string path = folder / "m.txt";
+  std::ofstream(path, std::ios::binary) << "m = Interpolate('tab.txt', 'mass', 'len', len=15)\r\n";
+  const testing::TSolveRun run = testing::RunSolveTool(path, folder.path(), OMBREL_SOLVE_TOOL, "--units");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("1\t100\tThe dimensions of m [dimensionless] and Interpolate() [kg] are inconsistent.\n"),
+            std::string::npos)
+      << run.Out;
+}
+
+}  // namespace
+}  // namespace ombrel
