@@ -10,6 +10,8 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/EngineStart.h"
 #include "core/ErrorState.h"
+#include "core/FuncProcs.h"
+#include "core/ShortString.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -297,6 +299,59 @@ TEST_F(UnitsCheckTest, ATableSumTakesTheUnitsOfItsColumn) {
   EXPECT_EQ(Check(1), 100);
   EXPECT_EQ(ErrorText, "The units of s [g] and SumParametric( ) [kg] differ by a factor of 0.001.");
   DestroyTableWindow(tkParametric);
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// y = f(a) with FUNCTION f(d), d in m, set on the records as the compiler
+// leaves them: the routine, its locals and the call's argument list.
+TEST_F(UnitsCheckTest, AFunctionsParametersMustCarryTheirDeclaredUnits) {
+  Solve({"a = 2", "y = 3"});
+  ASSERT_EQ(ErrorNumber, 0);
+  auto routine = std::make_unique<TFuncProcRec>();
+  routine->Name = "f";
+  routine->UpperName = "F";
+  routine->ParameterCount = 1;
+  for (const char* name : {"f", "d"}) {
+    auto local = std::make_unique<TLocalVariableRec>();
+    local->Name = name;
+    local->UpperName = UpperCase(name);
+    local->Units = "m";
+    routine->Locals.push_back(std::move(local));
+  }
+  FuncProcs[1] = std::move(routine);
+  FuncProcCount = 1;
+  TEquationRec* e = EquationOnLine(2);
+  e->Constants = {1};
+  e->ConstantUnits = {0};
+  e->CallList = std::make_unique<TArgListRec>();
+  e->CallList->Name = "F";
+  e->CallList->Kind = 1;
+  e->CallList->ArgumentCount = 1;
+  e->CallList->WordsPerArgument[1] = 1;
+  e->Code = {tgVariable, FindVariable("y"), tgVariable, FindVariable("a"), tgConstant, opUserFunction, owEquals};
+  SetUnits("y", "m");
+  SetUnits("a", "cm");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText,
+            "The units of parameter d in Function f [m] and the units provided to this Function [cm] differ by a "
+            "factor of 0.01.");
+  SetUnits("a", "s");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText,
+            "The units of parameter d in Function f are m but the units provided in the calling program are s.");
+  SetUnits("a", "m");
+  EXPECT_EQ(Check(2), 0) << ErrorText;
+  // The result carries the units of the routine's result.
+  SetUnits("y", "ft");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "The units of y [ft] and f [m] differ by a factor of 0.3048.");
+  FuncProcs[1].reset();
+  FuncProcCount = 0;
 }
 
 }  // namespace
