@@ -15,6 +15,8 @@
 #include "compiler/Directives.h"
 #include "compiler/Names.h"
 #include "compiler/ReaderState.h"
+#include "compiler/RoutineHeaders.h"
+#include "compiler/RoutineStatements.h"
 #include "compiler/SolverCalls.h"
 #include "compiler/StatementStages.h"
 #include "compiler/StatementText.h"
@@ -361,6 +363,8 @@ void PrepareRead() {
   CurrentModule = 0;
   MainEquationSeen = false;
   ClearStatementState();
+  RoutineOrder.clear();
+  ResetRoutineCompileState(false);
 
   for (auto& unit : ProgramUnits) {
     unit->ExpansionCount = 0;

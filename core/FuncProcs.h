@@ -104,6 +104,9 @@ extern std::array<std::unique_ptr<TFuncProcRec>, kMaxFuncProcs + 1> FuncProcs;
 extern int32_t FuncProcCount;
 // The routine whose body is read, or whose code the evaluator runs; 0 none.
 extern int32_t CurrentFuncProc;
+// The library file being read while LoadingLibrary is set; routines read from
+// it record it as their library path.
+extern std::string LoadingLibraryPath;
 // Local-variable information kept when a routine is disposed; InitVariableInfo
 // gives it back to a local of the same name and owner.
 extern std::vector<TLocalVariableRec> KeptLocalInfo;
