@@ -8,6 +8,7 @@
 #include "compiler/SourceReader.h"
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
+#include "core/ProgramState.h"
 #include "core/ShortString.h"
 
 namespace ombrel {
@@ -16,9 +17,18 @@ namespace {
 
 constexpr int32_t kErrThenMissing = 91;
 
+// A function not known in the first pass leaves error 15 for the reader, which
+// then reads again; the rest of the line is still rewritten, so that the
+// blocks stay balanced.
+bool UnknownInFirstPass = false;
+
 void CompileHere(std::string text) {
   if (ErrorNumber != 0) return;
   CompileStatement(text, CurrentFromChar, CurrentToChar, CurrentLineNumber);
+  if (ErrorNumber == kErrMissingFunction && CompilePass == 1) {
+    UnknownInFirstPass = true;
+    ClearError();
+  }
 }
 
 int32_t FalseLabel(const TIfBlockNode& node) { return kFirstBlockIfLabel + 2 * node.Number; }
@@ -62,6 +72,7 @@ void CloseBlock() {
 
 bool RewriteIfBlock(std::string& line) {
   TRoutineCompileState& state = RoutineCompile;
+  UnknownInFirstPass = false;
   std::string s = TrimLeft(line);
   std::string upper = UpperCase(s);
   state.InternalStatement = true;
@@ -124,6 +135,7 @@ bool RewriteIfBlock(std::string& line) {
     }
   }
   state.InternalStatement = false;
+  if (UnknownInFirstPass && ErrorNumber == 0) ErrorNumber = kErrMissingFunction;
   return handled || s.empty() || ErrorNumber != 0;
 }
 

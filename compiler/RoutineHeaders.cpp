@@ -215,7 +215,11 @@ void OpenRoutine(const std::string& line) {
   const int32_t from = CurrentFromChar;
   RemoveStatementBlanks(text);
   CurrentFromChar = from;
-  if (ErrorNumber != 0) return;
+  if (ErrorNumber != 0) {
+    ClearError();
+    RaiseError(kErrHeaderSyntax);
+    return;
+  }
   const size_t open = text.find('(');
   if (open == std::string::npos || open == 0 || text.back() != ')') {
     RaiseError(kErrHeaderSyntax);
