@@ -16,9 +16,10 @@ struct TFuncProcRec;
 struct TArgListRec;
 
 // How deep user-routine calls may nest (A calls B calls A ... included); a call
-// beyond is error 38. The deepest level runs in an 8 MB stack under the
-// AddressSanitizer build.
-constexpr int32_t kMaxRoutineNesting = 200;
+// beyond is error 38. A level takes about 2 KB of the native stack under the
+// AddressSanitizer build (4000 levels run in 8 MB, 8000 do not) and a value
+// stack of 32 KB that the evaluator keeps for reuse.
+constexpr int32_t kMaxRoutineNesting = 500;
 // The user-routine calls in progress.
 extern int32_t RoutineNesting;
 
