@@ -302,6 +302,65 @@ TEST_F(RoutinesTest, DirectivesThatNeedARoutine) {
   EXPECT_EQ(ReadModel({"FUNCTION F(a)", "$OPENLOOKUP 'x.lkt' Lookup1", "F := a", "END"}), 650);
 }
 
+TEST_F(RoutinesTest, ARoutineCallsAProcedureAndRaisesItsOwnErrors) {
+  ASSERT_EQ(ReadModel({"PROCEDURE P(x : u, v)", "u := x + 1", "v := x - 1", "END", "FUNCTION G(x)",
+                       "IF x < 0 THEN CALL ERROR('G needs x >= 0, not XXXA1', x)", "CALL P(x : u, v)", "G := u * v",
+                       "END", "y = G(w)"}),
+            0)
+      << GetMessageText(ErrorNumber);
+  EXPECT_EQ(Body("G")[4], "~u:=P(x,1)");
+  EXPECT_EQ(Body("G")[5], "~v:=P(x,2)");
+  Set("y", 0);
+  Set("w", 3);
+  EXPECT_EQ(Residual(0), -8);
+  Set("w", -2);
+  Residual(0);
+  EXPECT_EQ(ErrorNumber, 100);
+  EXPECT_EQ(ErrorText.substr(0, 18), "G needs x >= 0, no");
+}
+
+TEST_F(RoutinesTest, AnUnchangedHeaderKeepsItsSlotAndAChangedOneIsMadeAnewInIt) {
+  ASSERT_EQ(ReadModel({"FUNCTION F(a)", "F := a", "END", "FUNCTION G(a)", "G := 2*a", "END", "y = G(F(x))"}), 0);
+  const TFuncProcRec* before = &Routine("G");
+  ASSERT_EQ(ReadModel({"FUNCTION F(a)", "F := a", "END", "FUNCTION G(a, b)", "G := a*b", "END", "y = G(F(x), 3)"}),
+            0);
+  EXPECT_EQ(FuncProcAt(2)->UpperName, "G");
+  EXPECT_EQ(FuncProcAt(2)->ParameterCount, 2);
+  EXPECT_EQ(FuncProcCount, 2);
+  const TFuncProcRec* f = &Routine("F");
+  ASSERT_EQ(ReadModel({"FUNCTION F(a)", "F := a", "END", "FUNCTION G(a, b)", "G := a*b", "END", "y = G(F(x), 4)"}),
+            0);
+  EXPECT_EQ(&Routine("F"), f) << "the same record";
+  EXPECT_EQ(Routine("F").Locals.size(), 2u);
+  static_cast<void>(before);
+  Set("x", 5);
+  Set("y", 0);
+  EXPECT_EQ(Residual(0), -20);
+}
+
+TEST_F(RoutinesTest, TheTableHoldsThreeHundredRoutines) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 301; ++i) {
+    lines.push_back("FUNCTION F" + std::to_string(i) + "(a)");
+    lines.push_back("F" + std::to_string(i) + " := a");
+    lines.push_back("END");
+  }
+  EXPECT_EQ(ReadModel(lines), 40);
+  EXPECT_EQ(FuncProcCount, 300);
+}
+
+TEST_F(RoutinesTest, ARoutineLeftFromAnEarlierReadingYieldsItsNameToAModule) {
+  ASSERT_EQ(ReadModel({"FUNCTION F(a)", "F := a", "END"}), 0);
+  CheckRoutineNameClash("f", true);
+  EXPECT_EQ(ErrorNumber, 387);
+  EXPECT_EQ(GetMessageText(387), "f is the name of an existing Function;  please use a different name.");
+  ClearError();
+  Routine("F").DefinedAt = -1;
+  CheckRoutineNameClash("f", true);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(FuncProcAt(1)->Name, "X1F");
+}
+
 // A calls B calls A: the nesting is bounded, the deepest allowed level runs.
 TEST_F(RoutinesTest, CallsNestOnlyToTheirBound) {
   ASSERT_EQ(ReadModel({"FUNCTION A(n)", "IF n <= 0 THEN A := 0 ELSE A := B(n - 1) + 1", "END", "FUNCTION B(n)",
