@@ -15,7 +15,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kErrThenMissing = 91;
 
 // A function not known in the first pass leaves error 15 for the reader, which
 // then reads again; the rest of the line is still rewritten, so that the

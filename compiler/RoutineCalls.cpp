@@ -26,12 +26,6 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kErrRecursion = 38;
-constexpr int32_t kErrFunctionArguments = 7;
-constexpr int32_t kErrColonMissing = 83;
-constexpr int32_t kErrCallCounts = 84;
-constexpr int32_t kErrErrorOutsideRoutine = 171;
-constexpr int32_t kHelpErrorStatement = 168;
 
 int32_t FindRoutine(const std::string& upperName) {
   for (int32_t k = 1; k <= FuncProcCount; ++k) {

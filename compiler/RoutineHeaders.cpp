@@ -29,20 +29,6 @@ std::vector<std::string> RoutineOrder;
 
 namespace {
 
-constexpr int32_t kErrRoutinesNested = 31;
-constexpr int32_t kErrHeaderSyntax = 32;
-constexpr int32_t kErrArgumentSyntax = 34;
-constexpr int32_t kErrMisplacedEnd = 35;
-constexpr int32_t kErrRoutineAfterMain = 36;
-constexpr int32_t kErrResultNotAssigned = 39;
-constexpr int32_t kErrTooManyRoutines = 40;
-constexpr int32_t kMsgRoutineOverwritten = 42;
-constexpr int32_t kErrColonMissing = 83;
-constexpr int32_t kErrCallCounts = 84;
-constexpr int32_t kErrRangeWithVariables = 187;
-constexpr int32_t kErrMissingDelimiter = 339;
-constexpr int32_t kErrNameTaken = 387;
-constexpr size_t kHeaderCapacity = 255;
 // "FUNCTION " in front of the header's name.
 constexpr int32_t kKeywordLength = 9;
 
@@ -210,7 +196,7 @@ void OpenRoutine(const std::string& line) {
   if (RoutineOrModuleOpen()) return;
   ResetRoutineCompileState(true);
   RecaseKeyword(line, "FUNCTION");
-  const std::string headerText = CutTo(line, kHeaderCapacity);
+  const std::string headerText = CutTo(line, kShortStringCapacity);
   std::string text = line.substr(8);
   const int32_t from = CurrentFromChar;
   RemoveStatementBlanks(text);

@@ -23,16 +23,6 @@ TRoutineCompileState RoutineCompile;
 
 namespace {
 
-constexpr int32_t kHelpAssignment = 210;
-constexpr int32_t kHelpLabels = 324;
-constexpr int32_t kHelpRepeat = 177;
-constexpr int32_t kErrRoutineEquation = 33;
-constexpr int32_t kErrRepeatUntil = 80;
-constexpr int32_t kErrLabelRange = 86;
-constexpr int32_t kErrGotoLabel = 87;
-constexpr int32_t kErrAssignmentOperator = 88;
-constexpr int32_t kErrThenMissing = 91;
-constexpr int32_t kErrIfSyntax = 314;
 constexpr int32_t kMaxGotoLabel = 32766;
 constexpr char kProtectedEqual = 2;
 constexpr char kRelationalMark = static_cast<char>(opRelational);

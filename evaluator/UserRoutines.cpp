@@ -17,9 +17,6 @@ int32_t RoutineNesting = 0;
 
 namespace {
 
-constexpr int32_t kErrRecursion = 38;
-constexpr int32_t kErrOutputNotSet = 327;
-constexpr int32_t kErrResultNotSet = 381;
 constexpr Extended kMissingRoutineValue = 999;
 
 // The number of leading arguments of `list` whose elements add up to `elements`.
