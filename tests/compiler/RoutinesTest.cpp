@@ -81,6 +81,16 @@ TEST_F(RoutinesTest, AProcedureHeaderCountsItsInputsAndOutputsAndIsKeptAsAFuncti
   EXPECT_EQ(p.LocalCount, 6);
   EXPECT_EQ(p.LocalHashSize, 24);
   EXPECT_EQ(RoutineOrder, (std::vector<std::string>{"FuncProc 1"}));
+
+  // Called with a range of outputs, each element takes its output.
+  ASSERT_EQ(ReadModel({"PROCEDURE P(a, b : c[1..3])", "c[1] := a", "c[2] := b", "c[3] := a*b", "END",
+                       "CALL P(2, 5 : y[1..3])"}),
+            0)
+      << GetMessageText(ErrorNumber);
+  for (const char* name : {"y[1]", "y[2]", "y[3]"}) Set(name, 0);
+  EXPECT_EQ(Residual(0), -2);
+  EXPECT_EQ(Residual(1), -5);
+  EXPECT_EQ(Residual(2), -10);
 }
 
 TEST_F(RoutinesTest, ACallWithSeveralOutputsBecomesOneStatementPerOutputAndRunsTheBodyOnce) {
@@ -293,6 +303,17 @@ TEST_F(RoutinesTest, ArrayArgumentsFillTheirDeclaredElements) {
   Residual(6);
   EXPECT_EQ(ErrorNumber, 186);
   EXPECT_EQ(GetMessageText(186).substr(0, 64), "Array a in FUNCTION S can have a maximum of 3 elements, but 4 we");
+
+  // A Procedure's outputs stand after its declared inputs, whatever the call supplied.
+  ASSERT_EQ(ReadModel({"PROCEDURE Q(n, a[1..3] : u, v)", "u := a[1] + a[2]", "v := n", "END", "x[1] = 1",
+                       "x[2] = 2", "CALL Q(7, x[1..2] : s1, t1)"}),
+            0)
+      << GetMessageText(ErrorNumber);
+  Set("s1", 0);
+  Set("t1", 0);
+  EXPECT_EQ(Residual(2), -3);
+  EXPECT_EQ(Residual(3), -7);
+  EXPECT_EQ(Routine("Q").Locals[4]->Value, UnsetValue) << "the element the call did not supply";
 }
 
 TEST_F(RoutinesTest, DirectivesThatNeedARoutine) {
