@@ -223,15 +223,20 @@ TEST_F(RoutinesTest, HeaderAndStatementErrors) {
       {{"FUNCTION F(a)", "F := a", "1+2 := a", "END"}, 33},
       {{"CALL ERROR('x')"}, 171},
       {{"PROCEDURE P(a : b)", "P := a", "b := a", "END"}, 253},
+      {{"FUNCTION F(a)", "IF a < 1 < 2 THEN F := 1", "END"}, 100},
+      {{"FUNCTION F(a)", "IF (a < 1) AND a THEN F := 1", "END"}, 89},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(ReadModel(c.lines), c.error) << c.lines[0] << " / " << c.lines.back();
   }
   ReadModel({"FUNCTION Sin(a)", "Sin := a", "END"});
   EXPECT_EQ(GetMessageText(387), "Sin is the name of an existing KUV function;  please use a different name.");
-  // The preference lets "=" assign.
+  // The preference lets "=" assign; a check alone does not ask for the result.
   Preferences.AllowEqualInFunctions = 1;
   EXPECT_EQ(ReadModel({"FUNCTION F(a)", "F = a", "END"}), 0);
+  CheckOnlyCompile = true;
+  EXPECT_EQ(ReadModel({"FUNCTION F(a)", "b := a", "END"}), 0);
+  CheckOnlyCompile = false;
 }
 
 TEST_F(RoutinesTest, AStrayUntilInALaterRoutineIsAnErrorNotAJumpIntoTheEarlierOne) {
@@ -357,6 +362,17 @@ TEST_F(RoutinesTest, AnUnchangedHeaderKeepsItsSlotAndAChangedOneIsMadeAnewInIt) 
   Set("x", 5);
   Set("y", 0);
   EXPECT_EQ(Residual(0), -20);
+}
+
+// A record is kept after its routine left the text; it is not called for it.
+TEST_F(RoutinesTest, ARoutineDeletedOrChangedFurtherDownIsNotCalledByItsOldHeader) {
+  ASSERT_EQ(ReadModel({"FUNCTION F(a)", "F := G(a)", "END", "FUNCTION G(a)", "G := a", "END", "y = F(2)"}), 0);
+  EXPECT_EQ(ReadModel({"FUNCTION F(a)", "F := G(a, 3)", "END", "FUNCTION G(a, b)", "G := a * b", "END", "y = F(2)"}),
+            0)
+      << "G(a, 3) is checked against the header read in this compile";
+  Set("y", 0);
+  EXPECT_EQ(Residual(0), -6);
+  EXPECT_EQ(ReadModel({"y = F(2)"}), 378);
 }
 
 TEST_F(RoutinesTest, TheTableHoldsThreeHundredRoutines) {
