@@ -24,7 +24,7 @@ TRoutineCompileState RoutineCompile;
 namespace {
 
 constexpr int32_t kMaxGotoLabel = 32766;
-constexpr char kProtectedEqual = 2;
+constexpr char kProtectedEqual = 2;  // the first of the marks below
 constexpr char kRelationalMark = static_cast<char>(opRelational);
 
 // The place of the statement being compiled; the IF parts and generated
@@ -419,10 +419,19 @@ void TranslateCondition(std::string& text, bool negated) {
   };
   replaceAll("=<", "<=");
   replaceAll("=>", ">=");
-  // A state given by name in a property function (h=..., T=...) is no comparison.
+  // A state given by name in a property function (h=..., T=...) is no
+  // comparison, nor is any sign or word inside a quoted string.
   for (size_t i = 7; i < text.size(); ++i) {
     if (text[i] != '=' || text[i - 2] != ArgumentSeparator) continue;
     if (InSet("BDHPRSTUVWX", UpCaseChar(text[i - 1]))) text[i] = kProtectedEqual;
+  }
+  static constexpr std::string_view kQuotedSigns = "=<> ";
+  static constexpr std::string_view kQuotedMarks = "\x02\x03\x04\x06";
+  bool quoted = false;
+  for (char& c : text) {
+    if (c == '\'') quoted = !quoted;
+    const size_t sign = quoted ? kQuotedSigns.find(c) : std::string_view::npos;
+    if (sign != std::string_view::npos) c = kQuotedMarks[sign];
   }
   struct TOperator {
     std::string_view text;
@@ -455,7 +464,8 @@ void TranslateCondition(std::string& text, bool negated) {
     WrapBoolean(text, at, length, code);
   }
   for (char& c : text) {
-    if (c == kProtectedEqual) c = '=';
+    const size_t mark = kQuotedMarks.find(c);
+    if (mark != std::string_view::npos) c = kQuotedSigns[mark];
   }
   text += "=0";
 }

@@ -178,6 +178,17 @@ TEST_F(RoutinesTest, ConditionsCombineWithAndBeforeOrAndABareValueMeansOne) {
   }
 }
 
+TEST_F(RoutinesTest, SignsAndWordsInsideAQuotedStringAreNoComparison) {
+  ASSERT_EQ(ReadModel({"FUNCTION F(s$)", "F := 0", "10: IF s$ = 'a<b AND c=d' THEN F := 1", "END",
+                       "y = F('a<b AND c=d')", "z = F('a')"}),
+            0)
+      << GetMessageText(ErrorNumber);
+  Set("y", 0);
+  Set("z", 0);
+  EXPECT_EQ(Residual(0), -1);
+  EXPECT_EQ(Residual(1), 0);
+}
+
 TEST_F(RoutinesTest, RepeatUntilLoopsThroughItsLabelAndGotoJumps) {
   ASSERT_EQ(ReadModel({"FUNCTION Count(n)", "i := 0", "REPEAT", "i := i + 1", "UNTIL i >= n", "Count := i",
                        "IF Count > 5 THEN GOTO 7", "Count := -Count", "7: END", "y = Count(m)"}),
