@@ -263,6 +263,9 @@ TEST_F(RoutinesTest, RunTimeErrorsNameTheValueThatWasNotSet) {
                        "CALL Q(x : y2, y3)", "y4 = G(x)"}),
             0)
       << GetMessageText(ErrorNumber);
+  Set("y2", 0);
+  Set("x", 1);
+  EXPECT_EQ(Residual(1), -1);
   Set("x", -1);
   Residual(0);
   EXPECT_EQ(ErrorNumber, 381);
@@ -273,9 +276,10 @@ TEST_F(RoutinesTest, RunTimeErrorsNameTheValueThatWasNotSet) {
   EXPECT_EQ(GetMessageText(327), "The value of v was not set in Procedure Q.");
   EXPECT_EQ(CurrentFuncProc, 2) << "the message stands in the routine's text";
   ClearError();
+  // The failed call left u = -1; the call with x = 1 before it is not taken as a repeat.
   Set("x", 1);
-  Residual(2);
-  EXPECT_EQ(ErrorNumber, 0) << "the failed call was not kept for reuse";
+  EXPECT_EQ(Residual(1), -1);
+  EXPECT_EQ(ErrorNumber, 0);
   Residual(3);
   EXPECT_EQ(ErrorNumber, 37);
   EXPECT_NE(GetMessageText(37).find("z is not defined"), std::string::npos);
