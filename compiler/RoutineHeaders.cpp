@@ -277,6 +277,7 @@ void BuildLocalVariableIndex(TFuncProcRec& routine, int32_t slot) {
 // END of the open routine: the end label, the checks, and the local index.
 void CloseRoutine(const std::string& label) {
   const int32_t slot = CurrentFuncProc;
+  const int32_t endFrom = CurrentFromChar;
   TFuncProcRec* routine = FuncProcAt(slot);
   CompileLabelStatement(label.empty() ? kEndLabel : std::stoi(label));
   const int32_t labelError = ErrorNumber;
@@ -293,11 +294,13 @@ void CloseRoutine(const std::string& label) {
     ClearError();
     BuildLocalVariableIndex(*routine, slot);
     if (ErrorNumber == 0 && before != 0) ErrorNumber = before;
-    routine->EndPosition = CurrentFromChar;
+    routine->EndPosition = endFrom;
+    // The routine may run before the reading ends (an equation solved at once).
+    if (ErrorNumber == 0) ResolveGotoLabels(slot);
   }
   if (ErrorNumber == 0 && labelError != 0) ErrorNumber = labelError;
   if (TProgramUnitRec* main = MainProgramUnit()) {
-    main->TextFrom = CurrentFromChar + 1;
+    main->TextFrom = endFrom + 1;
     main->TextTo = 32766;
   }
   CurrentFuncProc = 0;

@@ -293,8 +293,11 @@ void AfterCompile(const std::string& text, TEquationRec* before, int32_t fromCha
       !CtrlKeyDown()) {
     bool solved = false;
     int32_t blockCounter = 0;
+    // A user routine that fails leaves CurrentFuncProc at itself, for the
+    // message; the reading goes on in the main program.
     SolverCalls.solveOneUnknown(eq, nullptr, solved, blockCounter, false);
     ClearError();
+    CurrentFuncProc = 0;
   }
   const TProgramUnitRec* unit = CurrentProgramUnit;
   if (!unit || !unit->ComplexMode || ErrorNumber != 0 || CurrentFuncProc != 0 || eq->ComplexHalf != 0) return;

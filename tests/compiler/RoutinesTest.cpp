@@ -413,6 +413,29 @@ TEST_F(RoutinesTest, ARoutineLeftFromAnEarlierReadingYieldsItsNameToAModule) {
   EXPECT_EQ(FuncProcAt(1)->Name, "X1F");
 }
 
+// The reader solves an equation of one unknown at once: the routine it calls
+// runs before the reading ends, and one that fails leaves the reading in the
+// main program.
+TEST_F(RoutinesTest, ARoutineRunsWhileTheModelIsRead) {
+  static Extended solvedAtOnce[2];
+  static int32_t solves = 0;
+  solves = 0;
+  SolverCalls.solveOneUnknown = [](TEquationRec* eq, TEquationRec*, bool& solved, int32_t&, bool) {
+    solved = false;
+    if (solves >= 2) return;
+    // The left side's variable at 0: the residual is minus the right side.
+    MainProgramUnit()->Var(eq->Code.at(1)).Value = 0;
+    solvedAtOnce[solves++] = EvaluateCode(eq, 0);
+  };
+  ASSERT_EQ(ReadModel({"FUNCTION F(a, b)", "IF a > b THEN", "F := a", "ENDIF", "F := b", "END", "FUNCTION H(a)",
+                       "IF a > 0 THEN H := 1", "END", "y = F(1, 2)", "z = H(-1)", "w = 3"}),
+            0)
+      << GetMessageText(ErrorNumber);
+  ASSERT_EQ(solves, 2);
+  EXPECT_EQ(solvedAtOnce[0], -2) << "the GOTO of the IF found its label";
+  EXPECT_EQ(Statements().size(), 3u) << "w = 3 is an equation of the main program";
+}
+
 // A calls B calls A: the nesting is bounded, the deepest allowed level runs.
 TEST_F(RoutinesTest, CallsNestOnlyToTheirBound) {
   ASSERT_EQ(ReadModel({"FUNCTION A(n)", "IF n <= 0 THEN A := 0 ELSE A := B(n - 1) + 1", "END", "FUNCTION B(n)",
