@@ -53,5 +53,60 @@ TEST_F(RoutinesEndToEndTest, APipeFlowModelSolvesThroughItsFunctionAndProcedure)
   EXPECT_TRUE(RelativelyNear(run["f_laminar"], 0.064L, 1e-15L));
 }
 
+TEST_F(RoutinesEndToEndTest, NestedBlocksLabelsAndACallInsideAFunction) {
+  const char* model =
+      "FUNCTION Sign3(x)\r\n"
+      "  IF x > 0 THEN\r\n"
+      "    Sign3 := 1\r\n"
+      "  ELSE\r\n"
+      "    IF x < 0 THEN\r\n"
+      "      Sign3 := -1\r\n"
+      "    ELSE\r\n"
+      "      Sign3 := 0\r\n"
+      "    ENDIF\r\n"
+      "  ENDIF\r\n"
+      "END\r\n"
+      "FUNCTION SumTo(n)\r\n"
+      "  s := 0\r\n"
+      "  i := 1\r\n"
+      "  10: s := s + i\r\n"
+      "  i := i + 1\r\n"
+      "  IF i <= n THEN GOTO 10\r\n"
+      "  SumTo := s\r\n"
+      "END\r\n"
+      "PROCEDURE MinMax(a, b : lo, hi)\r\n"
+      "  IF a < b THEN\r\n"
+      "    lo := a\r\n"
+      "    hi := b\r\n"
+      "  ELSE\r\n"
+      "    lo := b\r\n"
+      "    hi := a\r\n"
+      "  ENDIF\r\n"
+      "END\r\n"
+      "FUNCTION Spread(a, b)\r\n"
+      "  CALL MinMax(a, b : p, q)\r\n"
+      "  IF (p < 0) OR (q > 100) THEN Spread := -1 ELSE Spread := q - p\r\n"
+      "END\r\n"
+      "a = Sign3(5); b = Sign3(-2); c = Sign3(0)\r\n"
+      "d = SumTo(10)\r\n"
+      "CALL MinMax(7, 3 : l, h)\r\n"
+      "e = Spread(2, 9); f = Spread(-1, 5)\r\n"
+      "g = Spread(x, 3)\r\n"
+      "x^2 = 2\r\n";
+  const auto run = SolveText(folder_, "blocks.txt", model);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run["a"], 1);
+  EXPECT_EQ(run["b"], -1);
+  EXPECT_EQ(run["c"], 0);
+  EXPECT_EQ(run["d"], 55) << "1 + 2 + ... + 10";
+  EXPECT_EQ(run["l"], 3);
+  EXPECT_EQ(run["h"], 7);
+  EXPECT_EQ(run["e"], 7);
+  EXPECT_EQ(run["f"], -1);
+  // x = sqrt(2), g = 3 - sqrt(2), to the solver's stop criterion.
+  EXPECT_TRUE(RelativelyNear(run["x"], 1.4142135623730950488L, 1e-7L));
+  EXPECT_TRUE(RelativelyNear(run["g"], 1.5857864376269049512L, 1e-7L));
+}
+
 }  // namespace
 }  // namespace ombrel
