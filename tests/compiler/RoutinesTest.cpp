@@ -236,6 +236,8 @@ TEST_F(RoutinesTest, HeaderAndStatementErrors) {
       {{"PROCEDURE P(a : b)", "P := a", "b := a", "END"}, 253},
       {{"FUNCTION F(a)", "IF a < 1 < 2 THEN F := 1", "END"}, 100},
       {{"FUNCTION F(a)", "IF (a < 1) AND a THEN F := 1", "END"}, 89},
+      {{"FUNCTION F(a)", "F := a", "ENDX"}, 12},
+      {{"FUNCTION F(a)", "F := a", "END{ of F }", "FUNCTION G(a)", "G := a", "10: END"}, 0},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(ReadModel(c.lines), c.error) << c.lines[0] << " / " << c.lines.back();
