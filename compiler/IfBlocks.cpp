@@ -59,6 +59,14 @@ size_t FindElse(const std::string& s) {
   return std::string::npos;
 }
 
+// "10: IF c THEN ... ELSE ...": a labelled single-line IF, whose ELSE is its own.
+bool IsLabelledIf(const std::string& s) {
+  const size_t colon = s.find(':');
+  if (colon == std::string::npos || colon == 0 || s.find_first_not_of("0123456789 ") < colon) return false;
+  const std::string rest = UpperCase(TrimLeft(s.substr(colon + 1)));
+  return rest.size() > 2 && rest.compare(0, 2, "IF") == 0 && (rest[2] == ' ' || rest[2] == '(');
+}
+
 // Closes the innermost block: its last label, as ENDIF does.
 void CloseBlock() {
   std::vector<TIfBlockNode>& stack = RoutineCompile.IfBlockStack;
@@ -102,7 +110,7 @@ bool RewriteIfBlock(std::string& line) {
     s = Trim(rest);
     if (ErrorNumber != 0) return true;
   }
-  if (state.IfBlockStack.empty()) {
+  if (state.IfBlockStack.empty() || (!ifLine && IsLabelledIf(s))) {
     state.InternalStatement = false;
     return false;
   }

@@ -189,6 +189,23 @@ TEST_F(RoutinesTest, SignsAndWordsInsideAQuotedStringAreNoComparison) {
   EXPECT_EQ(Residual(1), 0);
 }
 
+// Inside a block, a labelled single-line IF keeps its ELSE.
+TEST_F(RoutinesTest, ALabelledIfInsideABlockKeepsItsElse) {
+  ASSERT_EQ(ReadModel({"FUNCTION F(a, b)", "F := 0", "IF a > 0 THEN", "10: IF b > 0 THEN F := 1 ELSE F := 2",
+                       "ELSE", "F := 3", "ENDIF", "END", "y = F(p, q)"}),
+            0)
+      << GetMessageText(ErrorNumber);
+  struct TCase {
+    Extended a, b, expected;
+  };
+  for (const TCase& t : {TCase{1, 1, 1}, TCase{1, -1, 2}, TCase{-1, 1, 3}}) {
+    Set("p", t.a);
+    Set("q", t.b);
+    Set("y", 0);
+    EXPECT_EQ(-Residual(0), t.expected) << t.a << " " << t.b;
+  }
+}
+
 TEST_F(RoutinesTest, RepeatUntilLoopsThroughItsLabelAndGotoJumps) {
   ASSERT_EQ(ReadModel({"FUNCTION Count(n)", "i := 0", "REPEAT", "i := i + 1", "UNTIL i >= n", "Count := i",
                        "IF Count > 5 THEN GOTO 7", "Count := -Count", "7: END", "y = Count(m)"}),
