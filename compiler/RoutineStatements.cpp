@@ -52,11 +52,19 @@ void RecaseKeywordIn(const std::string& text, std::string_view keyword) {
   }
 }
 
+// `text` begins with the word `keyword`, not with a longer name such as Repeats.
+bool StartsWithKeyword(const std::string& text, std::string_view keyword) {
+  if (!StartsWithNoCase(text, keyword)) return false;
+  if (text.size() == keyword.size()) return true;
+  const char next = text[keyword.size()];
+  return !IsLetter(next) && !IsDigit(next) && !InSet("_$!%&~#.@[", next);
+}
+
 // "REPEAT" opens a loop: the statement becomes its label. "UNTIL c" closes the
 // last open one with a conditional jump back to it.
 void RewriteRepeatUntil(std::string& text) {
   TRoutineCompileState& s = RoutineCompile;
-  if (StartsWithNoCase(text, "REPEAT")) {
+  if (StartsWithKeyword(text, "REPEAT")) {
     RecaseKeywordIn(text, "REPEAT");
     ++s.RepeatCount;
     s.RepeatStack.push_back(s.RepeatCount);
@@ -64,7 +72,7 @@ void RewriteRepeatUntil(std::string& text) {
     s.InternalStatement = true;
     return;
   }
-  if (!StartsWithNoCase(text, "UNTIL")) return;
+  if (!StartsWithKeyword(text, "UNTIL")) return;
   if (s.RepeatStack.empty()) {
     ErrorHelpContext = kHelpRepeat;
     RaiseError(kErrRepeatUntil);

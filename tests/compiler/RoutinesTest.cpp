@@ -221,6 +221,15 @@ TEST_F(RoutinesTest, RepeatUntilLoopsThroughItsLabelAndGotoJumps) {
   EXPECT_EQ(-Residual(0), 8);
   Set("m", -2);
   EXPECT_EQ(-Residual(0), -1) << "the body of REPEAT runs at least once";
+
+  // Names that begin with the keywords are names.
+  ASSERT_EQ(ReadModel({"FUNCTION G(a)", "Repeats := a", "Until_2 := 2*a", "G := Repeats + Until_2", "END",
+                       "y = G(m)"}),
+            0)
+      << GetMessageText(ErrorNumber);
+  Set("y", 0);
+  Set("m", 2);
+  EXPECT_EQ(-Residual(0), 6);
 }
 
 TEST_F(RoutinesTest, HeaderAndStatementErrors) {
