@@ -321,7 +321,7 @@ bool IsEndLine(const std::string& upper) {
 
 bool ProcessProcedureHeader(std::string& statement) {
   std::string line = Trim(statement);
-  if (line.empty() || !StartsWithNoCase(line, "PROCEDURE")) return false;
+  if (line.empty() || !StartsWithKeyword(line, "PROCEDURE")) return false;
   if (RoutineOrModuleOpen()) return true;
   RecaseKeyword(line, "PROCEDURE");
   line = "FUNCTION" + line.substr(9);
@@ -352,8 +352,7 @@ bool ProcessProcedureHeader(std::string& statement) {
 
 bool ProcessFunctionLine(std::string& statement) {
   std::string line = TrimLeft(statement);
-  const std::string upper = UpperCase(line);
-  if (upper.compare(0, 8, "FUNCTION") == 0) {
+  if (StartsWithKeyword(line, "FUNCTION")) {
     OpenRoutine(line);
     return true;
   }

@@ -52,14 +52,6 @@ void RecaseKeywordIn(const std::string& text, std::string_view keyword) {
   }
 }
 
-// `text` begins with the word `keyword`, not with a longer name such as Repeats.
-bool StartsWithKeyword(const std::string& text, std::string_view keyword) {
-  if (!StartsWithNoCase(text, keyword)) return false;
-  if (text.size() == keyword.size()) return true;
-  const char next = text[keyword.size()];
-  return !IsLetter(next) && !IsDigit(next) && !InSet("_$!%&~#.@[", next);
-}
-
 // "REPEAT" opens a loop: the statement becomes its label. "UNTIL c" closes the
 // last open one with a conditional jump back to it.
 void RewriteRepeatUntil(std::string& text) {

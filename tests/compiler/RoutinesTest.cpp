@@ -230,6 +230,7 @@ TEST_F(RoutinesTest, RepeatUntilLoopsThroughItsLabelAndGotoJumps) {
   Set("y", 0);
   Set("m", 2);
   EXPECT_EQ(-Residual(0), 6);
+  EXPECT_EQ(ReadModel({"FunctionValue = 3", "Procedures = FunctionValue + 1"}), 0);
 }
 
 TEST_F(RoutinesTest, HeaderAndStatementErrors) {
