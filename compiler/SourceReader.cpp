@@ -298,6 +298,7 @@ void AfterCompile(const std::string& text, TEquationRec* before, int32_t fromCha
     SolverCalls.solveOneUnknown(eq, nullptr, solved, blockCounter, false);
     ClearError();
     CurrentFuncProc = 0;
+    if (CurrentProgramUnit) CurrentProgramUnit->LastEquation = eq;
   }
   const TProgramUnitRec* unit = CurrentProgramUnit;
   if (!unit || !unit->ComplexMode || ErrorNumber != 0 || CurrentFuncProc != 0 || eq->ComplexHalf != 0) return;

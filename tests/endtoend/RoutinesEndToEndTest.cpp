@@ -108,5 +108,21 @@ TEST_F(RoutinesEndToEndTest, NestedBlocksLabelsAndACallInsideAFunction) {
   EXPECT_TRUE(RelativelyNear(run["g"], 1.5857864376269049512L, 1e-7L));
 }
 
+// A failure inside a routine is shown at the routine's statement, whether the
+// equation that called it was solved alone or in a block.
+TEST_F(RoutinesEndToEndTest, AFailureIsShownAtTheStatementOfTheRoutine) {
+  const char* routine = "FUNCTION F(a)\r\n  b := a - 5\r\n  F := SQRT(b)\r\nEND\r\n";
+  auto alone = SolveText(folder_, "alone.txt", std::string(routine) + "y = F(x)\r\nx = 1\r\n");
+  EXPECT_EQ(alone.Status, 1);
+  EXPECT_NE(alone.Err.find("Error 8:"), std::string::npos) << alone.Err;
+  EXPECT_NE(alone.Err.find("Line 3:   F := SQRT(b)"), std::string::npos) << alone.Err;
+  auto block = SolveText(folder_, "block.txt", std::string(routine) + "y = F(x)\r\nx + y = 3\r\n");
+  EXPECT_EQ(block.Status, 1);
+  EXPECT_NE(block.Err.find("Line 3:   F := SQRT(b)"), std::string::npos) << block.Err;
+  auto unset = SolveText(folder_, "unset.txt", "FUNCTION G(a)\r\n  G := a + zz\r\nEND\r\ny = G(1)\r\n");
+  EXPECT_NE(unset.Err.find("Error 37: "), std::string::npos) << unset.Err;
+  EXPECT_NE(unset.Err.find("zz is not defined.\nLine 2:   G := a + zz"), std::string::npos) << unset.Err;
+}
+
 }  // namespace
 }  // namespace ombrel
