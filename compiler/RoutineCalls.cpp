@@ -27,16 +27,14 @@ namespace ombrel {
 namespace {
 
 
-// The routine of that name that stands in the text being read: met already in
-// this reading or in its first pass, or loaded from a library. A record left
+// The routine of that name that stands in the text being read. A record left
 // from an earlier compile is not called: its routine may have been deleted or
 // its header changed further down.
 int32_t FindRoutine(const std::string& upperName) {
   for (int32_t k = 1; k <= FuncProcCount; ++k) {
     const TFuncProcRec* routine = FuncProcAt(k);
     if (!routine || routine->UpperName != upperName) continue;
-    const bool current = routine->DefinedAt >= 0 || routine->DefinedInThisReading || routine->IsLibrary;
-    return current ? k : 0;
+    return routine->StandsInText() ? k : 0;
   }
   return 0;
 }

@@ -793,7 +793,7 @@ void CheckRoutineParameters() {
       const std::string& parameter = routine->Locals[p]->UpperName;
       for (int32_t j = 1; j <= i; ++j) {
         const TFuncProcRec* other = FuncProcAt(j);
-        if (!other || other->UpperName != parameter) continue;
+        if (!other || !other->StandsInText() || other->UpperName != parameter) continue;
         RaiseError(kErrParameterIsFunction, other->Name);
         CurrentFromChar = routine->HeaderFrom;
         CurrentToChar = routine->HeaderTo;

@@ -97,6 +97,10 @@ struct TFuncProcRec {
   uint8_t CreatedWhileLoading = 0;
 
   bool IsProcedure() const { return OutputCount > 0; }
+  // The header was read in this compile (in this reading or its first pass),
+  // or the routine comes from a library; otherwise the record is left from an
+  // earlier compile and its routine may be gone from the text.
+  bool StandsInText() const { return DefinedAt >= 0 || DefinedInThisReading || IsLibrary; }
 };
 
 // Slots 1..FuncProcCount are in use; slot 0 is never used.

@@ -417,6 +417,9 @@ TEST_F(RoutinesTest, ARoutineDeletedOrChangedFurtherDownIsNotCalledByItsOldHeade
   Set("y", 0);
   EXPECT_EQ(Residual(0), -6);
   EXPECT_EQ(ReadModel({"y = F(2)"}), 378);
+  // Nor does a deleted Function keep its name from a parameter.
+  EXPECT_EQ(ReadModel({"FUNCTION H(g)", "H := g", "END", "y = H(2)"}), 0);
+  EXPECT_EQ(ReadModel({"FUNCTION H(h)", "H := h", "END", "y = H(2)"}), 41) << "a parameter named like its own routine";
 }
 
 TEST_F(RoutinesTest, TheTableHoldsThreeHundredRoutines) {
