@@ -356,3 +356,40 @@ TEST_F(UnitsCheckTest, AFunctionsParametersMustCarryTheirDeclaredUnits) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// The same call compiled: FUNCTION f(d) with the units of d set on its local.
+TEST_F(UnitsCheckTest, ACompiledFunctionCallIsCheckedAgainstItsParameters) {
+  Solve({"FUNCTION f(d)", "  f := 2*d", "END", "a = 2", "y = f(a)"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  TFuncProcRec* f = FuncProcAt(1);
+  ASSERT_NE(f, nullptr);
+  ASSERT_GE(f->Locals.size(), 2u);
+  f->Locals[0]->Units = "m";
+  f->Locals[1]->Units = "m";
+  SetUnits("y", "m");
+  SetUnits("a", "cm");
+  EXPECT_EQ(Check(5), 100);
+  EXPECT_EQ(ErrorText,
+            "The units of parameter d in Function f [m] and the units provided to this Function [cm] differ by a "
+            "factor of 0.01.");
+  SetUnits("a", "s");
+  EXPECT_EQ(Check(5), 100);
+  EXPECT_EQ(ErrorText,
+            "The units of parameter d in Function f are m but the units provided in the calling program are s.");
+  SetUnits("a", "m");
+  EXPECT_EQ(Check(5), 0) << ErrorText;
+  // The routine's own statement is read with its locals.
+  ASSERT_NE(f->FirstStatement, nullptr);
+  f->Locals[1]->Units = "s";
+  ErrorNumber = 0;
+  CheckEquationUnits(f->FirstStatement, 259, 1, 0);
+  EXPECT_EQ(ErrorNumber, 100);
+  EXPECT_EQ(ErrorText, "The dimensions of f [m] and 2 * d [s] are inconsistent.");
+  ErrorNumber = 0;
+}
+
+}  // namespace
+}  // namespace ombrel
