@@ -60,6 +60,10 @@ class TMartinHouFluid : public TSubstance {
   Extended VolExpCoef(const TPropertyInputs& in) override;
   Extended Fugacity(const TPropertyInputs& in) override;
   Extended SurfaceTension(const TPropertyInputs& in) override;
+  // MartinHouTransport.cpp.
+  Extended Viscosity(const TPropertyInputs& in) override;
+  Extended Conductivity(const TPropertyInputs& in) override;
+  Extended Prandtl(const TPropertyInputs& in) override;
   // Slot 32: cv of the state in MartinHouLastState, which holds the object's inputs.
   Extended CalcCv(const TPropertyInputs& in);
 
@@ -74,6 +78,17 @@ class TMartinHouFluid : public TSubstance {
   Extended OwnState(int32_t slot, int32_t wanted, const TPropertyInputs& in);
   // The kind a slot that needs a whole state asks for: u, or h when u is given.
   int32_t WholeStateKind() const;
+  // The transport slots' common start: the state of the inputs, refused when
+  // two-phase; false when the slot answers -999.
+  bool TransportState(const TPropertyInputs& in, const char* name, bool setHelp);
+  Extended PureTransport(const TPropertyInputs& in, bool viscosity);
+  Extended BlendTransportOf(const TPropertyInputs& in, bool viscosity);
+  // The pure-fluid correlations: T in K; 1 with ErrorNumber set when not available.
+  Extended GasCorrelation(Extended T, bool viscosity) const;
+  Extended LiquidCorrelation(Extended T, bool viscosity) const;
+  // One state in English units (R, psia, ft3/lbm; Psat -1 at or above Tc).
+  Extended ViscosityAt(Extended T, Extended P, Extended v, Extended psat) const;
+  Extended ConductivityAt(Extended T, Extended P, Extended v, Extended psat) const;
   Extended SaturationOf(const TPropertyInputs& in, int32_t slot, int32_t given, int32_t wanted);
 };
 

@@ -170,5 +170,54 @@ TEST_F(MartinHouSubstanceTest, SurfaceTension) {
   }
 }
 
+TEST_F(MartinHouSubstanceTest, TransportOfPureFluids) {
+  // The dilute-gas fit of R134a by hand: 1e-12 (-746310 + 43317 T + 0.044895 T^2 - 0.013643 T^3).
+  EXPECT_NEAR(Ask("R134a_mh", slViscosity, {{'T', 300}, {'P', 1}}).value, 1.188447E-5L, 2e-4 * 1.188447E-5L);
+  // R12 saturated liquid at 250 K: 1e-6 (9621.3 - 89.526 T + 0.28593 T^2 - 0.00030681 T^3).
+  EXPECT_NEAR(Ask("R12", slViscosity, {{'T', 250}, {'X', 0}}).value, 3.1651875E-4L, 1e-10);
+  const TAnswer k = Ask("R134a_mh", slConductivity, {{'T', 300}, {'P', 100}});
+  EXPECT_EQ(k.error, 0);
+  EXPECT_NEAR(k.value, 0.0137, 0.0015);  // published 13.7 mW/(m K) near 1 bar
+  EXPECT_NEAR(Ask("R134a_mh", slPrandtl, {{'T', 300}, {'P', 100}}).value, 0.75, 0.04);  // 11.9E-6 x 870 / 0.0138
+  English();
+  EXPECT_NEAR(Ask("R134a_mh", slViscosity, {{'T', 540}, {'P', 1 / 6.894757L}}).value, 1.188447E-5L * 2419.1L, 0.01);
+}
+
+TEST_F(MartinHouSubstanceTest, TransportRefusals) {
+  struct Case {
+    const char* fluid;
+    int32_t slot;
+    TGiven given;
+    int32_t error;
+    const char* p1;
+    const char* p2;
+  };
+  const Case cases[] = {
+      {"R14", slViscosity, {{'T', 150}, {'X', 0}}, 215, "Viscosity", ""},
+      {"R500", slConductivity, {{'T', 300}, {'P', 100}}, 215, "Conductivity", ""},
+      {"R22_mh", slViscosity, {{'T', 300}, {'P', 100}}, 215, "Viscosity", ""},
+      {"R410A", slConductivity, {{'T', 300}, {'P', 100}}, 215, "Conductivity", ""},
+      {"R12", slViscosity, {{'T', 500}, {'P', 100}}, 137, "250 < T [K] < 480", "500 K"},
+      {"R134a_mh", slViscosity, {{'T', 273.15L}, {'X', 0.5L}}, 214, "Viscosity", "0.5"},
+      {"R407C", slConductivity, {{'T', 273.15L}, {'X', 0.5L}}, 214, "Conductivity", "0.5"},
+      {"R134a_mh", slPrandtl, {{'T', 300}}, 201, "Prandtl", ""},
+  };
+  for (const Case& c : cases) {
+    ClearError();
+    MessageParams[2].clear();
+    Property(c.fluid, c.slot, c.given);
+    EXPECT_EQ(ErrorNumber, c.error) << c.fluid << " " << c.p1;
+    EXPECT_EQ(MessageParams[1], c.p1) << c.fluid;
+    if (*c.p2) EXPECT_EQ(MessageParams[2], c.p2) << c.fluid;
+  }
+  ClearError();
+}
+
+TEST_F(MartinHouSubstanceTest, BlendTransportPolynomials) {
+  // R407C at 300 K and 20 kg/m3, by hand from its 16 coefficients.
+  EXPECT_NEAR(Ask("R407C", slViscosity, {{'T', 300}, {'V', 0.05L}}).value, 1.23864964E-5L, 1e-12);
+  EXPECT_NEAR(Ask("R407C", slConductivity, {{'T', 300}, {'V', 0.05L}}).value, 0.0138484624L, 1e-9);
+}
+
 }  // namespace
 }  // namespace ombrel
