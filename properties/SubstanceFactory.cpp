@@ -114,7 +114,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TR143aFluid", nullptr},
     {"TSF6Fluid", nullptr},
     {"TNHeptaneFluid", nullptr},
-    {"TUserMartinHou", nullptr},
+    {"TUserMartinHou", TMartinHouFluid::InitUser},
     {"TUserIdealGas", TUserIdealGas::Init},
 };
 static_assert(std::size(kTypes) == static_cast<size_t>(T::Count));

@@ -4,9 +4,11 @@
 
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
+#include "core/PropertyCatalog.h"
 #include "core/UnitSettings.h"
 #include "properties/UnavailableSubstance.h"
 #include "properties/martinhou/MartinHouEquation.h"
+#include "properties/martinhou/MartinHouFluidFile.h"
 #include "properties/martinhou/MartinHouState.h"
 
 namespace ombrel {
@@ -102,6 +104,17 @@ std::unique_ptr<TSubstance> TMartinHouFluid::Init(int32_t index) {
   return nullptr;
 }
 
+std::unique_ptr<TSubstance> TMartinHouFluid::InitUser(int32_t index) {
+  auto fluid = std::make_unique<TMartinHouFluid>();
+  fluid->FluidNumber = index;
+  fluid->PMax = 0;
+  const TFluidRec& rec = FluidTable[static_cast<size_t>(index)];
+  ReadMartinHouFluidFile(rec.UserFile.value_or(std::string()), index, fluid->MolMass, fluid->IsBlend);
+  if (ErrorNumber <= 0 && index >= 1 && index <= kMartinHouRecordCount)
+    fluid->Coefficients = MartinHouCoefRecords[static_cast<size_t>(index - 1)];
+  return fluid;
+}
+
 void TMartinHouFluid::TakeFieldsOf(const TSubstance& other) {
   TSubstance::TakeFieldsOf(other);
   if (const auto* f = dynamic_cast<const TMartinHouFluid*>(&other)) {
@@ -162,10 +175,19 @@ int32_t TMartinHouFluid::WholeStateKind() const {
 
 Extended TMartinHouFluid::isIdealGas() { return 0; }
 Extended TMartinHouFluid::MolarMass() { return MolMass; }
-Extended TMartinHouFluid::T_crit() { return FromEnglish(qkTemperature, Coefficients->Slot[mhTc], MolMass); }
-Extended TMartinHouFluid::P_crit() { return FromEnglish(qkPressure, Coefficients->Slot[mhPc], MolMass); }
-Extended TMartinHouFluid::v_crit() { return FromEnglish(qkVolume, Coefficients->Slot[mhVc], MolMass); }
-Extended TMartinHouFluid::T_triple() { return FromEnglish(qkTemperature, Coefficients->Slot[mhTTriple], MolMass); }
+Extended TMartinHouFluid::RecordConstant(int32_t slot, int32_t recordSlot, int32_t kind) {
+  // A user fluid whose file could not be read has no record.
+  if (!Coefficients) {
+    if (ErrorNumber <= 0) RaiseError(kErrDataNotAvailable, UnavailablePropertyName(slot));
+    return kPropertyFailValue;
+  }
+  return FromEnglish(kind, Coefficients->Slot[static_cast<size_t>(recordSlot)], MolMass);
+}
+
+Extended TMartinHouFluid::T_crit() { return RecordConstant(slTCrit, mhTc, qkTemperature); }
+Extended TMartinHouFluid::P_crit() { return RecordConstant(slPCrit, mhPc, qkPressure); }
+Extended TMartinHouFluid::v_crit() { return RecordConstant(slVCrit, mhVc, qkVolume); }
+Extended TMartinHouFluid::T_triple() { return RecordConstant(slTTriple, mhTTriple, qkTemperature); }
 
 Extended TMartinHouFluid::Dipole() {
   if (DipoleMoment >= 0) return DipoleMoment;

@@ -19,6 +19,8 @@ class TMartinHouFluid : public TSubstance {
  public:
   // The constructor of every built-in Martin-Hou entry: the constants of its type.
   static std::unique_ptr<TSubstance> Init(int32_t index);
+  // The constructor of a user fluid (an ".MHE" file; FluidTable entry 85 and up).
+  static std::unique_ptr<TSubstance> InitUser(int32_t index);
 
   uint8_t IsBlend = 0;
   int32_t FluidNumber = 0;
@@ -71,6 +73,8 @@ class TMartinHouFluid : public TSubstance {
   // Makes the fluid current (fluid number and working coefficients); false,
   // with 215 naming slot `slot`, when its set has no equation of state.
   bool MakeCurrent(int32_t slot);
+  // Slot `recordSlot` of the record in the user's units of `kind`.
+  Extended RecordConstant(int32_t slot, int32_t recordSlot, int32_t kind);
   // Entry `wanted` of the state of two given kinds and values, in the user's units.
   Extended StateOf(uint8_t quiet, int32_t inputCount, int32_t wanted, int32_t kind1, Extended value1, int32_t kind2,
                    Extended value2);
