@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Substance.h"
 #include "properties/SubstanceFactory.h"
@@ -66,6 +67,9 @@ class TMartinHouFluid : public TSubstance {
   Extended Viscosity(const TPropertyInputs& in) override;
   Extended Conductivity(const TPropertyInputs& in) override;
   Extended Prandtl(const TPropertyInputs& in) override;
+  // MartinHouPlotData.cpp.
+  void PropPlotData(int32_t code, int32_t& index, TPlotValues& values, int32_t& count, std::vector<Extended>& x,
+                    std::vector<Extended>& y) override;
   // Slot 32: cv of the state in MartinHouLastState, which holds the object's inputs.
   Extended CalcCv(const TPropertyInputs& in);
 
