@@ -135,6 +135,16 @@ TEST_F(MartinHouSubstanceTest, DiluteVapourReachesTheIdealGasLimits) {
   EXPECT_NEAR(cFt * 0.3048L, c, 0.001 * c);
 }
 
+TEST_F(MartinHouSubstanceTest, SoundSpeedWithoutARealRootIsAnError) {
+  // A compressed liquid sits at the liquid correlation's volume, where the
+  // equation of state's dP/dv is positive: no speed of sound, not NaN.
+  for (const char* fluid : {"R134a_mh", "R22_mh"}) {
+    const TAnswer a = Ask(fluid, slSoundSpeed, {{'T', 250}, {'P', 1000}});
+    EXPECT_EQ(a.error, 8) << fluid;
+    EXPECT_EQ(a.value, -999) << fluid;
+  }
+}
+
 TEST_F(MartinHouSubstanceTest, FugacityAtOnePsiaIsOnePsia) {
   EXPECT_NEAR(Ask("R134a_mh", slFugacity, {{'T', 300}, {'P', 6.894757L}}).value, 6.894757L, 1e-6);
   English();
