@@ -2,7 +2,6 @@
 // isolines and isolines checked against states asked for directly.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -95,17 +94,18 @@ TEST_F(MartinHouPlotDataTest, SetsWithoutAnEquationAndEveryFailingPointEnd) {
   EXPECT_EQ(ErrorNumber, 215);
   EXPECT_EQ(none.count, 0);
   ClearError();
-  // A T-s dome reaching far below the fluid's data: every retry of the lowest
-  // points walks down by 1 K, and must stop at a bound and above 0 K.
+  // A lowest plot temperature of twice Tc: every saturated-liquid point starts
+  // above Tc and is retried 1 K lower while it fails. The retries are bounded:
+  // the points that do not reach the dome in time are left out.
   std::unique_ptr<TSubstance> s = Make("R134a_mh");
   auto& fluid = dynamic_cast<TMartinHouFluid&>(*s);
-  fluid.PlotTLow = 1;  // R
-  const auto start = std::chrono::steady_clock::now();
+  fluid.PlotTLow = 2 * 673.65L;  // R
   int32_t index = 1, count = 0;
   std::vector<Extended> x, y;
   s->PropPlotData(11, index, values, count, x, y);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  for (const Extended t : y) EXPECT_GT(t, 0);
+  EXPECT_GT(count, 0);
+  EXPECT_LT(count, 35);
+  for (const Extended t : y) EXPECT_LT(t, 673.65L / 1.8L);
   ClearError();
 }
 
