@@ -10,6 +10,7 @@
 #include "core/NumericUtils.h"
 #include "core/UnitSettings.h"
 #include "properties/martinhou/MartinHouEquation.h"
+#include "properties/martinhou/MartinHouMessages.h"
 #include "properties/martinhou/MartinHouState.h"
 #include "properties/martinhou/MartinHouSubstance.h"
 
@@ -17,8 +18,8 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kErrTwoPhase = 214;
 constexpr int32_t kHelpSpecHeat = 139;
+constexpr int32_t kErrTwoPhaseRefused = 214;
 constexpr int32_t kHelpVolExpCoef = 347;
 
 // MartinHouLastState saved by a derived slot and put back on every way out, so
@@ -34,21 +35,7 @@ class TSavedLastState {
   std::array<Extended, 12> saved_;
 };
 
-// A number of a message in the automatic style with `digits` significant digits.
-std::string Significant(Extended x, int32_t digits) {
-  const int32_t saved = AutoFormatDigits;
-  AutoFormatDigits = digits;
-  std::string text = FormatValue({fkAutomatic, static_cast<int16_t>(digits)}, x);
-  AutoFormatDigits = saved;
-  return text;
-}
-
 bool IsTwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
-
-void RefuseTwoPhase(const char* name, Extended x, int32_t help) {
-  RaiseError(kErrTwoPhase, name, Significant(x, 4));
-  ErrorHelpContext = help;
-}
 
 Extended Entry(int32_t kind) { return MartinHouLastState[static_cast<size_t>(kind)]; }
 
@@ -59,15 +46,17 @@ Extended TMartinHouFluid::SpecHeat(const TPropertyInputs& in) {
   if (ErrorNumber > 0) return kPropertyFailValue;
   const Extended x = Entry(pkQuality);
   if (IsTwoPhase(x)) {
-    RefuseTwoPhase("SpecHeat", x, kHelpSpecHeat);
+    MartinHouRefuseTwoPhase("SpecHeat", x, kHelpSpecHeat);
     return kPropertyFailValue;
   }
   TSavedLastState saved;
   const Extended t = Entry(pkTemperature);
   Extended p = Entry(pkPressure);
   // A saturated state is moved just into its liquid or its vapour.
-  if (x >= 0 && x <= 0.01L) p *= 1.0001L;
-  else if (x >= 0.999L && x <= 1) p *= 0.9999L;
+  if (x >= 0 && x <= 0.01L)
+    p *= 1.0001L;
+  else if (x >= 0.999L && x <= 1)
+    p *= 0.9999L;
   if (Quiet || ErrorNumber > 0) return kPropertyFailValue;
   const Extended h1 = StateOf(0, 2, pkEnthalpy, pkTemperature, t, pkPressure, p);
   const Extended x1 = Entry(pkQuality);
@@ -140,13 +129,15 @@ Extended TMartinHouFluid::VolExpCoef(const TPropertyInputs& in) {
   if (ErrorNumber > 0) return kPropertyFailValue;
   const Extended x = Entry(pkQuality);
   if (IsTwoPhase(x)) {
-    RefuseTwoPhase("VolExpCoef", x, kHelpVolExpCoef);
+    MartinHouRefuseTwoPhase("VolExpCoef", x, kHelpVolExpCoef);
     return kPropertyFailValue;
   }
   const Extended t = Entry(pkTemperature);
   Extended p = Entry(pkPressure);
-  if (x >= 0 && x <= 0.001L) p *= 1.01L;
-  else if (x >= 0.99L && x <= 1) p *= 0.99L;
+  if (x >= 0 && x <= 0.001L)
+    p *= 1.01L;
+  else if (x >= 0.99L && x <= 1)
+    p *= 0.99L;
   if (Quiet || ErrorNumber > 0) return kPropertyFailValue;
   const Extended r1 = 1 / StateOf(0, 2, pkVolume, pkTemperature, t, pkPressure, p);
   const Extended x1 = Entry(pkQuality);
@@ -197,8 +188,9 @@ Extended TMartinHouFluid::SurfaceTension(const TPropertyInputs& in) {
   Extended t = in[0];
   ConvertToSI(qkTemperature, t);
   if (t < SigmaTLow || t > SigmaTHigh) {
-    RaiseError(kMsgTemperatureRange, Significant(SigmaTLow, 3) + " K < T < " + Significant(SigmaTHigh, 3) + " K",
-               Significant(t, 3) + " K", "");
+    RaiseError(kMsgTemperatureRange,
+               MartinHouSignificant(SigmaTLow, 3) + " K < T < " + MartinHouSignificant(SigmaTHigh, 3) + " K",
+               MartinHouSignificant(t, 3) + " K", "");
     ErrorHelpContext = HelpContext;
     return kPropertyFailValue;
   }
@@ -208,6 +200,23 @@ Extended TMartinHouFluid::SurfaceTension(const TPropertyInputs& in) {
   Extended sigma = base <= 0 ? 0 : SigmaCoef * RealPower(base, SigmaExp);
   ConvertFromSI(qkSurfaceTension, sigma);
   return sigma;
+}
+
+}  // namespace ombrel
+
+namespace ombrel {
+
+std::string MartinHouSignificant(Extended x, int32_t digits) {
+  const int32_t saved = AutoFormatDigits;
+  AutoFormatDigits = digits;
+  std::string text = FormatValue({fkAutomatic, static_cast<int16_t>(digits)}, x);
+  AutoFormatDigits = saved;
+  return text;
+}
+
+void MartinHouRefuseTwoPhase(const char* name, Extended x, int32_t help) {
+  RaiseError(kErrTwoPhaseRefused, name, MartinHouSignificant(x, 4));
+  if (help != 0) ErrorHelpContext = help;
 }
 
 }  // namespace ombrel

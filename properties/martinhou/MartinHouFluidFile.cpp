@@ -41,28 +41,11 @@ class TMheReader {
   }
 
   std::optional<double> Number() {
-    const std::optional<std::string> word = Word();
-    if (!word) return std::nullopt;
-    const char* first = word->data();
-    const char* last = first + word->size();
-    if (first != last && *first == '+') ++first;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+    std::optional<double> value = Parse<double>();
+    if (value && !std::isfinite(*value)) return std::nullopt;
     return value;
   }
-
-  std::optional<int32_t> Integer() {
-    const std::optional<std::string> word = Word();
-    if (!word) return std::nullopt;
-    const char* first = word->data();
-    const char* last = first + word->size();
-    if (first != last && *first == '+') ++first;
-    int32_t value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last) return std::nullopt;
-    return value;
-  }
+  std::optional<int32_t> Integer() { return Parse<int32_t>(); }
 
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -71,6 +54,20 @@ class TMheReader {
   void SkipLineEnd() {
     if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
     if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  }
+
+  // The next word as a number of type N, an optional "+" before it.
+  template <typename N>
+  std::optional<N> Parse() {
+    const std::optional<std::string> word = Word();
+    if (!word) return std::nullopt;
+    const char* first = word->data();
+    const char* last = first + word->size();
+    if (first != last && *first == '+') ++first;
+    N value{};
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return value;
   }
 
   std::optional<std::string> Word() {
@@ -165,8 +162,8 @@ class TMheParser {
 
 }  // namespace
 
-bool ReadMartinHouFluidText(const std::string& text, TMartinHouCoefRec& record, Extended& molarMass,
-                            uint8_t& isBlend, bool& glideForced) {
+bool ReadMartinHouFluidText(const std::string& text, TMartinHouCoefRec& record, Extended& molarMass, uint8_t& isBlend,
+                            bool& glideForced) {
   record = TMartinHouCoefRec{};
   glideForced = false;
   isBlend = 0;

@@ -18,8 +18,8 @@ namespace ombrel {
 // 336 (the name line and the line number) when a value is missing, not a
 // number, or the file ends directly after a value line. A pure-format file
 // whose glide flag is not 0 gets 0 and `glideForced` set.
-bool ReadMartinHouFluidText(const std::string& text, TMartinHouCoefRec& record, Extended& molarMass,
-                            uint8_t& isBlend, bool& glideForced);
+bool ReadMartinHouFluidText(const std::string& text, TMartinHouCoefRec& record, Extended& molarMass, uint8_t& isBlend,
+                            bool& glideForced);
 
 // The record of user fluid `fluidNo` (its FluidTable index), read from `path`
 // at the first call in a run and kept in MartinHouCoefRecords; later calls

@@ -148,7 +148,8 @@ void TMartinHouFluid::PropPlotData(int32_t code, int32_t& index, TPlotValues& va
     case 60: {
       const Extended first = 0.9L * pc, last = std::min<Extended>(1, MartinHouPsat(tLow));
       for (int32_t k = 1; k <= 6; ++k)
-        values[static_cast<size_t>(k - 1)] = UP(std::exp(std::log(first) + (std::log(last) - std::log(first)) * (k - 1) / 5));
+        values[static_cast<size_t>(k - 1)] =
+            UP(std::exp(std::log(first) + (std::log(last) - std::log(first)) * (k - 1) / 5));
       index = 6;
       break;
     }
@@ -339,21 +340,23 @@ void TMartinHouFluid::PropPlotData(int32_t code, int32_t& index, TPlotValues& va
           if (code == 43)
             Point(pkTemperature, t, pkPressure, UP(pLow * std::pow(pc / pLow, 1.2L * (40 - k) / 39)), false);
           else
-            Point(pkTemperature, t, pkVolume, std::exp(std::log(xLow) + (std::log(xc) - std::log(xLow)) * (40 - k) / 39),
-                  false);
+            Point(pkTemperature, t, pkVolume,
+                  std::exp(std::log(xLow) + (std::log(xc) - std::log(xLow)) * (40 - k) / 39), false);
         }
       }
       break;
     }
     case 14:
     case 24:
-      for (int32_t k = 0; k <= 32; ++k) Point(pkTemperature, UT(0.95L * tc + k / 32.0L * (tLow - 0.95L * tc)), pkQuality, iso, false);
+      for (int32_t k = 0; k <= 32; ++k)
+        Point(pkTemperature, UT(0.95L * tc + k / 32.0L * (tLow - 0.95L * tc)), pkQuality, iso, false);
       break;
     case 34:
     case 44: {
       const Extended top = pLow + 0.9L * (pc - pLow);
       for (int32_t k = 0; k <= 41; ++k)
-        Point(pkPressure, UP(std::exp(std::log(top) + (std::log(pLow) - std::log(top)) * k / 41)), pkQuality, iso, false);
+        Point(pkPressure, UP(std::exp(std::log(top) + (std::log(pLow) - std::log(top)) * k / 41)), pkQuality, iso,
+              false);
       break;
     }
     case 64: {
@@ -369,7 +372,8 @@ void TMartinHouFluid::PropPlotData(int32_t code, int32_t& index, TPlotValues& va
       Extended tv;
       if (Eval(pkQuality, 1, pkVolume, v)) {
         tv = ET(Entry(pkTemperature));
-        for (int32_t k = 1; k <= 16; ++k) Point(pkTemperature, UT(tTop + (tv - tTop) * (k - 1) / 15), pkVolume, v, false);
+        for (int32_t k = 1; k <= 16; ++k)
+          Point(pkTemperature, UT(tTop + (tv - tTop) * (k - 1) / 15), pkVolume, v, false);
       } else {
         tv = 1.25L * tc;
       }
@@ -380,7 +384,8 @@ void TMartinHouFluid::PropPlotData(int32_t code, int32_t& index, TPlotValues& va
     case 36:
     case 46:
       for (int32_t k = 0; k <= 41; ++k)
-        Point(pkPressure, std::exp(std::log(pHiU) + (std::log(pLowU) - std::log(pHiU)) * k / 41), pkEntropy, iso, false);
+        Point(pkPressure, std::exp(std::log(pHiU) + (std::log(pLowU) - std::log(pHiU)) * k / 41), pkEntropy, iso,
+              false);
       break;
     default:
       break;

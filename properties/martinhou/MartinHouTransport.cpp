@@ -11,6 +11,7 @@
 #include "core/NumericUtils.h"
 #include "core/UnitSettings.h"
 #include "properties/martinhou/MartinHouEquation.h"
+#include "properties/martinhou/MartinHouMessages.h"
 #include "properties/martinhou/MartinHouState.h"
 #include "properties/martinhou/MartinHouSubstance.h"
 
@@ -18,18 +19,16 @@ namespace ombrel {
 
 namespace {
 
-constexpr int32_t kErrTwoPhase = 214;
 constexpr int32_t kErrBlendGap = 207;
 constexpr int32_t kErrDensityRange = 140;
 constexpr int32_t kErrConductivityRange = 141;
 constexpr int32_t kHelpViscosity = 144;
 
-std::string Significant(Extended x) {
-  const int32_t saved = AutoFormatDigits;
-  AutoFormatDigits = 3;
-  std::string text = FormatValue({fkAutomatic, 3}, x);
-  AutoFormatDigits = saved;
-  return text;
+// 137 for a temperature outside a fit's range, with the help of the substance.
+void RaiseRangeError(Extended tLow, Extended tHigh, Extended T, int32_t help) {
+  RaiseError(kMsgTemperatureRange, MartinHouSignificant(tLow, 3) + " < T [K] < " + MartinHouSignificant(tHigh, 3),
+             MartinHouSignificant(T, 3) + " K", "");
+  ErrorHelpContext = help;
 }
 
 Extended Entry(int32_t kind) { return MartinHouLastState[static_cast<size_t>(kind)]; }
@@ -48,11 +47,7 @@ bool TMartinHouFluid::TransportState(const TPropertyInputs& in, const char* name
   if (ErrorNumber > 0) return false;
   const Extended x = Entry(pkQuality);
   if (x > 0.001L && x < 0.999L) {
-    const int32_t saved = AutoFormatDigits;
-    AutoFormatDigits = 4;
-    RaiseError(kErrTwoPhase, name, FormatValue({fkAutomatic, 4}, x));
-    AutoFormatDigits = saved;
-    if (setHelp) ErrorHelpContext = kHelpViscosity;
+    MartinHouRefuseTwoPhase(name, x, setHelp ? kHelpViscosity : 0);
     return false;
   }
   return true;
@@ -68,18 +63,20 @@ Extended TMartinHouFluid::GasCorrelation(Extended T, bool viscosity) const {
     RaiseError(kErrDataNotAvailable, name);
     ErrorHelpContext = HelpContext;
   } else if (T < tLow || T > tHigh) {
-    RaiseError(kMsgTemperatureRange, Significant(tLow) + " < T [K] < " + Significant(tHigh), Significant(T) + " K",
-               "");
-    ErrorHelpContext = HelpContext;
+    RaiseRangeError(tLow, tHigh, T, HelpContext);
   }
   if (ErrorNumber > 0) return 1;
   const double* a = &s[static_cast<size_t>(base + 3)];
   const Extended f = viscosity ? 1e-12L : 1;
   switch (static_cast<int32_t>(std::lround(s[static_cast<size_t>(base)]))) {
-    case 1: return f * SafeSqrt(T) / (a[0] + a[1] / T + a[2] / (T * T));
-    case 2: return f * Cubic(a, T);
-    case 3: return f * Cubic(a, T - 273.15L);
-    default: return 1;
+    case 1:
+      return f * SafeSqrt(T) / (a[0] + a[1] / T + a[2] / (T * T));
+    case 2:
+      return f * Cubic(a, T);
+    case 3:
+      return f * Cubic(a, T - 273.15L);
+    default:
+      return 1;
   }
 }
 
@@ -89,12 +86,12 @@ Extended TMartinHouFluid::LiquidCorrelation(Extended T, bool viscosity) const {
   const Extended tLow = s[static_cast<size_t>(base)];
   const Extended tHigh = s[static_cast<size_t>(base + 1)];
   if (T < tLow || T > tHigh) {
-    if (tLow >= 0)
-      RaiseError(kMsgTemperatureRange, Significant(tLow) + " < T [K] < " + Significant(tHigh),
-                 Significant(T) + " K", "");
-    else
+    if (tLow >= 0) {
+      RaiseRangeError(tLow, tHigh, T, HelpContext);
+    } else {
       RaiseError(kErrDataNotAvailable, viscosity ? "Viscosity" : "Conductivity");
-    ErrorHelpContext = HelpContext;
+      ErrorHelpContext = HelpContext;
+    }
     return 1;
   }
   // R508B's fits are in degrees C.
@@ -113,8 +110,8 @@ Extended TMartinHouFluid::ViscosityAt(Extended T, Extended P, Extended v, Extend
   } else {
     Extended q = 1e7L * GasCorrelation(T / 1.8L, true);  // micropoise
     const Extended rhoR = s[mhVc] / v;
-    const Extended xi = RealPower(s[mhTc] / 1.8L, 1.0L / 6) /
-                        (SafeSqrt(MolMass) * RealPower(s[mhPc] / 14.697L, 2.0L / 3));
+    const Extended xi =
+        RealPower(s[mhTc] / 1.8L, 1.0L / 6) / (SafeSqrt(MolMass) * RealPower(s[mhPc] / 14.697L, 2.0L / 3));
     if (DipoleMoment < 0.1L) {
       const Extended g = 1.023L + 0.23364L * rhoR + 0.58533L * rhoR * rhoR - 0.40758L * rhoR * rhoR * rhoR +
                          0.093324L * IntPower(4, rhoR);
@@ -170,8 +167,10 @@ Extended TMartinHouFluid::PureTransport(const TPropertyInputs& in, bool viscosit
   Extended p = Entry(pkPressure);
   Extended v = Entry(pkVolume);
   // A saturated state is taken just inside its own phase.
-  if (x <= 0.001L) p += 0.001L;
-  else if (x >= 0.999L) p -= 0.001L;
+  if (x <= 0.001L)
+    p += 0.001L;
+  else if (x >= 0.999L)
+    p -= 0.001L;
   ConvertToEnglish(qkTemperature, t, MolMass);
   ConvertToEnglish(qkPressure, p, MolMass);
   ConvertToEnglish(qkVolume, v, MolMass);

@@ -8,32 +8,12 @@
 #include "core/PropertyCatalog.h"
 #include "core/Substance.h"
 #include "core/UnitSettings.h"
+#include "fuzz/FuzzCatalogue.h"
 #include "properties/SubstanceFactory.h"
 #include "properties/martinhou/MartinHouCoefficients.h"
 #include "properties/martinhou/MartinHouFluidFile.h"
 
 namespace ombrel::fuzz {
-
-namespace {
-
-// The catalogue with one user fluid at the first index after the built-in
-// ones, whose record the harness puts in place of its file.
-int32_t PrepareCatalogue() {
-  if (FluidTable.empty()) {
-    InstallPropertyLibrary();
-    BuildPropertyCatalogs();
-  }
-  const int32_t index = kBuiltInFluidCount + 1;
-  if (static_cast<int32_t>(FluidTable.size()) <= index) FluidTable.resize(static_cast<size_t>(index + 1));
-  FluidCount = index;
-  TFluidRec& fluid = FluidTable[static_cast<size_t>(index)];
-  fluid = TFluidRec{};
-  fluid.Name = fluid.UpperName = "FUZZFLUID";
-  fluid.Kind = skRealFluid;
-  return index;
-}
-
-}  // namespace
 
 void ReadMartinHouFileFromBytes(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -45,7 +25,7 @@ void ReadMartinHouFileFromBytes(const uint8_t* data, size_t size) {
   const bool read = ReadMartinHouFluidText(text, *record, molarMass, isBlend, glideForced);
   ClearError();
   if (!read) return;
-  const int32_t index = PrepareCatalogue();
+  const int32_t index = PrepareFuzzFluid("FUZZFLUID", skRealFluid);
   MartinHouCoefRecords[static_cast<size_t>(index - 1)] = record;
   UnitSettings = TUnitSettingsRec{};
   UnitSettings.AbsoluteTemperature = 1;
@@ -61,7 +41,8 @@ void ReadMartinHouFileFromBytes(const uint8_t* data, size_t size) {
     const struct {
       int32_t kind1, kind2;
       Extended v1, v2;
-    } states[] = {{pkTemperature, pkPressure, 300, 100}, {pkTemperature, pkQuality, 250, 0.5L},
+    } states[] = {{pkTemperature, pkPressure, 300, 100},
+                  {pkTemperature, pkQuality, 250, 0.5L},
                   {pkPressure, pkEnthalpy, 200, 250}};
     for (const auto& st : states) {
       for (const int32_t slot : {slEnthalpy, slEntropy, slSpecHeat, slViscosity, slConductivity}) {

@@ -145,11 +145,8 @@ TEST_F(MartinHouFluidFileTest, FailuresNameTheLineCountedFromTheNameLine) {
     const char* line;
   };
   const Case cases[] = {
-      {12, "1.5 x", "13"},
-      {47, "seven", "48"},
-      {47, "12", "48"},       // more values than slots 55 to 65 hold
-      {47, "7.0", "48"},
-      {49, "x", "50"},
+      {12, "1.5 x", "13"}, {47, "seven", "48"}, {47, "12", "48"},  // more values than slots 55 to 65 hold
+      {47, "7.0", "48"},   {49, "x", "50"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> bad = lines;

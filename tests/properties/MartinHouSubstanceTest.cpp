@@ -173,7 +173,8 @@ TEST_F(MartinHouSubstanceTest, SurfaceTension) {
   EXPECT_EQ(ErrorNumber, 136);
   EXPECT_EQ(MessageParams[1], "SurfaceTension");
   // At the top of the range, which is the critical temperature, the film is gone.
-  for (const auto& [fluid, tc] : {std::pair{"R407C", 647.9L / 1.8L}, {"R507A", 619 / 1.8L}, {"R508B", 516.86L / 1.8L}}) {
+  for (const auto& [fluid, tc] :
+       {std::pair{"R407C", 647.9L / 1.8L}, {"R507A", 619 / 1.8L}, {"R508B", 516.86L / 1.8L}}) {
     const TAnswer a = Ask(fluid, slSurfaceTension, {{'T', tc}});
     EXPECT_EQ(a.error, 0) << fluid;
     EXPECT_NEAR(a.value, 0, 1e-9) << fluid;
