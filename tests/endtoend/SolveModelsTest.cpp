@@ -359,9 +359,9 @@ TEST_F(PropertyModelsTest, VapourCompressionRefrigerationCycles) {
                                            "h[4] = h[3]",
                                            "COP = (h[1] - h[4])/(h[2] - h[1])"}));
     ExpectSolved(run);
-    // The (P, s) and (P, h) searches stop at their tolerances (0.001 K in T).
-    EXPECT_TRUE(RelativelyNear(run["COP"], c.cop, 2e-4L)) << f << " " << run["COP"];
-    EXPECT_NEAR(run["T[2]"], c.t2, 0.01L) << f;
+    // The (P, s) and (P, h) searches stop at their tolerances.
+    EXPECT_TRUE(RelativelyNear(run["COP"], c.cop, 1e-6L)) << f << " " << run["COP"];
+    EXPECT_NEAR(run["T[2]"], c.t2, 0.001L) << f;
   }
 }
 
