@@ -23,6 +23,7 @@
 #include "core/VariableIndex.h"
 #include "evaluator/Evaluator.h"
 #include "properties/SubstanceFactory.h"
+#include "properties/martinhou/MartinHouState.h"
 #include "properties/steam/SteamState.h"
 
 using namespace ombrel;
@@ -64,6 +65,10 @@ const TCall kCalls[] = {
     {"Steam", slEnthalpy, {pkTemperature, pkPressure}, 2, {500, 1000}, "Y = Enthalpy(Steam, T=T1, P=P1)"},
     {"Steam", slEntropy, {pkPressure, pkEnthalpy}, 2, {1000, 3000}, "Y = Entropy(Steam, P=P1, h=H1)"},
     {"AirH2O", slHumRat, {pkTemperature, pkPressure, pkRelHum}, 3, {300, 101.325L, 0.5L}, ""},
+    // A Martin-Hou refrigerant: h of a superheated vapour from (T, P), and T
+    // back from (P, h), a search over the equation of state.
+    {"R134a_mh", slEnthalpy, {pkTemperature, pkPressure}, 2, {300, 200}, "Y = Enthalpy(R134a_mh, T=T1, P=P1)"},
+    {"R134a_mh", slTemperature, {pkPressure, pkEnthalpy}, 2, {200, 420}, "Y = Temperature(R134a_mh, P=T1, h=P1)"},
 };
 
 void Count(benchmark::State& state, long before) {
@@ -72,8 +77,8 @@ void Count(benchmark::State& state, long before) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// `solveEachTime`: the steam state cache is emptied before every call, so
-// that each is answered by its own solve.
+// `solveEachTime`: the last-state caches (steam, Martin-Hou) are emptied
+// before every call, so that each is answered by its own solve.
 void DirectCall(benchmark::State& state, const TCall& call, bool solveEachTime = false) {
   StartLibrary();
   ClearError();
@@ -88,7 +93,10 @@ void DirectCall(benchmark::State& state, const TCall& call, bool solveEachTime =
   const long before = ombrel::bench::allocations.load();
   for (auto _ : state) {
     ConvertPropertyUnits = 1;
-    if (solveEachTime) ClearSteamStateCache();
+    if (solveEachTime) {
+      ClearSteamStateCache();
+      MartinHouLastFluid = 0;
+    }
     benchmark::DoNotOptimize(CallSubstanceSlot(*s, call.slot, call.inputs));
   }
   Count(state, before);
@@ -130,6 +138,12 @@ static void BM_EnthalpyOfSteamSolved(benchmark::State& state) { DirectCall(state
 static void BM_EntropyOfSteamFromPhCacheHit(benchmark::State& state) { DirectCall(state, kCalls[5]); }
 static void BM_EntropyOfSteamFromPhSolved(benchmark::State& state) { DirectCall(state, kCalls[5], true); }
 static void BM_HumRatOfMoistAir(benchmark::State& state) { DirectCall(state, kCalls[6]); }
+static void BM_EnthalpyOfR134aSolved(benchmark::State& state) { DirectCall(state, kCalls[7], true); }
+static void BM_TemperatureOfR134aFromPhSolved(benchmark::State& state) { DirectCall(state, kCalls[8], true); }
+static void BM_EnthalpyOfR134aInEquation(benchmark::State& state) { CallInEquation(state, kCalls[7]); }
+BENCHMARK(BM_EnthalpyOfR134aSolved);
+BENCHMARK(BM_TemperatureOfR134aFromPhSolved);
+BENCHMARK(BM_EnthalpyOfR134aInEquation);
 BENCHMARK(BM_EnthalpyOfSteamCacheHit);
 BENCHMARK(BM_EnthalpyOfSteamSolved);
 BENCHMARK(BM_EntropyOfSteamFromPhCacheHit);

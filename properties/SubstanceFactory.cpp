@@ -15,6 +15,7 @@
 #include "properties/idealgas/UserIdealGas.h"
 #include "properties/martinhou/MartinHouCoefficients.h"
 #include "properties/martinhou/MartinHouState.h"
+#include "properties/martinhou/MartinHouSubstance.h"
 #include "properties/moistair/MoistAir.h"
 #include "properties/steam/SteamState.h"
 #include "properties/steam/SteamSubstance.h"
@@ -58,23 +59,23 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TC2H5OHIdealGas", TBuiltInIdealGas::Init},
     // Its constructor sets the ice flag for the entry "Ice" (77).
     {"TSteamSubstance", TSteamSubstance::Init},
-    {"TAmmoniaMartinHou", nullptr},
-    {"TR11MartinHou", nullptr},
-    {"TR12MartinHou", nullptr},
-    {"TR13MartinHou", nullptr},
-    {"TR134aMartinHou", nullptr},
-    {"TR14MartinHou", nullptr},
-    {"TR22MartinHou", nullptr},
-    {"TR114MartinHou", nullptr},
-    {"TR500MartinHou", nullptr},
-    {"TR502MartinHou", nullptr},
-    {"TPropaneMartinHou", nullptr},
-    {"TR141bMartinHou", nullptr},
-    {"TR407CMartinHou", nullptr},
-    {"TR410AMartinHou", nullptr},
-    {"TR404AMartinHou", nullptr},
-    {"TR507AMartinHou", nullptr},
-    {"TR508BMartinHou", nullptr},
+    {"TAmmoniaMartinHou", TMartinHouFluid::Init},
+    {"TR11MartinHou", TMartinHouFluid::Init},
+    {"TR12MartinHou", TMartinHouFluid::Init},
+    {"TR13MartinHou", TMartinHouFluid::Init},
+    {"TR134aMartinHou", TMartinHouFluid::Init},
+    {"TR14MartinHou", TMartinHouFluid::Init},
+    {"TR22MartinHou", TMartinHouFluid::Init},
+    {"TR114MartinHou", TMartinHouFluid::Init},
+    {"TR500MartinHou", TMartinHouFluid::Init},
+    {"TR502MartinHou", TMartinHouFluid::Init},
+    {"TPropaneMartinHou", TMartinHouFluid::Init},
+    {"TR141bMartinHou", TMartinHouFluid::Init},
+    {"TR407CMartinHou", TMartinHouFluid::Init},
+    {"TR410AMartinHou", TMartinHouFluid::Init},
+    {"TR404AMartinHou", TMartinHouFluid::Init},
+    {"TR507AMartinHou", TMartinHouFluid::Init},
+    {"TR508BMartinHou", TMartinHouFluid::Init},
     {"TR123Fluid", nullptr},
     {"TNitrogenFluid", nullptr},
     {"TCarbonDioxideFluid", nullptr},
@@ -113,7 +114,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TR143aFluid", nullptr},
     {"TSF6Fluid", nullptr},
     {"TNHeptaneFluid", nullptr},
-    {"TUserMartinHou", nullptr},
+    {"TUserMartinHou", TMartinHouFluid::InitUser},
     {"TUserIdealGas", TUserIdealGas::Init},
 };
 static_assert(std::size(kTypes) == static_cast<size_t>(T::Count));

@@ -142,9 +142,9 @@ class TIdgReader {
   TIdealGasDataRec& rec_;
 };
 
-// The file's text; error 355 with the I/O result when it cannot be read (810
-// or 811 for a folder or device, or a file beyond the readers' bound).
-std::optional<std::string> ReadUserFile(const std::string& path) {
+}  // namespace
+
+std::optional<std::string> ReadUserPropertyFile(const std::string& path) {
   const std::string shown = Utf8ToWin1252(path);
   std::string bytes;
   TReadFailure failure = TReadFailure::None;
@@ -162,7 +162,6 @@ std::optional<std::string> ReadUserFile(const std::string& path) {
   return std::move(text->text);
 }
 
-}  // namespace
 
 bool ReadIdealGasFile(const std::string& text, TIdealGasDataRec& record) {
   record = TIdealGasDataRec{};
@@ -178,7 +177,7 @@ std::unique_ptr<TSubstance> TUserIdealGas::Init(int32_t index) {
   if (!master) {
     // Read at the first use in a run; a failure leaves nothing behind, so the
     // next construction tries the file again.
-    std::optional<std::string> bytes = ReadUserFile(fluid.UserFile.value_or(std::string()));
+    std::optional<std::string> bytes = ReadUserPropertyFile(fluid.UserFile.value_or(std::string()));
     auto record = std::make_shared<TIdealGasDataRec>();
     if (bytes && ReadIdealGasFile(*bytes, *record)) {
       fluid.LoadedData = record;

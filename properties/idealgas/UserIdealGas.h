@@ -20,11 +20,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "properties/idealgas/IdealGasSubstance.h"
 
 namespace ombrel {
+
+// The text of a user property file; error 355 with the I/O result when it
+// cannot be read (810 or 811 for a folder or device, or a file beyond the
+// readers' bound).
+std::optional<std::string> ReadUserPropertyFile(const std::string& path);
 
 class TUserIdealGas : public TIdealGasSubstance {
  public:

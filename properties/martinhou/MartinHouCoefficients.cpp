@@ -173,6 +173,30 @@ const TEquationSetRec* EquationSetOf(int32_t fluidNo) {
   return nullptr;
 }
 
+// The transport fits the program has (temperatures in K, Pa s, W/(m K)):
+// slots 67 to 78 (vapour and liquid viscosity) and 83 to 94 (conductivity).
+struct TTransportSetRec {
+  int32_t fluidNo;
+  std::array<double, 12> viscosity;
+  std::array<double, 12> conductivity;
+};
+constexpr TTransportSetRec kTransportSets[] = {
+    {2,
+     {250, 480, 7.5309e-07, 0.000188969, -0.000803786, 0, 170, 340, 9621.3, -89.526, 0.28593, -0.00030681},
+     {240, 480, 313.340951, 296796.2841, 43405530.17, 0, 144, 344, 0.1782729, -0.000366, 0, 0}},
+    {9,
+     {230, 475, -746310, 43317, 0.044895, -0.013643, 230, 375, 3902, -25.827, 0.059549, -4.7095e-05},
+     {230, 475, -0.024142, 0.00017633, -1.6387e-07, -6.7929e-13, 230, 375, 0.17091, 0.00015035, -2.274e-06,
+      2.8021e-09}},
+    {18,
+     {180, 760, -113400.3, 26447.6, -3.363385, 0, 120, 425, 14.44311, -0.07585055, 0.0002219218, -2.444895e-07},
+     {180, 760, 0.005352798, -4.378762e-05, 3.14225e-07, -1.53536e-10, 120, 425, 0.3931323, -0.001931475,
+      4.504106e-06, -4.212692e-09}},
+    {25,
+     {170, 375, 13700000, 49600, -9.48, 0, 170, 283, 110, -2.11, 0.00492, -0.000152},
+     {190, 375, 0.0115, 5.842e-05, 1.15e-10, 0, 170, 283, 0.0584, -0.000547, -1.38e-07, 0}},
+};
+
 void FillSet(int32_t fluidNo, TMartinHouCoefRec& rec) {
   auto& s = rec.Slot;
   const TMartinHouConstants& c = kConstants[fluidNo - 1];
@@ -188,11 +212,23 @@ void FillSet(int32_t fluidNo, TMartinHouCoefRec& rec) {
   s[mhGlideFlag] = c.glide;
   s[mhVapourViscosityForm] = c.viscosityForm;
   s[mhVapourConductivityForm] = c.conductivityForm;
-  // No transport fit is in the program: every range is marked as missing.
+  // A fluid without a transport fit has its ranges marked as missing.
   // R507A stores no transport data at all.
   if (c.viscosityForm != 0 || c.conductivityForm != 0) {
     for (int32_t slot : {mhVapourViscosityTLow, mhLiquidViscosityTLow, mhVapourConductivityTLow,
                          mhLiquidConductivityTLow})
+      s[static_cast<size_t>(slot)] = -1;
+  }
+  for (const TTransportSetRec& t : kTransportSets) {
+    if (t.fluidNo != fluidNo) continue;
+    for (size_t i = 0; i < 12; ++i) {
+      s[mhVapourViscosityTLow + i] = t.viscosity[i];
+      s[mhVapourConductivityTLow + i] = t.conductivity[i];
+    }
+  }
+  // R500 marks its missing vapour conductivity in the form and every coefficient.
+  if (fluidNo == 7) {
+    for (int32_t slot = mhVapourConductivityForm; slot <= mhVapourConductivityTLow + 5; ++slot)
       s[static_cast<size_t>(slot)] = -1;
   }
   // The number that marks the blend layout of a fluid file.

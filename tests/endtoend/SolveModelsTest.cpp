@@ -339,6 +339,32 @@ TEST_F(PropertyModelsTest, ARankineCycle) {
   EXPECT_TRUE(RelativelyNear(run["eta"], 0.3342982398L, 1e-4L));
 }
 
+// References from tests/endtoend/reference/MartinHouCycleModels.py, which
+// writes the Martin-Hou equation of state out apart from the program.
+TEST_F(PropertyModelsTest, VapourCompressionRefrigerationCycles) {
+  struct Case {
+    const char* fluid;
+    long double cop, t2;
+  };
+  for (const Case& c : {Case{"R134a_mh", 4.0311565087L, 319.819529L}, Case{"R12", 4.1476160409L, 321.083621L}}) {
+    const std::string f = c.fluid;
+    const TSolveRun run = SolveText(folder_, "cycle.txt",
+                                    Lines({"$UNITSYSTEM SI MASS K KPA KJ",
+                                           "T[1] = 263.15; T[3] = 313.15",
+                                           "P[1] = Pressure(" + f + ", T=T[1], x=1); P[2] = Pressure(" + f + ", T=T[3], x=0)",
+                                           "h[1] = Enthalpy(" + f + ", T=T[1], x=1); s[1] = Entropy(" + f + ", T=T[1], x=1)",
+                                           "{isentropic compression}",
+                                           "h[2] = Enthalpy(" + f + ", P=P[2], s=s[1]); T[2] = Temperature(" + f + ", P=P[2], h=h[2])",
+                                           "h[3] = Enthalpy(" + f + ", T=T[3], x=0)",
+                                           "h[4] = h[3]",
+                                           "COP = (h[1] - h[4])/(h[2] - h[1])"}));
+    ExpectSolved(run);
+    // The (P, s) and (P, h) searches stop at their tolerances.
+    EXPECT_TRUE(RelativelyNear(run["COP"], c.cop, 1e-6L)) << f << " " << run["COP"];
+    EXPECT_NEAR(run["T[2]"], c.t2, 0.001L) << f;
+  }
+}
+
 TEST_F(PropertyModelsTest, CoolingWithDehumidificationThenReheat) {
   const TSolveRun run = SolveText(folder_, "conditioning.txt",
                                   Lines({"$UNITSYSTEM SI MASS C KPA KJ",

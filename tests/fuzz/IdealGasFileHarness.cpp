@@ -8,32 +8,12 @@
 #include "core/PropertyCatalog.h"
 #include "core/Substance.h"
 #include "core/UnitSettings.h"
+#include "fuzz/FuzzCatalogue.h"
 #include "properties/SubstanceFactory.h"
 #include "properties/idealgas/IdealGasData.h"
 #include "properties/idealgas/UserIdealGas.h"
 
 namespace ombrel::fuzz {
-
-namespace {
-
-// The catalogue with one user gas at the first index after the built-in ones,
-// whose data the harness puts in place of its file.
-int32_t PrepareCatalogue() {
-  if (FluidTable.empty()) {
-    InstallPropertyLibrary();
-    BuildPropertyCatalogs();
-  }
-  const int32_t index = kBuiltInFluidCount + 1;
-  if (static_cast<int32_t>(FluidTable.size()) <= index) FluidTable.resize(static_cast<size_t>(index + 1));
-  FluidCount = index;
-  TFluidRec& gas = FluidTable[static_cast<size_t>(index)];
-  gas = TFluidRec{};
-  gas.Name = gas.UpperName = "FUZZGAS";
-  gas.Kind = skIdealGas;
-  return index;
-}
-
-}  // namespace
 
 void ReadIdealGasFileFromBytes(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -42,7 +22,7 @@ void ReadIdealGasFileFromBytes(const uint8_t* data, size_t size) {
   const bool read = ReadIdealGasFile(text, *record);
   ClearError();
   if (!read) return;
-  const int32_t index = PrepareCatalogue();
+  const int32_t index = PrepareFuzzFluid("FUZZGAS", skIdealGas);
   FluidTable[static_cast<size_t>(index)].LoadedData = record;
   UnitSettings = TUnitSettingsRec{};
   UnitSettings.AbsoluteTemperature = 1;

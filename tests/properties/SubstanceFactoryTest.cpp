@@ -9,6 +9,7 @@
 #include "core/ModelRecords.h"
 #include "core/StringValues.h"
 #include "properties/UnavailableSubstance.h"
+#include "properties/martinhou/MartinHouSubstance.h"
 #include "properties/idealgas/IdealGasSubstance.h"
 #include "properties/idealgas/UserIdealGas.h"
 #include "support/PropertyTest.h"
@@ -250,8 +251,10 @@ TEST_F(SubstanceFactoryTest, UserSubstancesAreUserGasesOrMartinHouFluidsByTheirF
   EXPECT_EQ(SubstanceTypeOf(gas), TSubstanceType::UserIdealGas);
   EXPECT_EQ(SubstanceTypeOf(fluid), TSubstanceType::UserMartinHou);
   std::unique_ptr<TSubstance> s;
-  NewSubstance(fluid, s);
-  ASSERT_TRUE(dynamic_cast<TUnavailableSubstance*>(s.get()));
+  ClearError();
+  NewSubstance(fluid, s);  // its file holds only the name line
+  ASSERT_TRUE(dynamic_cast<TMartinHouFluid*>(s.get()));
+  EXPECT_EQ(ErrorNumber, 336);
   EXPECT_EQ(s->HelpContext, 0);
   ClearError();
   NewSubstance(gas, s);  // its file holds only the name line
