@@ -14,6 +14,7 @@
 namespace ombrel {
 
 int32_t AutoFormatDigits = 4;
+TNumberFormat MessageNumberFormat{fkAutomatic, 4};
 
 namespace {
 
@@ -71,6 +72,32 @@ bool IsInfinityMagnitude(Extended x) { return std::fabs(x) == InfinityValue; }
 int64_t FixedDecimalsGuess(int32_t n, Extended ax) {
   Extended dd = n - std::log(ax) / 2.3025L;
   return std::isfinite(dd) ? static_cast<int64_t>(dd) : 0;
+}
+
+}  // namespace
+
+namespace {
+
+// FixedText and ExponentialText written into `text`, which keeps its capacity,
+// so that formatting into a reused string takes no heap memory.
+void AssignFixedText(std::string& text, Extended x, int decimals) {
+  char buf[64];
+  const int len = std::snprintf(buf, sizeof buf, "%21.*Lf", decimals, x);
+  if (len >= 0 && static_cast<size_t>(len) < sizeof buf) {
+    text.assign(buf, static_cast<size_t>(len));
+  } else {
+    text = FixedText(x, decimals);
+  }
+}
+
+void AssignExponentialText(std::string& text, Extended x, int decimals) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.*LE", decimals < 1 ? 1 : decimals, x);
+  text.assign(buf);
+  const size_t e = text.find('E');
+  if (e == std::string::npos || e + 2 > text.size()) return;
+  const size_t digits = text.size() - (e + 2);
+  if (digits < 4) text.insert(e + 2, 4 - digits, '0');
 }
 
 }  // namespace
@@ -335,12 +362,12 @@ void FormatValue(std::string& text, TNumberFormat format, Extended x) {
   bool fixed = choice.kind == fkFixed;
   int decimals = choice.digits < 0 ? 0 : choice.digits;
   if (fixed) {
-    text = FixedText(x, decimals);
+    AssignFixedText(text, x, decimals);
     if (decimals > 0) {
       while (!text.empty() && text.back() == '0') text.pop_back();
     }
   } else {
-    text = ExponentialText(x, decimals);
+    AssignExponentialText(text, x, decimals);
     RemoveLeadingBlanks(text);
     TidyExponential(text, decimals);
   }

@@ -46,6 +46,8 @@ struct TNumberFormat {
 
 // Significant digits of the automatic format.
 extern int32_t AutoFormatDigits;
+// The format of numbers placed into message parameters and free-text messages.
+extern TNumberFormat MessageNumberFormat;
 
 void TextToExtended(const std::string& text, Extended& value, int32_t& errorPos);
 bool TryTextToExtended(const std::string& text, Extended& value);

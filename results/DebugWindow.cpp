@@ -83,8 +83,7 @@ void TDebugWindow::FormPaint() {
   } else if (DebugMode == dmConstrained) {
     ConstrainedListing();
   }
-  // The units check listing needs the units check, which this build lacks: the
-  // Check Units mode draws nothing.
+  if (DebugMode == dmCheckUnits) UnitsListing();
   line_ += 2;
   HorzRange = std::max(0, extent_ + 10);
   VertRange = std::max(0, (line_ + 1) * lineHeight_);
@@ -373,6 +372,17 @@ void TDebugWindow::FormMouseDown(int32_t x, int32_t y) {
     if (s >= 0 && s < static_cast<int32_t>(suspectList_.size())) {
       const int32_t v = suspectList_[static_cast<size_t>(s)];
       JumpToUse(DebugUnit->Var(v).Name, suspectLine_[static_cast<size_t>(v)]);
+    }
+    return;
+  }
+  if (DebugMode == dmCheckUnits) {
+    // A press on the equation's line or on its message below it.
+    for (const TListedEquation& listed : unitLines_) {
+      if (listed.line != line && listed.line + 1 != line) continue;
+      CheckedEquation = listed.equation;
+      ClickedRoutine = listed.routine;
+      if (popupUnitCheck) popupUnitCheck({x, y});
+      return;
     }
     return;
   }

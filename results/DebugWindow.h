@@ -31,6 +31,13 @@ struct TDebugWindowBounds {
 extern TProgramUnitRec* DebugUnit;
 extern TDebugWindowBounds DebugWindowBounds;
 extern TEquationRec* CheckedEquation;
+// Handed to the units check of the Check Units listing: set, a factor mismatch
+// is repaired in the Equations text.
+extern bool FixUnitsFlag;
+
+// A routine statement's text as the listing shows it: its comparison marks
+// turned back into operators.
+std::string TranslateComparisonMarks(std::string text);
 
 class TDebugWindow {
  public:
@@ -57,11 +64,26 @@ class TDebugWindow {
   void WriteStr(int32_t column, int32_t line, int32_t style, const std::string& text);
 
   std::function<void(const TPoint&)> popupConstrained;
+  // The Check Units listing's menu on a listed equation.
+  std::function<void(const TPoint&)> popupUnitCheck;
+  // Repairs what can be repaired, then lists what is left.
+  void FixUnitsBClick();
+  // "Disable Unit Checking" on CheckedEquation.
+  void DontCheckThisEquation();
+  // The equations the Check Units listing shows, by line, with their routine.
+  struct TListedEquation {
+    int32_t line;
+    TEquationRec* equation;
+    int32_t routine;
+  };
+  const std::vector<TListedEquation>& ListedEquations() const { return unitLines_; }
 
  private:
   void Analyse(TProgramUnitRec& unit, int32_t n);
   void DebugListing();
   void ConstrainedListing();
+  void UnitsListing();
+  bool ListUnitProblems(TEquationRec* first, int32_t routine, const std::string& heading, bool skipModuleText);
   std::vector<TProgramUnitRec*> ConstrainedUnits() const;
   void JumpToUse(const std::string& name, int32_t line);
   bool French() const;
@@ -77,6 +99,7 @@ class TDebugWindow {
   // Constrained mode: the listed variables (unit, number) and equations by line.
   std::vector<std::pair<TProgramUnitRec*, int32_t>> constrainedList_;
   std::vector<std::pair<int32_t, TEquationRec*>> equationLines_;
+  std::vector<TListedEquation> unitLines_;
 };
 
 }  // namespace ombrel

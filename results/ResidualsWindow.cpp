@@ -18,6 +18,7 @@
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
 #include "results/ResultState.h"
+#include "units/UnitsCheck.h"
 
 namespace ombrel {
 
@@ -231,6 +232,13 @@ void TResidualWindow::DrawEquationLine(TProgramUnitRec& unit, TEquationRec& eq, 
     if (eq.Residual != UnsetValue && eq.Residual < 0) WriteStr(c + 20, line, "-", tsKeepFont);
     WriteStr(c + 21, line, eq.Residual == UnsetValue ? kUnsetText : ResidualText(std::fabs(eq.Residual), 3),
              tsKeepFont);
+    if (AutoCheckUnits()) {
+      TProgramUnitRec* saved = CurrentProgramUnit;
+      CurrentProgramUnit = &unit;
+      const int16_t status = CachedUnitStatus(eq, 0);
+      CurrentProgramUnit = saved;
+      WriteStr(c + 34, line, eq.CheckUnitsFlag == 0 ? " X" : status == 0 ? " OK" : " ?", tsKeepFont);
+    }
   }
   const std::string text = MarkedText(unit, eq);
   WriteSpecialStr(equationColumn, line, text, inBand);
@@ -443,6 +451,29 @@ void TResidualWindow::IgnoreUnitConversionErrors1Click() {
   ClickedEquation->CheckUnitsFlag = ClickedEquation->CheckUnitsFlag ? 0 : 1;
   ModelSaved = false;
   Invalidate();
+}
+
+bool TResidualWindow::CheckUnits1Click() {
+  if (!ClickedEquation) return false;
+  TProgramUnitRec* saved = CurrentProgramUnit;
+  for (auto& u : ProgramUnits)
+    if (u)
+      for (TEquationRec* e = u->FirstEquation; e; e = e->Next)
+        if (e == ClickedEquation) CurrentProgramUnit = u.get();
+  ErrorNumber = 0;
+  ErrorText.clear();
+  CheckEquationUnits(ClickedEquation, 0, 0, 0);
+  CurrentProgramUnit = saved;
+  const int32_t status = ErrorNumber;
+  ErrorNumber = 0;
+  ErrorHelpContext = 0;
+  ClickedEquation->UnitCheckStatus = static_cast<int16_t>(status & 0xFFFF);
+  if (status == 0) {
+    ShowAlert(GetMessageText(461), 1, false);
+    return false;
+  }
+  const std::string text = status == 100 || !ErrorText.empty() ? ErrorText : GetMessageText(status);
+  return ShowAlert(text + "  Show Variable Information?", 5, false) == mrYes;
 }
 
 }  // namespace ombrel

@@ -54,6 +54,9 @@ class TResidualWindow : public TSolutionText {
   void FormMouseDown(int32_t x, int32_t y);
   void JumptoEqns();
   void IgnoreUnitConversionErrors1Click();
+  // The Check Units item on ClickedEquation: true when the user asks for the
+  // variable information of the equation.
+  bool CheckUnits1Click();
   // The equation drawn on a window line, or nullptr.
   TEquationRec* EquationOnLine(int32_t line) const;
 

@@ -1,5 +1,7 @@
 #include "results/ResultState.h"
 
+
+#include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "evaluator/Evaluator.h"
@@ -30,7 +32,7 @@ void SetKeyVariableNote(int32_t variable, const std::string& note) {
 // not; only a solve that ended without a valid solution makes it a warning.
 int32_t EvaluatedBlock() { return SolutionValid ? 0 : CurrentBlock; }
 
-bool AutoCheckUnits() { return false; }
+bool AutoCheckUnits() { return Preferences.CheckUnitsAutomatically != 0; }
 
 bool ComplexModeOn() {
   const TProgramUnitRec* main = MainProgramUnit();

@@ -34,8 +34,8 @@ extern int32_t MinMaxIterations;
 // CurrentBlock, left set only by a failed evaluation.
 int32_t EvaluatedBlock();
 
-// The Residuals, Solution and Debug windows' unit columns and lines need the
-// units check; without it they act as with "Check Units automatically" off.
+// "Check Units automatically": the Residuals window's units column and the
+// Solution window's count of unit problems.
 bool AutoCheckUnits();
 
 // Main runs in complex mode.

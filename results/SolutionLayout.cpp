@@ -6,7 +6,9 @@
 #include "core/DisplayNames.h"
 #include "core/FuncProcs.h"
 #include "core/NumericUtils.h"
+#include "core/ErrorState.h"
 #include "core/Preferences.h"
+#include "units/UnitsCheck.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/SortComparisons.h"
@@ -163,7 +165,10 @@ void TSolutionWindow::DisplaySolution(int32_t widthInChars) {
       } else {
         bool more = false;
         WriteUnitVariables(position, 0, more);
+        const int32_t problems = CountUnitProblems(u);
         AdvancePrintLines(1);
+        ChkUnitsButtonVisible = false;
+        if (problems > 0 && !PrintingActive) WriteUnitProblems(problems, "Subprogram");
         if (!PrintingActive) TabDrawn = true;
       }
     }
@@ -173,6 +178,22 @@ void TSolutionWindow::DisplaySolution(int32_t widthInChars) {
   if (!TabControlVisible || TabCaption == "Main" || UncertaintyDone || TabCaption == "Key Variables") {
     bool more = false;
     WriteUnitVariables(0, 0, more);
+    if (!AutoCheckUnits() || ComplexModeOn()) ChkUnitsButtonVisible = false;
+    if (AutoCheckUnits() && !PictureMode && !ComplexModeOn()) {
+      const int32_t problems = CountUnitProblems(nullptr);
+      AdvancePrintLines(1);
+      AdvancePrintLines(1);
+      if (TabCaption != "Key Variables") {
+        if (problems == 0) {
+          WriteStr(leftColumn_, CurrentPrintLine, GetMessageText(461), tsGreen);
+          ChkUnitsButtonVisible = false;
+        } else {
+          WriteUnitProblems(problems, nullptr);
+          ChkUnitsButtonVisible = TabCaption == "Main" || !ShowLocals();
+        }
+        AdvancePrintLines(1);
+      }
+    }
     if (!PrintingActive && !PictureMode && TabCaption != "Key Variables") {
       const int64_t tenths = (static_cast<int64_t>(CalcEndTicks) - static_cast<int64_t>(CalcStartTick)) / 100;
       AdvancePrintLines(AutoCheckUnits() && !ComplexModeOn() ? 1 : 2);
@@ -193,6 +214,48 @@ void TSolutionWindow::DisplaySolution(int32_t widthInChars) {
   }
   VertRange = std::max(0, (CurrentPrintLine + 2) * ResultLineHeight + ResultLineHeight / 2);
   HorzRange = std::max({widthEstimate_, columnSpan_ * DisplayCharWidth + 25, 250});
+}
+
+int32_t TSolutionWindow::CountUnitProblems(TProgramUnitRec* subprogram) {
+  int32_t problems = 0;
+  TProgramUnitRec* saved = CurrentProgramUnit;
+  auto count = [&](TEquationRec* first, int32_t routine, bool clearModuleText) {
+    for (TEquationRec* e = first; e; e = e->Next) {
+      if (CachedUnitStatus(*e, routine) <= 0) continue;
+      if (clearModuleText && e->Text.find('@') != std::string::npos) {
+        e->UnitCheckStatus = 0;
+        continue;
+      }
+      ++problems;
+    }
+  };
+  if (subprogram) {
+    CurrentProgramUnit = subprogram;
+    count(subprogram->FirstEquation, 0, false);
+  } else {
+    if (ShowLocals())
+      for (int32_t k = 1; k <= FuncProcCount; ++k)
+        if (TFuncProcRec* r = FuncProcAt(k); r && !r->IsLibrary && !r->Locals.empty()) count(r->FirstStatement, k, false);
+    CurrentProgramUnit = MainProgramUnit();
+    if (MainProgramUnit()) count(MainProgramUnit()->FirstEquation, 0, !ShowLocals());
+    if (ShowLocals())
+      for (size_t k = 1; k < ProgramUnits.size(); ++k) {
+        TProgramUnitRec* u = ProgramUnits[k].get();
+        if (!u || !u->IsSubprogram || !u->WasCalled || u->IsLibrary || !ShownUnit(*u)) continue;
+        CurrentProgramUnit = u;
+        count(u->FirstEquation, 0, false);
+      }
+  }
+  CurrentProgramUnit = saved;
+  UnitProblemCount = problems;
+  return problems;
+}
+
+void TSolutionWindow::WriteUnitProblems(int32_t problems, const char* where) {
+  SetMessageParam(1, std::to_string(problems));
+  SetMessageParam(2, problems == 1 ? " was" : "s were");
+  if (where) SetMessageParam(3, where);
+  WriteStr(leftColumn_, CurrentPrintLine, GetMessageText(where ? 459 : 460), tsRed);
 }
 
 TProgramUnitRec* TSolutionWindow::UnitOf(int32_t position, int32_t call) {

@@ -64,6 +64,9 @@ class TSolutionWindow : public TSolutionText {
   bool TabControlVisible = false;  // Panel1 with the tabs is shown
   std::string TabCaption = "Main";
   bool TabDrawn = false;
+  // The Check Units button beside the count of unit problems.
+  bool ChkUnitsButtonVisible = false;
+  int32_t UnitProblemCount = 0;
   int32_t LastColumnCount = 0;
   int32_t UncertaintyRowNo = 0;
   std::string Caption = "Solution";
@@ -79,6 +82,9 @@ class TSolutionWindow : public TSolutionText {
   void BuildTabs();
   void DisplaySolution(int32_t widthInChars);
   void WriteUnitVariables(int32_t position, int32_t call, bool& more);
+  // Brings the units-check results up to date and counts the problems.
+  int32_t CountUnitProblems(TProgramUnitRec* subprogram);
+  void WriteUnitProblems(int32_t problems, const char* where);
   void WriteRoutineLocals();
   void WriteKeyNote(int32_t column, const std::string& note);
 

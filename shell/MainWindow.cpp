@@ -25,6 +25,8 @@
 #include "platform/PlatformServices.h"
 #include "platform/SystemSettings.h"
 #include "properties/steam/SteamCore.h"
+#include "units/UnitsCheck.h"
+#include "units/UnitsList.h"
 
 namespace ombrel {
 
@@ -101,6 +103,7 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   PreferenceFolders.assign(3, std::string());
   RecentFiles.clear();
   if (!StartEngine(programFolder, programFolder)) return false;
+  InstallUnitListLinks();
   PreferencesFileName = InFolder(DefaultFolder, "KUV.PRF");
   if (!DistributableMode) {
     DefaultFolder = currentFolder;
@@ -319,7 +322,7 @@ void TKUV_D::DoDiagramUpdate() {
   if (ErrorNumber <= 0) SolverCalls.solveSingleUnknownEquations(false);
 }
 
-bool TKUV_D::HasUnitErrors() { return false; }
+bool TKUV_D::HasUnitErrors() { return CheckModelUnits(); }
 
 void TKUV_D::Undo1Click() {
   if (ActiveChildWindow == cwEquations) EquationUndo();

@@ -5,7 +5,9 @@
 // that failed, and the exit status is 1; a model that cannot be read or an
 // engine that cannot start gives 2. The Warnings list follows on standard
 // error; warnings alone leave the exit status at 0.
-// Usage: solve <model file>
+// With --units, a solved model's units check follows the solution:
+// LINE<TAB>STATUS<TAB>TEXT for each equation whose status is neither 0 nor 354.
+// Usage: solve [--units] <model file>
 //
 // It runs unattended: nothing waits, and every message box answers with its
 // default button. The program folder is the executable's folder; a working
@@ -35,6 +37,8 @@
 #include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
+#include "units/UnitsCheck.h"
+#include "units/UnitsList.h"
 
 namespace ombrel {
 namespace {
@@ -140,6 +144,27 @@ void PrintFailure() {
   std::fprintf(stderr, "Line %d: %s\n", Editor.shownLine, Win1252ToUtf8(statement).c_str());
 }
 
+// The Debug window's units listing, as lines.
+void PrintUnitsCheck() {
+  constexpr int32_t kHelpDebugUnits = 259;
+  constexpr int32_t kTableMissing = 354;
+  for (auto& u : ProgramUnits) {
+    if (!u) continue;
+    CurrentProgramUnit = u.get();
+    for (TEquationRec* e = u->FirstEquation; e; e = e->Next) {
+      ErrorNumber = 0;
+      ErrorText.clear();
+      CheckEquationUnits(e, kHelpDebugUnits, 0, 0);
+      const int32_t status = ErrorNumber;
+      ErrorNumber = 0;
+      if (status == 0 || status == kTableMissing) continue;
+      const std::string text = status == kErrFreeText || !ErrorText.empty() ? ErrorText : GetMessageText(status);
+      std::printf("%d\t%d\t%s\n", e->Line, status, Win1252ToUtf8(text).c_str());
+    }
+  }
+  CurrentProgramUnit = MainProgramUnit();
+}
+
 void PrintWarnings() {
   for (const std::string& text : WarningTexts()) std::fprintf(stderr, "%s\n", Win1252ToUtf8(text).c_str());
 }
@@ -148,7 +173,7 @@ void PrintWarnings() {
 // start returns false instead, and the tool tells why.
 void KeepRunning() {}
 
-int Run(const std::string& modelArgument) {
+int Run(const std::string& modelArgument, bool units) {
   std::error_code ec;
   const std::filesystem::path modelPath = std::filesystem::absolute(modelArgument, ec);
   const std::optional<TTextFile> file = ReadTextFile(ec ? modelArgument : modelPath.string(), modelArgument);
@@ -166,6 +191,7 @@ int Run(const std::string& modelArgument) {
     return kCannotRun;
   }
   ReadWorkingFolderPreferences();
+  InstallUnitListLinks();
   ModelTextEncoding = file->encoding;
   const std::string modelFolder = modelPath.parent_path().string();
   if (!ec && chdir(modelFolder.c_str()) == 0) AddSearchFolder(Utf8ToWin1252(modelFolder));
@@ -179,6 +205,7 @@ int Run(const std::string& modelArgument) {
   const bool solved = ErrorNumber == 0 && SolutionValid;
   if (solved) {
     PrintSolution();
+    if (units) PrintUnitsCheck();
   } else {
     PrintFailure();
   }
@@ -192,9 +219,10 @@ int Run(const std::string& modelArgument) {
 }  // namespace ombrel
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <model file>\n", argc > 0 ? argv[0] : "solve");
+  const bool units = argc == 3 && std::string(argv[1]) == "--units";
+  if (argc != 2 && !units) {
+    std::fprintf(stderr, "usage: %s [--units] <model file>\n", argc > 0 ? argv[0] : "solve");
     return ombrel::kCannotRun;
   }
-  return ombrel::Run(argv[1]);
+  return ombrel::Run(argv[units ? 2 : 1], units);
 }

@@ -56,7 +56,7 @@ long double TSolveRun::operator[](const std::string& name) const {
 }
 
 TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingFolder,
-                       const std::string& programPath) {
+                       const std::string& programPath, const std::string& option) {
   TSolveRun run;
   TempFolder output;
   const std::string outPath = output / "out", errPath = output / "err";
@@ -66,7 +66,11 @@ TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingF
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   std::string program = programPath;
-  std::vector<char*> argv = {program.data(), const_cast<char*>(modelPath.c_str()), nullptr};
+  std::string flag = option;
+  std::vector<char*> argv = {program.data()};
+  if (!flag.empty()) argv.push_back(flag.data());
+  argv.push_back(const_cast<char*>(modelPath.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -28,8 +28,9 @@ struct TSolveRun {
 
 // Runs the tool (a copy of it at `program`, when given) on `modelPath` with
 // `workingFolder` as its working folder.
+// `option`, when given, comes before the model's path.
 TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingFolder,
-                       const std::string& program = OMBREL_SOLVE_TOOL);
+                       const std::string& program = OMBREL_SOLVE_TOOL, const std::string& option = "");
 // Writes `text` into `folder`/`name` and runs the tool on it there.
 TSolveRun SolveText(const TempFolder& folder, const std::string& name, const std::string& text);
 

@@ -17,6 +17,7 @@
 #include "platform/PlatformServices.h"
 #include "support/CompilerState.h"
 #include "support/ModelState.h"
+#include "units/UnitsCheck.h"
 
 namespace ombrel::fuzz {
 
@@ -93,6 +94,15 @@ void CompileAll(const std::vector<std::string>& statements, uint8_t flags) {
     ConvertDecimalCommas(converted);
   }
   DetachedCompile = false;
+  ClearError();
+  // The units check walks whatever code the compiler wrote.
+  if (TProgramUnitRec* main = MainProgramUnit()) {
+    CurrentProgramUnit = main;
+    for (TEquationRec* e = main->FirstEquation; e; e = e->Next) {
+      ClearError();
+      CheckEquationUnits(e, 0, 0, 0);
+    }
+  }
   ClearError();
 }
 

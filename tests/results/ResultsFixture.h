@@ -36,6 +36,8 @@ class ResultsTest : public EngineTest {
     ProgramUnits[0]->HasEquations = 1;
     CurrentProgramUnit = main();
     Preferences.ShowLocalVariables = 0;
+    // The layouts below are those without the units check; its tests switch it on.
+    Preferences.CheckUnitsAutomatically = 0;
     SolutionValid = true;
   }
   void TearDown() override {

@@ -1,0 +1,155 @@
+// The conversion-factor repair of an equation line and the unit list's edits.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/CharTables.h"
+#include "core/PreferencesFile.h"
+#include "core/ProgramUnits.h"
+#include "core/UnitSettings.h"
+#include <unistd.h>
+#include "core/WindowLinks.h"
+#include "support/EngineTest.h"
+#include "units/ConvertRepair.h"
+#include "units/UnitsList.h"
+
+namespace ombrel {
+namespace {
+
+class RepairTest : public testing::EngineTest {};
+
+TEST_F(RepairTest, WrapsTheRightOperandElseTheLeftAsWholeNames) {
+  struct TCase {
+    const char* line;
+    const char* textA;
+    const char* textB;
+    const char* unitsA;
+    const char* unitsB;
+    const char* repaired;
+  } cases[] = {
+      {"x = y", "x", "y", "m", "cm", "x = (y)*convert(cm,m)"},
+      {"z + w = 3 [m]", "z", "w", "ft", "m", "z + (w)*convert(m,ft) = 3 [m]"},
+      {"yield = y", "yield", "y", "m", "cm", "yield = (y)*convert(cm,m)"},
+      {"X = Y", "x", "y", "m", "cm", "X = (Y)*convert(cm,m)"},
+      // A composed text written otherwise is not found: the left one is.
+      {"q = a * b", "q", "a*b", "m^2", "cm^2", "(q)*convert(m^2,cm^2) = a * b"},
+      {"u = v", "", "p", "", "%", "u = v"},
+  };
+  for (const TCase& c : cases) {
+    std::string line = c.line;
+    InsertConvertFactorInText(line, c.textA, c.textB, c.unitsA, c.unitsB);
+    EXPECT_EQ(line, c.repaired) << c.line;
+  }
+}
+
+TEST_F(RepairTest, ALineOfTheEditorKeepsItsOtherLinesAndItsTail) {
+  const std::string tail(300, 'c');
+  MemoryEditor().SetText("a = y\r\nx = y \"" + tail + "\"\r\n");
+  InsertConvertFactor(2, "x", "y", "m", "cm");
+  EXPECT_EQ(MemoryEditor().LineText(0), "a = y");
+  EXPECT_EQ(MemoryEditor().LineText(1), "x = (y)*convert(cm,m) \"" + tail + "\"");
+  const char saved = DecimalSeparator;
+  DecimalSeparator = ',';
+  std::string line = "x = y";
+  InsertConvertFactorInText(line, "x", "y", "m", "cm");
+  EXPECT_EQ(line, "x = (y)*convert(cm;m)");
+  DecimalSeparator = saved;
+}
+
+class UnitListTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    DefaultUnitsList = {"m", "kg"};
+    DefaultUnitsFile = "";
+    DefaultUnitsChanged = false;
+    DefaultUnitsInUse = true;
+    folder_ = std::filesystem::temp_directory_path() / ("unitlist" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    DefaultUnitsList.clear();
+    DefaultUnitsChanged = false;
+    EngineTest::TearDown();
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(UnitListTest, AddNewTakesOnlyANewDesignation) {
+  TSelUnitsModel dialog;
+  dialog.Activate();
+  EXPECT_EQ(dialog.Items, (std::vector<std::string>{"kg", "m"}));
+  for (const char* answer : {"m", "  ", "", "M"}) EXPECT_FALSE(dialog.AddNew(answer)) << answer;
+  EXPECT_FALSE(DefaultUnitsChanged);
+  EXPECT_FALSE(dialog.ExitEnabled);
+  EXPECT_TRUE(dialog.AddNew(" J "));
+  EXPECT_TRUE(DefaultUnitsChanged);
+  EXPECT_EQ(dialog.Items, (std::vector<std::string>{"J", "kg", "m"}));
+  // Cancel keeps the list as the last deactivation left it.
+  dialog.Closed = TSelUnitsModel::crCancel;
+  dialog.Deactivate();
+  EXPECT_EQ(DefaultUnitsList, (std::vector<std::string>{"m", "kg"}));
+  dialog.Paste(0);
+  EXPECT_EQ(dialog.Result, "J");
+  EXPECT_EQ(DefaultUnitsList, (std::vector<std::string>{"J", "kg", "m"}));
+}
+
+TEST_F(UnitListTest, MergeOverEmptyUnitsStillMarksTheListChanged) {
+  ProgramUnits.push_back(std::make_unique<TProgramUnitRec>());
+  ProgramUnits.back()->Variables.resize(2);
+  TSelUnitsModel dialog;
+  dialog.Activate();
+  dialog.Merge();
+  EXPECT_TRUE(DefaultUnitsChanged);
+  EXPECT_EQ(dialog.Items.size(), 2u);
+  ProgramUnits.back()->Variables[0].Units = " kPa ";
+  dialog.Merge();
+  EXPECT_EQ(dialog.Items, (std::vector<std::string>{"kg", "kPa", "m"}));
+  ProgramUnits.clear();
+}
+
+TEST_F(UnitListTest, LoadReplacesTheListAndAFailedLoadKeepsIt) {
+  const std::string path = (folder_ / "mine.unt").string();
+  std::ofstream(path) << "ft\r\nlbm\r\n\r\n";
+  TSelUnitsModel dialog;
+  dialog.Activate();
+  dialog.AddNew("J");
+  EXPECT_FALSE(dialog.Load((folder_ / "absent.unt").string()));
+  EXPECT_EQ(dialog.Items.size(), 3u) << "a failed load keeps the list";
+  EXPECT_TRUE(DefaultUnitsInUse);
+  ASSERT_TRUE(dialog.Load(path));
+  EXPECT_EQ(dialog.Items, (std::vector<std::string>{"ft", "lbm"}));
+  EXPECT_FALSE(DefaultUnitsChanged);
+  EXPECT_FALSE(DefaultUnitsInUse);
+  EXPECT_EQ(dialog.Caption, path);
+}
+
+TEST_F(UnitListTest, TheOtherSystemsDefaultIsReadOnlyWhileDefaultAndUnchanged) {
+  std::ofstream((folder_ / "Eng_DefaultUnits.unt").string()) << "ft\r\npsia\r\n";
+  const uint8_t saved = UnitSettings.UnitSystem;
+  UnitSettings.UnitSystem = 1;
+  DefaultUnitsChanged = true;
+  ReloadUnitListForUnitSystem(folder_.string());
+  EXPECT_EQ(DefaultUnitsList, (std::vector<std::string>{"m", "kg"}));
+  DefaultUnitsChanged = false;
+  DefaultUnitsInUse = false;
+  ReloadUnitListForUnitSystem(folder_.string());
+  EXPECT_EQ(DefaultUnitsList, (std::vector<std::string>{"m", "kg"}));
+  DefaultUnitsInUse = true;
+  ReloadUnitListForUnitSystem(folder_.string());
+  EXPECT_EQ(DefaultUnitsList, (std::vector<std::string>{"ft", "psia"}));
+  UnitSettings.UnitSystem = saved;
+}
+
+TEST_F(UnitListTest, AChosenDesignationIsBracketedUnlessItFollowsAnOpeningParenthesis) {
+  EXPECT_EQ(UnitListInsertion("v = convert(", 12, "m/s"), "m/s");
+  EXPECT_EQ(UnitListInsertion("v = 3 ", 6, "m/s"), "[m/s]");
+  EXPECT_EQ(UnitListInsertion("convert(ft, ", 12, "m/s"), "m/s");
+}
+
+}  // namespace
+}  // namespace ombrel

@@ -1,0 +1,395 @@
+// The units check on compiled models: each case solves a small model, gives
+// its variables units on their records and checks one equation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compiler/CompileDriver.h"
+#include "compiler/EngineStart.h"
+#include "core/ErrorState.h"
+#include "core/FuncProcs.h"
+#include "core/ShortString.h"
+#include "core/ModelReset.h"
+#include "core/Preferences.h"
+#include "core/ProgramState.h"
+#include "core/PostfixCode.h"
+#include "core/ProgramUnits.h"
+#include "core/StringValues.h"
+#include "core/VariableIndex.h"
+#include "core/UnitSettings.h"
+#include "core/WindowLinks.h"
+#include "support/EngineTest.h"
+#include "tables/TableStore.h"
+#include "units/UnitsCheck.h"
+
+namespace ombrel {
+namespace {
+
+struct TUnitCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<std::pair<const char*, const char*>> units;
+  int32_t line;           // the equation checked
+  uint8_t radians;
+  int32_t status;
+  const char* text;       // ErrorText expected when status is 100
+};
+
+class UnitsCheckTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    setenv("LC_ALL", "C", 1);
+    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    BatchMode = true;
+  }
+  void TearDown() override {
+    StopEngine();
+    unsetenv("LC_ALL");
+    EngineTest::TearDown();
+  }
+
+  static void Solve(const std::vector<std::string>& lines) {
+    ResetModel();
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    MemoryEditor().SetText(text);
+    ClearError();
+    CompileOnlyMode = false;
+    CompileEquations(false, true);
+  }
+
+  static void SetUnits(const char* name, const char* units) {
+    const int32_t v = FindVariable(name);
+    ASSERT_GT(v, 0) << name;
+    MainProgramUnit()->Var(v).Units = units;
+  }
+
+  static TEquationRec* EquationOnLine(int32_t line) {
+    for (TEquationRec* e = MainProgramUnit()->FirstEquation; e; e = e->Next)
+      if (e->Line == line) return e;
+    return nullptr;
+  }
+
+  // The status of the equation on `line`, checked as the Debug window does.
+  static int32_t Check(int32_t line, int32_t help = 259) {
+    TEquationRec* e = EquationOnLine(line);
+    EXPECT_NE(e, nullptr) << "no equation on line " << line;
+    CurrentProgramUnit = MainProgramUnit();
+    ErrorNumber = 0;
+    ErrorText.clear();
+    ErrorHelpContext = 0;
+    CheckEquationUnits(e, help, 0, 0);
+    const int32_t status = ErrorNumber;
+    ErrorNumber = 0;
+    return status;
+  }
+};
+
+TEST_F(UnitsCheckTest, FindsTheFirstProblemOfAnEquation) {
+  const std::vector<TUnitCase> cases = {
+      {"factor", {"y = 3", "x = y"}, {{"x", "m"}, {"y", "cm"}}, 2, 0, 100,
+       "The units of x [m] and y [cm] differ by a factor of 100."},
+      {"literal right of plus", {"y = 3", "x + 3 = y"}, {{"x", "m"}, {"y", "m"}}, 2, 0, 0, ""},
+      {"literal left of plus", {"y = 3", "3 + x = y"}, {{"x", "m"}, {"y", "m"}}, 2, 0, 100,
+       "The dimensions of 3 [dimensionless] and x [m] are inconsistent."},
+      {"zero matches all", {"y = 3", "0 = x - y"}, {{"x", "m"}, {"y", "m"}}, 2, 0, 0, ""},
+      {"one against a difference", {"y = 3", "1 = x - y"}, {{"x", "m"}, {"y", "m"}}, 2, 0, 100,
+       "The dimensions of 1 [dimensionless] and x-y [m] are inconsistent."},
+      {"one variable and a number is not walked", {"x = 5"}, {{"x", "s"}}, 1, 0, 0, ""},
+      {"a number with units is walked", {"x = 5 [m]"}, {{"x", "s"}}, 1, 0, 100,
+       "The dimensions of x [s] and 5 [m] are inconsistent."},
+      {"square", {"L = 2", "A = L^2"}, {{"L", "m"}, {"A", "m^2"}}, 2, 0, 0, ""},
+      {"square against none", {"L = 2", "A = L^2"}, {{"L", "m"}}, 2, 0, 100,
+       "The dimensions of A [dimensionless] and (L)^2 [m^2] are inconsistent."},
+      {"power of a power", {"L = 2", "A = L^(2^2)"}, {{"L", "m"}, {"A", "m^4"}}, 2, 0, 0, ""},
+      {"exponent with units", {"x = 2", "t = 3", "y = x^t"}, {{"t", "s"}}, 3, 0, 100,
+       "The exponent has units of s but it should be [dimensionless]."},
+      {"rad against none", {"x = 2", "a = x"}, {{"a", "rad"}}, 2, 0, 0, ""},
+      {"deg against none", {"x = 2", "a = x"}, {{"a", "deg"}}, 2, 0, 468,  // set directly below
+       "The dimensions of a [deg] and x [dimensionless] are inconsistent."},
+      {"sin in radians", {"x = 0.5", "y = sin(x)"}, {}, 2, 1, 0, ""},
+      {"sin in degrees", {"x = 0.5", "y = sin(x)"}, {}, 2, 0, 100,
+       "The argument of sin should be [deg] but its units are [dimensionless]."},
+      {"sin of a number, radians", {"z = 2", "y = z*sin(30)"}, {{"y", "m"}, {"z", "m"}}, 2, 1, 0, ""},
+      {"sin of a number, degrees", {"z = 2", "y = z*sin(30)"}, {{"y", "m"}, {"z", "m"}}, 2, 0, 0, ""},
+      {"arcsin in degrees", {"x = 0.5", "a = arcsin(x)"}, {{"a", "rad"}}, 2, 0, 100,
+       "The units of a [rad] and arcsin(x) [deg] differ by a factor of 57.3."},
+      {"ln of a pressure", {"p = 100", "q = ln(p)"}, {{"p", "kPa"}}, 2, 0, 100,
+       "The argument of Ln should be [dimensionless] but its units are [kPa]."},
+      {"max of differing units", {"a = 2", "b = 1", "y = Max(a, b)"},
+       {{"y", "m"}, {"a", "m"}, {"b", "cm"}}, 3, 0, 100,
+       "The units of y [m] and Max( ) [cm] differ by a factor of 100."},
+      {"convert", {"x = 2", "q = x*convert(ft, m)"}, {{"q", "m"}, {"x", "ft"}}, 2, 0, 0, ""},
+      {"convert temperature", {"T1 = 300", "T2 = ConvertTemp(C, F, T1)"}, {{"T1", "K"}, {"T2", "F"}}, 2, 0, 100,
+       "ConvertTemp expects a temperature input with units of [C] but the units are [K]."},
+  };
+  for (const TUnitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Solve(c.lines);
+    ASSERT_EQ(ErrorNumber, 0) << c.lines.back();
+    for (const auto& [name, units] : c.units) SetUnits(name, units);
+    SetAngleUnit(UnitSettings, c.radians);
+    const int32_t status = Check(c.line);
+    const int32_t expected = c.status == 468 ? 100 : c.status;
+    EXPECT_EQ(status, expected);
+    if (expected == 100) EXPECT_EQ(ErrorText, c.text);
+  }
+}
+
+// The literal 3 is the reference of Max(a, b, 3); b, nearest it, is met first.
+TEST_F(UnitsCheckTest, AListFunctionComparesItsArgumentsWithTheLast) {
+  Solve({"a = 1", "b = 2", "r = Max(a, b, 3)"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("a", "m");
+  SetUnits("b", "s");
+  EXPECT_EQ(Check(3), 468);
+  EXPECT_EQ(MessageParams[1], "b [s]");
+  EXPECT_EQ(MessageParams[2], "3 []");
+}
+
+// Two string variables are compared by the unit names they hold.
+TEST_F(UnitsCheckTest, StringValuesAreReadAsUnits) {
+  Solve({"b$ = 'ft'", "a$ = 'm'", "a$ = b$"});
+  // The model over-specifies a$; only the last equation's check matters here.
+  ClearError();
+  Solve({"c$ = 'ft'", "a$ = 'm'", "b$ = c$", "d$ = a$"});
+  ASSERT_EQ(ErrorNumber, 0);
+  // a$ = b$ as an equation of its own: built by hand from the compiled words.
+  TEquationRec* first = EquationOnLine(3);
+  ASSERT_NE(first, nullptr);
+  first->Code = {tgVariable, FindVariable("a$"), tgVariable, FindVariable("c$"), owEquals};
+  EXPECT_EQ(Check(3), 100);
+  EXPECT_EQ(ErrorText, "The units of a$ [m] and c$ [ft] differ by a factor of 3.281.");
+  // Values that name no unit are passed over.
+  first->Code = {tgVariable, FindVariable("b$"), tgVariable, FindVariable("d$"), owEquals};
+  MainProgramUnit()->Var(FindVariable("b$")).Value = StoreStringValue("hello");
+  MainProgramUnit()->Var(FindVariable("d$")).Value = StoreStringValue("world");
+  EXPECT_EQ(Check(3), 0);
+}
+
+TEST_F(UnitsCheckTest, AnUnknownUnitNamesTheVariable) {
+  Solve({"y = 3", "x = y"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("x", "wombat");
+  EXPECT_EQ(Check(2), 346);
+  EXPECT_EQ(ErrorHelpContext, 182);
+  EXPECT_EQ(ErrorText,
+            "wombat appearing in variable x is not a recognized unit.  If you wish, you can add this unit "
+            "definition to the Units file.");
+}
+
+// Any push beyond 50 entries is a problem, a variable's as well.
+TEST_F(UnitsCheckTest, AFullStackIsError267) {
+  Solve({"y = 3", "x = y"});
+  ASSERT_EQ(ErrorNumber, 0);
+  TEquationRec* e = EquationOnLine(2);
+  e->Code.clear();
+  for (int i = 0; i < 51; ++i) e->Code.insert(e->Code.end(), {tgVariable, FindVariable("x")});
+  EXPECT_EQ(Check(2), 267);
+  // A binary operator with one entry is a syntax problem.
+  e->Code = {tgVariable, FindVariable("x"), tgVariable, FindVariable("y"), owAdd, owAdd};
+  EXPECT_EQ(Check(2), 9);
+}
+
+TEST_F(UnitsCheckTest, LabelsErrorCallsAndInterpolate2DAreNotChecked) {
+  Solve({"y = 3", "x = y"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("x", "m");
+  SetUnits("y", "s");
+  TEquationRec* e = EquationOnLine(2);
+  const std::vector<int32_t> compiled = e->Code;
+  for (int32_t ender : {opErrorWarning, opInterpolate2D, opModuleName}) {
+    e->Code = compiled;
+    e->Code.insert(e->Code.begin(), ender);
+    EXPECT_EQ(Check(2), 0) << ender;
+  }
+  e->Code = compiled;
+  e->Code.insert(e->Code.begin(), {tgLabel, 1});
+  EXPECT_EQ(Check(2), 0);
+  e->Code = compiled;
+  EXPECT_EQ(Check(2), 100);
+}
+
+TEST_F(UnitsCheckTest, TheModelCheckStopsAtTheFirstProblemAndStoresStatuses) {
+  Solve({"L = 2 [m]", "D = 50 [cm]", "X = L + D"});
+  ASSERT_EQ(ErrorNumber, 0);
+  Preferences.CheckUnitsAutomatically = 1;
+  EXPECT_TRUE(CheckModelUnits());
+  EXPECT_EQ(EquationOnLine(3)->UnitCheckStatus, 100);
+  Preferences.CheckUnitsAutomatically = 0;
+  EXPECT_FALSE(CheckModelUnits());
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+TEST_F(UnitsCheckTest, PropertyInputsMustCarryTheUnitsOfTheUnitSettings) {
+  Solve({"T1 = 300", "h = Enthalpy(Air, T=T1)"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("T1", "F");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "Enthalpy expects a temperature input with units of [C] but the units are [F].");
+  SetUnits("T1", "C");
+  SetUnits("h", UnitLabel(3).c_str());
+  EXPECT_EQ(Check(2), 0) << ErrorText;
+  // The result carries the units of the property.
+  SetUnits("h", "Btu/lbm");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_NE(ErrorText.find("differ by a factor"), std::string::npos) << ErrorText;
+}
+
+// y = ARRAYELMT(k = 1, name, index, count)*w as the compiler writes it: the
+// element is found by its name, and an absent one is error 321.
+TEST_F(UnitsCheckTest, AnArrayElementTakesTheUnitsOfItsVariable) {
+  Solve({"x[1] = 2", "y = 3", "w = 1"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("x[1]", "m");
+  SetUnits("y", "cm");
+  TEquationRec* e = EquationOnLine(2);
+  e->Constants = {1, 1, 2};
+  e->ConstantUnits = {0, 0, 0};
+  e->StringConstants = {StoreStringValue("x")};
+  e->Code = {tgVariable, FindVariable("y"), tgConstant, tgStringConstant, tgConstant, tgConstant,
+             opArrayElement, tgVariable, FindVariable("w"), owMultiply, owEquals};
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "The units of y [cm] and x[1] * w [m] differ by a factor of 0.01.");
+  e->Constants = {1, 7, 2};
+  EXPECT_EQ(Check(2), 321);
+  EXPECT_EQ(MessageParams[1], "X[7]");
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// s = SumParametric('Table 1', c$, 1, 2) as compiled: the column named by a
+// string variable, which must exist; the sum takes the column variable's units.
+TEST_F(UnitsCheckTest, ATableSumTakesTheUnitsOfItsColumn) {
+  Solve({"s = 1", "x = 2", "c$ = 'x'"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("s", "kg");
+  SetUnits("x", "kg");
+  TEquationRec* e = EquationOnLine(1);
+  const int32_t table = StoreStringValue("Table 1");
+  const int32_t missing = StoreStringValue("d$") + kTableNameVariableOffset;
+  e->Constants = {tsSumParametric, static_cast<Extended>(missing), 1, 2};
+  e->ConstantUnits = {0, 0, 0, 0};
+  e->StringConstants = {table};
+  e->Code = {tgVariable, FindVariable("s"), tgConstant, tgStringConstant, tgConstant, tgConstant, tgConstant,
+             opTableSum, owEquals};
+  EXPECT_EQ(Check(1), 81) << "no Parametric table";
+  ParametricColumnVars.assign(1, 0);
+  ParametricColumnVars.push_back(static_cast<int16_t>(FindVariable("x")));
+  TTableWindow* window = SetUpTable(tkParametric, 2, 1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Check(1), 321);
+  EXPECT_EQ(MessageParams[1], "d$");
+  e->Constants[1] = StoreStringValue("c$") + kTableNameVariableOffset;
+  EXPECT_EQ(Check(1), 0) << ErrorText;
+  SetUnits("s", "g");
+  EXPECT_EQ(Check(1), 100);
+  EXPECT_EQ(ErrorText, "The units of s [g] and SumParametric( ) [kg] differ by a factor of 0.001.");
+  DestroyTableWindow(tkParametric);
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// y = f(a) with FUNCTION f(d), d in m, set on the records as the compiler
+// leaves them: the routine, its locals and the call's argument list.
+TEST_F(UnitsCheckTest, AFunctionsParametersMustCarryTheirDeclaredUnits) {
+  Solve({"a = 2", "y = 3"});
+  ASSERT_EQ(ErrorNumber, 0);
+  auto routine = std::make_unique<TFuncProcRec>();
+  routine->Name = "f";
+  routine->UpperName = "F";
+  routine->ParameterCount = 1;
+  for (const char* name : {"f", "d"}) {
+    auto local = std::make_unique<TLocalVariableRec>();
+    local->Name = name;
+    local->UpperName = UpperCase(name);
+    local->Units = "m";
+    routine->Locals.push_back(std::move(local));
+  }
+  FuncProcs[1] = std::move(routine);
+  FuncProcCount = 1;
+  TEquationRec* e = EquationOnLine(2);
+  e->Constants = {1};
+  e->ConstantUnits = {0};
+  e->CallList = std::make_unique<TArgListRec>();
+  e->CallList->Name = "F";
+  e->CallList->Kind = 1;
+  e->CallList->ArgumentCount = 1;
+  e->CallList->WordsPerArgument[1] = 1;
+  e->Code = {tgVariable, FindVariable("y"), tgVariable, FindVariable("a"), tgConstant, opUserFunction, owEquals};
+  SetUnits("y", "m");
+  SetUnits("a", "cm");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText,
+            "The units of parameter d in Function f [m] and the units provided to this Function [cm] differ by a "
+            "factor of 0.01.");
+  SetUnits("a", "s");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText,
+            "The units of parameter d in Function f are m but the units provided in the calling program are s.");
+  SetUnits("a", "m");
+  EXPECT_EQ(Check(2), 0) << ErrorText;
+  // The result carries the units of the routine's result.
+  SetUnits("y", "ft");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "The units of y [ft] and f [m] differ by a factor of 0.3048.");
+  FuncProcs[1].reset();
+  FuncProcCount = 0;
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// The same call compiled: FUNCTION f(d) with the units of d set on its local.
+TEST_F(UnitsCheckTest, ACompiledFunctionCallIsCheckedAgainstItsParameters) {
+  Solve({"FUNCTION f(d)", "  f := 2*d", "END", "a = 2", "y = f(a)"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  TFuncProcRec* f = FuncProcAt(1);
+  ASSERT_NE(f, nullptr);
+  ASSERT_GE(f->Locals.size(), 2u);
+  f->Locals[0]->Units = "m";
+  f->Locals[1]->Units = "m";
+  SetUnits("y", "m");
+  SetUnits("a", "cm");
+  EXPECT_EQ(Check(5), 100);
+  EXPECT_EQ(ErrorText,
+            "The units of parameter d in Function f [m] and the units provided to this Function [cm] differ by a "
+            "factor of 0.01.");
+  SetUnits("a", "s");
+  EXPECT_EQ(Check(5), 100);
+  EXPECT_EQ(ErrorText,
+            "The units of parameter d in Function f are m but the units provided in the calling program are s.");
+  SetUnits("a", "m");
+  EXPECT_EQ(Check(5), 0) << ErrorText;
+  // The routine's own statement is read with its locals.
+  ASSERT_NE(f->FirstStatement, nullptr);
+  f->Locals[1]->Units = "s";
+  ErrorNumber = 0;
+  CheckEquationUnits(f->FirstStatement, 259, 1, 0);
+  EXPECT_EQ(ErrorNumber, 100);
+  EXPECT_EQ(ErrorText, "The dimensions of f [m] and 2 * d [s] are inconsistent.");
+  ErrorNumber = 0;
+}
+
+}  // namespace
+}  // namespace ombrel
