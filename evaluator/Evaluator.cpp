@@ -328,13 +328,14 @@ inline bool TakeOperandWord(TEvalFrame& f, const int32_t* code, size_t count, in
   return true;
 }
 
-// The words of the code, one by one, until the end, an error or a return.
-void RunWords(TEvalFrame& f) {
+// The words of the code, one by one, until the end, an error or a return;
+// with `oneWord` only the word at f.pc.
+void RunWords(TEvalFrame& f, bool oneWord = false) {
   TEquationRec& eq = *f.eq;
   const int32_t* const code = eq.Code.data();
   const size_t count = eq.Code.size();
   Extended* const s = f.s;
-  for (f.pc = 0; f.pc < count && ErrorNumber <= 0; ++f.pc) {
+  for (f.pc = oneWord ? f.pc : 0; f.pc < count && ErrorNumber <= 0; ++f.pc) {
     const int32_t word = code[f.pc];
     int32_t operand = 0;
     switch (word) {
@@ -498,6 +499,7 @@ void RunWords(TEvalFrame& f) {
         break;
     }
     // A word that returns at once has also set an error, which ends the loop.
+    if (oneWord) return;
   }
 }
 
@@ -564,10 +566,18 @@ Extended Evaluate(TEquationRec* equation, int32_t routine) {
   f.s[0] = 0;
   PollUserBreak();
 
+  std::array<Extended, kImaginaryStackSlots + 2> imaginary;
+  const bool imaginaryHalf = complexMode && equation->ComplexHalf == 1;
   if (complexMode) {
-    // Complex-number arithmetic (the imaginary stack) is not built: refused
-    // rather than evaluated in real arithmetic.
-    if (ErrorNumber <= 0) RaiseError(kErrNotForComplex, "Evaluation in complex-number mode is");
+    f.im = imaginary.data() + 1;
+    f.im[-1] = f.im[0] = 0;
+    RunComplexWords(f);
+    if (f.returnNow) return f.returnValue;
+    if (imaginaryHalf) {
+      f.sp = f.ip;
+    } else {
+      f.ip = f.sp;
+    }
   } else {
     RunWords(f);
     if (f.returnNow) return f.returnValue;
@@ -585,10 +595,21 @@ Extended Evaluate(TEquationRec* equation, int32_t routine) {
   }
   const Extended result = f.s[1];
   equation->RelativeResidual = std::fabs(equation->Scale) > 1e-20L ? result / equation->Scale : result;
-  return result;
+  if (!imaginaryHalf || equation->SingleOperand) return result;
+  // The equation of imaginary parts: the imaginary stack holds its residual.
+  if (f.ip != 1) {
+    if (ErrorNumber <= 0) RaiseError(kErrMissingOperator);
+    f.im[1] = kFailValue;
+    return result;
+  }
+  const Extended part = f.im[1];
+  equation->RelativeResidual = std::fabs(equation->Scale) > 1e-30L ? part / equation->Scale : part;
+  return part;
 }
 
 }  // namespace
+
+void RunRealWord(TEvalFrame& f) { RunWords(f, true); }
 
 void ReportUndefinedLocal(const TEvalFrame& f, const std::string& name) {
   RaiseError(kErrNotDefinedLocal, name);
