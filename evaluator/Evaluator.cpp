@@ -42,7 +42,9 @@ constexpr int64_t kSteppedPowerLimit = 4096;
 // The value stacks of the evaluations in progress, one per nesting level. They
 // are made once per level and kept, so an evaluation allocates nothing, and
 // deep recursion of user routines does not exhaust the thread's stack.
-using TValueStack = std::array<Extended, kValueStackSlots + 2>;
+// The imaginary stack of complex mode follows the value stack in the same block.
+constexpr size_t kValueStackBlock = kValueStackSlots + 2;
+using TValueStack = std::array<Extended, kValueStackBlock + kImaginaryStackSlots + 2>;
 std::vector<std::unique_ptr<TValueStack>> stackPool;
 size_t nestingDepth = 0;
 
@@ -566,10 +568,9 @@ Extended Evaluate(TEquationRec* equation, int32_t routine) {
   f.s[0] = 0;
   PollUserBreak();
 
-  std::array<Extended, kImaginaryStackSlots + 2> imaginary;
   const bool imaginaryHalf = complexMode && equation->ComplexHalf == 1;
   if (complexMode) {
-    f.im = imaginary.data() + 1;
+    f.im = f.s + kValueStackBlock;
     f.im[-1] = f.im[0] = 0;
     RunComplexWords(f);
     if (f.returnNow) return f.returnValue;

@@ -265,9 +265,11 @@ void WriteIntegralTableRows(TProgramUnitRec& unit, int32_t k, Extended x) {
       Extended written = current;
       if (r != 1 && x - lastX > 0) written = from + (current - from) * (t - lastX) / (x - lastX);
       table->SetCell(r, c, written);
-      table->SetLastWritten(c, written);
     }
   }
+  // The next rows lie between this step and the next: a row interpolated from
+  // a row before it would carry that row's error along.
+  for (int32_t c = 1; c <= columns; ++c) table->SetLastWritten(c, value(c));
 }
 
 }  // namespace ombrel
