@@ -25,7 +25,6 @@ struct TComplex {
 };
 
 constexpr Extended kDivisionFailure = -100;
-// Both parts of "=" count as non-zero above this for the scale.
 constexpr Extended kLn10 = 2.302585092994045684017991454684364208L;
 
 TComplex Multiply(TComplex a, TComplex b) { return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
@@ -89,6 +88,11 @@ Extended Cosh(Extended x) { return (GuardedExp(x) + GuardedExp(-x)) / 2; }
 
 TComplex SinhOf(TComplex z) { return {Sinh(z.re) * std::cos(z.im), Cosh(z.re) * std::sin(z.im)}; }
 TComplex CoshOf(TComplex z) { return {Cosh(z.re) * std::cos(z.im), Sinh(z.re) * std::sin(z.im)}; }
+
+// EXP to ABS, ARCSIN, SINH to TANH; ARCCOS and ARCTAN have none.
+bool HasComplexForm(int32_t opcode) {
+  return (opcode >= opExp && opcode <= opAbs) || opcode == opArcSin || (opcode >= opSinh && opcode <= opTanh);
+}
 
 bool DegreeMode() { return UnitSettings.AngleRadians == 0; }
 // The real part of a trigonometric argument given in degrees.
@@ -437,25 +441,15 @@ void TComplexMachine::Run() {
         if (HasOperand()) SetTop({-s_[f_.sp], -im_[f_.ip]});
         break;
       case owEquals: Equals(); break;
-      case opExp:
-      case opLog10:
-      case opLn:
-      case opSin:
-      case opCos:
-      case opTan:
-      case opSqrt:
-      case opAbs:
-      case opArcSin:
-      case opSinh:
-      case opCosh:
-      case opTanh:
-        Elementary(word);
-        break;
       case opComplexPart: ComplexPart(); break;
       case opPolarToRect: PolarToRectangular(); break;
       default:
         if (word < opErrorWarning) break;  // separators and marks
-        if (!Refused(word)) RealFunction(word);
+        if (HasComplexForm(word)) {
+          Elementary(word);
+        } else if (!Refused(word)) {
+          RealFunction(word);
+        }
         break;
     }
   }
