@@ -117,6 +117,25 @@ TEST_F(ComplexModeTest, AnglesInDegreeMode) {
   EXPECT_NEAR(static_cast<double>(cis.im), 1, 1e-11);
 }
 
+TEST_F(ComplexModeTest, TheNotationsOfComplexMode) {
+  // m<a is m (cos a + i sin a); with Z = 3 + 4i, Z_r is REAL(Z) and Z_i IMAG(Z),
+  // which stays imaginary: 3 + 2 x 4i.
+  SetAngleUnit(UnitSettings, 0);
+  const TPair polar = Value("5<30");
+  EXPECT_NEAR(static_cast<double>(polar.re), 4.3301270189221932, 1e-6);
+  EXPECT_NEAR(static_cast<double>(polar.im), 2.5, 1e-6);
+  ASSERT_TRUE(CompilePair("Y = Z_r + 2*Z_i"));
+  Variable("Z_r").Value = 3;
+  Variable("Z_i").Value = 4;
+  Variable("Y_r").Value = 0;
+  Variable("Y_i").Value = 0;
+  EXPECT_EQ(-EvaluateCode(real_, 0), 3);
+  EXPECT_EQ(-EvaluateCode(imaginary_, 0), 8);
+  // A value marked DEG in radian mode.
+  SetAngleUnit(UnitSettings, 1);
+  EXPECT_NEAR(static_cast<double>(Value("2*(30DEG)").re), 2 * 30 * 3.14159265359 / 180, 1e-18);
+}
+
 TEST_F(ComplexModeTest, PowersOfZeroAsInRealMode) {
   struct Case {
     const char* expression;
