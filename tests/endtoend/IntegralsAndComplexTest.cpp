@@ -106,6 +106,19 @@ TEST_F(IntegralsAndComplexTest, FirstOrderDecayMatchesTheExponential) {
   EXPECT_LT(std::fabs(run["T"] - exact), 1e-3L * (100 - exact));
 }
 
+TEST_F(IntegralsAndComplexTest, TheStepControlVariesTheStep) {
+  // Without a written step the integration starts with 250 steps; the step
+  // check lengthens them where the error allows, so fewer steps are taken.
+  SolveHere("k = 0.5\r\nTa = 20\r\nT0 = 100\r\ndTdt = -k*(T - Ta)\r\nT = T0 + Integral(dTdt, time, 0, 3)\r\n");
+  const TIntegralTerm* term = nullptr;
+  for (const TEquationRec* eq = main()->FirstEquation; eq && !term; eq = eq->Next) term = eq->IntegralTerms.get();
+  ASSERT_NE(term, nullptr);
+  EXPECT_EQ(main()->IntegrationVars[1].AutomaticStep, 1);
+  EXPECT_NE(main()->IntegrationVars[1].StepFraction, 0.004L);
+  EXPECT_LT(term->StepsTaken, 250);
+  EXPECT_GT(term->StepsTaken, 10);
+}
+
 TEST_F(IntegralsAndComplexTest, MassSpringDamperMatchesItsClosedForm) {
   // m a = -c v - k x with x(0) = 0.1, v(0) = 0: omega0 = 5, zeta = 0.04,
   // x = e^(-s t) (x0 cos(wd t) + s x0 / wd sin(wd t)), s = zeta omega0 = 0.2,
