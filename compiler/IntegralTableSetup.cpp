@@ -161,6 +161,7 @@ void MakeIntegralTable(TIntegrationVarRec& slot, int32_t slotNumber) {
       column->Width = kept->second;
   }
   StoreIntegralTable.Forget();
+  Platform().PumpMessages();
 }
 
 }  // namespace
