@@ -66,6 +66,14 @@ TEST_F(IntegralsAndComplexTest, AGivenStepEndsExactlyAtTheUpperLimit) {
   EXPECT_EQ(run["t"], 1);
 }
 
+TEST_F(IntegralsAndComplexTest, TwoIntegralsOfOneVariableBothAccumulate) {
+  // The second term controls the step; 2 t integrates exactly by the trapezoid rule.
+  const auto run = SolveText(folder_, "two.txt", "y1 = Integral(2*t, t, 0, 1)\r\ny2 = Integral(3, t, 0, 1)\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(RelativelyNear(run["y1"], 1, 1e-12L));
+  EXPECT_TRUE(RelativelyNear(run["y2"], 3, 1e-12L));
+}
+
 TEST_F(IntegralsAndComplexTest, TheIntegralTableAtEveryStepAndAtOutputPoints) {
   // z = t^2 is linear between the steps in the table: rows that lie on the
   // steps show t^2 itself, so the steps were 0, 0.3, 0.6, 0.9 and 1.0.
