@@ -7,11 +7,14 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
+#include "results/forms/ResultForms.h"
 #include "platform/PlatformServices.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "shell/FatalError.h"
@@ -54,6 +57,9 @@ QIcon ProgramIcon() {
 }
 
 void TProgramWindows::CreateMainWindow(TKUV_D& main) {
+  // The display fonts are measured on this screen.
+  static TQtScreenFonts screenFonts;
+  RegisterScreenFonts(&screenFonts);
   QApplication::setWindowIcon(ProgramIcon());
   frame_ = std::make_unique<TKUV_DForm>(main);
   frame_->SetBusy(true);
@@ -69,6 +75,9 @@ void TProgramWindows::CreateChildWindows() {
   find_ = new TFindDialog(frame_.get());
   replace_ = new TReplaceDialog(frame_.get());
   frame_->SetSearchDialogs(find_, replace_);
+  if (!DisplayFonts[1]) CreateDisplayFonts();
+  MeasureDisplayFont();
+  CreateResultWindows(*frame_);
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {

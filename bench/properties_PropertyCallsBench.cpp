@@ -23,6 +23,7 @@
 #include "core/VariableIndex.h"
 #include "evaluator/Evaluator.h"
 #include "properties/SubstanceFactory.h"
+#include "properties/steam/SteamState.h"
 
 using namespace ombrel;
 
@@ -58,6 +59,11 @@ const TCall kCalls[] = {
     {"Air", slEntropy, {pkTemperature, pkPressure}, 2, {500, 200}, "Y = Entropy(Air, T=T1, P=P1)"},
     {"Air", slTemperature, {pkEnthalpy}, 1, {503.3626L}, "Y = Temperature(Air, h=H1)"},
     {"CH4", slSpecHeat, {pkTemperature}, 1, {300}, "Y = SpecHeat(CH4, T=T1)"},
+    // Steam from T and P (the direct solve), s from P and h (a search over T),
+    // and a humidity ratio.
+    {"Steam", slEnthalpy, {pkTemperature, pkPressure}, 2, {500, 1000}, "Y = Enthalpy(Steam, T=T1, P=P1)"},
+    {"Steam", slEntropy, {pkPressure, pkEnthalpy}, 2, {1000, 3000}, "Y = Entropy(Steam, P=P1, h=H1)"},
+    {"AirH2O", slHumRat, {pkTemperature, pkPressure, pkRelHum}, 3, {300, 101.325L, 0.5L}, ""},
 };
 
 void Count(benchmark::State& state, long before) {
@@ -66,7 +72,9 @@ void Count(benchmark::State& state, long before) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void DirectCall(benchmark::State& state, const TCall& call) {
+// `solveEachTime`: the steam state cache is emptied before every call, so
+// that each is answered by its own solve.
+void DirectCall(benchmark::State& state, const TCall& call, bool solveEachTime = false) {
   StartLibrary();
   ClearError();
   std::unique_ptr<TSubstance> s;
@@ -80,6 +88,7 @@ void DirectCall(benchmark::State& state, const TCall& call) {
   const long before = ombrel::bench::allocations.load();
   for (auto _ : state) {
     ConvertPropertyUnits = 1;
+    if (solveEachTime) ClearSteamStateCache();
     benchmark::DoNotOptimize(CallSubstanceSlot(*s, call.slot, call.inputs));
   }
   Count(state, before);
@@ -116,6 +125,16 @@ static void BM_EnthalpyOfAirInEquation(benchmark::State& state) { CallInEquation
 static void BM_EntropyOfAirInEquation(benchmark::State& state) { CallInEquation(state, kCalls[1]); }
 static void BM_TemperatureOfAirFromEnthalpyInEquation(benchmark::State& state) { CallInEquation(state, kCalls[2]); }
 static void BM_SpecHeatOfCH4InEquation(benchmark::State& state) { CallInEquation(state, kCalls[3]); }
+static void BM_EnthalpyOfSteamCacheHit(benchmark::State& state) { DirectCall(state, kCalls[4]); }
+static void BM_EnthalpyOfSteamSolved(benchmark::State& state) { DirectCall(state, kCalls[4], true); }
+static void BM_EntropyOfSteamFromPhCacheHit(benchmark::State& state) { DirectCall(state, kCalls[5]); }
+static void BM_EntropyOfSteamFromPhSolved(benchmark::State& state) { DirectCall(state, kCalls[5], true); }
+static void BM_HumRatOfMoistAir(benchmark::State& state) { DirectCall(state, kCalls[6]); }
+BENCHMARK(BM_EnthalpyOfSteamCacheHit);
+BENCHMARK(BM_EnthalpyOfSteamSolved);
+BENCHMARK(BM_EntropyOfSteamFromPhCacheHit);
+BENCHMARK(BM_EntropyOfSteamFromPhSolved);
+BENCHMARK(BM_HumRatOfMoistAir);
 BENCHMARK(BM_EnthalpyOfAir);
 BENCHMARK(BM_EntropyOfAir);
 BENCHMARK(BM_TemperatureOfAirFromEnthalpy);

@@ -19,6 +19,8 @@
 #include "core/WindowLinks.h"
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
+#include "results/forms/ResidualForm.h"
+#include "results/forms/ResultView.h"
 #include "shell/forms/MainForm.h"
 
 using namespace ombrel;
@@ -88,5 +90,42 @@ void BM_KeystrokeInALongModel(benchmark::State& state) {
   for (auto _ : state) QTest::keyClicks(editor, "y");
 }
 BENCHMARK(BM_KeystrokeInALongModel)->Unit(benchmark::kMicrosecond);
+
+// The Residuals window of the solved 12,000-equation chain on the screen
+// (offscreen), repainted scrolled to the middle after its first full layout.
+void BM_ResidualsRepaintInTheMiddle(benchmark::State& state) {
+  TScreen& s = Screen();
+  s.windows->Equations()->Editor->SetText(ChainModel(12000));
+  ClearCompiledEquations();
+  CompiledCurrent = false;
+  QTest::keyClick(s.windows->Frame(), Qt::Key_F2);
+  s.main.Residuals1Click();
+  auto* form = dynamic_cast<TResidualForm*>(s.windows->Frame()->ChildWindow(cwResiduals));
+  if (!form) {
+    state.SkipWithError("no Residuals window");
+    return;
+  }
+  form->resize(800, 600);
+  form->View->viewport()->repaint();
+  form->View->ScrollTo(0, form->Engine.VertRange / 2);
+  for (auto _ : state) form->View->viewport()->repaint();
+  state.counters["lines"] = static_cast<double>(form->Engine.ResidualLines.size());
+}
+BENCHMARK(BM_ResidualsRepaintInTheMiddle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Its first complete layout after activation, which draws every line once.
+void BM_ResidualsFirstLayout(benchmark::State& state) {
+  TScreen& s = Screen();
+  auto* form = dynamic_cast<TResidualForm*>(s.windows->Frame()->ChildWindow(cwResiduals));
+  if (!form || form->Engine.ResidualLines.empty()) {
+    state.SkipWithError("run after BM_ResidualsRepaintInTheMiddle");
+    return;
+  }
+  for (auto _ : state) {
+    form->Engine.FormActivate();
+    form->View->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_ResidualsFirstLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -246,6 +246,7 @@ void SolveAfterCompile() {
   } else if (!OfferDebugWindow(*main)) {
     return;
   }
+  CalcEndTicks = Platform().TickCount();
 
   const int32_t kept = ErrorNumber;
   SaveLookupTables();

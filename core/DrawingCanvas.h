@@ -42,6 +42,10 @@ class TCanvas {
   virtual void Ellipse(const TRect& bounds) = 0;
   virtual void FillRect(const TRect& rect) = 0;
   virtual void FrameRect(const TRect& rect) = 0;
+  // Inverts the pixels of a rectangle (selection marks drawn by inversion).
+  virtual void InvertRect(const TRect& rect) {}
+  // The part of the surface being painted; text that must wrap stops short of its right edge.
+  virtual TRect ClipRect() const { return {0, 0, 32767, 32767}; }
 };
 
 }  // namespace ombrel

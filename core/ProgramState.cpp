@@ -22,6 +22,7 @@ bool UncertaintyOfUsed = false;
 bool UncertaintyMode = false;
 bool UncertaintyTableMode = false;
 uint32_t CalcStartTick = 0;
+uint32_t CalcEndTicks = 0;
 bool ModelErrorRaised = false;
 
 bool CompiledCurrent = false;

@@ -41,6 +41,8 @@ extern bool UncertaintyTableMode;
 // The tick at which the running calculation started (set by the commands that
 // solve, the table loop, the min/max driver and the progress window).
 extern uint32_t CalcStartTick;
+// The tick at which the solve after a compile ended (set by the compile driver).
+extern uint32_t CalcEndTicks;
 // Set by the ERROR and WARNING functions before they decide between the two.
 extern bool ModelErrorRaised;
 

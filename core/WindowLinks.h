@@ -146,6 +146,8 @@ class TResultWindowsLink {
   virtual bool VarinSolution() const = 0;
   // Copies the window of `slot` (2 or 3) to the clipboard.
   virtual void CopyToClipboard(int32_t slot) {}
+  // Takes back (or, the second time, redoes) the last format change of the Solution window.
+  virtual void UndoFormat() {}
   // Searches the Residuals window's lines and shows the line found; notFound is
   // set (after a beep) when there is none.
   virtual void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound,

@@ -4,6 +4,7 @@
 
 #include "core/ErrorState.h"
 #include "core/ModelRecords.h"
+#include "core/ModelReset.h"
 #include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
@@ -12,6 +13,9 @@
 #include "properties/idealgas/IdealGasData.h"
 #include "properties/idealgas/IdealGasSubstance.h"
 #include "properties/idealgas/UserIdealGas.h"
+#include "properties/moistair/MoistAir.h"
+#include "properties/steam/SteamState.h"
+#include "properties/steam/SteamSubstance.h"
 
 namespace ombrel {
 
@@ -31,7 +35,7 @@ struct TSubstanceTypeRec {
 constexpr TSubstanceTypeRec kTypes[] = {
     {"TSubstance", NewBaseSubstance},
     {"TIdealGasSubstance", TIdealGasSubstance::Init},
-    {"TMoistAir", nullptr},
+    {"TMoistAir", TMoistAir::Init},
     {"TCH4IdealGas", TBuiltInIdealGas::Init},
     {"TC2H6IdealGas", TBuiltInIdealGas::Init},
     {"TC3H8IdealGas", TBuiltInIdealGas::Init},
@@ -51,7 +55,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TC6H14IdealGas", TBuiltInIdealGas::Init},
     {"TC2H5OHIdealGas", TBuiltInIdealGas::Init},
     // Its constructor sets the ice flag for the entry "Ice" (77).
-    {"TSteamSubstance", nullptr},
+    {"TSteamSubstance", TSteamSubstance::Init},
     {"TAmmoniaMartinHou", nullptr},
     {"TR11MartinHou", nullptr},
     {"TR12MartinHou", nullptr},
@@ -256,6 +260,8 @@ void ClearPropertyCaches() { ClearIdealGasDataCache(); }
 
 void InstallPropertyLibrary() {
   SubstanceLinks.resolveSubstanceName = ResolveSubstanceName;
+  SetResetHook(TResetHook::ClearedPropertyCaches, ClearSteamStateCache);
+  SetResetHook(TResetHook::PropertyCaches, ResetSteamStateCache);
   PropertyLibraryLinks.clearFluidCaches = ClearPropertyCaches;
   PropertyLibraryLinks.clearFluidSlot = ClearFluidSlot;
 }

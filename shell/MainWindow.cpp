@@ -24,6 +24,7 @@
 #include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemSettings.h"
+#include "properties/steam/SteamCore.h"
 
 namespace ombrel {
 
@@ -186,6 +187,7 @@ void TKUV_D::Exit1Click() {
   if (!DistributableMode && !BatchMode && ProgramFolderWritable) WritePreferences(PreferencesFileName);
   ClearError();
   ResetModel();
+  DisposeSteamConstants();
   if (TChildWindowLink* frame = ChildWindows()) {
     for (int32_t slot = cwEquations; slot <= cwReport; ++slot) {
       if (frame->Exists(slot) && frame->Shown(slot)) frame->Close(slot);
@@ -321,6 +323,8 @@ bool TKUV_D::HasUnitErrors() { return false; }
 
 void TKUV_D::Undo1Click() {
   if (ActiveChildWindow == cwEquations) EquationUndo();
+  if (ActiveChildWindow == cwSolution)
+    if (TResultWindowsLink* results = ResultWindows()) results->UndoFormat();
 }
 
 void TKUV_D::Cut1Click() {

@@ -87,19 +87,15 @@ void TIdealGasSubstance::WarnOutOfRange(const std::string& text) const {
 }
 
 // Air: the heat capacity of the published fit integrated in closed form, per kg.
+Extended AirEnthalpyPerKg(Extended t) {
+  if (t < 10) return std::fabs(t) * 0.001L;
+  const Extended root = std::sqrt(t);
+  return -18101000 / (2 * t * t) + 853030 / t - 236360 / root - 6447.8L * std::log(t) + 300.72L * root -
+         0.13861L * t + 3.4807E-5L * t * t;
+}
+
 Extended TIdealGasSubstance::IdealEnthalpy(Extended t) {
-  Extended h;
-  if (t < 10) {
-    h = std::fabs(t) * 0.001L;
-  } else {
-    // Only the root's own failure gives -99: an error already pending (an
-    // object made for the plot of a failed model) must not change the offsets.
-    const bool pending = ErrorNumber > 0;
-    const Extended root = SafeSqrt(t);
-    h = -18101000 / (2 * t * t) + 853030 / t - 236360 / root - 6447.8L * std::log(t) + 300.72L * root -
-        0.13861L * t + 3.4807E-5L * t * t;
-    if (ErrorNumber > 0 && !pending) h = -99;
-  }
+  Extended h = AirEnthalpyPerKg(t);
   if (UnitSettings.MolarBasis == 1) h *= GasMolarMass;
   if (t < 100 || t > 3500) WarnOutOfRange("Air" + GetMessageText(kMsgCorrelationRange) + "100<T<3500 K");
   return h + HOffset;

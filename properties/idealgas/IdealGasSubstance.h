@@ -52,6 +52,9 @@ struct TIdealGasState {
 
 struct TIdealGasCaloricRules;
 
+// Air's enthalpy fit at t K per kg, without offset: also the dry air of moist air.
+Extended AirEnthalpyPerKg(Extended t);
+
 // A constant of a gas in the user's units, whoever calls: the constant slots
 // answer the same to the plots as to the equations.
 Extended ConstantInUserUnits(int32_t kind, Extended siValue);

@@ -109,7 +109,7 @@ TEST_F(PropertyCallsTest, ACallBecomesItsOpcodeAfterTheStateValuesAndTheSubstanc
 
 TEST_F(PropertyCallsTest, ASubstanceWithoutItsFamilyFailsAtCompileTime) {
   ForgetModel();
-  EXPECT_EQ(Compile("h = enthalpy(steam,t=100,p=200)"), 215);
+  EXPECT_EQ(Compile("h = enthalpy(r123,t=100,p=200)"), 215);
   EXPECT_EQ(MessageParams[1], "Enthalpy");
   ASSERT_EQ(Objects().size(), 1u) << "the object made stays in the statement's chain";
   EXPECT_EQ(Objects()[0]->InputKinds, (std::array<int32_t, 3>{1, 2, 0}));

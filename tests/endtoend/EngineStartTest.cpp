@@ -70,12 +70,12 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
       {TResetHook::Plots, false},                 {TResetHook::LookupFiles, true},
       {TResetHook::ResultWindows, false},         {TResetHook::EvaluatorState, true},
       {TResetHook::SolverSettings, true},         {TResetHook::PrintSettings, false},
-      {TResetHook::PropertyCaches, false},        {TResetHook::DialogOptions, false},
+      {TResetHook::PropertyCaches, true},         {TResetHook::DialogOptions, false},
       {TResetHook::UnitSettings, true},          {TResetHook::LookupReferences, false},
       {TResetHook::IncidenceLists, true},         {TResetHook::EquationsTabs, false},
       {TResetHook::CompilerFlags, true},          {TResetHook::RunFlags, false},
       {TResetHook::VariableInfoState, false},     {TResetHook::ResultSelection, false},
-      {TResetHook::ClearedPropertyCaches, false},
+      {TResetHook::ClearedPropertyCaches, true},
   };
   static_assert(std::size(reset) == static_cast<size_t>(TResetHook::Count));
   for (size_t i = 0; i < std::size(reset); ++i) {

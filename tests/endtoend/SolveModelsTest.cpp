@@ -307,9 +307,61 @@ TEST_F(PropertyModelsTest, ACombustionModelNamesItsGasesDirectlyAndByStringVaria
 }
 
 TEST_F(PropertyModelsTest, ASubstanceWithoutItsFamilyStopsTheCompile) {
-  const TSolveRun run = SolveText(folder_, "steam.txt", Lines({"h = Enthalpy(Steam, T=100, P=200)"}));
+  const TSolveRun run = SolveText(folder_, "r123.txt", Lines({"h = Enthalpy(R123, T=100, P=200)"}));
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("Enthalpy data are not available for this substance."), std::string::npos) << run.Err;
+}
+
+// References from tests/endtoend/reference/SteamCycleModels.py, which writes
+// the water formulation and the psychrometric correlations out apart from the
+// program.
+TEST_F(PropertyModelsTest, ARankineCycle) {
+  const TSolveRun run = SolveText(folder_, "rankine.txt",
+                                  Lines({"$UNITSYSTEM SI MASS K KPA KJ",
+                                         "P[1] = 10; P[2] = 8000; P[3] = P[2]; P[4] = P[1]",
+                                         "T[3] = 773.15; eta_t = 0.85; eta_p = 0.8",
+                                         "{pump}",
+                                         "h[1] = Enthalpy(Steam, P=P[1], x=0); v[1] = Volume(Steam, P=P[1], x=0)",
+                                         "h[2] = h[1] + v[1]*(P[2] - P[1])/eta_p",
+                                         "{boiler and turbine}",
+                                         "h[3] = Enthalpy(Steam, T=T[3], P=P[3]); s[3] = Entropy(Steam, T=T[3], P=P[3])",
+                                         "h_4s = Enthalpy(Steam, P=P[4], s=s[3])",
+                                         "eta_t = (h[3] - h[4])/(h[3] - h_4s)",
+                                         "x[4] = Quality(Steam, P=P[4], h=h[4])",
+                                         "{condenser}",
+                                         "q_out = h[4] - h[1]",
+                                         "eta = ((h[3] - h[4]) - (h[2] - h[1]))/(h[3] - h[2])"}));
+  ExpectSolved(run);
+  EXPECT_TRUE(RelativelyNear(run["h[1]"], 191.7186982L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["h[3]"], 3398.531123L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["h[4]"], 2319.782391L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["x[4]"], 0.8896624409L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["eta"], 0.3342982398L, 1e-4L));
+}
+
+TEST_F(PropertyModelsTest, CoolingWithDehumidificationThenReheat) {
+  const TSolveRun run = SolveText(folder_, "conditioning.txt",
+                                  Lines({"$UNITSYSTEM SI MASS C KPA KJ",
+                                         "P = 101.325; T[1] = 32; R[1] = 0.7; T[2] = 12; T[3] = 22",
+                                         "w[1] = HumRat(AirH2O, T=T[1], P=P, R=R[1])",
+                                         "h[1] = Enthalpy(AirH2O, T=T[1], P=P, w=w[1])",
+                                         "{the coil leaves saturated air and its condensate at T[2]}",
+                                         "w[2] = HumRat(AirH2O, T=T[2], P=P, R=1)",
+                                         "h[2] = Enthalpy(AirH2O, T=T[2], P=P, w=w[2])",
+                                         "h_f = Enthalpy(Water, T=T[2], x=0)",
+                                         "m_water = w[1] - w[2]",
+                                         "h[1] = h[2] + m_water*h_f + q_coil",
+                                         "{reheat at constant humidity ratio}",
+                                         "w[3] = w[2]",
+                                         "q_reheat = Enthalpy(AirH2O, T=T[3], P=P, w=w[3]) - h[2]",
+                                         "R[3] = RelHum(AirH2O, T=T[3], P=P, w=w[3])"}));
+  ExpectSolved(run);
+  EXPECT_TRUE(RelativelyNear(run["w[1]"], 0.02114678734L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["w[2]"], 0.008731599124L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["q_coil"], 51.59750827L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["m_water"], 0.01241518821L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["q_reheat"], 10.22525286L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["R[3]"], 0.5302946821L, 1e-4L));
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(SubstanceFactoryTest, EveryFluidTableIndexMapsToItsType) {
       auto* gas = dynamic_cast<TIdealGasSubstance*>(s.get());
       ASSERT_NE(gas, nullptr);
       EXPECT_EQ(gas->GasCode, c.gasCode);
-    } else if (i != 0) {
+    } else if (i != 0 && SubstanceConstructorOf(SubstanceTypeOf(i)) == nullptr) {
       // Never the base object, whose -999 answers carry no error.
       auto* placeholder = dynamic_cast<TUnavailableSubstance*>(s.get());
       ASSERT_NE(placeholder, nullptr);
@@ -159,7 +159,7 @@ TEST_F(SubstanceFactoryTest, EveryFluidTableIndexMapsToItsType) {
 }
 
 TEST_F(SubstanceFactoryTest, APlaceholderRefusesEveryPropertyEvenInTheTestCall) {
-  std::unique_ptr<TSubstance> steam = Make("Steam");
+  std::unique_ptr<TSubstance> steam = Make("R123");
   ASSERT_TRUE(steam);
   for (const uint8_t quiet : {0, 1}) {
     steam->Quiet = quiet;

@@ -3,12 +3,15 @@
 // screenshot saved beside the build for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QPixmap>
 #include <QScreen>
 
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
+#include "results/forms/SolutionForm.h"
 #include "support/FakeFrame.h"
 #include "support/WindowTest.h"
 
@@ -21,11 +24,8 @@ TEST_F(SessionTest, TypeAModelPressF2AndLook) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   Start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
-  testing::FakeResults results;
-  RegisterResultWindows(&results);
-  Type("{ Two lines crossing }\nx + y = 10\nx - y = 4\nz = (x + y)*2");
+  Type("{ Two lines crossing }\nx + y = 10\nx - y = 4\nz = (x + y)*2\nR = 5 [ohm]\nA = 2.5 [m^2]");
   QTest::keyClick(frame(), Qt::Key_F2);
-  RegisterResultWindows(nullptr);
   QTest::qWait(200);
 
   CurrentProgramUnit = MainProgramUnit();
@@ -34,12 +34,60 @@ TEST_F(SessionTest, TypeAModelPressF2AndLook) {
   EXPECT_NEAR(value("x"), 7, 1e-12);
   EXPECT_NEAR(value("y"), 3, 1e-12);
   EXPECT_NEAR(value("z"), 20, 1e-12);
-  EXPECT_EQ(results.captions, std::vector<std::string>{"Solution"});
   EXPECT_TRUE(shown().empty());
+  // The Solution window is in front with the values.
+  EXPECT_EQ(frame()->ActiveSlot(), cwSolution);
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->windowTitle(), "Solution");
+  const std::string text = solution->Engine.CopyText();
+  EXPECT_NE(text.find("x=7 "), std::string::npos) << text;
+  EXPECT_NE(text.find("z=20 "), std::string::npos) << text;
 
   QDir().mkpath(OMBREL_SCREENSHOT_DIR);
   const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/session.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(file, "PNG")) << file.toStdString();
+
+  // With formatted names the units are typeset; the Residuals window beside it.
+  Preferences.DisplaySubscripts = 1;
+  solution->update();
+  solution->widget()->update();
+  main->Residuals1Click();
+  if (TGForm* residuals = frame()->ChildWindow(cwResiduals)) residuals->move(0, 340);
+  QTest::qWait(200);
+  const QString second = QString(OMBREL_SCREENSHOT_DIR) + "/session-results.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(second, "PNG")) << second.toStdString();
+}
+
+TEST_F(SessionTest, ADebugWindowAndTheFormatDialogOnScreen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  platform().answers = {mrYes};
+  Type("x + y = 10\nx - y = 4\nz = x + yy");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QTest::qWait(200);
+  ASSERT_NE(frame()->ChildWindow(cwDebug), nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  const QString debug = QString(OMBREL_SCREENSHOT_DIR) + "/session-debug.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(debug, "PNG")) << debug.toStdString();
+
+  // The format dialog on a solved variable, photographed while it is open.
+  editor()->SetText("a = 1.25\r\n");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QTest::qWait(100);
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  CurrentProgramUnit = MainProgramUnit();
+  const QString dialogShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-format.png";
+  QTimer::singleShot(300, [dialogShot, this] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(frame()->screen()->grabWindow(0).save(dialogShot, "PNG"));
+    dialog->close();
+  });
+  solution->OpenFormatDialog({FindVariable("a"), 0, nullptr, ""});
 }
 
 }  // namespace

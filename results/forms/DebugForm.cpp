@@ -1,0 +1,73 @@
+#include "results/forms/DebugForm.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "core/ModelReset.h"
+#include "core/ProgramState.h"
+#include "core/WindowLinks.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
+#include "results/forms/ResultView.h"
+
+namespace ombrel {
+
+TDebugForm::TDebugForm(QWidget* parent) : TGForm(cwDebug, parent) {
+  setWindowTitle("Debug");
+  View = new TResultView(this);
+  setWidget(View);
+  setGeometry(DebugWindowBounds.Left, DebugWindowBounds.Top, DebugWindowBounds.Width, DebugWindowBounds.Height);
+  ConstrainedPopup = new QMenu(this);
+  QAction* jump = ConstrainedPopup->addAction("Jump to Equations Window");
+  ConstrainedPopup->addAction("Set Variable Units")->setEnabled(false);
+  connect(jump, &QAction::triggered, this, [] {
+    if (!CheckedEquation) return;
+    if (TChildWindowLink* frame = ChildWindows()) frame->ShowAndFocus(cwEquations);
+    TEquationsEditor& editor = EquationsEditor();
+    editor.SetSelection(CheckedEquation->FromChar, CheckedEquation->ToChar - CheckedEquation->FromChar);
+    editor.BringForward();
+  });
+  Engine.popupConstrained = [this](const TPoint& p) {
+    ConstrainedPopup->exec(View->viewport()->mapToGlobal(QPoint(p.X, p.Y)));
+  };
+  View->paint = [this](TCanvas& canvas) {
+    TFontDescription font;
+    font.Face = "Arial";
+    font.Height = -13;
+    canvas.SetFont(font, kBlack);
+    Engine.HorzScroll = View->HorzScroll();
+    Engine.VertScroll = View->VertScroll();
+    Engine.DrawCanvas = &canvas;
+    Engine.FormPaint();
+    Engine.DrawCanvas = nullptr;
+    setWindowTitle(QtFromWin1252(Engine.Caption));
+    View->SetRanges(Engine.HorzRange, Engine.VertRange);
+  };
+  View->mousePress = [this](QMouseEvent* e) {
+    Engine.HorzScroll = View->HorzScroll();
+    Engine.VertScroll = View->VertScroll();
+    Engine.FormMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+  };
+  View->wheel = [this](int delta) { View->ScrollTo(View->HorzScroll(), View->VertScroll() - delta); };
+}
+
+TDebugForm::~TDebugForm() {
+  // The Debug and Constrained listings leave the compiled model in a state
+  // that only a new compile may use.
+  if (Engine.DebugMode != dmCheckUnits) ClearCompiledEquations();
+}
+
+void TDebugForm::FormActivate() {
+  TGForm::FormActivate();
+  Engine.FormActivate();
+}
+
+void TDebugForm::closeEvent(QCloseEvent* event) {
+  DebugWindowBounds = {static_cast<int16_t>(width()), static_cast<int16_t>(height()), static_cast<int16_t>(x()),
+                       static_cast<int16_t>(y())};
+  event->ignore();
+  if (TChildWindowLink* frame = ChildWindows()) frame->Release(cwDebug);
+}
+
+}  // namespace ombrel

@@ -1,0 +1,29 @@
+// The Debug window (slot 11), made when a calculation offers it and released
+// when it closes or the next calculation starts.
+#pragma once
+
+#include "results/DebugWindow.h"
+#include "shell/forms/GForm.h"
+
+class QMenu;
+
+namespace ombrel {
+
+class TResultView;
+
+class TDebugForm : public TGForm {
+ public:
+  explicit TDebugForm(QWidget* parent = nullptr);
+  ~TDebugForm() override;
+
+  TDebugWindow Engine;
+  TResultView* View = nullptr;
+  QMenu* ConstrainedPopup = nullptr;
+
+  void FormActivate() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace ombrel

@@ -1,0 +1,69 @@
+#include "results/forms/ResultForms.h"
+
+#include <QMdiArea>
+
+#include "core/ModelReset.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "results/forms/DebugForm.h"
+#include "results/forms/ResidualForm.h"
+#include "results/forms/SolutionForm.h"
+#include "shell/forms/MainForm.h"
+#include "results/ResultState.h"
+#include "solver/SolverLinks.h"
+
+namespace ombrel {
+
+namespace {
+
+TKUV_DForm* debugFrame = nullptr;
+
+void ShowDebugWindow(TProgramUnitRec* unit, bool fromResidualCheck) {
+  if (!debugFrame) return;
+  auto* form = dynamic_cast<TDebugForm*>(debugFrame->ChildWindow(cwDebug));
+  if (!form) {
+    form = new TDebugForm(debugFrame->MdiArea());
+    debugFrame->SetChildWindow(cwDebug, form);
+    form->setGeometry(DebugWindowBounds.Left, DebugWindowBounds.Top, DebugWindowBounds.Width,
+                      DebugWindowBounds.Height);
+  }
+  form->Engine.DebugMode = fromResidualCheck ? dmConstrained : dmDebug;
+  DebugUnit = unit ? unit : MainProgramUnit();
+  debugFrame->ShowAndFocus(cwDebug);
+  form->update();
+}
+
+}  // namespace
+
+TSolutionForm* CreateResultWindows(TKUV_DForm& frame) {
+  auto* solution = new TSolutionForm(frame.MdiArea());
+  frame.SetChildWindow(cwSolution, solution);
+  auto* residuals = new TResidualForm(frame.MdiArea());
+  frame.SetChildWindow(cwResiduals, residuals);
+  solution->Residuals = residuals;
+  RegisterResultWindows(solution);
+  RegisterSolutionWindow(&solution->Engine);
+  debugFrame = &frame;
+  SolverLinks.showDebugWindow = ShowDebugWindow;
+  // A new or opened model starts with the result windows closed and no key
+  // variables, notes or selection of the last one.
+  SetResetHook(TResetHook::ResultWindows, [&frame] {
+    for (int32_t slot : {cwSolution, cwResiduals})
+      if (frame.Exists(slot)) frame.Close(slot);
+    if (frame.Exists(cwDebug)) frame.Release(cwDebug);
+  });
+  SetResetHook(TResetHook::ResultSelection, [solution] {
+    solution->Engine.LastSelectedVar = solution->Engine.LastSelectedUnit = 0;
+    solution->Engine.FormatUndoList.clear();
+    ResetResultState();
+  });
+  QObject::connect(&frame, &QObject::destroyed, [] {
+    debugFrame = nullptr;
+    SolverLinks.showDebugWindow = nullptr;
+    SetResetHook(TResetHook::ResultWindows, nullptr);
+    SetResetHook(TResetHook::ResultSelection, nullptr);
+  });
+  return solution;
+}
+
+}  // namespace ombrel

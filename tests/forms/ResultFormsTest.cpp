@@ -1,0 +1,155 @@
+// The result windows offscreen: F2 brings the Solution window to the front
+// with the values, the Residuals window lists the equations, a model that is
+// not square opens the Debug window, and the format dialog applies its edits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QMimeData>
+#include <QTimer>
+
+#include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
+#include "results/forms/DebugForm.h"
+#include "results/forms/FormatSolnDlg.h"
+#include "results/forms/ResidualForm.h"
+#include "results/forms/ResultView.h"
+#include "results/forms/SolutionForm.h"
+#include "support/RecordingCanvas.h"
+#include "support/WindowTest.h"
+
+namespace ombrel {
+namespace {
+
+class ResultFormsTest : public testing::WindowTest {
+ protected:
+  TSolutionForm* solution() { return dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution)); }
+  TResidualForm* residuals() { return dynamic_cast<TResidualForm*>(frame()->ChildWindow(cwResiduals)); }
+};
+
+TEST_F(ResultFormsTest, F2BringsTheSolutionWindowForwardWithTheValues) {
+  Start();
+  Type("x + y = 10\nx - y = 4");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_NE(solution(), nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwSolution);
+  EXPECT_TRUE(solution()->isVisible());
+  EXPECT_EQ(solution()->windowTitle(), "Solution");
+  EXPECT_EQ(solution()->Engine.CopyText(), "Variables in Main\r\nx=7 \r\ny=3 \r\n");
+  // The window paints with real fonts: both values have a hit rectangle.
+  solution()->View->viewport()->repaint();
+  CurrentProgramUnit = MainProgramUnit();
+  const TVariableRec& x = MainProgramUnit()->Var(FindVariable("x"));
+  EXPECT_GT(x.Rectangle.Right, x.Rectangle.Left);
+
+  // Closing hides the window and drops a selection.
+  MainProgramUnit()->Var(FindVariable("y")).DisplayCode = -1;
+  solution()->close();
+  EXPECT_FALSE(solution()->isVisible());
+  EXPECT_EQ(MainProgramUnit()->Var(FindVariable("y")).DisplayCode, 1);
+  main->Solution1Click();
+  QApplication::processEvents();
+
+  // Copy puts the text (through the platform) and a picture of the window on the clipboard.
+  main->Copy1Click();
+  EXPECT_EQ(platform().clipboard, "Variables in Main\r\nx=7 \r\ny=3 \r\n");
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasImage());
+
+  main->Residuals1Click();
+  QApplication::processEvents();
+  EXPECT_EQ(frame()->ActiveSlot(), cwResiduals);
+  residuals()->View->viewport()->repaint();
+  ASSERT_GE(residuals()->Engine.ResidualLines.size(), 4u);
+  const std::string& first = residuals()->Engine.ResidualLines[2];
+  EXPECT_NE(first.find("\001x\001"), std::string::npos) << first;
+  EXPECT_NE(first.find("10"), std::string::npos) << first;
+}
+
+TEST_F(ResultFormsTest, AModelOneEquationShortOpensTheDebugWindow) {
+  Start();
+  platform().answers = {mrYes};
+  // yy was meant to be y: one equation short.
+  Type("x + y = 10\nx - y = 4\nz = x + yy");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  auto* debug = dynamic_cast<TDebugForm*>(frame()->ChildWindow(cwDebug));
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+  debug->View->viewport()->repaint();
+  EXPECT_EQ(debug->windowTitle(), "Debug");
+  // The listing of the compiled model, on a recording canvas.
+  testing::RecordingCanvas canvas;
+  debug->Engine.DrawCanvas = &canvas;
+  debug->Engine.FormPaint();
+  debug->Engine.DrawCanvas = nullptr;
+  std::vector<std::string> lines;
+  for (const auto& t : canvas.texts) lines.push_back(t.Text);
+  auto has = [&lines](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+  EXPECT_TRUE(has(GetMessageText(545)));
+  EXPECT_TRUE(has("yy"));
+  EXPECT_TRUE(has("Your problem definition is missing one equation that likely involves one or more "));
+  EXPECT_TRUE(has("of the following variables."));
+  EXPECT_TRUE(has(" Block "));
+}
+
+TEST_F(ResultFormsTest, ADoubleClickOnAValueOpensTheFormatDialog) {
+  Start();
+  Type("x = 1.5");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_EQ(frame()->ActiveSlot(), cwSolution);
+  solution()->View->viewport()->repaint();
+  CurrentProgramUnit = MainProgramUnit();
+  const TLongRect r = MainProgramUnit()->Var(FindVariable("x")).Rectangle;
+  ASSERT_GT(r.Right, r.Left);
+  QString title;
+  QTimer::singleShot(100, [&title] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      title = dialog->windowTitle();
+      dialog->close();
+    }
+  });
+  const QPoint at(r.Left + 4 - solution()->View->HorzScroll(), r.Top + 4 - solution()->View->VertScroll());
+  // Presses count 100 ms after the activation (the test clock is the
+  // platform's); a double click is a press, then the double click.
+  now += 150;
+  QTest::mouseClick(solution()->View->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(MainProgramUnit()->Var(FindVariable("x")).DisplayCode, -1);
+  QTest::mouseDClick(solution()->View->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(title, "Format Selected Variables");
+  // The selection made for the dialog is dropped after it.
+  EXPECT_EQ(MainProgramUnit()->Var(FindVariable("x")).DisplayCode, 1);
+}
+
+TEST_F(ResultFormsTest, TheFormatDialogAppliesItsEdits) {
+  Start();
+  Type("x = 1.5");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  CurrentProgramUnit = MainProgramUnit();
+  const int32_t x = FindVariable("x");
+  TFormatSolnDlg dialog(solution());
+  dialog.Solution = &solution()->Engine;
+  dialog.State.VariableNo = x;
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    dialog.Unitstr->setText("m");
+    dialog.FColorBox->setCurrentIndex(2);
+    dialog.OKBtnClick();
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(MainProgramUnit()->Var(x).Units, "m");
+  EXPECT_EQ(MainProgramUnit()->Var(x).DisplayCode, 201);
+  EXPECT_EQ(dialog.Stylebox->text(), "Auto format");
+  EXPECT_FALSE(dialog.DigitBox->isEnabled());
+}
+
+}  // namespace
+}  // namespace ombrel
