@@ -304,6 +304,18 @@ constexpr int32_t kErrReadingLine = 336;
 constexpr int32_t kErrAllocatingProperty = 353;
 constexpr int32_t kMsgSuppressWarnings = 626;
 
+// The Martin-Hou fluids' states.
+constexpr int32_t kMsgPressureRange = 140;
+constexpr int32_t kMsgSubcooledEstimate = 147;
+constexpr int32_t kErrSameInputKinds = 202;
+constexpr int32_t kErrInputIsWanted = 203;
+constexpr int32_t kErrPhaseUndetermined = 204;
+constexpr int32_t kErrPairUnavailable = 205;
+constexpr int32_t kErrAboveCriticalPoint = 209;
+constexpr int32_t kErrQualityRange = 211;
+constexpr int32_t kErrNotConvergedInputs = 217;
+constexpr int32_t kErrNegativePressureGiven = 357;
+
 // Help topics.
 constexpr int32_t kHelpNoTopic = 0;
 constexpr int32_t kHelpVariableNames = 2;

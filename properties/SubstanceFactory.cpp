@@ -13,6 +13,8 @@
 #include "properties/idealgas/IdealGasData.h"
 #include "properties/idealgas/IdealGasSubstance.h"
 #include "properties/idealgas/UserIdealGas.h"
+#include "properties/martinhou/MartinHouCoefficients.h"
+#include "properties/martinhou/MartinHouState.h"
 #include "properties/moistair/MoistAir.h"
 #include "properties/steam/SteamState.h"
 #include "properties/steam/SteamSubstance.h"
@@ -156,6 +158,7 @@ bool IsFluidIndex(int32_t index) {
 
 void ClearFluidSlot(int32_t index) {
   if (index >= 1 && static_cast<size_t>(index) <= kIdealGasCacheCells) IdealGasDataCache[static_cast<size_t>(index - 1)].reset();
+  ClearMartinHouCoefRecord(index);
 }
 
 }  // namespace
@@ -256,12 +259,23 @@ void RenewPropertyObjects(TEquationRec& equation) {
   }
 }
 
-void ClearPropertyCaches() { ClearIdealGasDataCache(); }
+void ClearPropertyCaches() {
+  ClearIdealGasDataCache();
+  ClearMartinHouCoefRecords();
+  MartinHouLastFluid = 0;
+}
 
 void InstallPropertyLibrary() {
   SubstanceLinks.resolveSubstanceName = ResolveSubstanceName;
-  SetResetHook(TResetHook::ClearedPropertyCaches, ClearSteamStateCache);
-  SetResetHook(TResetHook::PropertyCaches, ResetSteamStateCache);
+  // One slot each for every family's last-state cache.
+  SetResetHook(TResetHook::ClearedPropertyCaches, [] {
+    ClearSteamStateCache();
+    ClearMartinHouLastState();
+  });
+  SetResetHook(TResetHook::PropertyCaches, [] {
+    ResetSteamStateCache();
+    ResetMartinHouLastState();
+  });
   PropertyLibraryLinks.clearFluidCaches = ClearPropertyCaches;
   PropertyLibraryLinks.clearFluidSlot = ClearFluidSlot;
 }
