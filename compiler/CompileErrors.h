@@ -20,6 +20,14 @@ inline std::string ArgumentSeparatorText() { return std::string(1, ArgumentSepar
 inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameTextNoCase(text.substr(0, prefix.size()), prefix);
 }
+// `text` begins with the word `keyword` in any case, not with a longer name
+// such as Repeats or FunctionValue.
+inline bool StartsWithKeyword(std::string_view text, std::string_view keyword) {
+  if (!StartsWithNoCase(text, keyword)) return false;
+  if (text.size() == keyword.size()) return true;
+  const char next = text[keyword.size()];
+  return !IsLetter(next) && !IsDigit(next) && !InSet("_$!%&~#.@[", next);
+}
 inline bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && SameTextNoCase(text.substr(text.size() - suffix.size()), suffix);
 }

@@ -10,6 +10,7 @@
 #include "compiler/Names.h"
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
+#include "core/FuncProcs.h"
 #include "core/Guesses.h"
 #include "core/ModelRecords.h"
 #include "core/Preferences.h"
@@ -108,6 +109,11 @@ void CompileIntegralForm(TBuiltinCall& call) {
   TProgramUnitRec* unit = CurrentProgramUnit;
   if (!eq || !unit) {
     RaiseError(kErrStackError);
+    return;
+  }
+  // A routine's statements run once per call, with no integration variable stepped.
+  if (CurrentFuncProc != 0) {
+    IntegralError(kErrIntegralInRoutine);
     return;
   }
   TIntegralTerm& term = *AppendIntegralTerm(*eq);

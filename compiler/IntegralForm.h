@@ -8,7 +8,7 @@ namespace ombrel {
 
 struct TBuiltinCall;
 
-// Arguments 2, 4 or 5 (checked by the caller): errors 24, 25, 71, 254, 315, 612.
+// Arguments 2, 4 or 5 (checked by the caller): errors 24, 25, 71, 254, 255, 315, 612.
 void CompileIntegralForm(TBuiltinCall& call);
 
 }  // namespace ombrel

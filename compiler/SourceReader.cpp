@@ -15,6 +15,8 @@
 #include "compiler/Directives.h"
 #include "compiler/Names.h"
 #include "compiler/ReaderState.h"
+#include "compiler/RoutineHeaders.h"
+#include "compiler/RoutineStatements.h"
 #include "compiler/SolverCalls.h"
 #include "compiler/StatementStages.h"
 #include "compiler/StatementText.h"
@@ -291,8 +293,12 @@ void AfterCompile(const std::string& text, TEquationRec* before, int32_t fromCha
       !CtrlKeyDown()) {
     bool solved = false;
     int32_t blockCounter = 0;
+    // A user routine that fails leaves CurrentFuncProc at itself, for the
+    // message; the reading goes on in the main program.
     SolverCalls.solveOneUnknown(eq, nullptr, solved, blockCounter, false);
     ClearError();
+    CurrentFuncProc = 0;
+    if (CurrentProgramUnit) CurrentProgramUnit->LastEquation = eq;
   }
   const TProgramUnitRec* unit = CurrentProgramUnit;
   if (!unit || !unit->ComplexMode || ErrorNumber != 0 || CurrentFuncProc != 0 || eq->ComplexHalf != 0) return;
@@ -361,6 +367,8 @@ void PrepareRead() {
   CurrentModule = 0;
   MainEquationSeen = false;
   ClearStatementState();
+  RoutineOrder.clear();
+  ResetRoutineCompileState(false);
 
   for (auto& unit : ProgramUnits) {
     unit->ExpansionCount = 0;
@@ -785,7 +793,7 @@ void CheckRoutineParameters() {
       const std::string& parameter = routine->Locals[p]->UpperName;
       for (int32_t j = 1; j <= i; ++j) {
         const TFuncProcRec* other = FuncProcAt(j);
-        if (!other || other->UpperName != parameter) continue;
+        if (!other || !other->StandsInText() || other->UpperName != parameter) continue;
         RaiseError(kErrParameterIsFunction, other->Name);
         CurrentFromChar = routine->HeaderFrom;
         CurrentToChar = routine->HeaderTo;

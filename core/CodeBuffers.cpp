@@ -105,8 +105,14 @@ bool ReuseCompiledEquation(std::string_view text) {
   delete old;
   if (CurrentFuncProc == 0) {
     MarkCodeVariablesUsed(*current);
-  } else if (current->Code.size() >= 2 && current->Code[1] == 0) {
-    if (TFuncProcRec* routine = FuncProcAt(CurrentFuncProc)) routine->UsesRunNumber = 1;
+  } else if (TFuncProcRec* routine = FuncProcAt(CurrentFuncProc)) {
+    // What compiling the statement would have noted of the routine.
+    const std::vector<int32_t>& code = current->Code;
+    for (size_t i = 0; i < code.size(); ++i) {
+      if (code[i] == tgRunNumber) routine->UsesRunNumber = 1;
+      if (code[i] == tgLocal && i + 1 < code.size() && code[i + 1] == 0) routine->ResultAssigned = 1;
+      if (TakesOperandWord(code[i])) ++i;
+    }
   }
   for (const TIntegralTerm* term = current->IntegralTerms.get(); term; term = term->Next.get()) {
     MarkVariableUsed(term->IntegrationVariable, {});

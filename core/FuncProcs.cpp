@@ -14,6 +14,7 @@ std::array<std::unique_ptr<TFuncProcRec>, kMaxFuncProcs + 1> FuncProcs;
 int32_t FuncProcCount = 0;
 int32_t CurrentFuncProc = 0;
 std::vector<TLocalVariableRec> KeptLocalInfo;
+std::string LoadingLibraryPath;
 
 namespace {
 

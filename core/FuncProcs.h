@@ -97,6 +97,10 @@ struct TFuncProcRec {
   uint8_t CreatedWhileLoading = 0;
 
   bool IsProcedure() const { return OutputCount > 0; }
+  // The header was read in this compile (in this reading or its first pass),
+  // or the routine comes from a library; otherwise the record is left from an
+  // earlier compile and its routine may be gone from the text.
+  bool StandsInText() const { return DefinedAt >= 0 || DefinedInThisReading || IsLibrary; }
 };
 
 // Slots 1..FuncProcCount are in use; slot 0 is never used.
@@ -104,6 +108,9 @@ extern std::array<std::unique_ptr<TFuncProcRec>, kMaxFuncProcs + 1> FuncProcs;
 extern int32_t FuncProcCount;
 // The routine whose body is read, or whose code the evaluator runs; 0 none.
 extern int32_t CurrentFuncProc;
+// The library file being read while LoadingLibrary is set; routines read from
+// it record it as their library path.
+extern std::string LoadingLibraryPath;
 // Local-variable information kept when a routine is disposed; InitVariableInfo
 // gives it back to a local of the same name and owner.
 extern std::vector<TLocalVariableRec> KeptLocalInfo;

@@ -172,10 +172,12 @@ struct TIndexFormRec {
   std::unique_ptr<TIndexFormRec> Next;
 };
 
-// The statements a compiled IF continues with (not owned).
+// The statements a compiled IF continues with (not owned; all stand in the
+// routine's chain). The THEN and ELSE statements go on at After.
 struct TIfBranchPair {
   TEquationRec* WhenTrue = nullptr;
-  TEquationRec* WhenFalse = nullptr;
+  TEquationRec* WhenFalse = nullptr;   // the ELSE statement, or After
+  TEquationRec* After = nullptr;       // the statement that follows the IF
 };
 
 // A copy of one DUPLICATE loop record kept with a template.

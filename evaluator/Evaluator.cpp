@@ -466,6 +466,7 @@ void RunWords(TEvalFrame& f, bool oneWord = false) {
           return;
         }
         const Extended right = s[f.sp], left = s[f.sp - 1];
+        f.rightSide = right;
         eq.Scale = (right != 0 && left != 0) ? right : 1;
         if (!PopPair(f)) break;
         s[f.sp] = left - right;
@@ -516,7 +517,7 @@ void LeaveFailingEquation(const TEvalFrame& f) {
   }
 }
 
-Extended Evaluate(TEquationRec* equation, int32_t routine) {
+Extended Evaluate(TEquationRec* equation, int32_t routine, Extended* rightSide) {
   CurrentFuncProc = routine;
   if (!equation) {
     RaiseError(kErrStackError);
@@ -595,6 +596,7 @@ Extended Evaluate(TEquationRec* equation, int32_t routine) {
     FailedEquation = equation;
   }
   const Extended result = f.s[1];
+  if (rightSide) *rightSide = f.rightSide;
   equation->RelativeResidual = std::fabs(equation->Scale) > 1e-20L ? result / equation->Scale : result;
   if (!imaginaryHalf || equation->SingleOperand) return result;
   // The equation of imaginary parts: the imaginary stack holds its residual.
@@ -631,9 +633,19 @@ std::string TextOfIndex(Extended x) {
 
 Extended EvaluateCode(TEquationRec* equation, int32_t routine) {
   try {
-    return Evaluate(equation, routine);
+    return Evaluate(equation, routine, nullptr);
   } catch (const std::bad_alloc&) {
     // Only the string functions allocate.
+    ReportOutOfMemory();
+    return 1.0L;
+  }
+}
+
+Extended EvaluateAssignment(TEquationRec* statement, int32_t routine, Extended& rightSide) {
+  rightSide = 0;
+  try {
+    return Evaluate(statement, routine, &rightSide);
+  } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
     return 1.0L;
   }

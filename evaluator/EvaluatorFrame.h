@@ -40,6 +40,8 @@ struct TEvalFrame {
   // Complex mode: the imaginary stack beside the value stack (slot 0 holds 0).
   Extended* im = nullptr;
   int32_t ip = 0;
+  // The right side of the equation, once its "=" has run.
+  Extended rightSide = 0;
   // Set by a word that ends the evaluation at once with returnValue.
   bool returnNow = false;
   Extended returnValue = 0;
@@ -67,6 +69,11 @@ std::string TextOfIndex(Extended x);
 // Error 37: a routine's statement read `name` before any statement gave it a
 // value. The routine is compiled again next time.
 void ReportUndefinedLocal(const TEvalFrame& f, const std::string& name);
+
+// EvaluateCode for a statement of routine `routine` that assigns: also gives
+// the value of its right side, which the assignment stores (the residual
+// "old - new" would lose the new value beside a much larger old one).
+Extended EvaluateAssignment(TEquationRec* statement, int32_t routine, Extended& rightSide);
 
 // The function opcodes 198 to 255 that the loop does not run itself.
 void RunFunctionOpcode(TEvalFrame& f, int32_t opcode);

@@ -29,6 +29,7 @@
 #include "evaluator/MathLibrary.h"
 #include "evaluator/RandomGenerator.h"
 #include "evaluator/TemperatureConversion.h"
+#include "evaluator/UserRoutines.h"
 
 namespace ombrel {
 
@@ -447,12 +448,9 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
       }
       break;
     case opThreeArgFamily: ThreeArguments(f); break;
+    case opUserFunction: CallUserRoutine(f); break;
 
     // The calls below are refused until their run-time side is built.
-    case opUserFunction:
-      RaiseError(kErrRoutineNotFound, TakeCallSiteName(f));
-      ReturnAtOnce(f, kMissingRoutineValue);
-      break;
     case opModuleName: {
       const int32_t index = std::abs(f.eq->CalledUnitIndex);
       const TProgramUnitRec* module = index > 0 ? ProgramUnitAt(index) : nullptr;

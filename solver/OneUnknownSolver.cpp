@@ -7,6 +7,7 @@
 
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
+#include "core/FuncProcs.h"
 #include "core/Guesses.h"
 #include "core/NumberText.h"
 #include "core/NumericUtils.h"
@@ -499,7 +500,8 @@ void SolveOneUnknown(TEquationRec* equation, TEquationRec* /*previous*/, bool& s
   attempt.Solve(v, solved, blockCounter, retry);
   // The guess check and a cancel clear the link, but the compiler, which calls
   // this after each equation it compiles, appends the next equation after it.
-  unit->LastEquation = equation;
+  // A user routine that failed keeps its statement there, for the message.
+  if (ErrorNumber <= 0 || CurrentFuncProc == 0) unit->LastEquation = equation;
 }
 
 void SolveSingleUnknownEquations(bool checkAndBlock) {

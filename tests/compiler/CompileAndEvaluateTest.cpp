@@ -228,7 +228,7 @@ TEST_F(CompileAndEvaluateTest, UnitSystemAndRandom) {
   ForgetModel();
   const int32_t slot = Routine("F");
   CurrentFuncProc = slot;
-  ASSERT_EQ(Compile("F = RANDOM(0, 5, 7)"), 0);
+  ASSERT_EQ(Compile("F := RANDOM(0, 5, 7)"), 0);
   CurrentFuncProc = 0;
   FuncProcAt(slot)->Locals[0]->Value = 0;
   const Extended r = 943430692.0L / 4294967296.0L;

@@ -94,6 +94,14 @@ TEST_F(IntegralFormTest, Errors) {
     for (size_t k = 0; k + 1 < c.statements.size(); ++k) ASSERT_EQ(Compile(c.statements[k]), 0) << c.statements[k];
     EXPECT_EQ(Compile(c.statements.back()), c.error) << c.statements.back();
   }
+  // No Integral in a Function or Procedure, in either form.
+  for (const char* statement : {"F := INTEGRAL(x, t, 0, 1)", "F := INTEGRAL(x, t)"}) {
+    ForgetModel();
+    CurrentFuncProc = Routine("F");
+    EXPECT_EQ(Compile(statement), 255) << statement;
+    EXPECT_EQ(ErrorHelpContext, 107);
+    CurrentFuncProc = 0;
+  }
   // Checking a model needs no Parametric table yet.
   ForgetModel();
   CompileOnlyMode = true;

@@ -98,7 +98,7 @@ TEST_F(OperandsTest, SpecialNames) {
   EXPECT_FALSE(GetStringValue(CurrentEquation->StringConstants[0]).empty());
 
   CurrentFuncProc = Routine("F");
-  ASSERT_EQ(Compile("F = TABLERUN#"), 0);
+  ASSERT_EQ(Compile("F := TABLERUN#"), 0);
   EXPECT_EQ(FuncProcAt(CurrentFuncProc)->UsesRunNumber, 1);
 }
 
@@ -146,15 +146,15 @@ TEST_F(OperandsTest, ADetachedLineSettlesNothing) {
 
 TEST_F(OperandsTest, InsideARoutineLocalsAreCompiledAndSettled) {
   CurrentFuncProc = Routine("F");
-  ASSERT_EQ(Compile("y = 2*x"), 0);
+  ASSERT_EQ(Compile("y := 2*x"), 0);
   EXPECT_EQ(Rendered(), "L1 (2) L2 8 7");
-  ASSERT_EQ(Compile("k = -3"), 0);
+  ASSERT_EQ(Compile("k := -3"), 0);
   TFuncProcRec* routine = FuncProcAt(CurrentFuncProc);
   EXPECT_EQ(routine->Locals[3]->Value, -3.0L);
 
   // Units written in a comment on the statement's line go to the local on its left.
   CommentUnits = {"m", 7};
-  ASSERT_EQ(Compile("z = 2*x", 7), 0);
+  ASSERT_EQ(Compile("z := 2*x", 7), 0);
   EXPECT_EQ(routine->Locals[4]->Units, "m");
   EXPECT_EQ(routine->Locals[4]->UnitsMark, 0);
   EXPECT_EQ(CommentUnits.Line, 0);

@@ -74,6 +74,14 @@ TEST_F(IntegralsAndComplexTest, TwoIntegralsOfOneVariableBothAccumulate) {
   EXPECT_TRUE(RelativelyNear(run["y2"], 3, 1e-12L));
 }
 
+TEST_F(IntegralsAndComplexTest, NoIntegralInAFunction) {
+  const auto run = SolveText(folder_, "function.txt",
+                             "FUNCTION F(x)\r\n  F := Integral(x, t, 0, 1)\r\nEND\r\ny = F(2)\r\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Error 255: An Integral can not be used within a Function or Procedure."), std::string::npos)
+      << run.Err;
+}
+
 TEST_F(IntegralsAndComplexTest, TheIntegralTableAtEveryStepAndAtOutputPoints) {
   // z = t^2 is linear between the steps in the table: rows that lie on the
   // steps show t^2 itself, so the steps were 0, 0.3, 0.6, 0.9 and 1.0.
