@@ -161,8 +161,31 @@ void BM_SolveRoad_InterpolateCalls(benchmark::State& state) {
   SolveText(state, InterpolateCalls(static_cast<int>(state.range(0))));
 }
 
+// A mass-spring-damper as two Integrals over t from 0 to 2, the step chosen by
+// the step control (argument 0), or n fixed steps written into the calls.
+void BM_SolveRoad_Integration(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string step = n > 0 ? ", " + std::to_string(2.0 / n) : std::string();
+  SolveText(state, "m = 2\r\nc = 0.8\r\nkk = 50\r\nv = Integral(a, t, 0, 2" + step + ")\r\n"
+                   "x = 0.1 + Integral(v, t, 0, 2" + step + ")\r\nm*a = -c*v - kk*x\r\n");
+}
+
+// n coupled complex equations (a ladder of impedances) in complex-number mode:
+// 2n real equations.
+void BM_SolveRoad_ComplexLadder(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string text = "$COMPLEX ON\r\nU[0] = 10\r\n";
+  for (int k = 1; k <= n; ++k) {
+    const std::string i = std::to_string(k), previous = std::to_string(k - 1);
+    text += "U[" + i + "] = U[" + previous + "]*(2 + 0.5*i)/(3 - i*" + std::to_string(k % 7 + 1) + ")\r\n";
+  }
+  SolveText(state, text);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SolveRoad_Integration)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_ComplexLadder)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_ChainFirstToLast)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_ChainLastToFirst)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_Broyden)->Arg(100)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);

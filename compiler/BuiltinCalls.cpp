@@ -5,6 +5,7 @@
 
 #include "compiler/ArgumentRanges.h"
 #include "compiler/CompileErrors.h"
+#include "compiler/IntegralForm.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/StatementText.h"
@@ -31,10 +32,6 @@ constexpr size_t kIndexExpressionCapacity = 255;
 // Far more terms than a model writes out, and few enough that a mistyped limit
 // cannot make the compiler build millions of them.
 constexpr int64_t kMaxIndexFormTerms = 100000;
-
-// INTEGRAL needs the Integral terms, which are not built: its name goes on to
-// the later stages.
-bool IsIntegralForm(int32_t opcode) { return opcode == opIntegral; }
 
 // A list-function call's argument list, linked into the statement's call list 2.
 TArgListRec* NewListCall(const std::string& name) {
@@ -92,6 +89,11 @@ void CompileArguments(TBuiltinCall& call) {
       if (ErrorNumber != 0 || record.ArgumentCount == kIndexFormArguments ||
           (IsTableForm(record.Opcode) && record.Opcode != opTableValue))
         return;
+      if (record.Opcode == opIntegral) {
+        const int32_t n = call.Scan.Count;
+        if (n != 2 && n != 4 && n != 5) RaiseError(kErrIntegralArguments);
+        return;
+      }
       if (call.Scan.Count != record.ArgumentCount) {
         ErrorHelpContext = record.HelpContext;
         RaiseError(kErrArgumentCount, AnsiLowerCase(record.Name), std::to_string(record.ArgumentCount));
@@ -314,6 +316,9 @@ void CompileSpecialForms(TBuiltinCall& call, int32_t& opcode, int32_t& subCode) 
     case opConvert:
       CompileConvert(call);
       break;
+    case opIntegral:
+      if (!countFailed) CompileIntegralForm(call);
+      break;
     case opUnitSystem:
       if (!countFailed) CompileUnitSystem(call);
       break;
@@ -435,7 +440,7 @@ bool CompileBuiltinCall(TNameFrame& frame) {
   const TFunctionCatalogRec& record = *FunctionCatalog[static_cast<size_t>(number)];
   const bool constant = record.ArgumentCount == 0;
   // The other names without arguments are operands of their own.
-  if ((constant && record.UpperName != "PI") || IsIntegralForm(record.Opcode)) return false;
+  if (constant && record.UpperName != "PI") return false;
   RecaseName(frame.Name, record.Name, EquationTextPosition(frame.Start), rkFunction);
   if (constant) {
     AddConstant("", record.ConstantValue);

@@ -3,6 +3,7 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/ConditionalDirectives.h"
 #include "compiler/Directives.h"
+#include "compiler/IntegralTableSetup.h"
 #include "compiler/Names.h"
 #include "compiler/SourceReader.h"
 #include "compiler/UnitArguments.h"
@@ -93,6 +94,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallEvaluatorStartup();
   InstallUnitSettingsResetHook();
   InstallTableStore();
+  InstallIntegralTable();
   InstallPropertyLibrary();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);

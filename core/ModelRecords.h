@@ -156,6 +156,11 @@ struct TIntegrationVarRec {
   Extended OutputIncrement = 0;
   int32_t ColumnCount = 0;
   std::vector<int16_t> ColumnVariables = std::vector<int16_t>(1);
+  // The limits as the terms first gave them, and whether the Integral table
+  // has been laid out for them.
+  Extended SavedStart = 0;
+  Extended SavedEnd = 0;
+  uint8_t TableLaidOut = 0;
 };
 
 // An index-form SUM or PRODUCT of a statement.

@@ -42,7 +42,9 @@ constexpr int64_t kSteppedPowerLimit = 4096;
 // The value stacks of the evaluations in progress, one per nesting level. They
 // are made once per level and kept, so an evaluation allocates nothing, and
 // deep recursion of user routines does not exhaust the thread's stack.
-using TValueStack = std::array<Extended, kValueStackSlots + 2>;
+// The imaginary stack of complex mode follows the value stack in the same block.
+constexpr size_t kValueStackBlock = kValueStackSlots + 2;
+using TValueStack = std::array<Extended, kValueStackBlock + kImaginaryStackSlots + 2>;
 std::vector<std::unique_ptr<TValueStack>> stackPool;
 size_t nestingDepth = 0;
 
@@ -328,13 +330,14 @@ inline bool TakeOperandWord(TEvalFrame& f, const int32_t* code, size_t count, in
   return true;
 }
 
-// The words of the code, one by one, until the end, an error or a return.
-void RunWords(TEvalFrame& f) {
+// The words of the code, one by one, until the end, an error or a return;
+// with `oneWord` only the word at f.pc.
+void RunWords(TEvalFrame& f, bool oneWord = false) {
   TEquationRec& eq = *f.eq;
   const int32_t* const code = eq.Code.data();
   const size_t count = eq.Code.size();
   Extended* const s = f.s;
-  for (f.pc = 0; f.pc < count && ErrorNumber <= 0; ++f.pc) {
+  for (f.pc = oneWord ? f.pc : 0; f.pc < count && ErrorNumber <= 0; ++f.pc) {
     const int32_t word = code[f.pc];
     int32_t operand = 0;
     switch (word) {
@@ -499,6 +502,7 @@ void RunWords(TEvalFrame& f) {
         break;
     }
     // A word that returns at once has also set an error, which ends the loop.
+    if (oneWord) return;
   }
 }
 
@@ -565,10 +569,17 @@ Extended Evaluate(TEquationRec* equation, int32_t routine, Extended* rightSide) 
   f.s[0] = 0;
   PollUserBreak();
 
+  const bool imaginaryHalf = complexMode && equation->ComplexHalf == 1;
   if (complexMode) {
-    // Complex-number arithmetic (the imaginary stack) is not built: refused
-    // rather than evaluated in real arithmetic.
-    if (ErrorNumber <= 0) RaiseError(kErrNotForComplex, "Evaluation in complex-number mode is");
+    f.im = f.s + kValueStackBlock;
+    f.im[-1] = f.im[0] = 0;
+    RunComplexWords(f);
+    if (f.returnNow) return f.returnValue;
+    if (imaginaryHalf) {
+      f.sp = f.ip;
+    } else {
+      f.ip = f.sp;
+    }
   } else {
     RunWords(f);
     if (f.returnNow) return f.returnValue;
@@ -587,10 +598,21 @@ Extended Evaluate(TEquationRec* equation, int32_t routine, Extended* rightSide) 
   const Extended result = f.s[1];
   if (rightSide) *rightSide = f.rightSide;
   equation->RelativeResidual = std::fabs(equation->Scale) > 1e-20L ? result / equation->Scale : result;
-  return result;
+  if (!imaginaryHalf || equation->SingleOperand) return result;
+  // The equation of imaginary parts: the imaginary stack holds its residual.
+  if (f.ip != 1) {
+    if (ErrorNumber <= 0) RaiseError(kErrMissingOperator);
+    f.im[1] = kFailValue;
+    return result;
+  }
+  const Extended part = f.im[1];
+  equation->RelativeResidual = std::fabs(equation->Scale) > 1e-30L ? part / equation->Scale : part;
+  return part;
 }
 
 }  // namespace
+
+void RunRealWord(TEvalFrame& f) { RunWords(f, true); }
 
 void ReportUndefinedLocal(const TEvalFrame& f, const std::string& name) {
   RaiseError(kErrNotDefinedLocal, name);

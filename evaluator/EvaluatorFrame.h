@@ -37,6 +37,9 @@ struct TEvalFrame {
   bool equalSignSeen = false;
   bool divisorSaved = false;
   Extended divisor = 0;
+  // Complex mode: the imaginary stack beside the value stack (slot 0 holds 0).
+  Extended* im = nullptr;
+  int32_t ip = 0;
   // The right side of the equation, once its "=" has run.
   Extended rightSide = 0;
   // Set by a word that ends the evaluation at once with returnValue.
@@ -76,5 +79,12 @@ Extended EvaluateAssignment(TEquationRec* statement, int32_t routine, Extended& 
 void RunFunctionOpcode(TEvalFrame& f, int32_t opcode);
 // A property function (opcodes 209 to 223): the call's substance object answers.
 void RunPropertyOpcode(TEvalFrame& f, int32_t opcode);
+// The word at f.pc run in real arithmetic on the value stack, as the real loop runs it.
+void RunRealWord(TEvalFrame& f);
+
+// Slots of the imaginary stack, used from slot 1.
+constexpr int32_t kImaginaryStackSlots = 120;
+// The words of the frame's equation in complex arithmetic (f.im set).
+void RunComplexWords(TEvalFrame& f);
 
 }  // namespace ombrel

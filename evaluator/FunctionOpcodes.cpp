@@ -24,6 +24,7 @@
 #include "evaluator/BesselFunctions.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
+#include "evaluator/IntegralTerms.h"
 #include "evaluator/LookupFunctions.h"
 #include "evaluator/MathLibrary.h"
 #include "evaluator/RandomGenerator.h"
@@ -352,7 +353,6 @@ void TwoArguments(TEvalFrame& f) {
       slot = at == std::string::npos ? 0 : static_cast<Extended>(at + 1);
       break;
     }
-    case taIntegralValue: Refuse(f, kErrNoIntegralTable, kFailValue); break;
     case taMod:
       if (b == 0) {
         RaiseError(kErrDivisionByZero);
@@ -440,7 +440,13 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
     case opUnitSystem:
       if (HasSlots(f, 1)) f.s[f.sp] = UnitSystemMatches(IntegerOf(f.s[f.sp])) ? 1 : 0;
       break;
-    case opTwoArgFamily: TwoArguments(f); break;
+    case opTwoArgFamily:
+      if (f.sp >= 3 && IntegerOf(f.s[f.sp - 2]) == taIntegralValue) {
+        IntegralValueFunction(f);
+      } else {
+        TwoArguments(f);
+      }
+      break;
     case opThreeArgFamily: ThreeArguments(f); break;
     case opUserFunction: CallUserRoutine(f); break;
 
@@ -460,7 +466,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
       RaiseError(kErrExternalNotFound, TakeCallSiteName(f));
       ReturnAtOnce(f, kFailValue);
       break;
-    case opIntegral: Refuse(f, kErrIntegralNesting, kFailValue); break;
+    case opIntegral: IntegralFunction(f); break;
     case opInterpolate: InterpolateFunction(f); break;
     case opInterpolate2D: Interpolate2DFunction(f); break;
     case opLookup: LookupFunction(f); break;

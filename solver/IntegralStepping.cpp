@@ -52,7 +52,10 @@ void ClearAccumulators(TIntegralTerm& t) {
   t.Integral = t.PreviousIntegrand = t.CurrentIntegrand = t.StepDx = 0;
   t.ErrorEstimate = t.Base = t.FullStep = t.HalfSteps = 0;
   t.StepsTaken = 0;
+  t.Phase = 0;
 }
+
+bool IntegralTableExists() { return SolverLinks.integralTable && SolverLinks.integralTable->Slot() > 0; }
 
 class TStepper {
  public:
@@ -82,8 +85,12 @@ void TStepper::Prepare() {
     s.LastBlock = 0;
     SetValue(s, s.Start);
     s.RowCounter = 0;
-    s.AutomaticStep = 0;
+    s.EveryStep = 0;
+    s.ContinueAtEnd = 0;
+    // What a step check of an earlier solve left; the automatic-step flag is the compiler's.
     s.StepRepeated = 0;
+    s.Checking = 0;
+    s.TableLaidOut = 0;
   }
   for (TEquationRec* eq = unit_.FirstEquation; eq; eq = eq->Next) {
     const std::vector<int32_t>& code = eq->Code;
@@ -118,7 +125,7 @@ void TStepper::Prepare() {
   }
   for (int32_t k = 1; k <= count_; ++k) {
     TIntegrationVarRec& s = Slot(k);
-    if (SolverLinks.integralTable) {
+    if (IntegralTableExists()) {
       s.LastBlock = std::max<int32_t>(s.LastBlock, unit_.BlockCount);
       continue;
     }
@@ -258,9 +265,11 @@ void WriteIntegralTableRows(TProgramUnitRec& unit, int32_t k, Extended x) {
       Extended written = current;
       if (r != 1 && x - lastX > 0) written = from + (current - from) * (t - lastX) / (x - lastX);
       table->SetCell(r, c, written);
-      table->SetLastWritten(c, written);
     }
   }
+  // The next rows lie between this step and the next: a row interpolated from
+  // a row before it would carry that row's error along.
+  for (int32_t c = 1; c <= columns; ++c) table->SetLastWritten(c, value(c));
 }
 
 }  // namespace ombrel

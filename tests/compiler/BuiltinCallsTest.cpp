@@ -192,10 +192,5 @@ TEST_F(BuiltinCallsTest, SumAndProductInListForm) {
   EXPECT_EQ(Rendered(), "P (5) X[1] X[2] X[3] 4 (3) 4 233 7");
 }
 
-TEST_F(BuiltinCallsTest, IntegralIsLeftToItsOwnStage) {
-  // Its stage is not built: the name is an unknown function.
-  EXPECT_EQ(Compile("Y = INTEGRAL(x, t)"), 15);
-}
-
 }  // namespace
 }  // namespace ombrel

@@ -295,11 +295,25 @@ TEST_F(StackMachineTest, APendingErrorRunsNothing) {
   EXPECT_EQ(main_->LastEquation, eq);
 }
 
-TEST_F(StackMachineTest, ComplexModeIsRefused) {
+TEST_F(StackMachineTest, ComplexModeKeepsAnImaginaryStack) {
   main_->ComplexMode = 1;
-  EXPECT_EQ(Run({C(1), C(1), W(owEquals)}), 1);
-  EXPECT_EQ(ErrorNumber, 261);
-  EXPECT_EQ(GetMessageText(261), "Evaluation in complex-number mode is not implemented for complex numbers.");
+  ASSERT_EQ(Add("Z_r"), 1);
+  ASSERT_EQ(Add("Z_i"), 2);
+  // Z = 1 + 2i as the equation of imaginary parts: Z_i - 2 with the scale 2.
+  TEquationRec* eq = Code({V(1), W(tgImaginaryPart), W(2), C(1), C(2), W(tgImaginaryUnit), W(owMultiply),
+                           W(owAdd), W(owEquals)});
+  eq->ComplexHalf = 1;
+  main_->Var(1).Value = 5;
+  main_->Var(2).Value = 3;
+  EXPECT_EQ(EvaluateCode(eq, 0), 1);
+  EXPECT_EQ(eq->Scale, 2);
+  eq->ComplexHalf = 0;
+  EXPECT_EQ(EvaluateCode(eq, 0), 4);
+
+  // The imaginary stack holds 120 values: the 121st imaginary unit overflows.
+  std::vector<testing::TWord> units(121, W(tgImaginaryUnit));
+  EXPECT_EQ(Run(units), -999);
+  EXPECT_EQ(ErrorNumber, 267);
 }
 
 TEST_F(StackMachineTest, NoEquationOrRoutineIsAStackError) {

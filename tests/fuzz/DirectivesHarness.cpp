@@ -5,6 +5,7 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/ConditionalDirectives.h"
 #include "compiler/Directives.h"
+#include "compiler/IntegralTableSetup.h"
 #include "compiler/SourceReader.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
@@ -80,12 +81,16 @@ void ReadDirectivesFromBytes(const uint8_t* data, size_t size) {
   PrepareModel(flags);
   platform.clipboard = clipboard;
   MemoryEditor().SetText(text);
+  // $INTEGRALTABLE is set up after each read.
+  CompileDriverLinks.setupIntegralTable = SetupIntegralTable;
   for (int pass = 0; pass < 2; ++pass) {
     ClearError();
     CompileOnlyMode = true;
     CompiledCurrent = false;
-    CompileEquations(false, false);
+    CompileEquations(false, true);
   }
+  CompileDriverLinks.setupIntegralTable = nullptr;
+  FreeIntegralTable();
   testing::FreeModelState();
   testing::ResetCompilerState();
   testing::ResetReaderProgramState();
