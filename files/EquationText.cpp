@@ -61,7 +61,7 @@ void ConvertDecimalSeparator(std::string& text) {
         text[i] = ',';
       }
     } else {
-      if (c == ',' && NextAllows(source, i) && (i < 2 || In(source[i - 1], "0123456789(==+-*/^};: "))) {
+      if (c == ',' && NextAllows(source, i) && (i < 2 || In(source[i - 1], "0123456789(=+-*/^};: "))) {
         text[i] = '.';
       } else if (c == ':' && parens == 0 && (i + 1 >= source.size() || source[i + 1] != '=')) {
         text[i] = ';';
@@ -142,7 +142,7 @@ bool DecodeRichText(const std::string& rtf, std::string& text, std::vector<TEqua
     int32_t highlight = 0;
   };
   std::vector<TGroup> groups;
-  std::vector<uint32_t> colours{0};
+  std::vector<uint32_t> colours;  // entry 0 is the table's first (automatic) entry
   uint32_t red = 0, green = 0, blue = 0;
   std::vector<int32_t> highlightOf;
   auto emit = [&](char c) {

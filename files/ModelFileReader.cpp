@@ -52,7 +52,8 @@ enum class TReadOutcome { Whole, Partial, Damaged, Refused };
 class TModelReader {
  public:
   TModelReader(bool merge, std::string fileName) : merge_(merge), fileName_(std::move(fileName)) {}
-  TReadOutcome Read();
+  // `bytes`: the file's bytes when they were read already.
+  TReadOutcome Read(const std::string* bytes);
 
  private:
   TReadOutcome Damaged(const char* section) {
@@ -217,7 +218,7 @@ TReadOutcome TModelReader::ReadBinarySections() {
   return TReadOutcome::Whole;
 }
 
-TReadOutcome TModelReader::Read() {
+TReadOutcome TModelReader::Read(const std::string* given) {
   const std::filesystem::path path(fileName_);
   const std::string ext = UpperCase(TrimRight(path.extension().string())).substr(0, 5);
   if (ext == ".DLF" || ext == ".DLP" || ext == ".FDL") return TReadOutcome::Refused;
@@ -232,7 +233,9 @@ TReadOutcome TModelReader::Read() {
   std::string bytes;
   TReadFailure failure;
   int32_t ioResult = 0;
-  if (!ReadFileBytes(fileName_, bytes, failure, ioResult)) {
+  if (given) {
+    bytes = *given;
+  } else if (!ReadFileBytes(fileName_, bytes, failure, ioResult)) {
     if (ioResult == ioFileNotFound || ioResult == ioPathNotFound) {
       RaiseError(kErrFileNotFound, fileName_);
       ShowAlert(GetMessageText(kErrFileNotFound), akErrorOK, false);
@@ -321,12 +324,14 @@ TReadOutcome TModelReader::Read() {
 
 }  // namespace
 
-bool ReadModelFile(bool merge, const std::string& fileName) {
+namespace {
+
+bool ReadModel(bool merge, const std::string& fileName, const std::string* bytes) {
   ClearError();
   SourceDecimalSeparator = '.';
   EquationsEditor().SetReadingLock(true);
   TModelReader reader(merge, fileName);
-  const TReadOutcome outcome = reader.Read();
+  const TReadOutcome outcome = reader.Read(bytes);
   EquationsEditor().SetReadingLock(false);
   CurrentProgramUnit = MainProgramUnit();
   switch (outcome) {
@@ -345,6 +350,14 @@ bool ReadModelFile(bool merge, const std::string& fileName) {
       return false;
   }
   return false;
+}
+
+}  // namespace
+
+bool ReadModelFile(bool merge, const std::string& fileName) { return ReadModel(merge, fileName, nullptr); }
+
+bool ReadModelFileBytes(bool merge, const std::string& fileName, const std::string& bytes) {
+  return ReadModel(merge, fileName, &bytes);
 }
 
 void InstallModelFileLinks() { SetResetHook(TResetHook::ModelFiles, [] { ResetModelFileState(); }); }

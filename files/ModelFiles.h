@@ -30,6 +30,9 @@ bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool
 // loader keeps the user's text around the call). True when the file was read
 // whole; failures are shown as messages and left in ErrorNumber.
 bool ReadModelFile(bool merge, const std::string& fileName);
+// The same for the bytes of a file read already; `fileName` gives the form and
+// names the file in messages.
+bool ReadModelFileBytes(bool merge, const std::string& fileName, const std::string& bytes);
 
 // The bytes of each form, as SaveModelFile writes them (for callers that write
 // elsewhere, such as the distributable program).
