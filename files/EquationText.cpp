@@ -1,6 +1,7 @@
 #include "files/EquationText.h"
 
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 #include "compiler/Names.h"
@@ -76,6 +77,17 @@ std::string ExpandLoneCR(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 32 + 1);
   for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) out += '\n';
+  }
+  return out;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32 + 1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
     out += text[i];
     if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) out += '\n';
   }

@@ -18,6 +18,8 @@ namespace ombrel {
 void ConvertDecimalSeparator(std::string& text);
 // Every CR not followed by LF becomes CR LF.
 std::string ExpandLoneCR(const std::string& text);
+// Every line end (CR, LF or CR LF) becomes CR LF.
+std::string WithCrLf(const std::string& text);
 // Trailing empty lines are trimmed to one line break, in texts above 50 bytes.
 void TrimTrailingLines(std::string& text);
 

@@ -259,6 +259,8 @@ TReadOutcome TModelReader::Read(const std::string* given) {
   }
   if (!binary_ && !library_) {
     if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    // Text files written on other systems end their lines in LF or CR alone.
+    text = WithCrLf(text);
     if (text.size() > static_cast<size_t>(kEditorCapacity)) {
       SetMessageParam(1, std::to_string(kEditorCapacity));
       RaiseError(kMsgEditorLimit);
