@@ -258,6 +258,18 @@ TReadOutcome TModelReader::Read(const std::string* given) {
     text.erase(0, std::min<size_t>(6, text.size()));
   }
   if (!binary_ && !library_) {
+    // Text files of this system may be UTF-8; they are saved back the way they came.
+    std::optional<TTextFile> decoded = DecodeTextFile(text, fileName_);
+    if (!decoded) {
+      ShowAlert(GetMessageText(ErrorNumber), akErrorOK, false);
+      return TReadOutcome::Refused;
+    }
+    text = std::move(decoded->text);
+    if (!merge_) ModelTextEncoding = decoded->encoding;
+    if (text.starts_with("{$DS")) {
+      if (text.size() > 4 && text[4] == ',') SourceDecimalSeparator = ',';
+      text.erase(0, std::min<size_t>(6, text.size()));
+    }
     if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
     // Text files written on other systems end their lines in LF or CR alone.
     text = WithCrLf(text);

@@ -21,6 +21,7 @@
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/Guesses.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -34,6 +35,7 @@
 #include "files/ModelSections.h"
 #include "files/SafeFileWrite.h"
 #include "files/TextDirectives.h"
+#include "platform/TextCodec.h"
 #include "tables/TableBlock.h"
 #include "tables/TableStore.h"
 
@@ -131,7 +133,13 @@ bool BuildLibraryFileBytes(std::vector<uint8_t>& bytes) {
 }
 
 std::string PlainTextFileBytes() {
-  return std::string("{$DS") + DecimalSeparator + "}" + EquationsEditor().Text() + '\0';
+  const std::string text = std::string("{$DS") + DecimalSeparator + "}" + EquationsEditor().Text() + '\0';
+  switch (ModelTextEncoding) {
+    case TTextEncoding::Windows1252: return text;
+    case TTextEncoding::Utf8: return Win1252ToUtf8(text);
+    case TTextEncoding::Utf8WithBom: return "\xEF\xBB\xBF" + Win1252ToUtf8(text);
+  }
+  return text;
 }
 
 bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool quiet) {
