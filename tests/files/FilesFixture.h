@@ -40,6 +40,12 @@ class FilesTest : public ModelTest {
     ResetModelFileState();
     ResetCustomColors();
     InstallModelFileLinks();
+    // Open resets the model, its tables with it, as the started program does.
+    SetResetHook(TResetHook::Tables, [] {
+      DisposeAll(tkParametric);
+      DisposeAll(tkLookup);
+      DestroyTableWindow(tkArrays);
+    });
     ResetMinMaxSettings();
     UnitSettings = TUnitSettingsRec{};
     StopCriteria = TStopCriteriaRec{};

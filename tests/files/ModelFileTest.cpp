@@ -394,3 +394,33 @@ TEST_F(ModelFileTest, HighlightedWordMakesTheTextRichAndComesBack) {
 
 }  // namespace
 }  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+TEST_F(ModelFileTest, TablesComeBackAndWriteTheSameBytes) {
+  const int32_t a = Add("a"), b = Add("b$");
+  main_->Var(a).Status = 1;
+  main_->Var(b).IsString = 1;
+  ParametricColumnVars = {0, static_cast<int16_t>(a), static_cast<int16_t>(b)};
+  TTableWindow* parametric = SetUpTable(tkParametric, 3, 2);
+  ASSERT_NE(parametric, nullptr);
+  parametric->SetmyCell(kShownTable, 0, 1.5L, 2, 1, 1);
+  parametric->MultipleTableRefresh();
+  TTableWindow* lookup = SetUpTable(tkLookup, 2, 2);
+  ASSERT_NE(lookup, nullptr);
+  lookup->Name = "Pump";
+  lookup->SetmyCell(kShownTable, 0, 7, 1, 2, 1);
+  lookup->MultipleTableRefresh();
+  const std::string first = Saved();
+  ASSERT_TRUE(ReadBytes(first, "tables.kuv")) << GetMessageText(ErrorNumber);
+  ASSERT_NE(TableWindow(tkLookup), nullptr);
+  EXPECT_EQ(TableWindow(tkLookup)->Name, "Pump");
+  EXPECT_EQ(TableWindow(tkParametric)->Columns().size(), 2u);
+  const std::string second = Saved();
+  ASSERT_TRUE(ReadBytes(second, "tables.kuv"));
+  EXPECT_TRUE(Saved() == second);
+}
+
+}  // namespace
+}  // namespace ombrel::testing
