@@ -215,6 +215,8 @@ TReadOutcome TModelReader::ReadBinarySections() {
   if (v >= 4.6 && !rc_.Ctrl && !ReadSubprogramsSection(rc_)) return Damaged("Modules and Subprograms");
   if (v >= 4.617 && !rc_.Ctrl && !ReadUncertaintySection(rc_)) return Damaged("uncertainty settings");
   if (v >= 5.042 && !rc_.Ctrl && !ReadCustomColorsSection(rc_)) return Damaged("custom colours");
+  // Plots of older files were copied as both picture and bitmap.
+  if (v < 6.151 && Preferences.PlotCopyFormat >= 1) Preferences.PlotCopyFormat = 2;
   return TReadOutcome::Whole;
 }
 

@@ -5,6 +5,7 @@
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
 #include "core/NumberText.h"
+#include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
 #include "core/VariableIndex.h"
@@ -178,6 +179,10 @@ void WriteWindowsSection(TBinaryWriter& out) {
   for (int32_t kind = 1; kind <= 9; ++kind) {
     TStoredWindowRec w = StoredWindows[static_cast<size_t>(kind)];
     if (!w.Held) w = TStoredWindowRec{};
+    // The result windows are never reopened by a read: Solution and Formatted
+    // Equations are stored closed, Residuals too unless the model is solved.
+    if (kind == cwSolution || kind == cwFormatted || (kind == cwResiduals && !SolutionValid)) w.Shown = 0;
+    if (kind == cwResiduals || (kind == cwSolution && !SolutionValid)) w.StackPosition = 0;
     out.WriteI16(w.Left);
     out.WriteI16(w.Top);
     out.WriteI16(w.Right);
@@ -192,6 +197,7 @@ void WriteWindowsSection(TBinaryWriter& out) {
   int16_t active = StoredActiveWindow;
   const int16_t magnitude = active < 0 ? static_cast<int16_t>(-active) : active;
   if (magnitude != 12 && (magnitude < 1 || magnitude > 9)) active = 1;
+  if (magnitude == cwPlot && KeptPlotsSection.size() <= 2) active = 1;  // no plots
   out.WriteI16(active);
 }
 
