@@ -11,6 +11,7 @@
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/FileReading.h"
+#include "core/FuncProcs.h"
 #include "core/Guesses.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
@@ -302,6 +303,7 @@ TReadOutcome TModelReader::Read(const std::string* given) {
       ShowAlert(GetMessageText(kMsgEditorLimit), akInfoOK, false);
       return TReadOutcome::Refused;
     }
+    // The open model keeps its key-variable notes: a merge adds text only.
     editor.SetSelText(text);
     return TReadOutcome::Whole;
   }
@@ -313,6 +315,7 @@ TReadOutcome TModelReader::Read(const std::string* given) {
   }
   editor.SetText(text);
   editor.SetHighlights(ranges);
+  if (LoadingLibrary) LoadingLibraryPath = fileName_;
   // A model that includes no unit list of its own uses the default one.
   DefaultUnitsInUse = UpperCase(text).find(".UNT") == std::string::npos || DefaultUnitsInUse;
   TReadOutcome outcome = TReadOutcome::Whole;

@@ -88,12 +88,14 @@ TEST_F(LibraryAndTextTest, EditorLimitIsExactlyItsCapacity) {
 
 TEST_F(LibraryAndTextTest, MergeInsertsAtTheCaretAndKeepsTheModel) {
   AddVariable("kept");
+  VariableComments = {"", "a note of the open model"};
   MemoryEditor().SetText("a = 1\r\nb = 2");
   MemoryEditor().SetSelection(7, 0);
   WriteAll(folder_ / "part.txt", "{$DS.}c = 3\r\n");
   ASSERT_TRUE(ReadModelFile(true, folder_ / "part.txt"));
   EXPECT_EQ(Editor(), "a = 1\r\nc = 3\r\nb = 2");
   EXPECT_EQ(FindVariable("kept"), 1);
+  EXPECT_EQ(VariableComments[1], "a note of the open model") << "a merge loses no notes";
 }
 
 TEST_F(LibraryAndTextTest, ConversionTable) {
