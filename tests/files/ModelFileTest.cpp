@@ -424,3 +424,84 @@ TEST_F(ModelFileTest, TablesComeBackAndWriteTheSameBytes) {
 
 }  // namespace
 }  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+// The golden file with a plots section and a diagram section of its own in
+// place of the empty ones.
+std::string WithPlotsAndDiagram(const std::string& plots, const std::string& diagram) {
+  std::string bytes = GoldenModel();
+  const size_t plotsAt = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 3 * 122 + 20;
+  bytes.replace(plotsAt, 2, plots);
+  const size_t diagramAt = plotsAt + plots.size() + 43 + 2 + 9 * 19 + 2;
+  const size_t emptyDiagram = 4 + 2 + (76 + 9) + (76 + 4) + (76 + 4) + (76 + 5);
+  bytes.replace(diagramAt, emptyDiagram, diagram);
+  return bytes;
+}
+
+std::string OnePlot() {
+  TBytes p;
+  p.I16(1).I16(1);                                  // one plot of one curve
+  TBytes curve;
+  curve.I16(2).Zeros(147).I16(1).Zeros(524 - 151);  // two points, from the Parametric table
+  p.I32(524).Raw(curve.Str()).Ext(1).Ext(2).Ext(3).Ext(4);
+  p.I16(2).Short("y vs x", 80).Zeros(152 - 81).Short("Plot 1", 80).Zeros(20).I16(-99).Zeros(152 - 103);
+  p.I16(1).U8(3).Zeros(114).I32(4).Raw("WMF!");     // a picture object and its bytes
+  p.I32(423).Zeros(423);
+  return p.Str();
+}
+
+// Tool bar, Save, Load, an input item of variable `variable` with three
+// drop-down strings, the Help button.
+std::string DiagramWithInput(int variable) {
+  TBytes d;
+  auto record = [&](int kind, int number, int dropDown, int strings, const std::string& text) {
+    TBytes head;
+    head.U8(kind).I16(number).I16(0).I32(dropDown).Zeros(65 - 9).I16(strings).Zeros(6).I16(static_cast<int>(text.size()));
+    d.Raw(head.Str()).U8(static_cast<int>(text.size())).Raw(text);
+  };
+  d.I32(0).I16(8);
+  record(11, 0, 0, 0, "Calculate");
+  record(5, 0, 0, 0, "Save");
+  record(8, 0, 0, 0, "Load");
+  record(1, variable, 1, 3, "1");
+  for (const char* s : {"low", "mid", "high"}) record(0, 0, 0, 0, s);
+  record(6, 0, 0, 0, std::string("Help") + '\x01');
+  return d.Str();
+}
+
+TEST_F(ModelFileTest, PlotsAndDiagramOfCurrentFilesAreKeptAndWrittenBack) {
+  const std::string file = WithPlotsAndDiagram(OnePlot(), DiagramWithInput(2));
+  ASSERT_TRUE(ReadBytes(file)) << GetMessageText(ErrorNumber);
+  EXPECT_FALSE(OldPlotsDropped);
+  EXPECT_TRUE(Saved() == file);
+  EXPECT_EQ(KeptDiagramVariables(), std::vector<int16_t>{2});
+  // A record count past its records, and a drop-down whose strings are missing: damaged.
+  std::string plots = OnePlot();
+  plots[2] = 2;
+  EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(plots, DiagramWithInput(2))));
+  EXPECT_NE(shown().back().text.find("in its plots"), std::string::npos) << shown().back().text;
+  std::string diagram = DiagramWithInput(2);
+  diagram[4] = 9;
+  EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(OnePlot(), diagram)));
+  EXPECT_NE(shown().back().text.find("in its diagram"), std::string::npos) << shown().back().text;
+}
+
+TEST_F(ModelFileTest, PurgeKeepsAndRenumbersTheDiagramsVariables) {
+  // Variable 2 ("y", status 2) is kept anyway; make "x" unused so that "y" becomes 1.
+  std::string file = WithPlotsAndDiagram(OnePlot(), DiagramWithInput(2));
+  const size_t xStatus = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 72;
+  file[xStatus] = 0;
+  ASSERT_TRUE(ReadBytes(file));
+  MainProgramUnit()->Var(2).Status = 0;  // in use only through the diagram
+  std::vector<uint8_t> purged;
+  ASSERT_TRUE(BuildModelFileBytes(purged, true));
+  ASSERT_TRUE(ReadBytes(std::string(purged.begin(), purged.end()), "purged.kuv"));
+  ASSERT_EQ(MainProgramUnit()->VariableCount(), 2) << "y (on the diagram) and name$";
+  EXPECT_EQ(MainProgramUnit()->Var(1).Name, "y");
+  EXPECT_EQ(KeptDiagramVariables(), std::vector<int16_t>{1});
+}
+
+}  // namespace
+}  // namespace ombrel::testing
