@@ -31,6 +31,9 @@ struct TStoredWindowRec {
 // maximised; 12 the Report window).
 extern std::array<TStoredWindowRec, 10> StoredWindows;
 extern int16_t StoredActiveWindow;
+// The window kinds a read shows again, in the order they are shown: the
+// last one ends in front (the stored stack positions, largest first).
+std::vector<int32_t> StoredWindowShowOrder();
 // The Solve Table dialog's choices as the windows section carries them.
 constexpr int16_t kUpdateGuessValues = 1;
 constexpr int16_t kStopIfError = 2;

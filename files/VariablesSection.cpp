@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "compiler/Names.h"
@@ -221,11 +222,52 @@ bool ReadWindowsSection(TReadContext& rc) {
     w.Reserved = in.ReadI16();
     w.Flags = in.ReadI16();
     w.Held = true;
+    if (i == cwParametric) {
+      // The run range, checked against the runs of the Parametric table read before.
+      const TTableWindow* parametric = TableWindow(tkParametric);
+      const int16_t runs = parametric ? static_cast<int16_t>(std::max(0, TableRows[tkParametric])) : 0;
+      int16_t first = rc.Version < 5.155 ? w.Flags : w.WordA;
+      if (first < 1 || first > runs) first = 1;
+      w.WordA = first;
+      if (rc.Version >= 5.155) {
+        if (w.WordB < first || w.WordB > runs) w.WordB = runs;
+        if (rc.Version < 6.745) w.Flags |= kStopIfError;
+      } else {
+        w.WordB = runs;
+        w.Flags = kUseDiagramInput | kStopIfError;
+      }
+    }
+    if (rc.Version < 6.086 && w.Shown) w.StackPosition = 2;
+    if (rc.Version < 6.086 && i == cwEquations) w.StackPosition = 1;
     // Records past kind 9 belonged to the plot windows of old files.
     if (i <= 9) StoredWindows[static_cast<size_t>(i)] = w;
   }
   StoredActiveWindow = in.ReadI16();
+  if (rc.Version < 5.507 && StoredActiveWindow >= 9 && StoredActiveWindow <= 19) StoredActiveWindow = cwPlot;
+  // A maximised window is shown last, so that it ends in front.
+  const int16_t active = StoredActiveWindow < 0 ? static_cast<int16_t>(-StoredActiveWindow) : StoredActiveWindow;
+  if (StoredActiveWindow < 0 && active >= 1 && active <= 9) StoredWindows[static_cast<size_t>(active)].StackPosition = 1;
   return !in.Failed();
+}
+
+std::vector<int32_t> StoredWindowShowOrder() {
+  std::array<int16_t, 10> stack{};
+  for (int32_t kind = 1; kind <= 9; ++kind) {
+    const TStoredWindowRec& w = StoredWindows[static_cast<size_t>(kind)];
+    // The Solution and Residuals windows are never reopened by a read.
+    if (w.Held && kind != cwSolution && kind != cwResiduals) stack[static_cast<size_t>(kind)] = w.StackPosition;
+  }
+  std::vector<int32_t> order;
+  for (;;) {
+    int32_t next = 0;
+    for (int32_t kind = 1; kind <= 9; ++kind) {
+      if (stack[static_cast<size_t>(kind)] > 0 && (next == 0 || stack[static_cast<size_t>(kind)] > stack[static_cast<size_t>(next)]))
+        next = kind;
+    }
+    if (next == 0) return order;
+    stack[static_cast<size_t>(next)] = 0;
+    order.push_back(next);
+  }
 }
 
 }  // namespace ombrel

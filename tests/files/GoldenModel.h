@@ -47,7 +47,7 @@ inline std::string GoldenModel(const TGoldenOptions& o = {}) {
   b.I16(9);
   for (int kind = 1; kind <= 9; ++kind) {
     if (kind == 1) b.I16(10).I16(20).I16(400).I16(300).U8(1).I16(0).I16(0).I16(1).I16(0).I16(0);
-    else if (kind == 4) b.I16(20).I16(20).I16(40).I16(40).U8(0).I16(1).I16(5).I16(0).I16(0).I16(7);
+    else if (kind == 4) b.I16(20).I16(20).I16(40).I16(40).U8(0).I16(1).I16(0).I16(0).I16(0).I16(7);  // runs 1..0: no table
     else b.I16(20).I16(20).I16(40).I16(40).U8(0).I16(0).I16(0).I16(0).I16(0).I16(0);
   }
   b.I16(1);

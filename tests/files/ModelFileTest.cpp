@@ -505,3 +505,32 @@ TEST_F(ModelFileTest, PurgeKeepsAndRenumbersTheDiagramsVariables) {
 
 }  // namespace
 }  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+TEST_F(ModelFileTest, WindowsComeBackInTheirStoredOrder) {
+  std::string bytes = GoldenModel();
+  const size_t windows = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 3 * 122 + 20 + 2 + 43 + 2;
+  auto stack = [&](int kind, int position) {
+    const size_t at = windows + static_cast<size_t>(kind - 1) * 19 + 13;
+    bytes[at] = static_cast<char>(position);
+  };
+  stack(1, 2);  // Equations behind
+  stack(6, 1);  // Lookup in front
+  stack(2, 3);  // the Solution window is never reopened
+  stack(7, 3);  // Diagram at the back
+  ASSERT_TRUE(ReadBytes(bytes));
+  EXPECT_EQ(StoredWindowShowOrder(), (std::vector<int32_t>{7, 1, 6}));
+  // A maximised Plot window in front is stored as -9 and shown last.
+  const size_t active = windows + 9 * 19;
+  bytes[active] = static_cast<char>(-9);
+  bytes[active + 1] = static_cast<char>(0xFF);
+  stack(9, 4);
+  ASSERT_TRUE(ReadBytes(bytes));
+  EXPECT_EQ(StoredActiveWindow, -9);
+  EXPECT_EQ(StoredWindowShowOrder().back(), 9);
+}
+
+}  // namespace
+}  // namespace ombrel::testing
