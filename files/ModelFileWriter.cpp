@@ -45,7 +45,7 @@ namespace {
 enum class TFileForm { Binary, Library, Plain, Export };
 
 TFileForm FormOf(const std::string& fileName) {
-  // The extension is cut to four characters with its dot, as the old program compared it.
+  // The extension is cut to four characters with its dot: ".KUVX" is a binary model too.
   const std::string ext = UpperCase(std::filesystem::path(fileName).extension().string()).substr(0, 4);
   if (ext == ".KUV") return TFileForm::Binary;
   if (ext == ".LIB") return TFileForm::Library;

@@ -1,7 +1,7 @@
 // Writing a whole file so that a failure never costs the old one: the bytes go
 // to a temporary file of the same folder, which is renamed over the old file
-// only when all of them are on disk. A read-only target is refused (388) as
-// the old program refused it; the old file's permissions are kept.
+// only when all of them are on disk. A read-only target is refused (388)
+// rather than replaced; the old file's permissions are kept.
 #pragma once
 
 #include <cstdint>
