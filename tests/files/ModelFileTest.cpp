@@ -351,6 +351,11 @@ TEST_F(ModelFileTest, DamagedFilesNameTheSectionAndLeaveTheModelUntitled) {
          return b;
        }(), "variables"},
       {"a version that is no number", GoldenModel({.header = "X6.9a7"}), "header"},
+      {"a variable named twice", [&] {
+         std::string b = golden;
+         b[16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 122 + 1] = 'x';  // "y" becomes "x"
+         return b;
+       }(), "variables"},
       {"bad rich text", GoldenModel({.text = "{\\rtf1 x = 1"}), "equations"},
   };
   for (const TCase& c : cases) {
