@@ -1,5 +1,6 @@
 #include "files/TextDirectives.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -52,6 +53,17 @@ std::string NoUnitCheckDirective() {
 std::string WorkingDirectoryDirective() {
   if (DefaultFolder.empty() || SameTextNoCase(DefaultFolder, ProgramFolder)) return std::string();
   return "{$WD$ " + DefaultFolder + "}";
+}
+
+void ApplyNoUnitCheckLines() {
+  for (const auto& unit : ProgramUnits) {
+    const bool main = unit.get() == MainProgramUnit();
+    if (unit->IsLibrary || (!main && !unit->IsSubprogram)) continue;
+    for (TEquationRec* eq = unit->FirstEquation; eq; eq = eq->Next) {
+      if (std::find(NoUnitCheckLines.begin(), NoUnitCheckLines.end(), eq->Line) != NoUnitCheckLines.end())
+        eq->CheckUnitsFlag = 0;
+    }
+  }
 }
 
 void TakeNoUnitCheckDirective(std::string& text) {

@@ -14,6 +14,9 @@ std::string NoUnitCheckDirective();
 // "{$WD$ " + DefaultFolder + "}" when it is not the program folder, else empty.
 std::string WorkingDirectoryDirective();
 
+// Switches the units check off for the compiled equations on the lines of
+// NoUnitCheckLines (the open command runs it after its compile).
+void ApplyNoUnitCheckLines();
 // Removes the first "{$NC$ ...}" of `text` and keeps its lines in NoUnitCheckLines.
 void TakeNoUnitCheckDirective(std::string& text);
 // Removes the first "{$WD$ ...}" of `text` and returns its folder ("" when none).

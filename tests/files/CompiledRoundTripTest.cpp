@@ -13,6 +13,7 @@
 #include "core/WindowLinks.h"
 #include "files/ModelFileState.h"
 #include "files/ModelFiles.h"
+#include "files/TextDirectives.h"
 #include "support/StartedEngine.h"
 
 namespace ombrel::testing {
@@ -70,6 +71,32 @@ TEST_F(CompiledRoundTripTest, SecondAndThirdSavesAreIdentical) {
   EXPECT_TRUE(Bytes(second) == Bytes(third));
   BatchMode = false;
   InitCharacterTables('.');
+}
+
+// The lines whose units check was off come back through "{$NC$" and a compile.
+TEST_F(CompiledRoundTripTest, UnitsCheckOffSurvivesTheFile) {
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  InstallModelFileLinks();
+  BatchMode = true;
+  RegisterEquationsEditor(nullptr);
+  MemoryEditor().SetText("x = 2 [m]\r\ny = x + 1 [s]\r\n");
+  Compile();
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  TProgramUnitRec* main = MainProgramUnit();
+  for (TEquationRec* eq = main->FirstEquation; eq; eq = eq->Next) {
+    if (eq->Line == 1) eq->CheckUnitsFlag = 0;
+  }
+  const std::string path = folder_ / "nc.kuv";
+  ASSERT_TRUE(SaveModelFile(path, false, false, false));
+  EXPECT_NE(Bytes(path).find("{$NC$ 1 }"), std::string::npos);
+  ASSERT_TRUE(ReadModelFile(false, path));
+  EXPECT_EQ(MemoryEditor().Text(), "x = 2 [m]\r\ny = x + 1 [s]\r\n");
+  Compile();
+  ApplyNoUnitCheckLines();
+  int off = 0;
+  for (TEquationRec* eq = MainProgramUnit()->FirstEquation; eq; eq = eq->Next) off += eq->Line == 1 && !eq->CheckUnitsFlag;
+  EXPECT_EQ(off, 1);
+  BatchMode = false;
 }
 
 }  // namespace
