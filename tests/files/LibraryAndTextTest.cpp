@@ -68,6 +68,9 @@ TEST_F(LibraryAndTextTest, PlainTextRoundTrip) {
   WriteAll(folder_ / "model", "c = 3\nd = 4,5");
   ASSERT_TRUE(ReadModelFile(false, folder_ / "model"));
   EXPECT_EQ(Editor(), "c = 3\r\nd = 4,5") << "line ends of other systems become CR LF";
+  WriteAll(folder_ / "comma.txt", std::string("{$DS,}a = 1,5: b = max(a; 2)") + '\0' + "ignored");
+  ASSERT_TRUE(ReadModelFile(false, folder_ / "comma.txt"));
+  EXPECT_EQ(Editor(), "a = 1.5; b = max(a, 2)") << "written with a decimal comma; the text ends at its NUL";
   WriteAll(folder_ / "old.txt", "c = 3\rd = 4");
   ASSERT_TRUE(ReadModelFile(false, folder_ / "old.txt"));
   EXPECT_EQ(Editor(), "c = 3\r\nd = 4");
