@@ -63,7 +63,10 @@ bool WalkCurve(TReadContext& rc, int32_t& counted) {
   ++counted;
   const int16_t sourceKind = GetI16(&record[149]);
   auto marker = [&](size_t at) { return at + 4 <= size && GetI32(&record[at]) != 0; };
-  if ((sourceKind == 1 || rc.Version >= 6.572) && (marker(141) || marker(145))) {
+  // Files before 4.64 hold no error values, files before 6.572 no lower ones.
+  const bool upper = rc.Version >= 4.64 && (marker(141) || marker(145));
+  const bool lower = rc.Version >= 6.572 && (marker(244) || marker(248));
+  if ((sourceKind == 1 || rc.Version >= 6.572) && upper) {
     size_t barSize = size;
     if (sourceKind != 1) {
       const int32_t stored = in.ReadI32();
@@ -72,7 +75,7 @@ bool WalkCurve(TReadContext& rc, int32_t& counted) {
     }
     if (!Skip(in, static_cast<int64_t>(barSize) + 20 * points)) return false;
     ++counted;
-    if (marker(244) || marker(248)) {
+    if (lower) {
       const int32_t stored = in.ReadI32();
       if (in.Failed() || stored < 0 || stored > 4096) return false;
       if (!Skip(in, stored + 20 * points)) return false;

@@ -493,6 +493,27 @@ TEST_F(ModelFileTest, PlotsAndDiagramOfCurrentFilesAreKeptAndWrittenBack) {
   EXPECT_NE(shown().back().text.find("in its diagram"), std::string::npos) << shown().back().text;
 }
 
+// A curve of the Lookup table with upper and lower error values: its two
+// error-bar records count in the plot's record count.
+TEST_F(ModelFileTest, ErrorBarRecordsAreWalkedByTheirMarkers) {
+  TBytes p;
+  p.I16(1).I16(3);
+  TBytes curve;
+  curve.I16(2).Zeros(139).I32(1).I32(0).I16(2).Zeros(244 - 151).I32(1).Zeros(524 - 248);
+  ASSERT_EQ(curve.Size(), 524u);
+  p.I32(524).Raw(curve.Str()).Zeros(40);           // the record, X and Y values
+  p.I32(524).Raw(curve.Str()).Zeros(40);           // upper error values (Y written as zeros)
+  p.I32(524).Raw(curve.Str()).Zeros(40);           // lower error values
+  p.I16(2).Zeros(152).Short("Plot 1", 80).Zeros(20).I16(-99).Zeros(152 - 103);
+  p.I16(0).I32(423).Zeros(423);
+  const std::string file = WithPlotsAndDiagram(p.Str(), DiagramWithInput(1));
+  ASSERT_TRUE(ReadBytes(file)) << GetMessageText(ErrorNumber);
+  EXPECT_TRUE(Saved() == file);
+  std::string fewer = p.Str();
+  fewer[2] = 2;  // the lower record is not counted
+  EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(fewer, DiagramWithInput(1))));
+}
+
 TEST_F(ModelFileTest, PurgeKeepsAndRenumbersTheDiagramsVariables) {
   // Variable 2 ("y", status 2) is kept anyway; make "x" unused so that "y" becomes 1.
   std::string file = WithPlotsAndDiagram(OnePlot(), DiagramWithInput(2));
