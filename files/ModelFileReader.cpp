@@ -70,6 +70,26 @@ class TModelReader {
     return TReadOutcome::Damaged;
   }
   bool ReadHeader(std::string& text, bool& refused);
+  // Settings the file holds outside the limits the dialogs keep them in (an
+  // infinite residual criterion took any guess for a solution) take their
+  // initial values, each named by message 814, as the preferences file's do.
+  void CheckReadSettings() {
+    TPreferencesRec prefs = Preferences;
+    TIntegrationSettingsRec& s = IntegrationSettings;
+    prefs.StepFraction = s.StepFraction;
+    prefs.MinStepFraction = s.MinStepFraction;
+    prefs.MaxStepFraction = s.MaxStepFraction;
+    prefs.StepInterval = static_cast<int16_t>(s.StepInterval);
+    prefs.ReduceAbove = s.ReduceAbove;
+    prefs.IncreaseBelow = s.IncreaseBelow;
+    CheckStoredSettings(UnitSettings, StopCriteria, prefs, fileName_);
+    s.StepFraction = prefs.StepFraction;
+    s.MinStepFraction = prefs.MinStepFraction;
+    s.MaxStepFraction = prefs.MaxStepFraction;
+    s.StepInterval = prefs.StepInterval;
+    s.ReduceAbove = prefs.ReduceAbove;
+    s.IncreaseBelow = prefs.IncreaseBelow;
+  }
   TReadOutcome ReadBinarySections();
 
   bool merge_;
@@ -323,6 +343,7 @@ TReadOutcome TModelReader::Read(const std::string* given) {
     ApplyWorkingDirectoryDirective(workingFolder, path.parent_path().string());
     ClearError();
     outcome = ReadBinarySections();
+    if (outcome != TReadOutcome::Damaged) CheckReadSettings();
     if (outcome != TReadOutcome::Whole) {
       if (outcome == TReadOutcome::Partial) BlankKeyVariableNotes();
       return outcome;

@@ -560,3 +560,20 @@ TEST_F(ModelFileTest, WindowsComeBackInTheirStoredOrder) {
 
 }  // namespace
 }  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+TEST_F(ModelFileTest, SettingsOutsideTheirLimitsTakeTheirInitialValues) {
+  std::string bytes = GoldenModel();
+  const size_t criteria = 16 + 4 + std::strlen(kGoldenText) + 32;
+  const long double infinite = std::numeric_limits<long double>::infinity();
+  std::memcpy(&bytes[criteria], &infinite, 10);
+  ASSERT_TRUE(ReadBytes(bytes));
+  EXPECT_EQ(StopCriteria.RelativeResidual, TStopCriteriaRec{}.RelativeResidual);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].text.find("Relative Residuals"), std::string::npos) << shown()[0].text;
+}
+
+}  // namespace
+}  // namespace ombrel::testing
