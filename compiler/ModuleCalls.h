@@ -34,6 +34,9 @@ bool CompileModuleCall(const std::string& name, const std::string& arguments);
 // integrals: solved at run time.
 bool CompileModuleCallAtRunTime(const std::string& name, const std::string& arguments);
 
+// Before each reading: forgets the copy names of the last one.
+void ResetModuleCallState();
+
 // Store a constant (with its units' StringValues index, 0 none) or a string
 // constant in CurrentEquation's tables as AddConstant and AddStringConstant
 // do, without a code word.

@@ -7,6 +7,7 @@
 #include "compiler/BuiltinCalls.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/CompileStatement.h"
+#include "compiler/ModuleCalls.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineStatements.h"
@@ -18,6 +19,7 @@
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/PostfixCode.h"
+#include "core/ProgramUnits.h"
 #include "core/Preferences.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
@@ -136,7 +138,11 @@ void CompileCallStatement(std::string& text) {
   const std::string arguments = rest.substr(open);
   bool recognised = CompileProcedureCall(name, arguments);
   if (ErrorNumber != 0) return;
-  // Module and Subprogram calls are not built: a CALL of one finds no routine.
+  if (!recognised) {
+    const bool runTime = CurrentFuncProc != 0 || CurrentProgramUnit != MainProgramUnit();
+    recognised = runTime ? CompileModuleCallAtRunTime(name, arguments) : CompileModuleCall(name, arguments);
+  }
+  if (ErrorNumber != 0) return;
   if (!recognised) recognised = CompileExternalProcedureCall(name, arguments);
   if (ErrorNumber != 0) return;
   if (!recognised && (upperName == "ERROR" || upperName == "WARNING")) {

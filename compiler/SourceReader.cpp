@@ -12,7 +12,9 @@
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/DiagramInputs.h"
+#include "compiler/DuplicateLoops.h"
 #include "compiler/Directives.h"
+#include "compiler/ModuleCalls.h"
 #include "compiler/Names.h"
 #include "compiler/ReaderState.h"
 #include "compiler/RoutineHeaders.h"
@@ -352,6 +354,8 @@ void PrepareRead() {
   Platform().SetCursor(TCursorKind::Hourglass);
   ClearCommentList();
   DetachedCompile = false;
+  DisposeDuplicates();
+  ResetModuleCallState();
   LineStartTable.assign(1, 0);
   const TDiagramInputSource* diagram = DiagramInputSource();
   if (LoadingLibrary || ProgressDlg || BatchMode || DDEActive || (diagram && diagram->Updating())) {
@@ -534,6 +538,13 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   }
   const int32_t textLength = static_cast<int32_t>(r.buffer.size());
   std::string().swap(r.buffer);
+  if (DuplicateLoopOpen() && ErrorNumber == 0 && !AbortRequested) {
+    ErrorHelpContext = kHelpLimitCommand;
+    ErrorNumber = kErrDuplicateNotClosed;
+    CurrentFromChar = r.lastGoodFrom;
+    ReportReadError();
+  }
+  DisposeDuplicates();
   if (LineStartTable.back() < textLength) LineStartTable.push_back(textLength);
   Compiling.FormHide();
   editor.SetHideSelection(true);

@@ -153,6 +153,7 @@ struct TProgramUnitRec {
   int32_t SolveCount = 0;             // run-time solves; ArgumentValues hold the last one's
                                       // inputs and outputs while SavedArgumentsValid is set
   uint8_t SavedArgumentsValid = 0;
+  std::vector<Extended> SavedCommonValues;  // the $COMMON values of the last solve
 
   int16_t VariableCount() const { return static_cast<int16_t>(Variables.size()); }
   // Variable `index`, 1-based. AddVariable may move the records: hold numbers,

@@ -108,6 +108,17 @@ void SolveAllBlocks() {
   NewtonWork = callerWork;
 }
 
+void SolveModuleUnit() {
+  TProgramUnitRec* const unit = CurrentProgramUnit;
+  if (!unit || unit == MainProgramUnit()) return;
+  if (!AllocateStructuralArrays(*unit)) return;
+  if (unit->Structure->HeadsInUse == 0 && unit->UnknownCount > 0) {
+    BlockEquationSet();
+    if (ErrorNumber > 0) return;
+  }
+  SolveAllBlocks();
+}
+
 void CheckResiduals(bool quiet) {
   TProgramUnitRec* const saved = CurrentProgramUnit;
   TProgramUnitRec* failing = nullptr;
