@@ -152,17 +152,18 @@ void AttachTemplate(TEquationRec& eq, const TDuplicateLineRec& line) {
   eq.DuplicateTemplate = std::move(record);
 }
 
-// One substituted body line through the compile path of the reader.
-void CompileBodyLine(const TDuplicateLineRec& line, std::string& text, bool firstIteration) {
+// One substituted body line through the compile path of the reader; true
+// when the block-IF rewriting took it.
+bool CompileBodyLine(const TDuplicateLineRec& line, std::string& text, bool firstIteration) {
   if (CurrentFuncProc != 0) {
     const bool handled = RewriteIfBlock(text);
-    if (ErrorNumber != 0) return;
+    if (ErrorNumber != 0) return handled;
     if (handled) {
       if (!firstIteration) {
         if (RoutineCompile.LastIfCondition) RoutineCompile.LastIfCondition->DuplicateCopy = 1;
         if (CurrentEquation) CurrentEquation->DuplicateCopy = 1;
       }
-      return;
+      return true;
     }
   }
   Compiling.Update(line.Line);
@@ -170,11 +171,11 @@ void CompileBodyLine(const TDuplicateLineRec& line, std::string& text, bool firs
   const std::string written = text;
   CompileStatement(text, line.FromChar, line.ToChar, line.Line);
   TEquationRec* eq = CurrentEquation;
-  if (!eq || eq == before) return;
+  if (!eq || eq == before) return false;
   eq->FromChar = line.FromChar;
   eq->ToChar = line.ToChar + 1;
   eq->Line = line.Line;
-  if (ErrorNumber != 0) return;
+  if (ErrorNumber != 0) return false;
   const bool mainProgram = CurrentFuncProc == 0 && CurrentModule == 0;
   if (mainProgram && !eq->LeftOutFlag && eq->SingleSolveAllowed) {
     bool solved = false;
@@ -187,15 +188,16 @@ void CompileBodyLine(const TDuplicateLineRec& line, std::string& text, bool firs
   const TProgramUnitRec* unit = CurrentProgramUnit;
   if (unit && unit->ComplexMode && CurrentFuncProc == 0 && eq->ComplexHalf == 0) {
     eq->DuplicateCopy = 1;
-    if (eq->RealPartMark) return;
+    if (eq->RealPartMark) return false;
     if (eq->SingleOperand) {
       eq->ComplexHalf = 1;
-      return;
+      return false;
     }
     std::string again = written;
     CompileStatement(again, line.FromChar, line.ToChar, line.Line);
     if (ErrorNumber == 0 && CurrentEquation && CurrentEquation != eq) CurrentEquation->ComplexHalf = 1;
   }
+  return false;
 }
 
 void ExpandDuplicate(TDuplicateRec* loop);
@@ -212,8 +214,9 @@ void ExpandBody(TDuplicateRec& loop) {
     std::string text = line.Text;
     const bool firstIteration = SubstituteDuplicateIndices(text);
     TEquationRec* const before = CurrentEquation;
-    CompileBodyLine(line, text, firstIteration);
+    const bool takenByIf = CompileBodyLine(line, text, firstIteration);
     TEquationRec* eq = CurrentEquation;
+    if (takenByIf) continue;
     if (ErrorNumber == 0 && !AbortRequested && eq && eq != before) {
       eq->DuplicateCopy = 1;
       eq->DuplicateTemplate.reset();
@@ -237,7 +240,7 @@ void ExpandDuplicate(TDuplicateRec* loop) {
   if (ErrorNumber != 0) return failAtHeader();
   const int32_t upper = EvaluateDuplicateBound(loop->UpperText);
   if (ErrorNumber != 0) return failAtHeader();
-  for (int64_t i = lower; i < upper && ErrorNumber == 0 && !AbortRequested;) {
+  for (int64_t i = static_cast<int64_t>(lower) - 1; i < upper && ErrorNumber == 0 && !AbortRequested;) {
     ++i;
     PollUserBreak();
     loop->CurrentValue = static_cast<int32_t>(i);

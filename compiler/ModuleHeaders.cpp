@@ -5,6 +5,7 @@
 
 #include "compiler/ArgumentRanges.h"
 #include "compiler/ArrayRangeItems.h"
+#include "compiler/CompileDriver.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/DuplicateLoops.h"
 #include "compiler/Names.h"
@@ -215,7 +216,10 @@ void CloseModule() {
       unit->OutputVariables[static_cast<size_t>(k)] = unit->ArgumentVariables[static_cast<size_t>(d + k)];
   }
   const bool balanced = unit->EquationCount + unit->InputCount + unit->IntegrationVarCount == unit->OrderedCount;
-  if (unit->InputCount <= 0 || unit->OutputCount <= 0 || (!balanced && !CheckOnlyCompile)) {
+  // A CALL of a unit whose header comes later left its statements out: the
+  // second reading counts the Module whole.
+  const bool awaitingSecondPass = CompilePass == 1 && SecondPassNeeded;
+  if (!awaitingSecondPass && (unit->InputCount <= 0 || unit->OutputCount <= 0 || (!balanced && !CheckOnlyCompile))) {
     // The reader's error report shows the unit's compile summary: it stays current.
     unit->NotSquare = 1;
     RaiseError(kErrModuleNotSquare);
@@ -234,7 +238,10 @@ void CloseModule() {
     main->TextTo = kOpenModuleTextEnd;
   }
   // Equations of the main program read before the Module go on after it.
-  CurrentEquation = main ? main->LastEquation : nullptr;
+  CurrentEquation = nullptr;
+  if (main && MainEquationSeen) {
+    for (TEquationRec* eq = main->FirstEquation; eq; eq = eq->Next) CurrentEquation = eq;
+  }
 }
 
 // The items of a $COMMON list: split at list separators outside brackets,

@@ -344,7 +344,7 @@ TEST_F(ModulesTest, DuplicateErrors) {
   }
   ResetReaderState();
   ReadModel({"DUPLICATE i=1"});
-  EXPECT_EQ(MessageParams[0], ",");
+  EXPECT_EQ(MessageParams[1], ",");
 }
 
 TEST_F(ModulesTest, DuplicateInsideAFunctionWarnsOnceAndStillWorks) {
