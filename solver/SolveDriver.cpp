@@ -116,6 +116,12 @@ void SolveModuleUnit() {
     BlockEquationSet();
     if (ErrorNumber > 0) return;
   }
+  // A unit solved before the guesses of the model were checked (by an
+  // equation solved as it is read) starts its unknowns from their guesses.
+  for (int32_t p = 1; p <= unit->UnknownCount; ++p) {
+    const int16_t v = unit->UnknownList[static_cast<size_t>(p)];
+    if (unit->HasVariable(v) && unit->Var(v).Value == UnsetValue) unit->Var(v).Value = unit->Var(v).Guess;
+  }
   SolveAllBlocks();
 }
 

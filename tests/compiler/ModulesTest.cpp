@@ -240,13 +240,40 @@ TEST_F(ModulesTest, ACallSolvedAtRunTimeBecomesOneStatementPerOutputWithOperatio
   EXPECT_EQ(s.SolveCount, 1);
 }
 
-TEST_F(ModulesTest, AModuleCalledInsideAFunctionCompilesButIsRefusedWhenRun) {
-  ASSERT_EQ(ReadModel({"FUNCTION F(x)", "  CALL M(x : y)", "  F := y", "END", "MODULE M(a : b)", "  b = a", "END",
-                       "z = F(2)"}),
+TEST_F(ModulesTest, AModuleCalledInsideAFunctionCompilesButIsRefusedWhenRunAndASubprogramIsSolved) {
+  ASSERT_EQ(ReadModel({"FUNCTION F(x)", "  CALL M(x : y)", "  F := y", "END", "FUNCTION G(x)", "  CALL S(x : y)",
+                       "  G := y", "END", "MODULE M(a : b)", "  b = a", "END", "SUBPROGRAM S(a : b)", "  b^2 = a",
+                       "END", "z = F(2)", "w = G(9)"}),
             0);
   CurrentProgramUnit = MainProgramUnit();
-  EvaluateCode(MainProgramUnit()->FirstEquation, 0);
+  EvaluateCode(MainEquation(0), 0);
   EXPECT_EQ(ErrorNumber, 249);
+  ClearError();
+  CurrentProgramUnit = MainProgramUnit();
+  Set("w", 0);
+  // To the stop criterion of the Subprogram's Newton iteration.
+  EXPECT_NEAR(static_cast<double>(EvaluateCode(MainEquation(1), 0)), -3.0, 1e-8);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Unit("S").SolveCount, 1);
+}
+
+TEST_F(ModulesTest, CommonInAFunctionReadsTheMainVariable) {
+  ASSERT_EQ(ReadModel({"FUNCTION F(x)", "  y := 2 * x", "  $COMMON g", "  F := y * g", "END", "g = 10",
+                       "z = F(3)"}),
+            0);
+  CurrentProgramUnit = MainProgramUnit();
+  Set("g", 10);
+  Set("z", 0);
+  EXPECT_NEAR(static_cast<double>(EvaluateCode(MainEquation(1), 0)), -60.0, 1e-12);
+}
+
+TEST_F(ModulesTest, MainEquationsBeforeAModuleStayInTheChain) {
+  ASSERT_EQ(ReadModel({"x = 1", "MODULE M(a : b)", "  b = a", "END", "y = x", "CALL M(y : z)"}), 0);
+  std::vector<std::string> texts;
+  for (const TEquationRec* eq = MainProgramUnit()->FirstEquation; eq; eq = eq->Next) texts.push_back(eq->Text);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], "x=1");
+  EXPECT_EQ(texts[1], "y=x");
 }
 
 TEST_F(ModulesTest, CommonBindsModuleVariablesToMain) {
@@ -322,6 +349,17 @@ TEST_F(ModulesTest, NestedDuplicatesSubstituteBothIndicesButNotInsideNames) {
   EXPECT_EQ(texts, (std::vector<std::string>{"A[1,1]=1+1+NI+I[2]", "A[1,2]=1+2+NI+I[2]", "B[1]=1",
                                              "A[2,1]=2+1+NI+I[2]", "A[2,2]=2+2+NI+I[2]", "B[2]=2",
                                              "A[3,1]=3+1+NI+I[2]", "A[3,2]=3+2+NI+I[2]", "B[3]=3"}));
+}
+
+TEST_F(ModulesTest, LoopsNestThreeDeepAndEndFollowedByTextClosesALoop) {
+  ASSERT_EQ(ReadModel({"DUPLICATE i=1,2", "  DUPLICATE j=1,2", "    DUPLICATE k=1,2", "      A[i,j,k] = i*j*k",
+                       "    END", "  END X", "END"}),
+            0);
+  std::vector<std::string> texts;
+  for (const TEquationRec* eq = MainProgramUnit()->FirstEquation; eq; eq = eq->Next) texts.push_back(eq->Text);
+  EXPECT_EQ(texts.size(), 8u);
+  EXPECT_EQ(texts.front(), "A[1,1,1]=1*1*1");
+  EXPECT_EQ(texts.back(), "A[2,2,2]=2*2*2");
 }
 
 TEST_F(ModulesTest, DuplicateErrors) {

@@ -82,5 +82,23 @@ TEST_F(ModulesEndToEndTest, AModuleWithAnIntegralIsSolvedApart) {
   EXPECT_TRUE(RelativelyNear(run["F3"], 6.0L, 1e-9L));
 }
 
+// Each copy of a Module's property call gets its own substance object: the
+// two calls give what the same call written in the main program gives.
+TEST_F(ModulesEndToEndTest, ACopiedPropertyCallAnswersAsTheCallItself) {
+  const char* model =
+      "MODULE P(T : h)\r\n"
+      "  h = Enthalpy(Air, T=T)\r\n"
+      "END\r\n"
+      "CALL P(300 : h1)\r\n"
+      "CALL P(400 : h2)\r\n"
+      "h3 = Enthalpy(Air, T=300)\r\n"
+      "h4 = Enthalpy(Air, T=400)\r\n";
+  const auto run = SolveText(folder_, "property.txt", model);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(RelativelyNear(run["h1"], run["h3"], 1e-9L));
+  EXPECT_TRUE(RelativelyNear(run["h2"], run["h4"], 1e-9L));
+  EXPECT_GT(run["h2"] - run["h1"], 100.0L);
+}
+
 }  // namespace
 }  // namespace ombrel
