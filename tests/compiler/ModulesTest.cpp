@@ -294,6 +294,20 @@ TEST_F(ModulesTest, CommonBindsModuleVariablesToMain) {
   EXPECT_EQ(MainEquation(7)->Text, "@" + n + "\\1.A[2,3]=A[2,3]");
 }
 
+TEST_F(ModulesTest, AChangedCommonValueSolvesTheSubprogramAgain) {
+  ASSERT_EQ(ReadModel({"SUBPROGRAM S(a : b)", "  $COMMON g", "  b = a * g", "END", "g = 10", "CALL S(2 : p)"}), 0);
+  const TProgramUnitRec& s = Unit("S");
+  CurrentProgramUnit = MainProgramUnit();
+  Set("g", 10);
+  Set("p", 0);
+  EXPECT_NEAR(static_cast<double>(EvaluateCode(MainEquation(1), 0)), -20.0, 1e-9);
+  EXPECT_NEAR(static_cast<double>(EvaluateCode(MainEquation(1), 0)), -20.0, 1e-9);
+  EXPECT_EQ(s.SolveCount, 1);
+  Set("g", 5);
+  EXPECT_NEAR(static_cast<double>(EvaluateCode(MainEquation(1), 0)), -10.0, 1e-9);
+  EXPECT_EQ(s.SolveCount, 2);
+}
+
 TEST_F(ModulesTest, PrivateMarksTheModuleUnit) {
   ASSERT_EQ(ReadModel({"MODULE M(a : b)", "  $PRIVATE", "  b = a", "END", "x = 1"}), 0);
   EXPECT_EQ(Unit("M").PrivateUnit, 1);
