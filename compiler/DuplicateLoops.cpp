@@ -8,7 +8,6 @@
 #include "compiler/IfBlocks.h"
 #include "compiler/RoutineStatements.h"
 #include "compiler/Names.h"
-#include "compiler/SolverCalls.h"
 #include "compiler/SourceReader.h"
 #include "compiler/StatementText.h"
 #include "core/CharTables.h"
@@ -176,27 +175,10 @@ bool CompileBodyLine(const TDuplicateLineRec& line, std::string& text, bool firs
   eq->ToChar = line.ToChar + 1;
   eq->Line = line.Line;
   if (ErrorNumber != 0) return false;
-  const bool mainProgram = CurrentFuncProc == 0 && CurrentModule == 0;
-  if (mainProgram && !eq->LeftOutFlag && eq->SingleSolveAllowed) {
-    bool solved = false;
-    int32_t counter = 0;
-    SolverCalls.solveOneUnknown(eq, nullptr, solved, counter, false);
-    ClearError();
-    CurrentFuncProc = 0;
-    if (CurrentProgramUnit) CurrentProgramUnit->LastEquation = eq;
-  }
-  const TProgramUnitRec* unit = CurrentProgramUnit;
-  if (unit && unit->ComplexMode && CurrentFuncProc == 0 && eq->ComplexHalf == 0) {
-    eq->DuplicateCopy = 1;
-    if (eq->RealPartMark) return false;
-    if (eq->SingleOperand) {
-      eq->ComplexHalf = 1;
-      return false;
-    }
-    std::string again = written;
-    CompileStatement(again, line.FromChar, line.ToChar, line.Line);
-    if (ErrorNumber == 0 && CurrentEquation && CurrentEquation != eq) CurrentEquation->ComplexHalf = 1;
-  }
+  // In complex mode the real half keeps the copy mark when the imaginary
+  // half becomes the current equation.
+  eq->DuplicateCopy = 1;
+  SettleCompiledStatement(written, before, line.FromChar, line.ToChar, false);
   return false;
 }
 

@@ -456,28 +456,17 @@ bool CompileModuleCallAtRunTime(const std::string& name, const std::string& argu
     RaiseModuleError(kErrModuleColonMismatch, *unit);
     return true;
   }
-  const std::string assign = CurrentFuncProc != 0 ? ":=" : "=";
   TArgumentNames names;
   // The list already holds the words of every argument, inputs then outputs.
   for (int32_t k = 1; k <= unit->OutputCount; ++k) {
-    std::string output;
     int32_t word = 0;
-    NextArgumentName(names, output, kNameCapacity, word, outputs);
-    if (ErrorNumber != 0) return true;
-    StringOutputFlag = !output.empty() && output.back() == '$';
-    std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
-    CallRangesAllowed = true;
-    TEquationRec* const before = CurrentEquation;
-    CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
-    StringOutputFlag = false;
-    CallRangesAllowed = false;
-    TEquationRec* eq = CurrentEquation;
+    TEquationRec* const eq = CompileCallOutput(names, outputs, name, inputs, k, word);
     if (ErrorNumber != 0) {
       ClearError();
       RaiseModuleError(kErrModuleCallCounts, *unit);
       return true;
     }
-    if (!eq || eq == before) return true;
+    if (!eq) return true;
     MarkGenerated(*eq);
     if (k == 1) LinkIfBranches(RoutineCompile.PendingIfPair);
     if (k == unit->OutputCount) {

@@ -177,23 +177,13 @@ bool CompileProcedureCall(const std::string& name, const std::string& arguments)
   }
   const std::string inputs = arguments.substr(1, colon - 1);
   std::string outputs = arguments.substr(colon + 1);
-  const std::string assign = CurrentFuncProc != 0 ? ":=" : "=";
   TArgumentNames names;
   std::vector<TEquationRec*> made;
   TArgListRec* first = nullptr;
   for (int32_t k = 1; k <= routine->OutputCount && ErrorNumber == 0; ++k) {
-    std::string output;
     int32_t word = 0;
-    NextArgumentName(names, output, kNameCapacity, word, outputs);
-    if (ErrorNumber != 0) break;
-    StringOutputFlag = !output.empty() && output.back() == '$';
-    std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
-    CallRangesAllowed = true;
-    TEquationRec* const before = CurrentEquation;
-    CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
-    StringOutputFlag = false;
-    TEquationRec* const eq = CurrentEquation;
-    if (!eq || eq == before) break;
+    TEquationRec* const eq = CompileCallOutput(names, outputs, name, inputs, k, word);
+    if (!eq) break;
     MarkStatementForRecompile();
     eq->SingleSolveAllowed = 0;
     eq->ComplexHalf = 2;
@@ -227,6 +217,22 @@ bool CompileProcedureCall(const std::string& name, const std::string& arguments)
     list->OutputCount = outputCount;
   }
   return true;
+}
+
+TEquationRec* CompileCallOutput(TArgumentNames& names, std::string& outputs, const std::string& name,
+                                const std::string& inputs, int32_t k, int32_t& word) {
+  std::string output;
+  NextArgumentName(names, output, kNameCapacity, word, outputs);
+  if (ErrorNumber != 0) return nullptr;
+  StringOutputFlag = !output.empty() && output.back() == '$';
+  const std::string assign = CurrentFuncProc != 0 ? ":=" : "=";
+  std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
+  CallRangesAllowed = true;
+  TEquationRec* const before = CurrentEquation;
+  CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
+  StringOutputFlag = false;
+  TEquationRec* const eq = CurrentEquation;
+  return eq && eq != before ? eq : nullptr;
 }
 
 bool CompileExternalProcedureCall(const std::string&, const std::string&) {

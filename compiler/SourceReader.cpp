@@ -285,36 +285,6 @@ void IncludeStep(const std::string& line) {
   }
 }
 
-// Stage 5 of a statement: what follows a compile without error.
-void AfterCompile(const std::string& text, TEquationRec* before, int32_t fromChar, int32_t toChar,
-                  bool fromDiagram) {
-  TEquationRec* eq = CurrentEquation;
-  if (!eq || eq == before) return;
-  if (fromDiagram) eq->OutsideText = 1;
-  if (CurrentFuncProc == 0 && CurrentModule == 0 && !eq->LeftOutFlag && eq->SingleSolveAllowed &&
-      !CtrlKeyDown()) {
-    bool solved = false;
-    int32_t blockCounter = 0;
-    // A user routine that fails leaves CurrentFuncProc at itself, for the
-    // message; the reading goes on in the main program.
-    SolverCalls.solveOneUnknown(eq, nullptr, solved, blockCounter, false);
-    ClearError();
-    CurrentFuncProc = 0;
-    if (CurrentProgramUnit) CurrentProgramUnit->LastEquation = eq;
-  }
-  const TProgramUnitRec* unit = CurrentProgramUnit;
-  if (!unit || !unit->ComplexMode || ErrorNumber != 0 || CurrentFuncProc != 0 || eq->ComplexHalf != 0) return;
-  if (eq->RealPartMark) return;
-  if (eq->SingleOperand) {
-    eq->ComplexHalf = 1;
-    return;
-  }
-  // The first equation stands for the real part, a second for the imaginary part.
-  std::string again = text;
-  CompileStatement(again, fromChar, toChar, CurrentLineNumber);
-  if (ErrorNumber == 0 && CurrentEquation && CurrentEquation != eq) CurrentEquation->ComplexHalf = 1;
-}
-
 // Stages 4 and 5: the statement stages, then the statement compiler.
 void CompileThroughStages(std::string& statement, bool fromDiagram) {
   Compiling.Update(CurrentLineNumber);
@@ -324,7 +294,7 @@ void CompileThroughStages(std::string& statement, bool fromDiagram) {
   TEquationRec* const before = CurrentEquation;
   const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar;
   CompileStatement(statement, fromChar, toChar, CurrentLineNumber);
-  if (ErrorNumber == 0) AfterCompile(text, before, fromChar, toChar, fromDiagram);
+  if (ErrorNumber == 0) SettleCompiledStatement(text, before, fromChar, toChar, fromDiagram);
 }
 
 void ClearReuseChainOnError() {
@@ -704,6 +674,35 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   }
   ReportReadError();
   AbortRequested = true;
+}
+
+void SettleCompiledStatement(const std::string& text, TEquationRec* before, int32_t fromChar, int32_t toChar,
+                  bool fromDiagram) {
+  TEquationRec* eq = CurrentEquation;
+  if (!eq || eq == before) return;
+  if (fromDiagram) eq->OutsideText = 1;
+  if (CurrentFuncProc == 0 && CurrentModule == 0 && !eq->LeftOutFlag && eq->SingleSolveAllowed &&
+      !CtrlKeyDown()) {
+    bool solved = false;
+    int32_t blockCounter = 0;
+    // A user routine that fails leaves CurrentFuncProc at itself, for the
+    // message; the reading goes on in the main program.
+    SolverCalls.solveOneUnknown(eq, nullptr, solved, blockCounter, false);
+    ClearError();
+    CurrentFuncProc = 0;
+    if (CurrentProgramUnit) CurrentProgramUnit->LastEquation = eq;
+  }
+  const TProgramUnitRec* unit = CurrentProgramUnit;
+  if (!unit || !unit->ComplexMode || ErrorNumber != 0 || CurrentFuncProc != 0 || eq->ComplexHalf != 0) return;
+  if (eq->RealPartMark) return;
+  if (eq->SingleOperand) {
+    eq->ComplexHalf = 1;
+    return;
+  }
+  // The first equation stands for the real part, a second for the imaginary part.
+  std::string again = text;
+  CompileStatement(again, fromChar, toChar, CurrentLineNumber);
+  if (ErrorNumber == 0 && CurrentEquation && CurrentEquation != eq) CurrentEquation->ComplexHalf = 1;
 }
 
 bool KeepRestAfterSeparator(std::string& statement, bool fromDiagram) {
