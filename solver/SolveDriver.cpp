@@ -26,6 +26,11 @@ namespace {
 // progress window and the incidence lists.
 bool PlainSolve() { return TableCurrentRun == 0 && !MinMaxRunning && !UncertaintyMode; }
 
+// SolveAllBlocks calls in progress: a Module solved inside an evaluation of its
+// caller's block runs one within the caller's, whose incidence lists it must
+// leave alone even when it fails (the caller may still try restarts on them).
+int32_t SolveNesting = 0;
+
 }  // namespace
 
 Extended LargestUnitResidual(const TProgramUnitRec& unit) {
@@ -84,6 +89,8 @@ void SolveAllBlocks() {
   NewtonWork = &work;
 
   const bool main = unit == MainProgramUnit();
+  const bool outermost = SolveNesting == 0;
+  ++SolveNesting;
   if (main && PlainSolve() && !ProgressDlg) CreateProgressDlg();
   if (unit->IntegrationVarCount == 0) {
     SolveBlocks(-1, kLastBlock);
@@ -97,7 +104,8 @@ void SolveAllBlocks() {
     ProgressDlg->Draw();
     ProgressDlg->WaitEvent();
   }
-  if ((main || ErrorNumber > 0) && PlainSolve()) {
+  --SolveNesting;
+  if ((main || ErrorNumber > 0) && PlainSolve() && outermost) {
     // A Module that failed inside an evaluation may be current: its block is
     // the one to show.
     TProgramUnitRec* const failed = CurrentProgramUnit ? CurrentProgramUnit : unit;

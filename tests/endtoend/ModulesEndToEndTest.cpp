@@ -69,6 +69,21 @@ TEST_F(ModulesEndToEndTest, ASubprogramCalledFromInsideANewtonBlock) {
   EXPECT_TRUE(RelativelyNear(run["x"], 8.15258096216727L, 1e-7L));
 }
 
+// y^2 + y + 10 = 0 has no real root: the Subprogram fails inside the main
+// program's Newton block, whose restarts call it again, and the failure is
+// shown in the Subprogram.
+TEST_F(ModulesEndToEndTest, ASubprogramThatFailsInsideANewtonBlockIsReportedInItself) {
+  const char* model =
+      "SUBPROGRAM S(x : y)\r\n"
+      "  y^2 = x\r\n"
+      "END\r\n"
+      "CALL S(x : y)\r\n"
+      "x + y = -10\r\n";
+  const auto run = SolveText(folder_, "fails.txt", model);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find(" in S"), std::string::npos) << run.Err;
+}
+
 // A Module that integrates is solved at run time: its integral is numbered in
 // the Module at its END. The integral of a t from 0 to 2 is 2a.
 TEST_F(ModulesEndToEndTest, AModuleWithAnIntegralIsSolvedApart) {
