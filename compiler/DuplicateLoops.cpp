@@ -222,6 +222,8 @@ void ExpandDuplicate(TDuplicateRec* loop) {
   if (ErrorNumber != 0) return failAtHeader();
   const int32_t upper = EvaluateDuplicateBound(loop->UpperText);
   if (ErrorNumber != 0) return failAtHeader();
+  // A loop without a line compiles nothing, however far its index runs.
+  if (loop->Lines.empty()) return;
   for (int64_t i = static_cast<int64_t>(lower) - 1; i < upper && ErrorNumber == 0 && !AbortRequested;) {
     ++i;
     PollUserBreak();
