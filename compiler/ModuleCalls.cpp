@@ -35,15 +35,10 @@ namespace {
 
 constexpr int32_t kModuleCallKind = -20;
 
-// The names of the copies made by in-place expansions of this reading, by
-// caller variable: two Module variables whose copy names agree once cut to 30
-// characters would otherwise merge into one unknown.
-struct TCopyOrigins {
-  uint32_t reading = 0;
-  std::unordered_map<int32_t, std::string> uncut;
-};
-TCopyOrigins CopyOrigins;
-uint32_t ReadingSerial = 0;
+// The uncut names of the copies that in-place expansions of this reading cut
+// to 30 characters, by caller variable: two Module variables whose copy names
+// agree once cut would otherwise merge into one unknown.
+std::unordered_map<int32_t, std::string> CutCopyNames;
 
 std::string UnitKind(const TProgramUnitRec& unit) { return unit.IsSubprogram ? "Subprogram" : "Module"; }
 
@@ -127,20 +122,25 @@ void MarkGenerated(TEquationRec& eq) {
   eq.ComplexHalf = 2;
 }
 
+// "@" + unit + "\" + expansion + "." + the Module variable's name, before it is cut to 30.
+std::string UncutCopyName(const TProgramUnitRec& unit, int32_t expansion, const std::string& name) {
+  return "@" + std::to_string(unit.UnitIndex) + "\\" + std::to_string(expansion) + "." + name;
+}
+
 // The caller's copy of Module variable `v` in expansion `expansion`; 0 with
 // error 850 when its cut name would be that of another variable in use.
 int32_t CopyVariable(TProgramUnitRec& unit, int32_t v, int32_t expansion) {
   TProgramUnitRec* caller = CurrentProgramUnit;
   const TVariableRec& mv = unit.Var(v);
-  const std::string uncut = "@" + std::to_string(unit.UnitIndex) + "\\" + std::to_string(expansion) + "." + mv.Name;
+  const std::string uncut = UncutCopyName(unit, expansion, mv.Name);
   const std::string name = CutTo(uncut, kNameCapacity);
   if (uncut.size() > kNameCapacity) {
     const int32_t existing = FindVariable(name);
     if (ErrorNumber != 0) return 0;
     if (existing > 0 && caller->Var(existing).Status != 0) {
-      const auto origin = CopyOrigins.uncut.find(existing);
+      const auto origin = CutCopyNames.find(existing);
       std::string other = caller->Var(existing).Name;
-      if (origin != CopyOrigins.uncut.end()) other = "the copy of " + origin->second;
+      if (origin != CutCopyNames.end()) other = "the copy of " + origin->second;
       RaiseError(kErrModuleCopyNamesMerge, unit.Name, mv.Name, name);
       SetMessageParam(4, other);
       return 0;
@@ -148,7 +148,7 @@ int32_t CopyVariable(TProgramUnitRec& unit, int32_t v, int32_t expansion) {
   }
   const int32_t copy = FindOrAddVariable(name, CurrentFromChar, CurrentToChar);
   if (ErrorNumber != 0) return 0;
-  if (uncut.size() > kNameCapacity) CopyOrigins.uncut[copy] = uncut;
+  if (uncut.size() > kNameCapacity) CutCopyNames[copy] = uncut;
   return copy;
 }
 
@@ -164,9 +164,8 @@ bool CopyModuleVariables(TProgramUnitRec& unit, std::vector<int32_t>& copyOf) {
     const int16_t link = unit.Var(v).CommonLink;
     if (unit.Var(v).Status == 0 && link == 0) continue;
     if (link > 0 && main && link <= main->VariableCount()) {
-      const std::string uncut = "@" + std::to_string(unit.UnitIndex) + "\\" + std::to_string(expansion) + "." +
-                                unit.Var(v).Name;
-      std::string binding = CutTo(uncut, kNameCapacity) + "=" + main->Var(link).Name;
+      std::string binding =
+          CutTo(UncutCopyName(unit, expansion, unit.Var(v).Name), kNameCapacity) + "=" + main->Var(link).Name;
       AtSignNamesAllowed = true;
       CompileEquationText(binding, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
       AtSignNamesAllowed = false;
@@ -312,11 +311,7 @@ void CopyModuleEquations(const TProgramUnitRec& unit, const std::vector<int32_t>
 
 }  // namespace
 
-void ResetModuleCallState() {
-  ++ReadingSerial;
-  CopyOrigins.uncut.clear();
-  CopyOrigins.reading = ReadingSerial;
-}
+void ResetModuleCallState() { CutCopyNames.clear(); }
 
 bool CompileModuleName(TNameFrame& frame) {
   if (!frame.IsCall) return false;
