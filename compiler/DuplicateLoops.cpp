@@ -57,6 +57,10 @@ void OpenLoop(const std::string& line) {
     return;
   }
   const std::string index = rest.substr(0, equals);
+  if (index.empty()) {
+    RaiseSyntaxError();
+    return;
+  }
   CheckDuplicateIndexName(index);
   if (ErrorNumber != 0) return;
   auto loop = std::make_unique<TDuplicateRec>();
@@ -97,6 +101,7 @@ bool SubstituteDuplicateIndices(std::string& text) {
     if (loop->CurrentValue > loop->LowerValue) firstIteration = false;
     loop->Substituted = 0;
     const std::string name = UpperCase(loop->IndexName);
+    if (name.empty()) continue;
     const std::string value = std::to_string(loop->CurrentValue);
     std::string upper = UpperCase(text);
     for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at)) {

@@ -523,6 +523,13 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
     editor.RestoreView(view);
     if (ActiveChildWindow == cwEquations) editor.BringForward();
   }
+  // A routine or Module whose header failed, or that was never closed, still
+  // holds the rest of the main program's old chain: its own leftovers go.
+  if (SavedReuseChain) {
+    DisposeEquationChain(ReuseChain);
+    ReuseChain = SavedReuseChain;
+    SavedReuseChain = nullptr;
+  }
   if (ErrorNumber == 0) {
     DisposeReuseChainRest();
   } else {

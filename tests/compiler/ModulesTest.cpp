@@ -386,6 +386,7 @@ TEST_F(ModulesTest, DuplicateErrors) {
       {{"DUPLICATE i=1,2", "  DUPLICATE I=1,2", "  END", "END"}, 224},
       {{"DUPLICATE i=1,2", "  s[i] = SUM(X[i], i=1,3)", "END"}, 224},
       {{"DUPLICATE i=1"}, 221},
+      {{"DUPLICATE =1,2", "  X[1] = 1", "END"}, 221},
       {{"DUPLICATE i=1,3", "  X[i] = i"}, 222},
       {{"DUPLICATE i=1,m", "  X[i] = i", "END"}, 227},
   };
