@@ -133,6 +133,8 @@ TEST_F(ModulesTest, HeaderAndEndErrors) {
       {{"MODULE SIN(a : b)", "  b = a", "END"}, 387},
       {{"MODULE M(a : b)", "  b = a"}, 30},
       {{"MODULE M(a : b)", "  b = a", "  $COMMON g", "END"}, 252},
+      {{"MODULE M(a : b)", "  $COMMON A[1..2,1..2,1..2,1..2]", "  b = a", "END"}, 266},
+      {{"MODULE M(a : b)", "  $COMMON A[1..m]", "  b = a", "END"}, 265},
       {{"FUNCTION F(x)", "  MODULE M(a : b)", "END"}, 9},  // no header inside a routine
   };
   for (const TCase& c : cases) {
