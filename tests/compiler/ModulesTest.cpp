@@ -185,6 +185,16 @@ TEST_F(ModulesTest, ACallFromMainCopiesTheModuleUnderNumberedNames) {
   EXPECT_EQ(main.EquationCount, 5);
 }
 
+TEST_F(ModulesTest, ACallInsideADuplicateExpandsOncePerIndexValue) {
+  ASSERT_EQ(ReadModel({"MODULE M(a : b)", "  b = a^2", "END", "DUPLICATE i=1,3", "  CALL M(i : y[i])", "END"}), 0);
+  const TProgramUnitRec& main = *MainProgramUnit();
+  EXPECT_EQ(Unit("M").ExpansionCount, 3);
+  // Per call: the copies of a and b and y[i]; the copy of a is fixed by its constant.
+  EXPECT_EQ(main.UnknownCount, 6);
+  EXPECT_EQ(main.EquationCount, 6);
+  EXPECT_FALSE(MainEquation(0)->DuplicateTemplate);
+}
+
 TEST_F(ModulesTest, CallCountErrors) {
   struct TCase {
     std::string call;
