@@ -195,6 +195,28 @@ TEST_F(ModulesTest, ACallInsideADuplicateExpandsOncePerIndexValue) {
   EXPECT_FALSE(MainEquation(0)->DuplicateTemplate);
 }
 
+TEST_F(ModulesTest, ASecondCompileOfTheSameTextMakesTheSameModel) {
+  const std::vector<std::string> model = {"SUBPROGRAM S(x : y)", "  y = 2 * x", "END", "MODULE M(a, b : c)",
+                                          "  c = a + b", "END", "CALL M(1, 2 : z)", "CALL S(z : w)"};
+  ASSERT_EQ(ReadModel(model), 0);
+  auto snapshot = [] {
+    std::vector<std::string> out;
+    for (const TEquationRec* eq = MainProgramUnit()->FirstEquation; eq; eq = eq->Next) {
+      std::string words;
+      for (const int32_t w : eq->Code) words += " " + std::to_string(w);
+      int32_t lists = 0;
+      for (const TArgListRec* l = eq->CallList.get(); l; l = l->Next.get()) ++lists;
+      out.push_back(eq->Text + words + " lists " + std::to_string(lists));
+    }
+    out.push_back(std::to_string(MainProgramUnit()->UnknownCount) + "/" + std::to_string(MainProgramUnit()->EquationCount));
+    return out;
+  };
+  const std::vector<std::string> first = snapshot();
+  CompiledCurrent = false;
+  ASSERT_EQ(ReadModel(model), 0);
+  EXPECT_EQ(snapshot(), first);
+}
+
 TEST_F(ModulesTest, CallCountErrors) {
   struct TCase {
     std::string call;
