@@ -44,5 +44,26 @@ TEST(ModelFilesEndToEndTest, ExamplesSavedInEachFormSolveAlike) {
   }
 }
 
+TEST(ModelFilesEndToEndTest, ModulesAndSubprogramsSurviveEachForm) {
+  TempFolder work;
+  const std::string model = work / "units.txt";
+  std::ofstream(model, std::ios::binary) << "FUNCTION Twice(v)\r\n  Twice := 2*v\r\nEND\r\n"
+                                            "MODULE Pump(a : b)\r\n  b = 2*a\r\nEND\r\n"
+                                            "SUBPROGRAM Valve(c : d)\r\n  d = c + 1\r\nEND\r\n"
+                                            "CALL Pump(3 : y)\r\nCALL Valve(y : z)\r\nw = Twice(z)\r\n";
+  const TSolveRun text = RunSolveTool(model, work.path());
+  ASSERT_EQ(text.Status, 0) << text.Err;
+  EXPECT_EQ(text["z"], 7);
+  for (const char* ext : {".KUV", ".LIB"}) {
+    const std::string saved = work / (std::string("units") + ext);
+    ASSERT_EQ(RunSolveTool(model, work.path(), OMBREL_SOLVE_TOOL, "--save=" + saved).Status, 0) << ext;
+    const TSolveRun reopened = RunSolveTool(saved, work.path());
+    ASSERT_EQ(reopened.Status, 0) << ext << reopened.Err;
+    EXPECT_EQ(reopened.Out, text.Out) << ext;
+  }
+  const std::string binary = Bytes(work / "units.KUV");
+  EXPECT_NE(binary.find("Valve"), std::string::npos) << "the Subprogram's section";
+}
+
 }  // namespace
 }  // namespace ombrel

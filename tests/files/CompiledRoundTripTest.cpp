@@ -99,5 +99,42 @@ TEST_F(CompiledRoundTripTest, UnitsCheckOffSurvivesTheFile) {
   BatchMode = false;
 }
 
+// A Module and a Subprogram are stored with their variables after a compile,
+// come back as units of the model, and the saves after the first agree.
+TEST_F(CompiledRoundTripTest, ModulesAndSubprogramsComeBack) {
+  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  InstallModelFileLinks();
+  BatchMode = true;
+  InitCharacterTables(',');
+  RegisterEquationsEditor(nullptr);
+  const std::string text =
+      "MODULE Pump(a : b)\r\n"
+      "  b = 2*a\r\n"
+      "END\r\n"
+      "SUBPROGRAM Valve(c : d)\r\n"
+      "  d = c + 0,5\r\n"
+      "END\r\n"
+      "CALL Pump(1,5 : y)\r\n"
+      "CALL Valve(y : z)\r\n";
+  MemoryEditor().SetText(text);
+  MemoryEditor().SetHighlights({{text.find("Valve(y"), 5, 0x00FFFF}});
+  Compile();
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  const std::string first = folder_ / "first.kuv", second = folder_ / "second.kuv", third = folder_ / "third.kuv";
+  ASSERT_TRUE(SaveModelFile(first, false, false, false));
+  for (const auto& [from, to] : {std::pair{first, second}, std::pair{second, third}}) {
+    ASSERT_TRUE(ReadModelFile(false, from)) << GetMessageText(ErrorNumber);
+    TProgramUnitRec* valve = FindOrAddModuleUnit("Valve");
+    EXPECT_TRUE(valve->IsSubprogram);
+    EXPECT_GE(valve->VariableCount(), 2);
+    Compile();
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+    ASSERT_TRUE(SaveModelFile(to, false, false, false));
+  }
+  EXPECT_TRUE(Bytes(second) == Bytes(third));
+  BatchMode = false;
+  InitCharacterTables('.');
+}
+
 }  // namespace
 }  // namespace ombrel::testing
