@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,14 @@ class UnitsCheckTest : public testing::EngineTest {
     EngineTest::TearDown();
   }
 
-  static void Solve(const std::vector<std::string>& lines) {
+  // `tables` makes the tables the model reads once the reset has freed the old ones.
+  static void Solve(const std::vector<std::string>& lines, const std::function<void()>& tables = {}) {
     ResetModel();
+    if (tables) tables();
+    Compile(lines);
+  }
+  // Compiles and solves without the reset, so tables and variables stay.
+  static void Compile(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     MemoryEditor().SetText(text);
@@ -389,6 +396,145 @@ TEST_F(UnitsCheckTest, ACompiledFunctionCallIsCheckedAgainstItsParameters) {
   EXPECT_EQ(ErrorNumber, 100);
   EXPECT_EQ(ErrorText, "The dimensions of f [m] and 2 * d [s] are inconsistent.");
   ErrorNumber = 0;
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// A Lookup window table of x [m] and y [s] = x^2 as the last tab.
+void SquaresTable(const char* name) {
+  TTableWindow* window = SetUpTable(tkLookup, 5, 2);
+  ASSERT_NE(window, nullptr);
+  window->Name = name;
+  FindColumn(window->Columns(), 1)->Header = "x\r[m]";
+  FindColumn(window->Columns(), 2)->Header = "y\r[s]";
+  for (int32_t r = 1; r <= 5; ++r) {
+    FindColumn(window->Columns(), 1)->Values[static_cast<size_t>(r - 1)] = r;
+    FindColumn(window->Columns(), 2)->Values[static_cast<size_t>(r - 1)] = r * r;
+  }
+  window->MultipleTableRefresh();
+}
+
+// Interpolate takes the units of the column it returns, Differentiate the
+// quotient of the dependent column's by the independent's, whichever column
+// the given value names.
+TEST_F(UnitsCheckTest, LookupWindowTablesGiveTheirColumnsUnits) {
+  const struct {
+    const char* call;
+    const char* units;  // of v, wrong on purpose
+    const char* text;
+  } cases[] = {
+      {"Interpolate('Squares', 'y', 'x', x=2.5)", "m",
+       "The dimensions of v [m] and Interpolate() [s] are inconsistent."},
+      {"Interpolate('Squares', 'y', 'x', y=4)", "s", "The dimensions of v [s] and Interpolate() [m] are inconsistent."},
+      {"Interpolate1('Squares', 'y', 'x', x=2.5)", "min",
+       "The units of v [min] and Interpolate() [s] differ by a factor of 60."},
+      {"Differentiate('Squares', 'y', 'x', x=2.5)", "s",
+       "The dimensions of v [s] and Differentiate(s, m) [(s)/(m)] are inconsistent."},
+      {"Differentiate('Squares', 'y', 'x', y=4)", "m/s",
+       "The dimensions of v [m/s] and Differentiate(s, m) [(s)/(m)] are inconsistent."},
+      {"Differentiate2('Other', 'y', 'x', x=2.5)", "s/cm",
+       "The units of v [s/cm] and Differentiate(s, m) [(s)/(m)] differ by a factor of 100."},
+      {"Lookup('Squares', 2, 'y')", "m", "The dimensions of v [m] and Lookup() [s] are inconsistent."},
+      {"Lookup('Other', 2, 1)", "s", "The dimensions of v [s] and Lookup() [m] are inconsistent."},
+      {"Lookup('Squares', 2, #x)", "s", "The dimensions of v [s] and Lookup() [m] are inconsistent."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    // Two tabs, so that the one not shown is read from its own record.
+    Solve({std::string("v = ") + c.call}, [] {
+      SquaresTable("Squares");
+      SquaresTable("Other");
+    });
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+    SetUnits("v", c.units);
+    EXPECT_EQ(Check(1), 100);
+    EXPECT_EQ(ErrorText, c.text);
+  }
+  // The right units pass.
+  Solve({"v = Differentiate('Squares', 'y', 'x', x=2.5)", "w = LookupRow('Squares', 'y', 4)"},
+        [] { SquaresTable("Squares"); });
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("v", "s/m");
+  EXPECT_EQ(Check(1), 0) << ErrorText;
+  SetUnits("w", "m");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of w [m] and LookupRow() [dimensionless] are inconsistent.");
+  // Columns without units give a dimensionless quotient.
+  FindColumn(TableWindow(tkLookup)->Columns(), 1)->Header = "x";
+  FindColumn(TableWindow(tkLookup)->Columns(), 2)->Header = "y";
+  SetUnits("v", "");
+  EXPECT_EQ(Check(1), 0) << ErrorText;
+  // A header whose units cannot be read names the column.
+  FindColumn(TableWindow(tkLookup)->Columns(), 2)->Header = "y\r[wombat]";
+  EXPECT_EQ(Check(1), 346);
+  EXPECT_EQ(ErrorHelpContext, 182);
+  EXPECT_EQ(ErrorText,
+            "wombat appearing in column 2 of the table is not a recognized unit.  If you wish, you can add this unit "
+            "definition to the Units file.");
+  // The table gone, the check cannot read it.
+  DestroyTableWindow(tkLookup);
+  EXPECT_EQ(Check(1), 66);
+}
+
+// The Parametric table's columns carry the units of their variables.
+TEST_F(UnitsCheckTest, TheParametricTableGivesItsVariablesUnits) {
+  Solve({"x = 1", "y = 2"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("x", "m");
+  SetUnits("y", "kg");
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("x")), static_cast<int16_t>(FindVariable("y"))};
+  TTableWindow* window = SetUpTable(tkParametric, 5, 2);
+  ASSERT_NE(window, nullptr);
+  for (int32_t r = 1; r <= 5; ++r) {
+    FindColumn(window->Columns(), 1)->Values[static_cast<size_t>(r - 1)] = r;
+    FindColumn(window->Columns(), 2)->Values[static_cast<size_t>(r - 1)] = r * r;
+  }
+  Compile({"x = 1", "y = 2", "v = Differentiate('Parametric', 'y', 'x', x=2.5)"});
+  SetUnits("v", "kg/ft");
+  EXPECT_EQ(Check(3), 100);
+  EXPECT_EQ(ErrorText, "The units of v [kg/ft] and Differentiate(kg, m) [(kg)/(m)] differ by a factor of 3.281.");
+  SetUnits("v", "kg/m");
+  EXPECT_EQ(Check(3), 0) << ErrorText;
+  DestroyTableWindow(tkParametric);
+  ErrorText.clear();
+  EXPECT_EQ(Check(3), 304);
+  EXPECT_EQ(MessageParams[1], "Parametric");
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// An integral carries the product of its integrand's and its variable's units.
+TEST_F(UnitsCheckTest, AnIntegralMultipliesByItsVariablesUnits) {
+  const TUnitCase cases[] = {
+      {"limits", {"v = 2", "x = Integral(v, t, 0, 10)"}, {{"v", "m/s"}, {"t", "s"}, {"x", "m"}}, 2, 0, 0, ""},
+      {"limits, factor", {"v = 2", "x = Integral(v, t, 0, 10)"}, {{"v", "m/s"}, {"t", "s"}, {"x", "km"}}, 2, 0, 100,
+       "The units of x [km] and Integral(v,t) [(m/s) * s] differ by a factor of 1000."},
+      {"step", {"v = 2", "x = Integral(v, t, 0, 10, 0.5)"}, {{"v", "m/s"}, {"t", "min"}, {"x", "m"}}, 2, 0, 100,
+       "The units of x [m] and Integral(v,t) [(m/s) * min] differ by a factor of 0.01667."},
+      {"sum integrand", {"v = 2", "w = 1", "x = Integral(v + w, t, 0, 10)"},
+       {{"v", "m"}, {"w", "m"}, {"t", "s"}, {"x", "m"}}, 3, 0, 100,
+       "The dimensions of x [m] and Integral(v+w,t) [m * s] are inconsistent."},
+      {"no integrand units", {"x = Integral(3, t, 0, 10)"}, {{"t", "s"}, {"x", "s"}}, 1, 0, 0, ""},
+      {"no variable units", {"v = 2", "x = Integral(v, t, 0, 10)"}, {{"v", "kg"}, {"x", "kg"}}, 2, 0, 0, ""},
+      {"an added term", {"x0 = 1", "v = 2", "x = x0 + Integral(v, t, 0, 10)"},
+       {{"x0", "m"}, {"v", "m/s"}, {"t", "h"}, {"x", "m"}}, 3, 0, 100,
+       "The units of x0 [m] and Integral(v,t) [(m/s) * h] differ by a factor of 0.0002778."},
+  };
+  for (const TUnitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Solve(c.lines);
+    for (const auto& [name, units] : c.units) SetUnits(name, units);
+    EXPECT_EQ(Check(c.line), c.status) << ErrorText;
+    if (c.status == 100) EXPECT_EQ(ErrorText, c.text);
+  }
 }
 
 }  // namespace
