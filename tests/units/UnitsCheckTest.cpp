@@ -531,10 +531,24 @@ TEST_F(UnitsCheckTest, AnIntegralMultipliesByItsVariablesUnits) {
   for (const TUnitCase& c : cases) {
     SCOPED_TRACE(c.name);
     Solve(c.lines);
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
     for (const auto& [name, units] : c.units) SetUnits(name, units);
     EXPECT_EQ(Check(c.line), c.status) << ErrorText;
     if (c.status == 100) EXPECT_EQ(ErrorText, c.text);
   }
+  // The form without limits integrates over the runs of a Parametric column.
+  Solve({"t = 1"});
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("t"))};
+  TTableWindow* window = SetUpTable(tkParametric, 3, 1);
+  ASSERT_NE(window, nullptr);
+  for (int32_t r = 1; r <= 3; ++r) FindColumn(window->Columns(), 1)->Values[static_cast<size_t>(r - 1)] = r;
+  Compile({"v = 2", "x = Integral(v, t)"});
+  SetUnits("v", "m/s");
+  SetUnits("t", "s");
+  SetUnits("x", "s");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of x [s] and Integral(v,t) [(m/s) * s] are inconsistent.");
+  DestroyTableWindow(tkParametric);
 }
 
 }  // namespace
