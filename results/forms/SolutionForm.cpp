@@ -16,7 +16,9 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "results/forms/FormatSolnDlg.h"
+#include "results/DebugWindow.h"
 #include "results/forms/ResidualForm.h"
+#include "results/forms/ResultForms.h"
 #include "results/forms/ResultView.h"
 
 namespace ombrel {
@@ -164,6 +166,8 @@ void TSolutionForm::FindInResiduals(const std::string& text, bool fromCursor, bo
                                     bool matchCase) {
   if (Residuals) Residuals->Find(text, fromCursor, notFound, wholeWord, matchCase);
 }
+
+void TSolutionForm::ShowUnitsCheck() { OpenDebugWindow(dmCheckUnits, MainProgramUnit()); }
 
 void TSolutionForm::CopyPicture() {
   // No metafile writer yet: the picture is an image drawn by the same layout.

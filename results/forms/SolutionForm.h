@@ -38,6 +38,7 @@ class TSolutionForm : public TGForm, public TResultWindowsLink {
   void UndoFormat() override { Engine.doUndo(); }
   void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound, bool wholeWord,
                        bool matchCase) override;
+  void ShowUnitsCheck() override;
 
  protected:
   // Closing hides the window and drops the selection.

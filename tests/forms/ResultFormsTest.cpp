@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 
@@ -98,6 +99,45 @@ TEST_F(ResultFormsTest, AModelOneEquationShortOpensTheDebugWindow) {
   EXPECT_TRUE(has("Your problem definition is missing one equation that likely involves one or more "));
   EXPECT_TRUE(has("of the following variables."));
   EXPECT_TRUE(has(" Block "));
+}
+
+// F8 lists the unit problems of the model as it stands; switching an
+// equation's check off drops it from the listing.
+TEST_F(ResultFormsTest, CheckUnitsListsTheProblemsAndDisablingOneDropsIt) {
+  Start();
+  Type("L = 2 [m]\nT = 3 [s]\nY = L + T");
+  QTest::keyClick(frame(), Qt::Key_F8);
+  QApplication::processEvents();
+  auto* debug = dynamic_cast<TDebugForm*>(frame()->ChildWindow(cwDebug));
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+  debug->View->viewport()->repaint();
+  EXPECT_EQ(debug->windowTitle(), "Check Units");
+  auto listing = [debug] {
+    testing::RecordingCanvas canvas;
+    debug->Engine.DrawCanvas = &canvas;
+    debug->Engine.FormPaint();
+    debug->Engine.DrawCanvas = nullptr;
+    std::vector<std::string> lines;
+    for (const auto& t : canvas.texts) lines.push_back(t.Text);
+    return lines;
+  };
+  auto has = [](const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  };
+  std::vector<std::string> lines = listing();
+  EXPECT_TRUE(has(lines, "The dimensions of L [m] and T [s] are inconsistent.")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(has(lines, GetMessageText(462)));
+  ASSERT_EQ(debug->Engine.ListedEquations().size(), 1u);
+  CheckedEquation = debug->Engine.ListedEquations()[0].equation;
+  QAction* disable = nullptr;
+  for (QAction* a : debug->UnitCheckPopUp->actions())
+    if (a->text() == "Disable Unit Checking") disable = a;
+  ASSERT_NE(disable, nullptr);
+  disable->trigger();
+  lines = listing();
+  EXPECT_TRUE(has(lines, GetMessageText(461))) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(debug->Engine.ListedEquations().empty());
 }
 
 TEST_F(ResultFormsTest, ADoubleClickOnAValueOpensTheFormatDialog) {
