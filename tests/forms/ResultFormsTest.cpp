@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTimer>
 
 #include "core/ProgramUnits.h"
@@ -138,6 +139,27 @@ TEST_F(ResultFormsTest, CheckUnitsListsTheProblemsAndDisablingOneDropsIt) {
   lines = listing();
   EXPECT_TRUE(has(lines, GetMessageText(461))) << ::testing::PrintToString(lines);
   EXPECT_TRUE(debug->Engine.ListedEquations().empty());
+}
+
+// With the automatic check on, the Solution window counts the problems and
+// its Check Units button opens the listing.
+TEST_F(ResultFormsTest, TheSolutionWindowsCheckUnitsButtonOpensTheListing) {
+  Start();
+  Preferences.CheckUnitsAutomatically = 1;
+  Type("L = 2 [m]\nT = 3 [s]\nY = L + T");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  solution->View->viewport()->repaint();
+  ASSERT_TRUE(solution->ChkUnitsButton->isVisible());
+  EXPECT_GT(solution->ChkUnitsButton->x(), 25);
+  QTest::mouseClick(solution->ChkUnitsButton, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* debug = dynamic_cast<TDebugForm*>(frame()->ChildWindow(cwDebug));
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(debug->Engine.DebugMode, dmCheckUnits);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
 }
 
 TEST_F(ResultFormsTest, ADoubleClickOnAValueOpensTheFormatDialog) {
