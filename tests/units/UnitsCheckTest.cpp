@@ -463,6 +463,14 @@ TEST_F(UnitsCheckTest, LookupWindowTablesGiveTheirColumnsUnits) {
   SetUnits("w", "m");
   EXPECT_EQ(Check(2), 100);
   EXPECT_EQ(ErrorText, "The dimensions of w [m] and LookupRow() [dimensionless] are inconsistent.");
+  // A column between two columns reads as a number of any units.
+  Solve({"c = 2.5", "v = Lookup('Squares', 2, c)"}, [] { SquaresTable("Squares"); });
+  SetUnits("v", "m");
+  EXPECT_EQ(Check(2), 0) << ErrorText;
+  Solve({"c = 2", "v = Lookup('Squares', 2, c)"}, [] { SquaresTable("Squares"); });
+  SetUnits("v", "m");
+  EXPECT_EQ(Check(2), 100);
+  Solve({"v = Differentiate('Squares', 'y', 'x', x=2.5)"}, [] { SquaresTable("Squares"); });
   // Columns without units give a dimensionless quotient.
   FindColumn(TableWindow(tkLookup)->Columns(), 1)->Header = "x";
   FindColumn(TableWindow(tkLookup)->Columns(), 2)->Header = "y";
