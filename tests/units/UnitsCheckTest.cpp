@@ -507,6 +507,17 @@ TEST_F(UnitsCheckTest, TheParametricTableGivesItsVariablesUnits) {
   EXPECT_EQ(ErrorText, "The units of v [kg/ft] and Differentiate(kg, m) [(kg)/(m)] differ by a factor of 3.281.");
   SetUnits("v", "kg/m");
   EXPECT_EQ(Check(3), 0) << ErrorText;
+  // TableValue reads its cell's value, which an exponent needs.
+  Compile({"x = 1", "y = 2", "v = Differentiate('Parametric', 'y', 'x', x=2.5)",
+           "A = L^TableValue('Table 1', 2, 'x')", "L = 3"});
+  ASSERT_NE(EquationOnLine(4), nullptr) << GetMessageText(ErrorNumber);
+  SetUnits("x", "");
+  SetUnits("L", "m");
+  SetUnits("A", "m^2");
+  EXPECT_EQ(Check(4), 0) << ErrorText;
+  SetUnits("A", "m");
+  EXPECT_EQ(Check(4), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of A [m] and (L)^2 [m^2] are inconsistent.");
   DestroyTableWindow(tkParametric);
   ErrorText.clear();
   EXPECT_EQ(Check(3), 304);
