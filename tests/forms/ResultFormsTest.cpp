@@ -32,6 +32,19 @@ class ResultFormsTest : public testing::WindowTest {
  protected:
   TSolutionForm* solution() { return dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution)); }
   TResidualForm* residuals() { return dynamic_cast<TResidualForm*>(frame()->ChildWindow(cwResiduals)); }
+  // The texts the Debug window draws, on a recording canvas.
+  static std::vector<std::string> Listing(TDebugForm& debug) {
+    testing::RecordingCanvas canvas;
+    debug.Engine.DrawCanvas = &canvas;
+    debug.Engine.FormPaint();
+    debug.Engine.DrawCanvas = nullptr;
+    std::vector<std::string> lines;
+    for (const auto& t : canvas.texts) lines.push_back(t.Text);
+    return lines;
+  }
+  static bool Has(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  }
 };
 
 TEST_F(ResultFormsTest, F2BringsTheSolutionWindowForwardWithTheValues) {
@@ -87,14 +100,9 @@ TEST_F(ResultFormsTest, AModelOneEquationShortOpensTheDebugWindow) {
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
   debug->View->viewport()->repaint();
   EXPECT_EQ(debug->windowTitle(), "Debug");
-  // The listing of the compiled model, on a recording canvas.
-  testing::RecordingCanvas canvas;
-  debug->Engine.DrawCanvas = &canvas;
-  debug->Engine.FormPaint();
-  debug->Engine.DrawCanvas = nullptr;
-  std::vector<std::string> lines;
-  for (const auto& t : canvas.texts) lines.push_back(t.Text);
-  auto has = [&lines](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+  // The listing of the compiled model.
+  const std::vector<std::string> lines = Listing(*debug);
+  auto has = [&lines](const std::string& text) { return Has(lines, text); };
   EXPECT_TRUE(has(GetMessageText(545)));
   EXPECT_TRUE(has("yy"));
   EXPECT_TRUE(has("Your problem definition is missing one equation that likely involves one or more "));
@@ -114,21 +122,9 @@ TEST_F(ResultFormsTest, CheckUnitsListsTheProblemsAndDisablingOneDropsIt) {
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
   debug->View->viewport()->repaint();
   EXPECT_EQ(debug->windowTitle(), "Check Units");
-  auto listing = [debug] {
-    testing::RecordingCanvas canvas;
-    debug->Engine.DrawCanvas = &canvas;
-    debug->Engine.FormPaint();
-    debug->Engine.DrawCanvas = nullptr;
-    std::vector<std::string> lines;
-    for (const auto& t : canvas.texts) lines.push_back(t.Text);
-    return lines;
-  };
-  auto has = [](const std::vector<std::string>& lines, const std::string& text) {
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-  };
-  std::vector<std::string> lines = listing();
-  EXPECT_TRUE(has(lines, "The dimensions of L [m] and T [s] are inconsistent.")) << ::testing::PrintToString(lines);
-  EXPECT_TRUE(has(lines, GetMessageText(462)));
+  std::vector<std::string> lines = Listing(*debug);
+  EXPECT_TRUE(Has(lines, "The dimensions of L [m] and T [s] are inconsistent.")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Has(lines, GetMessageText(462)));
   ASSERT_EQ(debug->Engine.ListedEquations().size(), 1u);
   CheckedEquation = debug->Engine.ListedEquations()[0].equation;
   QAction* disable = nullptr;
@@ -136,8 +132,8 @@ TEST_F(ResultFormsTest, CheckUnitsListsTheProblemsAndDisablingOneDropsIt) {
     if (a->text() == "Disable Unit Checking") disable = a;
   ASSERT_NE(disable, nullptr);
   disable->trigger();
-  lines = listing();
-  EXPECT_TRUE(has(lines, GetMessageText(461))) << ::testing::PrintToString(lines);
+  lines = Listing(*debug);
+  EXPECT_TRUE(Has(lines, GetMessageText(461))) << ::testing::PrintToString(lines);
   EXPECT_TRUE(debug->Engine.ListedEquations().empty());
 }
 
