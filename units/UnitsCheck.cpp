@@ -1242,7 +1242,9 @@ int32_t WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::strin
   int32_t number = 0;
   if (window->ExistingName(tableName, number) && number != window->CurrentTable && byName)
     window->SelectTab(number - 1);
-  TColumnList& columns = window->Columns();
+  // A column given by number reads the named table where it is not shown.
+  const TTableRec* record = number > 0 && number != window->CurrentTable ? window->TableNumber(number) : nullptr;
+  const TColumnList& columns = record ? record->ColumnList : window->Columns();
   int32_t column = columnReference;
   if (byName) {
     column = 0;
@@ -1258,7 +1260,8 @@ int32_t WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::strin
       if (UpperCase(name) == upper) column = c->Number;
     }
   }
-  if (column < 1 || column > static_cast<int32_t>(columns.size())) {
+  const TColumnRec* c = FindColumn(columns, column);
+  if (!c) {
     if (word == opTableValue) {
       SetMessageParam(1, written);
       ErrorNumber = 78;
@@ -1270,9 +1273,8 @@ int32_t WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::strin
     }
     return 0;
   }
-  const TColumnRec& c = *columns[static_cast<size_t>(column - 1)];
   if (parametric) {
-    ParametricColumnUnits(c, units);
+    ParametricColumnUnits(*c, units);
     if (word == opTableValue) {
       uint8_t flag = 0;
       std::string cell;

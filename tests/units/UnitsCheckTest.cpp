@@ -305,6 +305,26 @@ TEST_F(UnitsCheckTest, ATableSumTakesTheUnitsOfItsColumn) {
   SetUnits("s", "g");
   EXPECT_EQ(Check(1), 100);
   EXPECT_EQ(ErrorText, "The units of s [g] and SumParametric( ) [kg] differ by a factor of 0.001.");
+  // A column given by number is read in the named table, also when another is shown.
+  Solve({"s = 1", "x = 2", "y = 3"});
+  SetUnits("s", "kg");
+  SetUnits("x", "kg");
+  SetUnits("y", "K");
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("x"))};
+  ASSERT_NE(SetUpTable(tkParametric, 2, 1), nullptr);
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("y"))};
+  ASSERT_NE(SetUpTable(tkParametric, 2, 1), nullptr);
+  ASSERT_EQ(TableWindow(tkParametric)->CurrentTable, 2);
+  e = EquationOnLine(1);
+  e->Constants = {tsSumParametric, 1, 1, 2};
+  e->ConstantUnits = {0, 0, 0, 0};
+  e->StringConstants = {StoreStringValue("Table 1")};
+  e->Code = {tgVariable, FindVariable("s"), tgConstant, tgStringConstant, tgConstant, tgConstant, tgConstant,
+             opTableSum, owEquals};
+  EXPECT_EQ(Check(1), 0) << ErrorText;
+  e->StringConstants = {StoreStringValue("Table 2")};
+  EXPECT_EQ(Check(1), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of s [kg] and SumParametric( ) [K] are inconsistent.");
   DestroyTableWindow(tkParametric);
 }
 
