@@ -474,6 +474,29 @@ TEST_F(UnitsCheckTest, LookupWindowTablesGiveTheirColumnsUnits) {
     EXPECT_EQ(Check(1), 100);
     EXPECT_EQ(ErrorText, c.text);
   }
+  // A table named by a string variable, in the main program and in a Function.
+  Solve({"FUNCTION f(a)", "  t$ := 'Squares'", "  f := Interpolate(t$, 'y', 'x', x=a)", "END", "T$ = 'Other'",
+         "v = Interpolate(T$, 'y', 'x', x=2.5)", "w = f(2)"},
+        [] {
+          SquaresTable("Squares");
+          SquaresTable("Other");
+        });
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  // "Other", the tab shown, now holds kilograms.
+  FindColumn(TableWindow(tkLookup)->Columns(), 2)->Header = "y\r[kg]";
+  SetUnits("v", "m");
+  EXPECT_EQ(Check(6), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of v [m] and Interpolate() [kg] are inconsistent.");
+  TFuncProcRec* f = FuncProcAt(1);
+  ASSERT_NE(f, nullptr);
+  for (auto& local : f->Locals) local->Units = local->Name == "f" ? "m" : "";
+  ASSERT_NE(f->FirstStatement, nullptr);
+  ASSERT_NE(f->FirstStatement->Next, nullptr);
+  ErrorNumber = 0;
+  CheckEquationUnits(f->FirstStatement->Next, 259, 1, 0);
+  EXPECT_EQ(ErrorNumber, 100);
+  EXPECT_EQ(ErrorText, "The dimensions of f [m] and Interpolate() [s] are inconsistent.");
+  ErrorNumber = 0;
   // The right units pass.
   Solve({"v = Differentiate('Squares', 'y', 'x', x=2.5)", "w = LookupRow('Squares', 'y', 4)"},
         [] { SquaresTable("Squares"); });
