@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -129,6 +130,17 @@ TEST_F(SessionTest, TheCheckUnitsListingOnScreen) {
   });
   QTest::mouseClick(debug->View->viewport(), Qt::RightButton, {}, at);
   EXPECT_TRUE(*shown);
+
+  // Solved with the automatic check on, the Solution window counts the
+  // problems beside its Check Units button.
+  Preferences.CheckUnitsAutomatically = 1;
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QTest::qWait(200);
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
+  const QString solutionShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-units-solution.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(solutionShot, "PNG")) << solutionShot.toStdString();
 }
 
 }  // namespace
