@@ -128,6 +128,14 @@ TEST_F(UnitListTest, LoadReplacesTheListAndAFailedLoadKeepsIt) {
   EXPECT_EQ(dialog.Caption, path);
 }
 
+// A line is cut to 255 characters before it is trimmed, so a blank or control
+// character that the cut brings to its end goes, and the list saved reads
+// back the same.
+TEST(UnitListTextTest, LongLinesAreCutThenTrimmed) {
+  const std::string line = std::string(254, 'x') + "\x01" + "yy";
+  EXPECT_EQ(ParseUnitListText(" m \r\n" + line + "\r\n\r\n"), (std::vector<std::string>{"m", std::string(254, 'x')}));
+}
+
 TEST_F(UnitListTest, TheOtherSystemsDefaultIsReadOnlyWhileDefaultAndUnchanged) {
   std::ofstream((folder_ / "Eng_DefaultUnits.unt").string()) << "ft\r\npsia\r\n";
   const uint8_t saved = UnitSettings.UnitSystem;
