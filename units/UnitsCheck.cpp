@@ -959,17 +959,19 @@ bool TUnitWalk::CheckPropertyInputs(const char* name, int32_t first, const TSubs
     std::string expected = UnitLabel(q);
     if (q == 1) expected = WithoutDegreeSign(expected);
     const TUnitStackRec& in = At(first + i);
+    // An input without units is accepted for every kind, a temperature too.
+    if (in.units.empty()) continue;
     const std::string own = WithoutDegreeSign(in.units);
     TDimensionVector dims{};
     const int32_t saved = ErrorNumber;
     const Extended f = ParseUnitString(expected, dims);
     ErrorNumber = saved;
     bool finding = false;
-    if (!in.units.empty() && !SameDimensions(in.dims, dims)) {
+    if (!SameDimensions(in.dims, dims)) {
       finding = true;
     } else if (q == 1) {
       finding = !in.literal && UpperCase(own) != UpperCase(expected);
-    } else if (!in.units.empty() && f != 0 && std::fabs(in.factor / f - 1) > 1e-5L) {
+    } else if (f != 0 && std::fabs(in.factor / f - 1) > 1e-5L) {
       finding = true;
     }
     if (!finding) continue;

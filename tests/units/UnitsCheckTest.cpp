@@ -252,6 +252,40 @@ TEST_F(UnitsCheckTest, PropertyInputsMustCarryTheUnitsOfTheUnitSettings) {
   EXPECT_NE(ErrorText.find("differ by a factor"), std::string::npos) << ErrorText;
 }
 
+// Each input against the unit settings (SI, C, kPa): a temperature by its
+// text, the others by dimensions and factor; no units pass for any input.
+TEST_F(UnitsCheckTest, EachPropertyInputIsCheckedByItsKind) {
+  const struct {
+    const char* equation;
+    const char* t1;
+    const char* p1;
+    int32_t status;
+    const char* text;
+  } cases[] = {
+      {"h = Enthalpy(Water, T=T1, P=P1)", "F", "kPa", 100,
+       "Enthalpy expects a temperature input with units of [C] but the units are [F]."},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "K", "kPa", 100,
+       "Enthalpy expects a temperature input with units of [C] but the units are [K]."},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "C", "bar", 100,
+       "Enthalpy expects a pressure input with units of [kPa] but the units are [bar]."},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "C", "m", 100,
+       "Enthalpy expects a pressure input with units of [kPa] but the units are [m]."},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "C", "kPa", 0, ""},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "", "", 0, ""},
+      {"h = Enthalpy(Water, T=25, P=P1)", "F", "kPa", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.equation) + " " + c.t1 + " " + c.p1);
+    Solve({"T1 = 25", "P1 = 100", c.equation});
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+    SetUnits("T1", c.t1);
+    SetUnits("P1", c.p1);
+    SetUnits("h", "kJ/kg");
+    EXPECT_EQ(Check(3), c.status) << ErrorText;
+    if (c.status == 100) EXPECT_EQ(ErrorText, c.text);
+  }
+}
+
 // y = ARRAYELMT(k = 1, name, index, count)*w as the compiler writes it: the
 // element is found by its name, and an absent one is error 321.
 TEST_F(UnitsCheckTest, AnArrayElementTakesTheUnitsOfItsVariable) {
