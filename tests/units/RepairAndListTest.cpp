@@ -37,6 +37,8 @@ TEST_F(RepairTest, WrapsTheRightOperandElseTheLeftAsWholeNames) {
       // A composed text written otherwise is not found: the left one is.
       {"q = a * b", "q", "a*b", "m^2", "cm^2", "(q)*convert(m^2,cm^2) = a * b"},
       {"u = v", "", "p", "", "%", "u = v"},
+      // A dimensionless side gives an empty convert argument.
+      {"u = p", "u", "p", "", "%", "u = (p)*convert(%,)"},
   };
   for (const TCase& c : cases) {
     std::string line = c.line;
