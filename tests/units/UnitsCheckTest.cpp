@@ -2,6 +2,7 @@
 // its variables units on their records and checks one equation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -219,6 +220,32 @@ TEST_F(UnitsCheckTest, LabelsErrorCallsAndInterpolate2DAreNotChecked) {
   EXPECT_EQ(Check(2), 0);
   e->Code = compiled;
   EXPECT_EQ(Check(2), 100);
+}
+
+// A Subprogram's CALL is one equation naming the unit, which is not checked.
+// A Module's CALL is expanded in place: its argument equations compare each
+// argument with the Module's copy of its parameter.
+TEST_F(UnitsCheckTest, ModuleAndSubprogramCalls) {
+  Solve({"SUBPROGRAM S(a : b)", "  b = 2*a", "END", "CALL S(x : y)", "x = 3"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("x", "m");
+  SetUnits("y", "s");
+  TEquationRec* call = EquationOnLine(4);
+  ASSERT_NE(call, nullptr);
+  ASSERT_NE(std::find(call->Code.begin(), call->Code.end(), static_cast<int32_t>(opModuleName)), call->Code.end());
+  EXPECT_EQ(Check(4), 0) << ErrorText;
+
+  Solve({"MODULE M(a : b)", "  b = 2*a", "END", "CALL M(x : y)", "x = 3"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("x", "m");
+  SetUnits("@1\\1.a", "m");
+  TEquationRec* input = EquationOnLine(4);
+  ASSERT_NE(input, nullptr);
+  ASSERT_EQ(input->Text, "@1\\1.a=x");
+  EXPECT_EQ(Check(4), 0) << ErrorText;
+  SetUnits("@1\\1.a", "cm");
+  EXPECT_EQ(Check(4), 100);
+  EXPECT_EQ(ErrorText, "The units of @1\\1.a [cm] and x [m] differ by a factor of 0.01.");
 }
 
 TEST_F(UnitsCheckTest, TheModelCheckStopsAtTheFirstProblemAndStoresStatuses) {
