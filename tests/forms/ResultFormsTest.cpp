@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include "core/ProgramUnits.h"
@@ -156,6 +157,26 @@ TEST_F(ResultFormsTest, TheSolutionWindowsCheckUnitsButtonOpensTheListing) {
   ASSERT_NE(debug, nullptr);
   EXPECT_EQ(debug->Engine.DebugMode, dmCheckUnits);
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+}
+
+// A Subprogram's tab counts its own problems beside the button too.
+TEST_F(ResultFormsTest, ASubprogramsTabShowsTheCheckUnitsButton) {
+  Start();
+  Preferences.CheckUnitsAutomatically = 1;
+  Preferences.ShowLocalVariables = 1;
+  Type("SUBPROGRAM S(a : b)\nc = 2 [s]\nb = a + c\nEND\nCALL S(x : y)\nx = 3");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  int tab = -1;
+  for (int k = 0; k < solution->TabControl->count(); ++k)
+    if (solution->TabControl->tabText(k) == "S") tab = k;
+  ASSERT_GE(tab, 0);
+  solution->TabControl->setCurrentIndex(tab);
+  solution->View->viewport()->repaint();
+  EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
+  EXPECT_EQ(solution->ChkUnitsButton->x(), solution->Engine.ChkUnitsButtonAt.X - solution->Engine.HorzScroll);
 }
 
 TEST_F(ResultFormsTest, ADoubleClickOnAValueOpensTheFormatDialog) {
