@@ -166,6 +166,8 @@ class TResultWindowsLink {
   // set (after a beep) when there is none.
   virtual void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound,
                                bool wholeWord, bool matchCase) {}
+  // Opens the Debug window (slot 11) in front with the Check Units listing of Main.
+  virtual void ShowUnitsCheck() {}
 };
 
 // The registered Solution window, or nullptr while none exists.

@@ -256,6 +256,8 @@ void TSolutionWindow::WriteUnitProblems(int32_t problems, const char* where) {
   SetMessageParam(2, problems == 1 ? " was" : "s were");
   if (where) SetMessageParam(3, where);
   WriteStr(leftColumn_, CurrentPrintLine, GetMessageText(where ? 459 : 460), tsRed);
+  ChkUnitsButtonAt = {LastTextWidth + (where ? 35 : 25), LastTextY + ResultLineHeight / 2};
+  if (where) ChkUnitsButtonVisible = true;
 }
 
 TProgramUnitRec* TSolutionWindow::UnitOf(int32_t position, int32_t call) {

@@ -64,8 +64,10 @@ class TSolutionWindow : public TSolutionText {
   bool TabControlVisible = false;  // Panel1 with the tabs is shown
   std::string TabCaption = "Main";
   bool TabDrawn = false;
-  // The Check Units button beside the count of unit problems.
+  // The Check Units button beside the count of unit problems: its left and
+  // the middle of its line, on the surface.
   bool ChkUnitsButtonVisible = false;
+  TPoint ChkUnitsButtonAt;
   int32_t UnitProblemCount = 0;
   int32_t LastColumnCount = 0;
   int32_t UncertaintyRowNo = 0;

@@ -324,6 +324,24 @@ void TKUV_D::DoDiagramUpdate() {
 
 bool TKUV_D::HasUnitErrors() { return CheckModelUnits(); }
 
+void TKUV_D::CheckUnitsClick() {
+  const TProgramUnitRec* main = MainProgramUnit();
+  if (Calculating || (main && main->ComplexMode != 0)) return;
+  ClearError();
+  const bool solved = SolutionValid;
+  CheckOnlyCompile = true;
+  CompiledCurrent = false;
+  {
+    TCalculationGuard busy(*this);
+    EnsureCompiled(true);
+  }
+  EquationsEditor().ClearUndo();
+  CheckOnlyCompile = false;
+  SolutionValid = solved;
+  if (ErrorNumber != 0) return;
+  if (TResultWindowsLink* results = ResultWindows()) results->ShowUnitsCheck();
+}
+
 void TKUV_D::Undo1Click() {
   if (ActiveChildWindow == cwEquations) EquationUndo();
   if (ActiveChildWindow == cwSolution)

@@ -88,6 +88,8 @@ class TKUV_D {
   void ResetGuesses1Click();
   void DoDiagramUpdate();
   bool HasUnitErrors();
+  // Compiles the model as it stands and lists its unit problems in the Debug window.
+  void CheckUnitsClick();
 
   // Edit and Search.
   void Undo1Click();

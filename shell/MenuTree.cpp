@@ -88,7 +88,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("UncertaintyPropagation1", "&Uncertainty Propagation", "F6", 203),
       Item("UncertaintyPropagationTable1", "Uncertaint&y Propagation Table", "F7", 204),
       Separator("N51"),
-      Item("CheckUnits", "Check U&nits", "F8"),
+      Item("CheckUnits", "Check U&nits", "F8", 0, kBuilt),
       Separator("N52"),
       Item("UpdateGuesses1", "Update &Guesses", "Ctrl+G", 48, kBuilt),
       Item("ResetGuesses1", "&Reset Guesses", "", 49, kBuilt),

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
@@ -957,17 +959,19 @@ bool TUnitWalk::CheckPropertyInputs(const char* name, int32_t first, const TSubs
     std::string expected = UnitLabel(q);
     if (q == 1) expected = WithoutDegreeSign(expected);
     const TUnitStackRec& in = At(first + i);
+    // An input without units is accepted for every kind, a temperature too.
+    if (in.units.empty()) continue;
     const std::string own = WithoutDegreeSign(in.units);
     TDimensionVector dims{};
     const int32_t saved = ErrorNumber;
     const Extended f = ParseUnitString(expected, dims);
     ErrorNumber = saved;
     bool finding = false;
-    if (!in.units.empty() && !SameDimensions(in.dims, dims)) {
+    if (!SameDimensions(in.dims, dims)) {
       finding = true;
     } else if (q == 1) {
       finding = !in.literal && UpperCase(own) != UpperCase(expected);
-    } else if (!in.units.empty() && f != 0 && std::fabs(in.factor / f - 1) > 1e-5L) {
+    } else if (f != 0 && std::fabs(in.factor / f - 1) > 1e-5L) {
       finding = true;
     }
     if (!finding) continue;
@@ -1086,51 +1090,137 @@ void TUnitWalk::PropertyFunction(int32_t word) {
   ErrorNumber = saved;
 }
 
-// The units of the column a table function reads: a loaded lookup file's
-// column, else none known here.
-void TableColumnUnits(int32_t word, const TUnitStackRec* entries, int32_t count, std::string& units) {
-  units.clear();
-  if (word != opInterpolate && word != opLookup) return;
-  if (count < 4) return;
-  int32_t reference = static_cast<int32_t>(TruncateValue(entries[1].value));
-  TLookupFileRec* record = nullptr;
+constexpr int32_t kStatusNoLookupTable = 66;
+constexpr int32_t kStatusTableMissing = 304;
+constexpr int32_t kHelpLookup = 8;
+
+void NoLookupTable() {
+  ErrorHelpContext = kHelpLookup;
+  ErrorNumber = kStatusNoLookupTable;
+}
+
+void NoParametricTable() {
+  SetMessageParam(1, "Parametric");
+  ErrorNumber = kStatusTableMissing;
+}
+
+// The table a table function's operand names: 0 the Lookup table shown, -k
+// the Lookup table of tab k, the Parametric table, or a loaded lookup file.
+struct TTableOperand {
+  int32_t reference = 0;
+  TLookupFileRec* file = nullptr;
+};
+
+// The name of the string variable a table operand above 10000 names: inside
+// a routine its local, or a Main variable when the operand is negative.
+bool TableVariable(int32_t reference, int32_t routine, std::string& name, bool& inMain) {
+  const int32_t number = std::abs(reference) - kTableNameVariableOffset;
+  inMain = routine > 0 && reference < 0;
+  if (routine > 0 && !inMain) {
+    const TFuncProcRec* f = FuncProcAt(routine);
+    if (!f) return false;
+    for (const auto& local : f->Locals) {
+      if (local->LocalNumber != number) continue;
+      name = local->Name;
+      return true;
+    }
+    return false;
+  }
+  const TProgramUnitRec* unit = inMain ? MainProgramUnit() : CurrentProgramUnit;
+  if (!unit || !unit->HasVariable(number)) return false;
+  name = unit->Var(number).Name;
+  return true;
+}
+
+// False, with the status set, when the operand names no table.
+bool ResolveTableOperand(Extended value, int32_t routine, TTableOperand& table) {
+  int32_t reference = static_cast<int32_t>(TruncateValue(value));
   if (std::abs(reference) > kTableNameVariableOffset) {
-    const int32_t v = std::abs(reference) - kTableNameVariableOffset;
-    if (!CurrentProgramUnit || !CurrentProgramUnit->HasVariable(v)) return;
-    reference = FindLookupTable(CurrentProgramUnit->Var(v).Name, record);
-    if (ErrorNumber > 0) return;
+    std::string name;
+    bool inMain = false;
+    if (!TableVariable(reference, routine, name, inMain)) {
+      NoLookupTable();
+      return false;
+    }
+    // The variable's value is read where the variable lives.
+    const int32_t savedRoutine = CurrentFuncProc;
+    TProgramUnitRec* savedUnit = CurrentProgramUnit;
+    CurrentFuncProc = inMain ? 0 : routine;
+    if (inMain) CurrentProgramUnit = MainProgramUnit();
+    reference = FindLookupTable(name, table.file);
+    CurrentFuncProc = savedRoutine;
+    CurrentProgramUnit = savedUnit;
+    if (ErrorNumber > 0) return false;
   }
-  if (reference <= 0) return;
-  record = LookupFileNumbered(reference);
-  if (!record) {
-    ErrorHelpContext = 8;
-    ErrorNumber = 66;
-    return;
+  table.reference = reference;
+  table.file = nullptr;
+  const TTableWindow* lookup = TableWindow(tkLookup);
+  if (reference == kParametricTableRef) {
+    if (TableWindow(tkParametric)) return true;
+    NoParametricTable();
+    return false;
   }
-  RefreshLookupFile(*record);
-  const int32_t columnEntry = word == opInterpolate ? 2 : 3;
-  Extended column = entries[columnEntry].value;
-  if (word == opInterpolate || (count >= 5 && entries[4].value > 0)) {
-    column = LookupColumnNumber(static_cast<int32_t>(column), record, reference);
-    if (ErrorNumber > 0) return;
+  if (reference == 0 || (reference < 0 && lookup && -reference <= lookup->TableCount())) {
+    if (lookup) return true;
+    NoLookupTable();
+    return false;
   }
-  if (word == opLookup && std::fabs(column - std::round(column)) > 1e-6L) return;
-  const TLookupColumnRec* c = record->Column(static_cast<int32_t>(column));
-  if (c) units = c->Units;
-  if (units.size() >= 2 && units.front() == '[') units = units.substr(1, units.size() - 2);
+  table.file = reference > 0 ? LookupFileNumbered(reference) : nullptr;
+  if (!table.file) {
+    NoLookupTable();
+    return false;
+  }
+  RefreshLookupFile(*table.file);
+  return ErrorNumber <= 0;
+}
+
+// A table function's column given as a StringValues index of a name or "#n".
+int32_t TableColumnNumber(const TUnitStackRec& e, const TTableOperand& table) {
+  return static_cast<int32_t>(
+      LookupColumnNumber(static_cast<int32_t>(TruncateValue(e.value)), table.file, table.reference));
+}
+
+void ParametricColumnUnits(const TColumnRec& column, std::string& units) {
+  const TProgramUnitRec* main = MainProgramUnit();
+  if (main && main->HasVariable(column.Variable)) StringVarText(main->Var(column.Variable).Units, 0, units);
+}
+
+// The units of column `number` of the table; a column the table does not
+// have has none.
+void ColumnUnits(int32_t number, const TTableOperand& table, std::string& units) {
+  units.clear();
+  if (table.file) {
+    if (const TLookupColumnRec* c = table.file->Column(number)) units = c->Units;
+  } else if (table.reference == kParametricTableRef) {
+    TTableWindow* window = TableWindow(tkParametric);
+    if (!window) return NoParametricTable();
+    if (const TColumnRec* c = FindColumn(window->Columns(), number)) ParametricColumnUnits(*c, units);
+  } else if (TTableWindow* window = TableWindow(tkLookup)) {
+    // A tab's own record is stale while its table is the one shown.
+    const TTableRec* record = table.reference < 0 ? window->TableNumber(-table.reference) : nullptr;
+    const TColumnList& columns =
+        record && record->Number != window->CurrentTable ? record->ColumnList : window->Columns();
+    if (const TColumnRec* c = FindColumn(columns, number)) {
+      const size_t cr = c->Header.find('\r');
+      if (cr != std::string::npos) units = c->Header.substr(cr + 1);
+    }
+  }
+  units = StripUnitBrackets(units);
 }
 
 // The units of the column a table sum or TableValue reads in the Parametric
-// or Lookup window; a named column switches the window to the table's tab.
-void WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::string& units) {
+// or Lookup window, and the column's number; a named column switches the
+// window to the table's tab. TableValue's `value` is its cell's.
+int32_t WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::string& units, Extended& value) {
   units.clear();
+  value = 1;
   const int32_t code = word == opTableSum ? static_cast<int32_t>(entries[0].value) : 0;
   const bool parametric = word == opTableValue || code == tsSumParametric || code == tsAvgParametric;
   const int32_t kind = parametric ? tkParametric : tkLookup;
   TTableWindow* window = TableWindow(kind);
   if (!window) {
     ErrorNumber = 81;
-    return;
+    return 0;
   }
   const TUnitStackRec& nameEntry = entries[word == opTableSum ? 1 : 0];
   const int32_t columnReference = static_cast<int32_t>(entries[word == opTableSum ? 2 : 2].value);
@@ -1143,7 +1233,7 @@ void WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::string& 
     if (v <= 0) {
       ErrorNumber = kStatusUndefined;
       SetMessageParam(1, variable);
-      return;
+      return 0;
     }
     written = GetStringValue(static_cast<int32_t>(MainProgramUnit()->Var(v).Value));
     byName = true;
@@ -1154,7 +1244,9 @@ void WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::string& 
   int32_t number = 0;
   if (window->ExistingName(tableName, number) && number != window->CurrentTable && byName)
     window->SelectTab(number - 1);
-  TColumnList& columns = window->Columns();
+  // A column given by number reads the named table where it is not shown.
+  const TTableRec* record = number > 0 && number != window->CurrentTable ? window->TableNumber(number) : nullptr;
+  const TColumnList& columns = record ? record->ColumnList : window->Columns();
   int32_t column = columnReference;
   if (byName) {
     column = 0;
@@ -1170,7 +1262,8 @@ void WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::string& 
       if (UpperCase(name) == upper) column = c->Number;
     }
   }
-  if (column < 1 || column > static_cast<int32_t>(columns.size())) {
+  const TColumnRec* c = FindColumn(columns, column);
+  if (!c) {
     if (word == opTableValue) {
       SetMessageParam(1, written);
       ErrorNumber = 78;
@@ -1180,32 +1273,39 @@ void WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::string& 
       SetMessageParam(3, tableName);
       ErrorNumber = 82;
     }
-    return;
+    return 0;
   }
-  const TColumnRec& c = *columns[static_cast<size_t>(column - 1)];
   if (parametric) {
-    const TProgramUnitRec* main = MainProgramUnit();
-    if (main && main->HasVariable(c.Variable)) StringVarText(main->Var(c.Variable).Units, 0, units);
-    return;
+    ParametricColumnUnits(*c, units);
+    if (word == opTableValue) {
+      uint8_t flag = 0;
+      std::string cell;
+      const int32_t saved = ErrorNumber;
+      const Extended v = window->GetMyCell(number, static_cast<int32_t>(TruncateValue(entries[1].value)), column,
+                                           cell, flag, wcNumber);
+      ErrorNumber = saved;
+      if (v != UnsetValue && v != -999) value = v;
+    }
+    return column;
   }
   uint8_t flag = 0;
   const int32_t saved = ErrorNumber;
   window->GetMyCell(number, rcColumnUnits, column, units, flag, wcString);
   ErrorNumber = saved;
   if (units.size() > 2 && units.front() == '[') units = units.substr(1, units.size() - 2);
+  return column;
 }
 
 void TUnitWalk::TableFunction(int32_t word) {
   // Entries each form takes, its sub-code included.
   int32_t consumed = 0;
-  const char* text = "";
   switch (word) {
-    case opInterpolate: consumed = 6; text = "Interpolate()"; break;
+    case opInterpolate: consumed = 6; break;
     case opTableSum: consumed = 5; break;
-    case opLookup: consumed = 5; text = "Lookup()"; break;
-    case opLookupCol: consumed = 4; text = "LookupCol()"; break;
-    case opLookupRow: consumed = 5; text = "LookupRow()"; break;
-    case opTableValue: consumed = 3; text = "TableValue( )"; break;
+    case opLookup: consumed = 5; break;
+    case opLookupCol: consumed = 4; break;
+    case opLookupRow: consumed = 5; break;
+    case opTableValue: consumed = 3; break;
     default: return;
   }
   const int32_t base = top_ - consumed + 1;
@@ -1213,27 +1313,73 @@ void TUnitWalk::TableFunction(int32_t word) {
     ErrorNumber = kStatusSyntax;
     return;
   }
-  std::string units;
-  if (word == opTableSum) {
-    static const char* const kSums[] = {"SumParametric( )", "AvgParametric( )", "SumLookup( )", "AvgLookup( )"};
-    const int32_t k = static_cast<int32_t>(At(base).value);
-    text = k >= 1 && k <= 4 ? kSums[k - 1] : "";
+  const TUnitStackRec* e = &At(base);
+  const int32_t code = static_cast<int32_t>(e[0].value);
+  std::string units, text;
+  int32_t column = 0;
+  Extended value = 1;
+  bool literal = false;
+  TTableOperand table;
+  if (word == opInterpolate || word == opLookup || word == opLookupCol || word == opLookupRow) {
+    if (!ResolveTableOperand(e[1].value, routine_, table)) return;
   }
-  if (word == opInterpolate || word == opLookup) TableColumnUnits(word, &At(base), consumed, units);
-  if (word == opTableSum || word == opTableValue) WindowColumnUnits(word, &At(base), units);
+  switch (word) {
+    case opInterpolate: {
+      column = TableColumnNumber(e[2], table);
+      int32_t second = ErrorNumber > 0 ? 0 : TableColumnNumber(e[3], table);
+      if (ErrorNumber > 0) return;
+      // The compiler put the dependent column first; a derivative taken the
+      // other way round is inverted, so its units are too.
+      const bool derivative = code >= icDifferentiate1;
+      if (derivative && e[4].value < 0) std::swap(column, second);
+      ColumnUnits(column, table, units);
+      if (!derivative) {
+        text = "Interpolate()";
+        break;
+      }
+      std::string secondUnits;
+      ColumnUnits(second, table, secondUnits);
+      text = "Differentiate(" + units + ", " + secondUnits + ")";
+      units = "(" + units + ")/(" + secondUnits + ")";
+      break;
+    }
+    case opLookup: {
+      Extended number = e[3].value;
+      if (e[4].value > 0) number = TableColumnNumber(e[3], table);
+      if (ErrorNumber > 0) return;
+      if (std::fabs(number - std::round(number)) > 1e-6L) {
+        literal = true;
+        break;
+      }
+      column = static_cast<int32_t>(std::lround(number));
+      ColumnUnits(column, table, units);
+      text = "Lookup()";
+      break;
+    }
+    case opLookupCol: text = "LookupCol()"; break;
+    case opLookupRow: text = "LookupRow()"; break;
+    case opTableSum: {
+      static const char* const kSums[] = {"SumParametric( )", "AvgParametric( )", "SumLookup( )", "AvgLookup( )"};
+      text = code >= 1 && code <= 4 ? kSums[code - 1] : "";
+      column = WindowColumnUnits(word, e, units, value);
+      break;
+    }
+    case opTableValue:
+      text = "TableValue( )";
+      column = WindowColumnUnits(word, e, units, value);
+      break;
+    default: break;
+  }
   if (ErrorNumber > 0) return;
   top_ = base;
   TUnitStackRec& r = Top();
   r.text = text;
-  r.value = 1;
-  r.literal = false;
+  r.value = value;
+  r.literal = literal;
   if (!SetUnits(r, units)) {
-    if (word == opTableSum || word == opTableValue) {
-      AppendErrorLocation(" appearing in column ", "of the table");
-    } else {
-      ErrorHelpContext = kHelpUnits;
-      AppendErrorLocation(" appearing in column ", "of the table");
-    }
+    if (word == opInterpolate || word == opLookup) ErrorHelpContext = kHelpUnits;
+    RestoreWrittenUnitName(units);
+    AppendErrorLocation(" appearing in column ", std::to_string(column) + " of the table");
   }
 }
 

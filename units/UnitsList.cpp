@@ -46,8 +46,9 @@ std::vector<std::string> ParseUnitListText(const std::string& bytes) {
   while (start <= bytes.size()) {
     size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string::npos) end = bytes.size();
-    std::string line = Trim(std::string_view(bytes).substr(start, end - start));
-    CutInPlace(line, kShortStringCapacity);
+    // Cut before the trim, so that a saved list reads back as it was.
+    std::string line(std::string_view(bytes).substr(start, std::min(end - start, size_t{kShortStringCapacity})));
+    line = Trim(line);
     if (!line.empty()) list.push_back(line);
     if (end >= bytes.size()) break;
     start = end + 1;

@@ -10,26 +10,46 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "results/forms/ResultView.h"
+#include "shell/MainWindow.h"
 
 namespace ombrel {
+
+namespace {
+constexpr int32_t kHelpCheckUnitsListing = 259;
+}  // namespace
 
 TDebugForm::TDebugForm(QWidget* parent) : TGForm(cwDebug, parent) {
   setWindowTitle("Debug");
   View = new TResultView(this);
   setWidget(View);
   setGeometry(DebugWindowBounds.Left, DebugWindowBounds.Top, DebugWindowBounds.Width, DebugWindowBounds.Height);
-  ConstrainedPopup = new QMenu(this);
-  QAction* jump = ConstrainedPopup->addAction("Jump to Equations Window");
-  ConstrainedPopup->addAction("Set Variable Units")->setEnabled(false);
-  connect(jump, &QAction::triggered, this, [] {
+  auto jumpToEquation = [] {
     if (!CheckedEquation) return;
     if (TChildWindowLink* frame = ChildWindows()) frame->ShowAndFocus(cwEquations);
     TEquationsEditor& editor = EquationsEditor();
     editor.SetSelection(CheckedEquation->FromChar, CheckedEquation->ToChar - CheckedEquation->FromChar);
     editor.BringForward();
-  });
+  };
+  // "Set Variable Units" opens the Variable Information dialog, which the
+  // program does not have yet.
+  ConstrainedPopup = new QMenu(this);
+  connect(ConstrainedPopup->addAction("Jump to Equations Window"), &QAction::triggered, this, jumpToEquation);
+  ConstrainedPopup->addAction("Set Variable Units")->setEnabled(false);
   Engine.popupConstrained = [this](const TPoint& p) {
     ConstrainedPopup->exec(View->viewport()->mapToGlobal(QPoint(p.X, p.Y)));
+  };
+  UnitCheckPopUp = new QMenu(this);
+  connect(UnitCheckPopUp->addAction("Jump to Equations Window"), &QAction::triggered, this, jumpToEquation);
+  UnitCheckPopUp->addAction("Set Variable Units")->setEnabled(false);
+  connect(UnitCheckPopUp->addAction("Disable Unit Checking"), &QAction::triggered, this, [this] {
+    Engine.DontCheckThisEquation();
+    View->viewport()->update();
+  });
+  connect(UnitCheckPopUp->addAction("Help"), &QAction::triggered, this, [] {
+    if (MainWindow) MainWindow->ShowHelp(kHelpCheckUnitsListing);
+  });
+  Engine.popupUnitCheck = [this](const TPoint& p) {
+    UnitCheckPopUp->exec(View->viewport()->mapToGlobal(QPoint(p.X, p.Y)));
   };
   View->paint = [this](TCanvas& canvas) {
     TFontDescription font;

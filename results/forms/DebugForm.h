@@ -19,6 +19,8 @@ class TDebugForm : public TGForm {
   TDebugWindow Engine;
   TResultView* View = nullptr;
   QMenu* ConstrainedPopup = nullptr;
+  // The Check Units listing's menu on a listed equation.
+  QMenu* UnitCheckPopUp = nullptr;
 
   void FormActivate() override;
 

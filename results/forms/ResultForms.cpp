@@ -19,6 +19,12 @@ namespace {
 TKUV_DForm* debugFrame = nullptr;
 
 void ShowDebugWindow(TProgramUnitRec* unit, bool fromResidualCheck) {
+  OpenDebugWindow(fromResidualCheck ? dmConstrained : dmDebug, unit);
+}
+
+}  // namespace
+
+void OpenDebugWindow(uint8_t mode, TProgramUnitRec* unit) {
   if (!debugFrame) return;
   auto* form = dynamic_cast<TDebugForm*>(debugFrame->ChildWindow(cwDebug));
   if (!form) {
@@ -27,13 +33,11 @@ void ShowDebugWindow(TProgramUnitRec* unit, bool fromResidualCheck) {
     form->setGeometry(DebugWindowBounds.Left, DebugWindowBounds.Top, DebugWindowBounds.Width,
                       DebugWindowBounds.Height);
   }
-  form->Engine.DebugMode = fromResidualCheck ? dmConstrained : dmDebug;
+  form->Engine.DebugMode = mode;
   DebugUnit = unit ? unit : MainProgramUnit();
   debugFrame->ShowAndFocus(cwDebug);
   form->update();
 }
-
-}  // namespace
 
 TSolutionForm* CreateResultWindows(TKUV_DForm& frame) {
   auto* solution = new TSolutionForm(frame.MdiArea());

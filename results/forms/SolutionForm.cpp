@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabBar>
 
 #include "core/DisplayFonts.h"
@@ -15,9 +16,12 @@
 #include "core/ProgramUnits.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "results/DebugWindow.h"
 #include "results/forms/FormatSolnDlg.h"
 #include "results/forms/ResidualForm.h"
+#include "results/forms/ResultForms.h"
 #include "results/forms/ResultView.h"
+#include "shell/MainWindow.h"
 
 namespace ombrel {
 
@@ -55,6 +59,17 @@ TSolutionForm::TSolutionForm(QWidget* parent) : TGForm(cwSolution, parent) {
     Engine.TabIndex = index;
     View->viewport()->update();
   });
+  ChkUnitsButton = new QPushButton("Check Units", View->viewport());
+  QFont bold = ChkUnitsButton->font();
+  bold.setBold(true);
+  ChkUnitsButton->setFont(bold);
+  ChkUnitsButton->setFixedSize(87, 25);
+  ChkUnitsButton->setFocusPolicy(Qt::NoFocus);
+  ChkUnitsButton->hide();
+  connect(ChkUnitsButton, &QPushButton::clicked, this, [this] {
+    if (MainWindow) MainWindow->CheckUnitsClick();
+    Engine.ClearUnitsCheck();
+  });
   Engine.invalidate = [this] { View->viewport()->update(); };
   Engine.repaintNow = [this] { View->viewport()->repaint(); };
   Engine.copyPicture = [this] { CopyPicture(); };
@@ -79,6 +94,13 @@ TSolutionForm::TSolutionForm(QWidget* parent) : TGForm(cwSolution, parent) {
     Engine.DrawCanvas = nullptr;
     View->SetRanges(Engine.HorzRange, Engine.VertRange);
     TabControl->setGeometry(0, 0, View->viewport()->width(), 27);
+    if (Engine.ChkUnitsButtonVisible) {
+      ChkUnitsButton->move(Engine.ChkUnitsButtonAt.X - Engine.HorzScroll,
+                           Engine.ChkUnitsButtonAt.Y - ChkUnitsButton->height() / 2 - Engine.VertScroll);
+      ChkUnitsButton->show();
+    } else {
+      ChkUnitsButton->hide();
+    }
   };
   View->mousePress = [this](QMouseEvent* e) {
     SyncView();
@@ -164,6 +186,8 @@ void TSolutionForm::FindInResiduals(const std::string& text, bool fromCursor, bo
                                     bool matchCase) {
   if (Residuals) Residuals->Find(text, fromCursor, notFound, wholeWord, matchCase);
 }
+
+void TSolutionForm::ShowUnitsCheck() { OpenDebugWindow(dmCheckUnits, MainProgramUnit()); }
 
 void TSolutionForm::CopyPicture() {
   // No metafile writer yet: the picture is an image drawn by the same layout.

@@ -8,6 +8,7 @@
 #include "shell/forms/GForm.h"
 
 class QTabBar;
+class QPushButton;
 
 namespace ombrel {
 
@@ -22,6 +23,7 @@ class TSolutionForm : public TGForm, public TResultWindowsLink {
   TSolutionWindow Engine;
   TResultView* View = nullptr;
   QTabBar* TabControl = nullptr;
+  QPushButton* ChkUnitsButton = nullptr;
   // The Residuals window, for the commands that reach it through this link.
   TResidualForm* Residuals = nullptr;
 
@@ -38,6 +40,7 @@ class TSolutionForm : public TGForm, public TResultWindowsLink {
   void UndoFormat() override { Engine.doUndo(); }
   void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound, bool wholeWord,
                        bool matchCase) override;
+  void ShowUnitsCheck() override;
 
  protected:
   // Closing hides the window and drops the selection.

@@ -100,6 +100,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"Equations1", [this] { engine_.Equations1Click(); }},
       {"Solution1", [this] { engine_.Solution1Click(); }},
       {"Residuals1", [this] { engine_.Residuals1Click(); }},
+      {"CheckUnits", [this] { engine_.CheckUnitsClick(); }},
       {"HelpIndex1", [this] { engine_.HelpIndex1Click(); }},
       {"KUVManual1", [this] { engine_.KUVManual1Click(); }},
   };

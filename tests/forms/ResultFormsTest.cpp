@@ -10,7 +10,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include "core/ProgramUnits.h"
@@ -30,6 +33,19 @@ class ResultFormsTest : public testing::WindowTest {
  protected:
   TSolutionForm* solution() { return dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution)); }
   TResidualForm* residuals() { return dynamic_cast<TResidualForm*>(frame()->ChildWindow(cwResiduals)); }
+  // The texts the Debug window draws, on a recording canvas.
+  static std::vector<std::string> Listing(TDebugForm& debug) {
+    testing::RecordingCanvas canvas;
+    debug.Engine.DrawCanvas = &canvas;
+    debug.Engine.FormPaint();
+    debug.Engine.DrawCanvas = nullptr;
+    std::vector<std::string> lines;
+    for (const auto& t : canvas.texts) lines.push_back(t.Text);
+    return lines;
+  }
+  static bool Has(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  }
 };
 
 TEST_F(ResultFormsTest, F2BringsTheSolutionWindowForwardWithTheValues) {
@@ -85,19 +101,82 @@ TEST_F(ResultFormsTest, AModelOneEquationShortOpensTheDebugWindow) {
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
   debug->View->viewport()->repaint();
   EXPECT_EQ(debug->windowTitle(), "Debug");
-  // The listing of the compiled model, on a recording canvas.
-  testing::RecordingCanvas canvas;
-  debug->Engine.DrawCanvas = &canvas;
-  debug->Engine.FormPaint();
-  debug->Engine.DrawCanvas = nullptr;
-  std::vector<std::string> lines;
-  for (const auto& t : canvas.texts) lines.push_back(t.Text);
-  auto has = [&lines](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+  // The listing of the compiled model.
+  const std::vector<std::string> lines = Listing(*debug);
+  auto has = [&lines](const std::string& text) { return Has(lines, text); };
   EXPECT_TRUE(has(GetMessageText(545)));
   EXPECT_TRUE(has("yy"));
   EXPECT_TRUE(has("Your problem definition is missing one equation that likely involves one or more "));
   EXPECT_TRUE(has("of the following variables."));
   EXPECT_TRUE(has(" Block "));
+}
+
+// F8 lists the unit problems of the model as it stands; switching an
+// equation's check off drops it from the listing.
+TEST_F(ResultFormsTest, CheckUnitsListsTheProblemsAndDisablingOneDropsIt) {
+  Start();
+  Type("L = 2 [m]\nT = 3 [s]\nY = L + T");
+  QTest::keyClick(frame(), Qt::Key_F8);
+  QApplication::processEvents();
+  auto* debug = dynamic_cast<TDebugForm*>(frame()->ChildWindow(cwDebug));
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+  debug->View->viewport()->repaint();
+  EXPECT_EQ(debug->windowTitle(), "Check Units");
+  std::vector<std::string> lines = Listing(*debug);
+  EXPECT_TRUE(Has(lines, "The dimensions of L [m] and T [s] are inconsistent.")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Has(lines, GetMessageText(462)));
+  ASSERT_EQ(debug->Engine.ListedEquations().size(), 1u);
+  CheckedEquation = debug->Engine.ListedEquations()[0].equation;
+  QAction* disable = nullptr;
+  for (QAction* a : debug->UnitCheckPopUp->actions())
+    if (a->text() == "Disable Unit Checking") disable = a;
+  ASSERT_NE(disable, nullptr);
+  disable->trigger();
+  lines = Listing(*debug);
+  EXPECT_TRUE(Has(lines, GetMessageText(461))) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(debug->Engine.ListedEquations().empty());
+}
+
+// With the automatic check on, the Solution window counts the problems and
+// its Check Units button opens the listing.
+TEST_F(ResultFormsTest, TheSolutionWindowsCheckUnitsButtonOpensTheListing) {
+  Start();
+  Preferences.CheckUnitsAutomatically = 1;
+  Type("L = 2 [m]\nT = 3 [s]\nY = L + T");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  solution->View->viewport()->repaint();
+  ASSERT_TRUE(solution->ChkUnitsButton->isVisible());
+  EXPECT_GT(solution->ChkUnitsButton->x(), 25);
+  QTest::mouseClick(solution->ChkUnitsButton, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* debug = dynamic_cast<TDebugForm*>(frame()->ChildWindow(cwDebug));
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(debug->Engine.DebugMode, dmCheckUnits);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+}
+
+// A Subprogram's tab counts its own problems beside the button too.
+TEST_F(ResultFormsTest, ASubprogramsTabShowsTheCheckUnitsButton) {
+  Start();
+  Preferences.CheckUnitsAutomatically = 1;
+  Preferences.ShowLocalVariables = 1;
+  Type("SUBPROGRAM S(a : b)\nc = 2 [s]\nb = a + c\nEND\nCALL S(x : y)\nx = 3");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  int tab = -1;
+  for (int k = 0; k < solution->TabControl->count(); ++k)
+    if (solution->TabControl->tabText(k) == "S") tab = k;
+  ASSERT_GE(tab, 0);
+  solution->TabControl->setCurrentIndex(tab);
+  solution->View->viewport()->repaint();
+  EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
+  EXPECT_EQ(solution->ChkUnitsButton->x(), solution->Engine.ChkUnitsButtonAt.X - solution->Engine.HorzScroll);
 }
 
 TEST_F(ResultFormsTest, ADoubleClickOnAValueOpensTheFormatDialog) {

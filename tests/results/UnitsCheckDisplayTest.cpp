@@ -87,8 +87,12 @@ TEST_F(UnitsCheckDisplayTest, TheSolutionWindowCountsTheProblems) {
   canvas.texts.clear();
   window.CurrentPrintLine = -1;
   window.DisplaySolution(60);
-  EXPECT_NE(canvas.Find("1 potential unit problem was detected."), nullptr) << canvas.Dump();
+  const auto* count = canvas.Find("1 potential unit problem was detected.");
+  ASSERT_NE(count, nullptr) << canvas.Dump();
   EXPECT_TRUE(window.ChkUnitsButtonVisible);
+  // The button stands 25 pixels past the width of the text (38 characters of 7), mid-line.
+  EXPECT_EQ(window.ChkUnitsButtonAt.X, 38 * 7 + 25);
+  EXPECT_EQ(window.ChkUnitsButtonAt.Y, count->Y + 7);  // lines of 15
 }
 
 TEST_F(UnitsCheckDisplayTest, TheDebugWindowListsEachProblemWithItsMessage) {

@@ -5,12 +5,19 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
+#include <QMenu>
 #include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <memory>
 
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
+#include "results/forms/DebugForm.h"
+#include "results/forms/ResultView.h"
 #include "results/forms/SolutionForm.h"
 #include "support/FakeFrame.h"
 #include "support/WindowTest.h"
@@ -88,6 +95,52 @@ TEST_F(SessionTest, ADebugWindowAndTheFormatDialogOnScreen) {
     dialog->close();
   });
   solution->OpenFormatDialog({FindVariable("a"), 0, nullptr, ""});
+}
+
+TEST_F(SessionTest, TheCheckUnitsListingOnScreen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  Type("L = 2 [m]\nD = 50 [cm]\nT = 3 [s]\nX = L + D\nY = L + T\nA = L^2");
+  QTest::keyClick(frame(), Qt::Key_F8);
+  QTest::qWait(200);
+  ASSERT_NE(frame()->ChildWindow(cwDebug), nullptr);
+  EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+  EXPECT_EQ(frame()->ChildWindow(cwDebug)->windowTitle(), "Check Units");
+  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/session-units.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(file, "PNG")) << file.toStdString();
+
+  // A press on the first listed equation opens its menu, photographed open.
+  auto* debug = dynamic_cast<TDebugForm*>(frame()->ChildWindow(cwDebug));
+  ASSERT_NE(debug, nullptr);
+  ASSERT_FALSE(debug->Engine.ListedEquations().empty());
+  const int32_t line = debug->Engine.ListedEquations()[0].line;
+  const QPoint at(60, 6 + line * debug->Engine.LineHeight() + debug->Engine.LineHeight() / 2);
+  now += 150;  // a press within 100 ms of the activation is ignored
+  const QString menuShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-units-menu.png";
+  // The menu runs its own loop; the timer photographs and closes it.
+  auto shown = std::make_shared<bool>(false);
+  QPointer<QMenu> menu = debug->UnitCheckPopUp;
+  QTimer::singleShot(300, [shown, menu, menuShot] {
+    if (!menu || !menu->isVisible()) return;
+    *shown = true;
+    EXPECT_TRUE(menu->screen()->grabWindow(0).save(menuShot, "PNG"));
+    menu->close();
+  });
+  QTest::mouseClick(debug->View->viewport(), Qt::RightButton, {}, at);
+  EXPECT_TRUE(*shown);
+
+  // Solved with the automatic check on, the Solution window counts the
+  // problems beside its Check Units button.
+  Preferences.CheckUnitsAutomatically = 1;
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QTest::qWait(200);
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
+  const QString solutionShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-units-solution.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(solutionShot, "PNG")) << solutionShot.toStdString();
 }
 
 }  // namespace

@@ -107,6 +107,36 @@ TEST_F(MainWindowTest, SolveWhileCalculatingDoesNothing) {
   EXPECT_TRUE(main.Calculating);
 }
 
+// Check Units compiles what is typed and asks for the listing, leaving the
+// last solution's state alone; not while a calculation runs, not after a
+// compile error, not in complex mode.
+TEST_F(MainWindowTest, CheckUnitsCompilesAndOpensTheListing) {
+  Type("x = 2 [m]\r\ny = x + 1");
+  main.Solve1Click();
+  ASSERT_TRUE(SolutionValid);
+  Type("x = 2 [m]\r\ny = x + 1\r\nz = y");
+  main.CheckUnitsClick();
+  EXPECT_EQ(results.unitsChecks, 1);
+  EXPECT_TRUE(CompiledCurrent);
+  EXPECT_TRUE(SolutionValid);
+  EXPECT_FALSE(main.Calculating);
+  ASSERT_NE(Variable("z"), nullptr) << "the new equation was compiled";
+  main.Calculating = true;
+  main.CheckUnitsClick();
+  main.Calculating = false;
+  EXPECT_EQ(results.unitsChecks, 1);
+  Type("a = (2");
+  main.CheckUnitsClick();
+  EXPECT_EQ(results.unitsChecks, 1);
+  ClearError();
+  Type("$COMPLEX ON\r\nz = 1 + 2*i");
+  main.Solve1Click();
+  ASSERT_EQ(ErrorNumber, 0);
+  ASSERT_NE(MainProgramUnit()->ComplexMode, 0);
+  main.CheckUnitsClick();
+  EXPECT_EQ(results.unitsChecks, 1);
+}
+
 TEST_F(MainWindowTest, AFailedSolveCaptionsLastIterationValues) {
   Type("x^2 + y^2 = -1\r\nx - y = 0");
   main.Solve1Click();

@@ -47,9 +47,11 @@ class FakeResults : public TResultWindowsLink {
                        (matchCase ? "|case" : ""));
     notFound = false;
   }
+  void ShowUnitsCheck() override { ++unitsChecks; }
 
   std::vector<std::string> captions, searches;
   std::vector<int32_t> copied;
+  int unitsChecks = 0;
   bool hasVariables = true;
 };
 

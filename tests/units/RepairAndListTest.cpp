@@ -37,6 +37,8 @@ TEST_F(RepairTest, WrapsTheRightOperandElseTheLeftAsWholeNames) {
       // A composed text written otherwise is not found: the left one is.
       {"q = a * b", "q", "a*b", "m^2", "cm^2", "(q)*convert(m^2,cm^2) = a * b"},
       {"u = v", "", "p", "", "%", "u = v"},
+      // A dimensionless side gives an empty convert argument.
+      {"u = p", "u", "p", "", "%", "u = (p)*convert(%,)"},
   };
   for (const TCase& c : cases) {
     std::string line = c.line;
@@ -126,6 +128,14 @@ TEST_F(UnitListTest, LoadReplacesTheListAndAFailedLoadKeepsIt) {
   EXPECT_FALSE(DefaultUnitsChanged);
   EXPECT_FALSE(DefaultUnitsInUse);
   EXPECT_EQ(dialog.Caption, path);
+}
+
+// A line is cut to 255 characters before it is trimmed, so a blank or control
+// character that the cut brings to its end goes, and the list saved reads
+// back the same.
+TEST(UnitListTextTest, LongLinesAreCutThenTrimmed) {
+  const std::string line = std::string(254, 'x') + "\x01" + "yy";
+  EXPECT_EQ(ParseUnitListText(" m \r\n" + line + "\r\n\r\n"), (std::vector<std::string>{"m", std::string(254, 'x')}));
 }
 
 TEST_F(UnitListTest, TheOtherSystemsDefaultIsReadOnlyWhileDefaultAndUnchanged) {

@@ -2,7 +2,9 @@
 // its variables units on their records and checks one equation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +54,14 @@ class UnitsCheckTest : public testing::EngineTest {
     EngineTest::TearDown();
   }
 
-  static void Solve(const std::vector<std::string>& lines) {
+  // `tables` makes the tables the model reads once the reset has freed the old ones.
+  static void Solve(const std::vector<std::string>& lines, const std::function<void()>& tables = {}) {
     ResetModel();
+    if (tables) tables();
+    Compile(lines);
+  }
+  // Compiles and solves without the reset, so tables and variables stay.
+  static void Compile(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     MemoryEditor().SetText(text);
@@ -214,6 +222,32 @@ TEST_F(UnitsCheckTest, LabelsErrorCallsAndInterpolate2DAreNotChecked) {
   EXPECT_EQ(Check(2), 100);
 }
 
+// A Subprogram's CALL is one equation naming the unit, which is not checked.
+// A Module's CALL is expanded in place: its argument equations compare each
+// argument with the Module's copy of its parameter.
+TEST_F(UnitsCheckTest, ModuleAndSubprogramCalls) {
+  Solve({"SUBPROGRAM S(a : b)", "  b = 2*a", "END", "CALL S(x : y)", "x = 3"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("x", "m");
+  SetUnits("y", "s");
+  TEquationRec* call = EquationOnLine(4);
+  ASSERT_NE(call, nullptr);
+  ASSERT_NE(std::find(call->Code.begin(), call->Code.end(), static_cast<int32_t>(opModuleName)), call->Code.end());
+  EXPECT_EQ(Check(4), 0) << ErrorText;
+
+  Solve({"MODULE M(a : b)", "  b = 2*a", "END", "CALL M(x : y)", "x = 3"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("x", "m");
+  SetUnits("@1\\1.a", "m");
+  TEquationRec* input = EquationOnLine(4);
+  ASSERT_NE(input, nullptr);
+  ASSERT_EQ(input->Text, "@1\\1.a=x");
+  EXPECT_EQ(Check(4), 0) << ErrorText;
+  SetUnits("@1\\1.a", "cm");
+  EXPECT_EQ(Check(4), 100);
+  EXPECT_EQ(ErrorText, "The units of @1\\1.a [cm] and x [m] differ by a factor of 0.01.");
+}
+
 TEST_F(UnitsCheckTest, TheModelCheckStopsAtTheFirstProblemAndStoresStatuses) {
   Solve({"L = 2 [m]", "D = 50 [cm]", "X = L + D"});
   ASSERT_EQ(ErrorNumber, 0);
@@ -243,6 +277,40 @@ TEST_F(UnitsCheckTest, PropertyInputsMustCarryTheUnitsOfTheUnitSettings) {
   SetUnits("h", "Btu/lbm");
   EXPECT_EQ(Check(2), 100);
   EXPECT_NE(ErrorText.find("differ by a factor"), std::string::npos) << ErrorText;
+}
+
+// Each input against the unit settings (SI, C, kPa): a temperature by its
+// text, the others by dimensions and factor; no units pass for any input.
+TEST_F(UnitsCheckTest, EachPropertyInputIsCheckedByItsKind) {
+  const struct {
+    const char* equation;
+    const char* t1;
+    const char* p1;
+    int32_t status;
+    const char* text;
+  } cases[] = {
+      {"h = Enthalpy(Water, T=T1, P=P1)", "F", "kPa", 100,
+       "Enthalpy expects a temperature input with units of [C] but the units are [F]."},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "K", "kPa", 100,
+       "Enthalpy expects a temperature input with units of [C] but the units are [K]."},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "C", "bar", 100,
+       "Enthalpy expects a pressure input with units of [kPa] but the units are [bar]."},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "C", "m", 100,
+       "Enthalpy expects a pressure input with units of [kPa] but the units are [m]."},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "C", "kPa", 0, ""},
+      {"h = Enthalpy(Water, T=T1, P=P1)", "", "", 0, ""},
+      {"h = Enthalpy(Water, T=25, P=P1)", "F", "kPa", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.equation) + " " + c.t1 + " " + c.p1);
+    Solve({"T1 = 25", "P1 = 100", c.equation});
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+    SetUnits("T1", c.t1);
+    SetUnits("P1", c.p1);
+    SetUnits("h", "kJ/kg");
+    EXPECT_EQ(Check(3), c.status) << ErrorText;
+    if (c.status == 100) EXPECT_EQ(ErrorText, c.text);
+  }
 }
 
 // y = ARRAYELMT(k = 1, name, index, count)*w as the compiler writes it: the
@@ -298,6 +366,26 @@ TEST_F(UnitsCheckTest, ATableSumTakesTheUnitsOfItsColumn) {
   SetUnits("s", "g");
   EXPECT_EQ(Check(1), 100);
   EXPECT_EQ(ErrorText, "The units of s [g] and SumParametric( ) [kg] differ by a factor of 0.001.");
+  // A column given by number is read in the named table, also when another is shown.
+  Solve({"s = 1", "x = 2", "y = 3"});
+  SetUnits("s", "kg");
+  SetUnits("x", "kg");
+  SetUnits("y", "K");
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("x"))};
+  ASSERT_NE(SetUpTable(tkParametric, 2, 1), nullptr);
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("y"))};
+  ASSERT_NE(SetUpTable(tkParametric, 2, 1), nullptr);
+  ASSERT_EQ(TableWindow(tkParametric)->CurrentTable, 2);
+  e = EquationOnLine(1);
+  e->Constants = {tsSumParametric, 1, 1, 2};
+  e->ConstantUnits = {0, 0, 0, 0};
+  e->StringConstants = {StoreStringValue("Table 1")};
+  e->Code = {tgVariable, FindVariable("s"), tgConstant, tgStringConstant, tgConstant, tgConstant, tgConstant,
+             opTableSum, owEquals};
+  EXPECT_EQ(Check(1), 0) << ErrorText;
+  e->StringConstants = {StoreStringValue("Table 2")};
+  EXPECT_EQ(Check(1), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of s [kg] and SumParametric( ) [K] are inconsistent.");
   DestroyTableWindow(tkParametric);
 }
 
@@ -389,6 +477,201 @@ TEST_F(UnitsCheckTest, ACompiledFunctionCallIsCheckedAgainstItsParameters) {
   EXPECT_EQ(ErrorNumber, 100);
   EXPECT_EQ(ErrorText, "The dimensions of f [m] and 2 * d [s] are inconsistent.");
   ErrorNumber = 0;
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// A Lookup window table of x [m] and y [s] = x^2 as the last tab.
+void SquaresTable(const char* name) {
+  TTableWindow* window = SetUpTable(tkLookup, 5, 2);
+  ASSERT_NE(window, nullptr);
+  window->Name = name;
+  FindColumn(window->Columns(), 1)->Header = "x\r[m]";
+  FindColumn(window->Columns(), 2)->Header = "y\r[s]";
+  for (int32_t r = 1; r <= 5; ++r) {
+    FindColumn(window->Columns(), 1)->Values[static_cast<size_t>(r - 1)] = r;
+    FindColumn(window->Columns(), 2)->Values[static_cast<size_t>(r - 1)] = r * r;
+  }
+  window->MultipleTableRefresh();
+}
+
+// Interpolate takes the units of the column it returns, Differentiate the
+// quotient of the dependent column's by the independent's, whichever column
+// the given value names.
+TEST_F(UnitsCheckTest, LookupWindowTablesGiveTheirColumnsUnits) {
+  const struct {
+    const char* call;
+    const char* units;  // of v, wrong on purpose
+    const char* text;
+  } cases[] = {
+      {"Interpolate('Squares', 'y', 'x', x=2.5)", "m",
+       "The dimensions of v [m] and Interpolate() [s] are inconsistent."},
+      {"Interpolate('Squares', 'y', 'x', y=4)", "s", "The dimensions of v [s] and Interpolate() [m] are inconsistent."},
+      {"Interpolate1('Squares', 'y', 'x', x=2.5)", "min",
+       "The units of v [min] and Interpolate() [s] differ by a factor of 60."},
+      {"Differentiate('Squares', 'y', 'x', x=2.5)", "s",
+       "The dimensions of v [s] and Differentiate(s, m) [(s)/(m)] are inconsistent."},
+      {"Differentiate('Squares', 'y', 'x', y=4)", "m/s",
+       "The dimensions of v [m/s] and Differentiate(s, m) [(s)/(m)] are inconsistent."},
+      {"Differentiate2('Other', 'y', 'x', x=2.5)", "s/cm",
+       "The units of v [s/cm] and Differentiate(s, m) [(s)/(m)] differ by a factor of 100."},
+      {"Lookup('Squares', 2, 'y')", "m", "The dimensions of v [m] and Lookup() [s] are inconsistent."},
+      {"Lookup('Other', 2, 1)", "s", "The dimensions of v [s] and Lookup() [m] are inconsistent."},
+      {"Lookup('Squares', 2, #x)", "s", "The dimensions of v [s] and Lookup() [m] are inconsistent."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    // Two tabs, so that the one not shown is read from its own record.
+    Solve({std::string("v = ") + c.call}, [] {
+      SquaresTable("Squares");
+      SquaresTable("Other");
+    });
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+    SetUnits("v", c.units);
+    EXPECT_EQ(Check(1), 100);
+    EXPECT_EQ(ErrorText, c.text);
+  }
+  // A table named by a string variable, in the main program and in a Function.
+  Solve({"FUNCTION f(a)", "  t$ := 'Squares'", "  f := Interpolate(t$, 'y', 'x', x=a)", "END", "T$ = 'Other'",
+         "v = Interpolate(T$, 'y', 'x', x=2.5)", "w = f(2)"},
+        [] {
+          SquaresTable("Squares");
+          SquaresTable("Other");
+        });
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  // "Other", the tab shown, now holds kilograms.
+  FindColumn(TableWindow(tkLookup)->Columns(), 2)->Header = "y\r[kg]";
+  SetUnits("v", "m");
+  EXPECT_EQ(Check(6), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of v [m] and Interpolate() [kg] are inconsistent.");
+  TFuncProcRec* f = FuncProcAt(1);
+  ASSERT_NE(f, nullptr);
+  for (auto& local : f->Locals) local->Units = local->Name == "f" ? "m" : "";
+  ASSERT_NE(f->FirstStatement, nullptr);
+  ASSERT_NE(f->FirstStatement->Next, nullptr);
+  ErrorNumber = 0;
+  CheckEquationUnits(f->FirstStatement->Next, 259, 1, 0);
+  EXPECT_EQ(ErrorNumber, 100);
+  EXPECT_EQ(ErrorText, "The dimensions of f [m] and Interpolate() [s] are inconsistent.");
+  ErrorNumber = 0;
+  // The right units pass.
+  Solve({"v = Differentiate('Squares', 'y', 'x', x=2.5)", "w = LookupRow('Squares', 'y', 4)"},
+        [] { SquaresTable("Squares"); });
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("v", "s/m");
+  EXPECT_EQ(Check(1), 0) << ErrorText;
+  SetUnits("w", "m");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of w [m] and LookupRow() [dimensionless] are inconsistent.");
+  // A column between two columns reads as a number of any units.
+  Solve({"c = 2.5", "v = Lookup('Squares', 2, c)"}, [] { SquaresTable("Squares"); });
+  SetUnits("v", "m");
+  EXPECT_EQ(Check(2), 0) << ErrorText;
+  Solve({"c = 2", "v = Lookup('Squares', 2, c)"}, [] { SquaresTable("Squares"); });
+  SetUnits("v", "m");
+  EXPECT_EQ(Check(2), 100);
+  Solve({"v = Differentiate('Squares', 'y', 'x', x=2.5)"}, [] { SquaresTable("Squares"); });
+  // Columns without units give a dimensionless quotient.
+  FindColumn(TableWindow(tkLookup)->Columns(), 1)->Header = "x";
+  FindColumn(TableWindow(tkLookup)->Columns(), 2)->Header = "y";
+  SetUnits("v", "");
+  EXPECT_EQ(Check(1), 0) << ErrorText;
+  // A header whose units cannot be read names the column.
+  FindColumn(TableWindow(tkLookup)->Columns(), 2)->Header = "y\r[wombat]";
+  EXPECT_EQ(Check(1), 346);
+  EXPECT_EQ(ErrorHelpContext, 182);
+  EXPECT_EQ(ErrorText,
+            "wombat appearing in column 2 of the table is not a recognized unit.  If you wish, you can add this unit "
+            "definition to the Units file.");
+  // The table gone, the check cannot read it.
+  DestroyTableWindow(tkLookup);
+  EXPECT_EQ(Check(1), 66);
+}
+
+// The Parametric table's columns carry the units of their variables.
+TEST_F(UnitsCheckTest, TheParametricTableGivesItsVariablesUnits) {
+  Solve({"x = 1", "y = 2"});
+  ASSERT_EQ(ErrorNumber, 0);
+  SetUnits("x", "m");
+  SetUnits("y", "kg");
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("x")), static_cast<int16_t>(FindVariable("y"))};
+  TTableWindow* window = SetUpTable(tkParametric, 5, 2);
+  ASSERT_NE(window, nullptr);
+  for (int32_t r = 1; r <= 5; ++r) {
+    FindColumn(window->Columns(), 1)->Values[static_cast<size_t>(r - 1)] = r;
+    FindColumn(window->Columns(), 2)->Values[static_cast<size_t>(r - 1)] = r * r;
+  }
+  Compile({"x = 1", "y = 2", "v = Differentiate('Parametric', 'y', 'x', x=2.5)"});
+  SetUnits("v", "kg/ft");
+  EXPECT_EQ(Check(3), 100);
+  EXPECT_EQ(ErrorText, "The units of v [kg/ft] and Differentiate(kg, m) [(kg)/(m)] differ by a factor of 3.281.");
+  SetUnits("v", "kg/m");
+  EXPECT_EQ(Check(3), 0) << ErrorText;
+  // TableValue reads its cell's value, which an exponent needs.
+  Compile({"x = 1", "y = 2", "v = Differentiate('Parametric', 'y', 'x', x=2.5)",
+           "A = L^TableValue('Table 1', 2, 'x')", "L = 3"});
+  ASSERT_NE(EquationOnLine(4), nullptr) << GetMessageText(ErrorNumber);
+  SetUnits("x", "");
+  SetUnits("L", "m");
+  SetUnits("A", "m^2");
+  EXPECT_EQ(Check(4), 0) << ErrorText;
+  SetUnits("A", "m");
+  EXPECT_EQ(Check(4), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of A [m] and (L)^2 [m^2] are inconsistent.");
+  DestroyTableWindow(tkParametric);
+  ErrorText.clear();
+  EXPECT_EQ(Check(3), 304);
+  EXPECT_EQ(MessageParams[1], "Parametric");
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// An integral carries the product of its integrand's and its variable's units.
+TEST_F(UnitsCheckTest, AnIntegralMultipliesByItsVariablesUnits) {
+  const TUnitCase cases[] = {
+      {"limits", {"v = 2", "x = Integral(v, t, 0, 10)"}, {{"v", "m/s"}, {"t", "s"}, {"x", "m"}}, 2, 0, 0, ""},
+      {"limits, factor", {"v = 2", "x = Integral(v, t, 0, 10)"}, {{"v", "m/s"}, {"t", "s"}, {"x", "km"}}, 2, 0, 100,
+       "The units of x [km] and Integral(v,t) [(m/s) * s] differ by a factor of 1000."},
+      {"step", {"v = 2", "x = Integral(v, t, 0, 10, 0.5)"}, {{"v", "m/s"}, {"t", "min"}, {"x", "m"}}, 2, 0, 100,
+       "The units of x [m] and Integral(v,t) [(m/s) * min] differ by a factor of 0.01667."},
+      {"sum integrand", {"v = 2", "w = 1", "x = Integral(v + w, t, 0, 10)"},
+       {{"v", "m"}, {"w", "m"}, {"t", "s"}, {"x", "m"}}, 3, 0, 100,
+       "The dimensions of x [m] and Integral(v+w,t) [m * s] are inconsistent."},
+      {"no integrand units", {"x = Integral(3, t, 0, 10)"}, {{"t", "s"}, {"x", "s"}}, 1, 0, 0, ""},
+      {"no variable units", {"v = 2", "x = Integral(v, t, 0, 10)"}, {{"v", "kg"}, {"x", "kg"}}, 2, 0, 0, ""},
+      {"an added term", {"x0 = 1", "v = 2", "x = x0 + Integral(v, t, 0, 10)"},
+       {{"x0", "m"}, {"v", "m/s"}, {"t", "h"}, {"x", "m"}}, 3, 0, 100,
+       "The units of x0 [m] and Integral(v,t) [(m/s) * h] differ by a factor of 0.0002778."},
+  };
+  for (const TUnitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Solve(c.lines);
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+    for (const auto& [name, units] : c.units) SetUnits(name, units);
+    EXPECT_EQ(Check(c.line), c.status) << ErrorText;
+    if (c.status == 100) EXPECT_EQ(ErrorText, c.text);
+  }
+  // The form without limits integrates over the runs of a Parametric column.
+  Solve({"t = 1"});
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("t"))};
+  TTableWindow* window = SetUpTable(tkParametric, 3, 1);
+  ASSERT_NE(window, nullptr);
+  for (int32_t r = 1; r <= 3; ++r) FindColumn(window->Columns(), 1)->Values[static_cast<size_t>(r - 1)] = r;
+  Compile({"v = 2", "x = Integral(v, t)"});
+  SetUnits("v", "m/s");
+  SetUnits("t", "s");
+  SetUnits("x", "s");
+  EXPECT_EQ(Check(2), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of x [s] and Integral(v,t) [(m/s) * s] are inconsistent.");
+  DestroyTableWindow(tkParametric);
 }
 
 }  // namespace
