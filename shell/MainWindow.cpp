@@ -25,6 +25,8 @@
 #include "platform/PlatformServices.h"
 #include "platform/SystemSettings.h"
 #include "properties/steam/SteamCore.h"
+#include "shell/FatalError.h"
+#include "shell/ModelFileCalls.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
 
@@ -133,6 +135,8 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   DDEPlaying = false;
   UnloadingLibraries = false;
   TempFileName.clear();
+  if (!FatalErrorLinks.saveModel)
+    FatalErrorLinks.saveModel = [](const std::string& path) { return SaveModel(path, false, false, false); };
   ManualAvailable = IsOrdinaryFile(ProgramFile("KUV_MANUAL.PDF")) && DesktopOpenerAvailable();
   if (TMenuItemRec* manual = FindMenuItem(Menu, "KUVManual1")) manual->Built = ManualAvailable;
   return true;
@@ -176,11 +180,6 @@ TIdleOutput TKUV_D::Idle(TIdleInput in, int32_t frameActiveSlot) {
   DoingCalcsMenuControl();
   DDEPlaying = false;
   return out;
-}
-
-bool TKUV_D::CanClear() {
-  if (ModelSaved) return true;
-  return ShowAlert(GetMessageText(kMsgDiscardChanges), akWarningOKCancel, true) == mrOK;
 }
 
 void TKUV_D::Exit1Click() {

@@ -102,7 +102,7 @@ TEST_F(StartupTest, NoToAnotherCopyEndsBeforeAnyWindowShows) {
 }
 
 TEST_F(StartupTest, CtrlHeldOpensWithoutCompiling) {
-  view.ctrl = true;
+  view.ctrl = platform().ctrlDown = true;
   EXPECT_TRUE(Start({folder / "pump.txt"}).RunLoop);
   EXPECT_EQ(MemoryEditor().Text(), "x = 2*y\r\ny = 3\r\n");
   EXPECT_FALSE(CompiledCurrent);
