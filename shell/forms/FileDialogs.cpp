@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/ProgramState.h"
@@ -37,10 +38,11 @@ std::vector<TFilterEntry> FilterEntries(const std::string& filter) {
   return entries;
 }
 
-// Dialog units of the panel font: a quarter of the average character width
-// across, an eighth of the character height down.
+// Dialog units of the panel font: a quarter of the mean width of the 52
+// letters across, an eighth of the character height down.
 QRect DialogUnitsToPixels(const QFontMetrics& fm, int x, int y, int w, int h) {
-  const int cx = fm.averageCharWidth(), cy = fm.height();
+  const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const int cx = (fm.horizontalAdvance(letters) / 26 + 1) / 2, cy = fm.height();
   return QRect(x * cx / 4, y * cy / 8, w * cx / 4, h * cy / 8);
 }
 
@@ -79,15 +81,18 @@ bool TQtFileDialogs::Run(TFileDialogRec& d) {
     dialog.selectFile(proposed);
   }
 
-  std::vector<QCheckBox*> boxes;
   if (!d.CheckBoxes.empty()) {
     auto* panel = new QWidget(&dialog);
     const QFontMetrics fm(panel->font());
-    panel->setFixedSize(DialogUnitsToPixels(fm, 0, 0, d.PanelWidth, d.PanelHeight).size());
+    QSize panelSize = DialogUnitsToPixels(fm, 0, 0, d.PanelWidth, d.PanelHeight).size();
     for (TDialogCheckBoxRec& rec : d.CheckBoxes) {
       auto* box = new QCheckBox(QtFromWin1252(rec.Caption), panel);
       box->setObjectName(QString("CheckBox%1").arg(rec.Id));
-      box->setGeometry(DialogUnitsToPixels(fm, rec.X, rec.Y, rec.Width, rec.Height));
+      QRect place = DialogUnitsToPixels(fm, rec.X, rec.Y, rec.Width, rec.Height);
+      // A wider screen font than the template's still shows the whole caption.
+      place.setWidth(std::max(place.width(), box->sizeHint().width()));
+      box->setGeometry(place);
+      panelSize = panelSize.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
       box->setChecked(rec.Checked);
       const int32_t id = rec.Id;
       QObject::connect(box, &QCheckBox::toggled, &dialog, [&d, id](bool on) {
@@ -96,8 +101,8 @@ bool TQtFileDialogs::Run(TFileDialogRec& d) {
         }
         if (d.CheckBoxClicked) d.CheckBoxClicked(id, on);
       });
-      boxes.push_back(box);
     }
+    panel->setFixedSize(panelSize);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
     }

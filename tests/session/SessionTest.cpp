@@ -5,13 +5,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTimer>
 #include <QPixmap>
 #include <QScreen>
 
+#include <filesystem>
+
+#include "core/Preferences.h"
+#include "core/PreferencesFile.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "results/forms/SolutionForm.h"
+#include "shell/ModelFileRules.h"
+#include "shell/SaveDialog.h"
+#include "shell/forms/FileDialogs.h"
 #include "support/FakeFrame.h"
 #include "support/WindowTest.h"
 
@@ -88,6 +98,94 @@ TEST_F(SessionTest, ADebugWindowAndTheFormatDialogOnScreen) {
     dialog->close();
   });
   solution->OpenFormatDialog({FindVariable("a"), 0, nullptr, ""});
+}
+
+// Types `name` into the file dialog that is up and confirms it.
+void ChooseInFileDialog(const QString& name) {
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  ASSERT_NE(dialog, nullptr);
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, name);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  TQtFileDialogs fileDialogs;
+  InstallFileDialogs(&fileDialogs);
+  const std::string example = folder / "PumpAndPipe.txt";
+  std::filesystem::copy_file(std::string(OMBREL_EXAMPLES_DIR) + "/PumpAndPipe.txt", example);
+  PreferenceFolders = {folder.path(), "", ""};
+  RecentFiles.clear();
+
+  // File/Open: the dialog starts in the default folder; the name is typed.
+  QTimer::singleShot(300, [] { ChooseInFileDialog("PumpAndPipe.txt"); });
+  frame()->Action("Open1")->trigger();
+  QTest::qWait(100);
+  EXPECT_EQ(main->ModelFileName, example);
+  EXPECT_TRUE(CompiledCurrent);
+  EXPECT_EQ(frame()->windowTitle().toStdString(), "KUV:  " + example);
+
+  // One line changed as a user changes it, then Ctrl+S. (With no window
+  // manager on the display, the frame is made active again by hand.)
+  frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+  const std::string before = editor()->Text();
+  const size_t at = before.find("eta = 0.7 ");
+  ASSERT_NE(at, std::string::npos);
+  editor()->SetSelection(static_cast<int32_t>(at), 9);
+  QTest::keyClicks(editor(), "eta = 0.65");
+  EXPECT_FALSE(ModelSaved);
+  QTest::keyClick(frame(), Qt::Key_S, Qt::ControlModifier);
+  QTest::qWait(100);
+  EXPECT_TRUE(ModelSaved);
+
+  // Save As, photographed with its panel, to a second name.
+  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  const QString shot = QString(OMBREL_SCREENSHOT_DIR) + "/session-save-dialog.png";
+  QTimer::singleShot(400, [this, shot] {
+    EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot, "PNG"));
+    ChooseInFileDialog("PumpCopy.txt");
+  });
+  frame()->Action("SaveAs1")->trigger();
+  QTest::qWait(100);
+  const std::string copy = folder / "PumpCopy.txt";
+  EXPECT_EQ(main->ModelFileName, copy);
+
+  // New (No to keeping the text file as a model), then the copy again from the recent files.
+  platform().answers = {mrNo};
+  frame()->Action("New1")->trigger();
+  QTest::qWait(100);
+  EXPECT_EQ(editor()->Text(), "");
+  QAction* recent = nullptr;
+  for (QAction* top : frame()->menuBar()->actions()) {
+    if (top->text() != "&File") continue;
+    for (QAction* a : top->menu()->actions())
+      if (a->text().startsWith("1. ")) recent = a;
+  }
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->text().toStdString(), "1. " + copy);
+  recent->trigger();
+  QTest::qWait(100);
+  EXPECT_EQ(main->ModelFileName, copy);
+  EXPECT_NE(editor()->Text().find("eta = 0.65"), std::string::npos);
+  EXPECT_EQ(editor()->Text().find("eta = 0.7 "), std::string::npos);
+
+  // The dialog with the purge box too, as a model with many unused variables gets it.
+  TMySaveDialog purge("PURGEVARS", 120);
+  purge.Dialog.Filter = kSaveDialogFilter;
+  purge.Dialog.InitialDir = folder.path();
+  const QString purgeShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-save-purge.png";
+  QTimer::singleShot(400, [this, purgeShot] {
+    EXPECT_TRUE(frame()->screen()->grabWindow(0).save(purgeShot, "PNG"));
+    QApplication::activeModalWidget()->close();
+  });
+  EXPECT_FALSE(purge.Execute());
+  InstallFileDialogs(nullptr);
 }
 
 }  // namespace
