@@ -173,6 +173,8 @@ void TKUV_D::MarkChanged() { ModelSaved = false; }
 
 TIdleOutput TKUV_D::Idle(TIdleInput in, int32_t frameActiveSlot) {
   if (frameActiveSlot != cwNone) ActiveChildWindow = frameActiveSlot;
+  // Complex mode follows the compiled text; the caption follows it here.
+  setCaption();
   in.FrontTag = ActiveChildWindow;
   TIdleOutput out = IdleRules(in);
   if (!out.Updated) return out;

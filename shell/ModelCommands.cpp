@@ -89,23 +89,30 @@ int32_t CountUnusedVariables() {
   return count - used;
 }
 
-void ApplyNoUnitCheckLines(const std::string& numbers) {
+std::vector<int32_t> NoUnitCheckNumbers(const std::string& numbers) {
+  std::vector<int32_t> lines;
   size_t pos = 0;
   for (;;) {
     while (pos < numbers.size() && numbers[pos] == ' ') ++pos;
-    if (pos >= numbers.size()) return;
+    if (pos >= numbers.size()) return lines;
     size_t end = numbers.find(' ', pos);
     if (end == std::string::npos) end = numbers.size();
-    if (end - pos > kLineNumberDigits) return;
+    if (end - pos > kLineNumberDigits) return lines;
     int32_t line = 0;
     const char* first = numbers.data() + pos;
     const char* last = numbers.data() + end;
     const std::from_chars_result r = std::from_chars(first, last, line);
-    if (r.ec != std::errc() || r.ptr != last) return;
+    if (r.ec != std::errc() || r.ptr != last) return lines;
+    lines.push_back(line);
+    pos = end;
+  }
+}
+
+void ApplyNoUnitCheckLines(const std::vector<int32_t>& lines) {
+  for (int32_t line : lines) {
     TEquationRec* eq = CompiledEquationOnLine(line);
     if (!eq) return;
     eq->CheckUnitsFlag = 0;
-    pos = end;
   }
 }
 
@@ -272,7 +279,7 @@ void TKUV_D::FixNoUnitCheckInfo() {
     EquationWindow.LastTextLength = editor.TextLength();
     // Anywhere but at the end, the later equations' places moved.
     if (close + 1 != text.size()) CompiledCurrent = false;
-    ApplyNoUnitCheckLines(numbers);
+    ApplyNoUnitCheckLines(NoUnitCheckNumbers(numbers));
   }
   ModelSaved = true;
   editor.SetSelection(0, 0);

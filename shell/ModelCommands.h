@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ombrel {
 
@@ -12,10 +13,12 @@ namespace ombrel {
 // table's columns use.
 int32_t CountUnusedVariables();
 
-// Turns unit checking off for the compiled equation on each line the
-// blank-separated numbers give, in order; the first number that is no line
-// of a compiled equation (or no number) ends the list.
-void ApplyNoUnitCheckLines(const std::string& numbers);
+// The line numbers of a no-unit-check directive's blank-separated list, up
+// to the first entry that is no number.
+std::vector<int32_t> NoUnitCheckNumbers(const std::string& numbers);
+// Turns unit checking off for the compiled equation on each line, in order;
+// the first line that holds no compiled equation ends the list.
+void ApplyNoUnitCheckLines(const std::vector<int32_t>& lines);
 
 // The open and merge dialogs as the File menu shows them.
 extern const char* const kOpenDialogFilter;

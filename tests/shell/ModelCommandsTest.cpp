@@ -537,7 +537,10 @@ TEST_F(ModelCommandsTest, TheCaptionChangesOnlyWhenItsTextDoes) {
   MainProgramUnit()->ComplexMode = 1;
   main.setCaption();
   EXPECT_EQ(view.captions.back(), "KUV:  " + (folder / "pump.KUV") + " -  (Complex Mode)");
+  // A compile that leaves complex mode: the next idle pass says so.
   MainProgramUnit()->ComplexMode = 0;
+  main.Idle(TIdleInput(), cwNone);
+  EXPECT_EQ(view.captions.back(), "KUV:  " + (folder / "pump.KUV"));
 }
 
 TEST_F(ModelCommandsTest, ExitAsksTheSameQuestion) {
