@@ -13,6 +13,7 @@
 #include "core/ModelReset.h"
 #include "core/ProgramInit.h"
 #include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
 #include "shell/MainWindow.h"
 #include "shell/PlainTextModel.h"
@@ -71,7 +72,18 @@ TEST_F(StartupTest, AModelFileIsOpenedAndCompiledQuietly) {
   EXPECT_EQ(ErrorNumber, 0);
   EXPECT_TRUE(shown().empty());  // the quiet compile shows nothing
   EXPECT_EQ(main.ModelFileName, folder / "pump.txt");
+  EXPECT_EQ(main.CaptionText, "KUV:  " + (folder / "pump.txt"));
   EXPECT_EQ(InstanceName, "KUV");
+}
+
+TEST_F(StartupTest, TheFirstModelsUnitCheckDirectiveIsApplied) {
+  std::ofstream(folder / "nc.txt", std::ios::binary) << "a = 1\r\nb = 2 [m]\r\n{$NC$ 2 }";
+  EXPECT_TRUE(Start({folder / "nc.txt"}).RunLoop);
+  EXPECT_EQ(MemoryEditor().Text(), "a = 1\r\nb = 2 [m]\r\n");
+  const TEquationRec* first = MainProgramUnit()->FirstEquation;
+  ASSERT_TRUE(first && first->Next);
+  EXPECT_EQ(first->CheckUnitsFlag, 1);
+  EXPECT_EQ(first->Next->CheckUnitsFlag, 0);
 }
 
 TEST_F(StartupTest, AModelWithAnErrorOpensQuietlyWithTheSelectionAtItsStart) {
