@@ -338,6 +338,18 @@ TEST_F(ModelCommandsTest, RecentFileItems) {
   EXPECT_EQ(RecentFiles, (std::vector<std::string>{pump, other}));
 }
 
+TEST_F(ModelCommandsTest, ARecentFileIsTheOneChosenThoughSaveAsMovedTheList) {
+  std::vector<std::string> files;
+  for (int i = 1; i <= 6; ++i) files.push_back(Write("r" + std::to_string(i) + ".txt", "r = " + std::to_string(i)));
+  RecentFiles = files;
+  Type("x = 1");  // untitled and changed: Yes saves it through Save As
+  platform().answers = {mrYes};
+  Answer(folder / "new.txt");
+  main.OpenFileItem(2);  // r3.txt; the save drops r1.txt from the front
+  EXPECT_EQ(main.ModelFileName, folder / "r3.txt");
+  EXPECT_EQ(MemoryEditor().Text(), "r = 3");
+}
+
 TEST_F(ModelCommandsTest, NewAsksThenEmptiesEverything) {
   Type("x = 1");
   main.ModelFileName = folder / "pump.txt";
