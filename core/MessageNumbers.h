@@ -235,7 +235,6 @@ constexpr int32_t kErrTemperatureScale = 496;
 constexpr int32_t kErrConvertTempArguments = 497;
 // A warning shown in a box; no error is set.
 constexpr int32_t kMsgTemperatureDifference = 499;
-constexpr int32_t kMsgSaveItemCaption = 501;
 constexpr int32_t kMsgOpenMacroLine = 502;
 constexpr int32_t kMsgMergeMacroLine = 503;
 constexpr int32_t kMsgComplexModeCaption = 505;
@@ -247,6 +246,17 @@ constexpr int32_t kMsgModelFileChanged = 511;
 constexpr int32_t kMsgFileChangedCaption = 512;
 constexpr int32_t kMsgLastIterationValues = 514;
 constexpr int32_t kMsgRecentFileGone = 515;
+// Model files.
+constexpr int32_t kMsgTooManyStoredVariables = 397;
+constexpr int32_t kMsgOldPlotNotRead = 398;
+constexpr int32_t kMsgSaveMenuCaption = 501;
+constexpr int32_t kMsgNewerFileVersion = 561;
+constexpr int32_t kErrUncertaintyRead = 636;
+constexpr int32_t kMsgFormNotAvailable = 870;
+constexpr int32_t kMsgDamagedModelFile = 871;
+constexpr int32_t kMsgOldPlotsLost = 872;
+constexpr int32_t kMsgWorkingFolderQuestion = 873;
+constexpr int32_t kMsgFormNotReadable = 874;
 constexpr int32_t kErrDefaultsMissing = 560;
 constexpr int32_t kErrStringVal = 562;
 constexpr int32_t kErrStringValSyntax = 563;
@@ -319,8 +329,6 @@ constexpr int32_t kMsgSettingOutOfRange = 814;
 constexpr int32_t kMsgNoHelpInstalled = 830;
 constexpr int32_t kMsgCrashNotSaved = 832;
 constexpr int32_t kMsgMacrosNotBuilt = 833;
-// Ours: a model saved in a form this version cannot write yet.
-constexpr int32_t kMsgFormNotWritable = 901;
 // Ours: a table too large for the 16-bit counts of a stored table.
 constexpr int32_t kErrTableTooLargeToStore = 840;
 // Ours: a text lookup file whose counts promise more than it holds.

@@ -21,12 +21,12 @@
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
 #include "equations/SearchDialogs.h"
+#include "files/ModelFiles.h"
 #include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemSettings.h"
 #include "properties/steam/SteamCore.h"
 #include "shell/FatalError.h"
-#include "shell/ModelFileCalls.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
 
@@ -135,8 +135,9 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   DDEPlaying = false;
   UnloadingLibraries = false;
   TempFileName.clear();
+  InstallModelFileLinks();
   if (!FatalErrorLinks.saveModel)
-    FatalErrorLinks.saveModel = [](const std::string& path) { return SaveModel(path, false, false, false); };
+    FatalErrorLinks.saveModel = [](const std::string& path) { return SaveModelFile(path, false, false, false); };
   ManualAvailable = IsOrdinaryFile(ProgramFile("KUV_MANUAL.PDF")) && DesktopOpenerAvailable();
   if (TMenuItemRec* manual = FindMenuItem(Menu, "KUVManual1")) manual->Built = ManualAvailable;
   return true;

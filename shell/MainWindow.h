@@ -49,7 +49,7 @@ class TKUV_D {
 
   // Fields.
   bool Calculating = false;
-  std::string ModelFileName;
+  // The open model's path is the model files' ModelFileName.
   std::string TempFileName;
   // The caption last given to the window (255).
   std::string CaptionText;

@@ -17,10 +17,11 @@
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
+#include "files/ModelFileState.h"
+#include "files/ModelFiles.h"
 #include "platform/FileDialogs.h"
 #include "platform/PlatformServices.h"
 #include "shell/MainWindow.h"
-#include "shell/ModelFileCalls.h"
 #include "shell/ModelFileRules.h"
 #include "shell/SaveDialog.h"
 
@@ -158,16 +159,15 @@ void TKUV_D::ReadaFile(const std::string& name) {
   DeleteTempFile();
   ModelFileName = name;
   if (MacroRecording) AppendMacroLine(GetMessageText(kMsgOpenMacroLine) + ModelFileName);
-  const bool read = ReadModel(false, ModelFileName);
-  // A file that could not be read leaves an untitled model, so that no Save
-  // writes the part that was read over it.
-  if (!read) ModelFileName.clear();
+  // A file that could not be read, or only in part, leaves the model untitled.
+  ReadModelFile(false, std::string(name));
+  const bool read = !ModelFileName.empty();
   if (!CtrlHeld()) DoDiagramUpdate();
   if (view_) view_->FitEquationsWindow();
   ModelSaved = true;
   if (read) NoteOpenedModel(RecentFiles, ModelFileName, Preferences.RecentFileCount);
   setCaption();
-  SetSaveItemCaption(*this, read ? GetMessageText(kMsgSaveItemCaption) + ModelFileName : kSaveItemDesignCaption);
+  SetSaveItemCaption(*this, read ? GetMessageText(kMsgSaveMenuCaption) + ModelFileName : kSaveItemDesignCaption);
   FixFileNameList();
   EquationsEditor().ClearUndo();
 }
@@ -257,7 +257,7 @@ void TKUV_D::Merge1Click() {
     if (MacroRecording)
       AppendMacroLine(GetMessageText(kMsgMergeMacroLine) + file + "  /" + std::to_string(EquationsEditor().SelStart()));
     if (const std::string folder = ModelFolder(file); !folder.empty()) AddSearchFolder(folder);
-    ReadModel(true, file);
+    ReadModelFile(true, file);
   }
   ModelSaved = false;
 }
@@ -279,15 +279,17 @@ void TKUV_D::FixNoUnitCheckInfo() {
     EquationWindow.LastTextLength = editor.TextLength();
     // Anywhere but at the end, the later equations' places moved.
     if (close + 1 != text.size()) CompiledCurrent = false;
-    ApplyNoUnitCheckLines(NoUnitCheckNumbers(numbers));
+    NoUnitCheckLines = NoUnitCheckNumbers(numbers);
   }
+  // A model file's directive left the text as it was read.
+  ApplyNoUnitCheckLines(NoUnitCheckLines);
   ModelSaved = true;
   editor.SetSelection(0, 0);
 }
 
 bool TKUV_D::Save1Click() {
   if (ModelFileName.empty()) return SaveAs1Click();
-  return SaveModel(ModelFileName, false, false, false);
+  return SaveModelFile(ModelFileName, false, false, false);
 }
 
 bool TKUV_D::SaveAs1Click() {
@@ -307,10 +309,10 @@ bool TKUV_D::SaveAs1Click() {
   const std::string path = d.FileName;
   if (const std::string folder = ModelFolder(path); !folder.empty()) AddSearchFolder(folder);
   // A failed save keeps the name, the caption and the list as they were.
-  if (!SaveModel(path, save.OldFormat, save.PurgeVariables, false)) return false;
+  if (!SaveModelFile(path, save.OldFormat, save.PurgeVariables, false)) return false;
   ModelFileName = path;
   setCaption();
-  SetSaveItemCaption(*this, GetMessageText(kMsgSaveItemCaption) + path);
+  SetSaveItemCaption(*this, GetMessageText(kMsgSaveMenuCaption) + path);
   NoteSavedAsModel(RecentFiles, path);
   FixFileNameList();
   return true;

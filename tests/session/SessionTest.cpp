@@ -13,10 +13,13 @@
 #include <QScreen>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/Preferences.h"
 #include "core/PreferencesFile.h"
 #include "core/ProgramUnits.h"
+#include "files/ModelFiles.h"
 #include "core/VariableIndex.h"
 #include "results/forms/SolutionForm.h"
 #include "shell/ModelFileRules.h"
@@ -100,6 +103,11 @@ TEST_F(SessionTest, ADebugWindowAndTheFormatDialogOnScreen) {
   solution->OpenFormatDialog({FindVariable("a"), 0, nullptr, ""});
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Types `name` into the file dialog that is up and confirms it.
 void ChooseInFileDialog(const QString& name) {
   auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -126,7 +134,7 @@ TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
   QTimer::singleShot(300, [] { ChooseInFileDialog("PumpAndPipe.txt"); });
   frame()->Action("Open1")->trigger();
   QTest::qWait(100);
-  EXPECT_EQ(main->ModelFileName, example);
+  EXPECT_EQ(ModelFileName, example);
   EXPECT_TRUE(CompiledCurrent);
   EXPECT_EQ(frame()->windowTitle().toStdString(), "KUV:  " + example);
 
@@ -144,20 +152,20 @@ TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
   QTest::qWait(100);
   EXPECT_TRUE(ModelSaved);
 
-  // Save As, photographed with its panel, to a second name.
+  // Save As, photographed with its panel, to a binary model file.
   QDir().mkpath(OMBREL_SCREENSHOT_DIR);
   const QString shot = QString(OMBREL_SCREENSHOT_DIR) + "/session-save-dialog.png";
   QTimer::singleShot(400, [this, shot] {
     EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot, "PNG"));
-    ChooseInFileDialog("PumpCopy.txt");
+    ChooseInFileDialog("PumpCopy.KUV");
   });
   frame()->Action("SaveAs1")->trigger();
   QTest::qWait(100);
-  const std::string copy = folder / "PumpCopy.txt";
-  EXPECT_EQ(main->ModelFileName, copy);
+  const std::string copy = folder / "PumpCopy.KUV";
+  EXPECT_EQ(ModelFileName, copy);
+  EXPECT_EQ(FileText(copy).substr(1, 6), "X6.927");
 
-  // New (No to keeping the text file as a model), then the copy again from the recent files.
-  platform().answers = {mrNo};
+  // New asks nothing of a saved model file; then the copy again from the recent files.
   frame()->Action("New1")->trigger();
   QTest::qWait(100);
   EXPECT_EQ(editor()->Text(), "");
@@ -171,9 +179,10 @@ TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
   EXPECT_EQ(recent->text().toStdString(), "1. " + copy);
   recent->trigger();
   QTest::qWait(100);
-  EXPECT_EQ(main->ModelFileName, copy);
+  EXPECT_EQ(ModelFileName, copy);
   EXPECT_NE(editor()->Text().find("eta = 0.65"), std::string::npos);
   EXPECT_EQ(editor()->Text().find("eta = 0.7 "), std::string::npos);
+  EXPECT_TRUE(shown().empty());
 
   // The dialog with the purge box too, as a model with many unused variables gets it.
   TMySaveDialog purge("PURGEVARS", 120);

@@ -3,6 +3,7 @@
 // with their dialog, the no-unit-check directive and the caption.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,8 +17,10 @@
 #include "core/PreferencesFile.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "files/ModelFiles.h"
 #include "core/WindowLinks.h"
 #include "platform/FileDialogs.h"
+#include "shell/FatalError.h"
 #include "shell/MainWindow.h"
 #include "shell/ModelCommands.h"
 #include "shell/ModelFileRules.h"
@@ -44,6 +47,13 @@ std::string FileText(const std::string& path) {
   return s.str();
 }
 
+// The header a binary model file begins with: a length byte, then the mode
+// letter and the version, in 16 bytes.
+bool IsBinaryModel(const std::string& path) {
+  const std::string bytes = FileText(path);
+  return bytes.size() > 16 && bytes[0] == 6 && bytes.compare(1, 6, "X6.927") == 0;
+}
+
 class ModelCommandsTest : public testing::StartedEngineTest {
  protected:
   void SetUp() override {
@@ -56,6 +66,7 @@ class ModelCommandsTest : public testing::StartedEngineTest {
     main.AttachView(&view);
     ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
     frame.exists = {cwEquations};
+    ModelFileName.clear();
     ModelSaved = true;
     RecentFiles.clear();
     Preferences.RecentFileCount = 8;
@@ -187,10 +198,10 @@ TEST(SaveDialogTest, TemplatesAndCheckBoxes) {
 }
 
 TEST_F(ModelCommandsTest, AnUnchangedModelFileGoesWithoutAQuestion) {
-  main.ModelFileName = folder / "pump.KUV";
+  ModelFileName = folder / "pump.KUV";
   ModelSaved = true;
   EXPECT_TRUE(main.CanClear());
-  main.ModelFileName = folder / "pump.kuv";  // the extension in any case
+  ModelFileName = folder / "pump.kuv";  // the extension in any case
   EXPECT_TRUE(main.CanClear());
   EXPECT_TRUE(shown().empty());
 }
@@ -209,7 +220,7 @@ TEST_F(ModelCommandsTest, TheQuestionNamesTheModel) {
       {"pump.KUV", false, "File " + (folder / "pump.KUV") + " has changed.  Save?"},
   };
   for (const Case& c : cases) {
-    main.ModelFileName = *c.model ? folder / c.model : "";
+    ModelFileName = *c.model ? folder / c.model : "";
     ModelSaved = c.saved;
     MemoryEditor().SetText("x = 1");
     platform().answers = {mrCancel};
@@ -219,7 +230,7 @@ TEST_F(ModelCommandsTest, TheQuestionNamesTheModel) {
     EXPECT_EQ(shown().back().caption, "File Changed");
     EXPECT_EQ(shown().back().kind, akQuestionYesNoCancel);
     // Cancel keeps everything.
-    EXPECT_EQ(main.ModelFileName, *c.model ? folder / c.model : "");
+    EXPECT_EQ(ModelFileName, *c.model ? folder / c.model : "");
     EXPECT_EQ(ModelSaved, c.saved);
     EXPECT_EQ(MemoryEditor().Text(), "x = 1");
 
@@ -247,15 +258,37 @@ TEST_F(ModelCommandsTest, YesSavesAndAFailedOrCancelledSaveKeepsTheModel) {
   EXPECT_TRUE(main.CanClear());
   EXPECT_EQ(FileText(folder / "typed.txt"), std::string("{$DS.}x = 1") + '\0');
   EXPECT_TRUE(ModelSaved);
-  EXPECT_EQ(main.ModelFileName, folder / "typed.txt");
+  EXPECT_EQ(ModelFileName, folder / "typed.txt");
+
+  // An unchanged text file: Yes keeps it as a binary model beside it, named
+  // from the file's own extension though its folder holds a dot.
+  std::filesystem::create_directory(folder / "models.v2");
+  const std::string txt = Write("models.v2/pump.txt", "{$DS.}a = 1\r\n");
+  ASSERT_TRUE(ReadModelFile(false, txt));
+  platform().answers = {mrYes};
+  EXPECT_TRUE(main.CanClear());
+  EXPECT_EQ(shown().back().text,
+            "This file has been saved as " + txt + ".  Do you wish to save it as " + (folder / "models.v2/pump.KUV") + "?");
+  EXPECT_TRUE(IsBinaryModel(folder / "models.v2/pump.KUV"));
+  EXPECT_EQ(ModelFileName, folder / "models.v2/pump.KUV");
+  EXPECT_FALSE(IsOrdinaryFile(folder / "models.KUV"));
+
+  // Changed: the same, after 511.
+  Type("b = 2");
+  ModelFileName = folder / "pump.txt";
+  platform().answers = {mrYes};
+  EXPECT_TRUE(main.CanClear());
+  EXPECT_EQ(shown().back().text, "File " + (folder / "pump.txt") + " has changed.  Save?");
+  EXPECT_TRUE(IsBinaryModel(folder / "pump.KUV"));
+  EXPECT_TRUE(ModelSaved);
 
   // A save that fails: the model stays, changed, under its old name.
-  main.ModelFileName = folder / "gone/pump.txt";
+  ModelFileName = folder / "gone/pump.txt";
   Type("x = 2");
   platform().answers = {mrYes};
   EXPECT_FALSE(main.CanClear());
   EXPECT_FALSE(ModelSaved);
-  EXPECT_EQ(main.ModelFileName, folder / "gone/pump.txt");
+  EXPECT_EQ(ModelFileName, folder / "gone/pump.txt");
 }
 
 TEST_F(ModelCommandsTest, OpenReadsCompilesAndNotesTheFile) {
@@ -267,7 +300,7 @@ TEST_F(ModelCommandsTest, OpenReadsCompilesAndNotesTheFile) {
   EXPECT_EQ(dialogs.shown[0].Title, "Open KUV file");
   EXPECT_EQ(dialogs.shown[0].InitialDir, folder.path());
   EXPECT_EQ(MemoryEditor().Text(), "x = 2*y\r\ny = 3\r\n");
-  EXPECT_EQ(main.ModelFileName, pump);
+  EXPECT_EQ(ModelFileName, pump);
   EXPECT_TRUE(ModelSaved);
   EXPECT_TRUE(CompiledCurrent);
   EXPECT_EQ(RecentFiles, std::vector<std::string>{pump});
@@ -299,7 +332,7 @@ TEST_F(ModelCommandsTest, AFailedOpenNamesTheFileAndLeavesAnUntitledModel) {
   main.Open1Click();
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_EQ(shown()[0].text, "File " + missing + " was not found.");
-  EXPECT_EQ(main.ModelFileName, "");
+  EXPECT_EQ(ModelFileName, "");
   EXPECT_TRUE(RecentFiles.empty());
   EXPECT_EQ(view.captions.back(), "KUV:  ");
 }
@@ -328,13 +361,13 @@ TEST_F(ModelCommandsTest, RecentFileItems) {
   EXPECT_EQ(shown()[1].kind, akWarningOK);
   EXPECT_EQ(platform().beeps, 1);
   EXPECT_EQ(RecentFiles, (std::vector<std::string>{other, pump}));
-  EXPECT_EQ(main.ModelFileName, pump);
+  EXPECT_EQ(ModelFileName, pump);
   EXPECT_EQ(MemoryEditor().Text(), "x = 2*y\r\ny = 3\r\n");
 
   // An older entry moves to the front of the menu.
   platform().answers = {mrNo};
   main.OpenFileItem(0);
-  EXPECT_EQ(main.ModelFileName, other);
+  EXPECT_EQ(ModelFileName, other);
   EXPECT_EQ(RecentFiles, (std::vector<std::string>{pump, other}));
 }
 
@@ -346,13 +379,13 @@ TEST_F(ModelCommandsTest, ARecentFileIsTheOneChosenThoughSaveAsMovedTheList) {
   platform().answers = {mrYes};
   Answer(folder / "new.txt");
   main.OpenFileItem(2);  // r3.txt; the save drops r1.txt from the front
-  EXPECT_EQ(main.ModelFileName, folder / "r3.txt");
+  EXPECT_EQ(ModelFileName, folder / "r3.txt");
   EXPECT_EQ(MemoryEditor().Text(), "r = 3");
 }
 
 TEST_F(ModelCommandsTest, NewAsksThenEmptiesEverything) {
   Type("x = 1");
-  main.ModelFileName = folder / "pump.txt";
+  ModelFileName = folder / "pump.txt";
   main.TempFileName = Write("~pump.txt", "autosaved");
   platform().answers = {mrCancel};
   main.New1Click();
@@ -362,7 +395,7 @@ TEST_F(ModelCommandsTest, NewAsksThenEmptiesEverything) {
   platform().answers = {mrNo};
   main.New1Click();
   EXPECT_EQ(MemoryEditor().Text(), "");
-  EXPECT_EQ(main.ModelFileName, "");
+  EXPECT_EQ(ModelFileName, "");
   EXPECT_EQ(main.TempFileName, "");
   EXPECT_FALSE(IsOrdinaryFile(folder / "~pump.txt"));
   EXPECT_TRUE(ModelSaved);
@@ -437,6 +470,43 @@ TEST_F(ModelCommandsTest, ALongDirectiveIsReadWhole) {
   EXPECT_EQ(off, lines);
 }
 
+TEST_F(ModelCommandsTest, UnitChecksSwitchedOffComeBackFromAModelFile) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "v" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+  Type(text);
+  EnsureCompiled(true);
+  ASSERT_TRUE(CompiledCurrent);
+  auto off = [&](std::vector<int32_t> lines) {
+    for (TEquationRec* e = MainProgramUnit()->FirstEquation; e; e = e->Next)
+      e->CheckUnitsFlag = std::find(lines.begin(), lines.end(), e->Line) == lines.end();
+  };
+  auto offLines = [&] {
+    std::vector<int32_t> lines;
+    for (const TEquationRec* e = MainProgramUnit()->FirstEquation; e; e = e->Next)
+      if (!e->CheckUnitsFlag) lines.push_back(e->Line);
+    return lines;
+  };
+  off({3, 7});
+  Answer(folder / "nc.KUV");
+  ASSERT_TRUE(main.SaveAs1Click());
+  EXPECT_EQ(MemoryEditor().Text(), text);  // the directive is in the file only
+  main.OpenFileName(folder / "nc.KUV");
+  EXPECT_EQ(MemoryEditor().Text(), text);
+  EXPECT_EQ(offLines(), (std::vector<int32_t>{3, 7}));
+
+  // Every line off: the file lists "1 " to "9 " (18 characters), then two-digit
+  // numbers of 3 characters while the list is shorter than 245: 18 + 3 x 76 =
+  // 246, so lines 1 to 85 come back off.
+  std::vector<int32_t> all;
+  for (int32_t i = 1; i <= 200; ++i) all.push_back(i);
+  off(all);
+  ASSERT_TRUE(main.Save1Click());
+  main.OpenFileName(folder / "nc.KUV");
+  std::vector<int32_t> first85;
+  for (int32_t i = 1; i <= 85; ++i) first85.push_back(i);
+  EXPECT_EQ(offLines(), first85);
+}
+
 TEST_F(ModelCommandsTest, SaveAsOffersThePurgeAboveAHundredUnusedVariables) {
   auto compileWithUnused = [&](int32_t unused) {
     std::string text;
@@ -482,7 +552,7 @@ TEST_F(ModelCommandsTest, SaveAsOffersThePurgeAboveAHundredUnusedVariables) {
 }
 
 TEST_F(ModelCommandsTest, SaveAsStartsFromTheModelsNameAndKind) {
-  main.ModelFileName = "C:\\W\\PUMP.LIB";
+  ModelFileName = "C:\\W\\PUMP.LIB";
   Cancel();
   EXPECT_FALSE(main.SaveAs1Click());
   const TFileDialogRec& d = dialogs.shown.back();
@@ -491,13 +561,25 @@ TEST_F(ModelCommandsTest, SaveAsStartsFromTheModelsNameAndKind) {
   EXPECT_EQ(d.InitialDir, "");  // a named model starts at its own folder
   EXPECT_EQ(d.DefaultExt, "KUV");
   EXPECT_TRUE(d.OverwritePrompt);
-  EXPECT_EQ(main.ModelFileName, "C:\\W\\PUMP.LIB");  // cancelled: nothing changed
+  EXPECT_EQ(ModelFileName, "C:\\W\\PUMP.LIB");  // cancelled: nothing changed
+
+  // A library chosen as PUMP.KUV is written as a binary model.
+  std::filesystem::create_directory(folder / "W");
+  Type("p = 1");
+  ASSERT_TRUE(SaveModelFile(folder / "W/PUMP.LIB", false, false, false));
+  Cancel();
+  main.SaveAs1Click();
+  EXPECT_EQ(dialogs.shown.back().FilterIndex, 2);
+  EXPECT_EQ(dialogs.shown.back().FileName, folder / "W/PUMP");
+  Answer(folder / "W/PUMP.KUV");
+  ASSERT_TRUE(main.SaveAs1Click());
+  EXPECT_TRUE(IsBinaryModel(folder / "W/PUMP.KUV"));
 
   // A name without an extension takes the chosen kind's.
   Type("x = 1");
   dialogs.answers.push_back({true, folder / "typed", 4, {}});
   EXPECT_TRUE(main.SaveAs1Click());
-  EXPECT_EQ(main.ModelFileName, folder / "typed.TXT");
+  EXPECT_EQ(ModelFileName, folder / "typed.TXT");
   EXPECT_TRUE(IsOrdinaryFile(folder / "typed.TXT"));
   EXPECT_EQ(view.captions.back(), "KUV:  " + (folder / "typed.TXT"));
   EXPECT_EQ(FindMenuItem(main.Menu, "Save1")->Caption, "Save " + (folder / "typed.TXT"));
@@ -505,7 +587,7 @@ TEST_F(ModelCommandsTest, SaveAsStartsFromTheModelsNameAndKind) {
 
 TEST_F(ModelCommandsTest, OldFormatAsksFirst) {
   Type("x = 1");
-  main.ModelFileName = folder / "pump.txt";
+  ModelFileName = folder / "pump.txt";
   platform().answers = {mrCancel};
   Answer(folder / "old.KUV", {kOldFormatCheckBox});
   EXPECT_FALSE(main.SaveAs1Click());
@@ -513,19 +595,19 @@ TEST_F(ModelCommandsTest, OldFormatAsksFirst) {
   EXPECT_EQ(shown()[0].text, GetMessageText(642));
   EXPECT_EQ(shown()[0].kind, akWarningOKCancel);
   EXPECT_FALSE(IsOrdinaryFile(folder / "old.KUV"));
-  EXPECT_EQ(main.ModelFileName, folder / "pump.txt");
+  EXPECT_EQ(ModelFileName, folder / "pump.txt");
 }
 
 TEST_F(ModelCommandsTest, AFailedSaveAsChangesNothing) {
   Type("x = 1");
-  main.ModelFileName = folder / "pump.txt";
+  ModelFileName = folder / "pump.txt";
   main.setCaption();
   const size_t captions = view.captions.size();
   Answer(folder / "no/such/folder/pump.txt");
   EXPECT_FALSE(main.SaveAs1Click());
   EXPECT_FALSE(shown().empty());  // the writer said why
   EXPECT_FALSE(ModelSaved);
-  EXPECT_EQ(main.ModelFileName, folder / "pump.txt");
+  EXPECT_EQ(ModelFileName, folder / "pump.txt");
   EXPECT_EQ(view.captions.size(), captions);
   EXPECT_TRUE(RecentFiles.empty());
 }
@@ -542,7 +624,7 @@ TEST_F(ModelCommandsTest, SaveAsKeepsSixRecentFiles) {
 }
 
 TEST_F(ModelCommandsTest, TheCaptionChangesOnlyWhenItsTextDoes) {
-  main.ModelFileName = folder / "pump.KUV";
+  ModelFileName = folder / "pump.KUV";
   main.setCaption();
   main.setCaption();
   ASSERT_EQ(view.captions.size(), 1u);
@@ -553,6 +635,19 @@ TEST_F(ModelCommandsTest, TheCaptionChangesOnlyWhenItsTextDoes) {
   MainProgramUnit()->ComplexMode = 0;
   main.Idle(TIdleInput(), cwNone);
   EXPECT_EQ(view.captions.back(), "KUV:  " + (folder / "pump.KUV"));
+}
+
+TEST_F(ModelCommandsTest, AFatalErrorLeavesTheModelInTheCrashFile) {
+  Type("x = 1");
+  FatalErrorLinks.endProgram = [](int) {};
+  FatalErrorLinks.showBox = [](const std::string&, const std::string&) {};
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  HandleFatalError(kFatalExitStatus);
+  std::filesystem::current_path(before);
+  FatalErrorLinks.endProgram = nullptr;
+  FatalErrorLinks.showBox = nullptr;
+  EXPECT_TRUE(IsBinaryModel(folder / "KUVERROR.KUV"));
 }
 
 TEST_F(ModelCommandsTest, ExitAsksTheSameQuestion) {
