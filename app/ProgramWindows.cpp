@@ -19,6 +19,7 @@
 #include "platform/qt/QtText.h"
 #include "shell/FatalError.h"
 #include "shell/RunningCopies.h"
+#include "shell/forms/FileDialogs.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/WarnMultCopy.h"
 
@@ -92,6 +93,13 @@ void TProgramWindows::CreateChildWindows() {
     }
     eq->ShowHoverHint(hint);
   };
+  frame_->fitEquationsWindow = [eq] {
+    QWidget* client = eq->widget();
+    const int line = eq->Editor->fontMetrics().lineSpacing();
+    if (!client || line <= 0) return;
+    const int height = client->height() / line * line + 8;
+    eq->resize(eq->width(), eq->height() - client->height() + height);
+  };
 }
 
 void TProgramWindows::ShowMainWindow(bool minimised) {
@@ -128,6 +136,8 @@ void InstallWindowLinks() {
     };
   }
   AskAnotherCopy = TWarnMultCopy::Ask;
+  static TQtFileDialogs fileDialogs;
+  InstallFileDialogs(&fileDialogs);
   FatalErrorLinks.showBox = [](const std::string& caption, const std::string& text) {
     QString body = QtFromWin1252(text);
     body.replace('\r', '\n');

@@ -235,8 +235,17 @@ constexpr int32_t kErrTemperatureScale = 496;
 constexpr int32_t kErrConvertTempArguments = 497;
 // A warning shown in a box; no error is set.
 constexpr int32_t kMsgTemperatureDifference = 499;
+constexpr int32_t kMsgOpenMacroLine = 502;
+constexpr int32_t kMsgMergeMacroLine = 503;
+constexpr int32_t kMsgComplexModeCaption = 505;
 constexpr int32_t kMsgMainName = 506;
+// The questions before a model is discarded, and their caption.
+constexpr int32_t kMsgUntitledChanged = 509;
+constexpr int32_t kMsgSaveAsModelFile = 510;
+constexpr int32_t kMsgModelFileChanged = 511;
+constexpr int32_t kMsgFileChangedCaption = 512;
 constexpr int32_t kMsgLastIterationValues = 514;
+constexpr int32_t kMsgRecentFileGone = 515;
 // Model files.
 constexpr int32_t kMsgTooManyStoredVariables = 397;
 constexpr int32_t kMsgOldPlotNotRead = 398;
@@ -273,6 +282,7 @@ constexpr int32_t kErrNoSuchParametricTable = 646;
 constexpr int32_t kErrSaveLookup = 647;
 constexpr int32_t kErrSaveLookupTableName = 648;
 constexpr int32_t kErrFileNameForm = 649;
+constexpr int32_t kMsgOldFormatSave = 642;
 constexpr int32_t kErrMainBodyOnly = 650;
 constexpr int32_t kErrDuplicateFluid = 651;
 constexpr int32_t kErrNoClipboardText = 653;
@@ -317,7 +327,6 @@ constexpr int32_t kMsgFurtherFaultyLines = 816;
 constexpr int32_t kMsgSettingOutOfRange = 814;
 // Its whole text is ErrorText; a warning status of the evaluator.
 constexpr int32_t kMsgNoHelpInstalled = 830;
-constexpr int32_t kMsgDiscardChanges = 831;
 constexpr int32_t kMsgCrashNotSaved = 832;
 constexpr int32_t kMsgMacrosNotBuilt = 833;
 // Ours: a table too large for the 16-bit counts of a stored table.

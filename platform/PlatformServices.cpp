@@ -19,7 +19,8 @@ std::vector<TModalResult> ButtonsOfKind(int32_t kind) {
     case akInfoYesNo:
     case akWarningYesNo: return {mrYes, mrNo};
     case akInfoYesNoAll: return {mrYes, mrNo, mrAll};
-    case akInfoYesNoCancel: return {mrYes, mrNo, mrCancel};
+    case akInfoYesNoCancel:
+    case akQuestionYesNoCancel: return {mrYes, mrNo, mrCancel};
     default: return {mrOK};
   }
 }
@@ -44,7 +45,14 @@ TModalResult THeadlessPlatform::MessageBox(int32_t kind, const std::string& text
     answer = answers.front();
     answers.pop_front();
   }
-  shown.push_back({kind, text, helpContext, answer});
+  shown.push_back({kind, text, helpContext, answer, {}});
+  return answer;
+}
+
+TModalResult THeadlessPlatform::CaptionedMessageBox(int32_t kind, const std::string& caption,
+                                                    const std::string& text) {
+  const TModalResult answer = MessageBox(kind, text, 0);
+  shown.back().caption = caption;
   return answer;
 }
 

@@ -21,6 +21,7 @@ enum TAlertKind : int32_t {
   akWarningYesNo = 6,
   akInfoYesNoAll = 7,
   akInfoYesNoCancel = 8,
+  akQuestionYesNoCancel = 9,
 };
 
 // Modal results, with the values callers and stored macros compare against.
@@ -51,6 +52,10 @@ class TPlatformServices {
 
   // A modal message box; text is Windows-1252. Returns the button pressed.
   virtual TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) = 0;
+  // The same under a caption of its own in place of the program's title.
+  virtual TModalResult CaptionedMessageBox(int32_t kind, const std::string& caption, const std::string& text) {
+    return MessageBox(kind, text, 0);
+  }
   virtual void Beep() = 0;
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual std::string ClipboardText() = 0;
@@ -82,6 +87,7 @@ class THeadlessPlatform : public TPlatformServices {
     std::string text;
     int32_t helpContext;
     TModalResult answer;
+    std::string caption;  // "" for the program's title
   };
   struct TStartRequest {
     std::string program;
@@ -90,6 +96,7 @@ class THeadlessPlatform : public TPlatformServices {
   };
 
   TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) override;
+  TModalResult CaptionedMessageBox(int32_t kind, const std::string& caption, const std::string& text) override;
   void Beep() override { ++beeps; }
   bool SetClipboardText(const std::string& text) override {
     clipboard = text;

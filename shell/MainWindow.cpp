@@ -21,10 +21,12 @@
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
 #include "equations/SearchDialogs.h"
+#include "files/ModelFiles.h"
 #include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemSettings.h"
 #include "properties/steam/SteamCore.h"
+#include "shell/FatalError.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
 
@@ -133,6 +135,9 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   DDEPlaying = false;
   UnloadingLibraries = false;
   TempFileName.clear();
+  InstallModelFileLinks();
+  if (!FatalErrorLinks.saveModel)
+    FatalErrorLinks.saveModel = [](const std::string& path) { return SaveModelFile(path, false, false, false); };
   ManualAvailable = IsOrdinaryFile(ProgramFile("KUV_MANUAL.PDF")) && DesktopOpenerAvailable();
   if (TMenuItemRec* manual = FindMenuItem(Menu, "KUVManual1")) manual->Built = ManualAvailable;
   return true;
@@ -169,6 +174,8 @@ void TKUV_D::MarkChanged() { ModelSaved = false; }
 
 TIdleOutput TKUV_D::Idle(TIdleInput in, int32_t frameActiveSlot) {
   if (frameActiveSlot != cwNone) ActiveChildWindow = frameActiveSlot;
+  // Complex mode follows the compiled text; the caption follows it here.
+  setCaption();
   in.FrontTag = ActiveChildWindow;
   TIdleOutput out = IdleRules(in);
   if (!out.Updated) return out;
@@ -176,11 +183,6 @@ TIdleOutput TKUV_D::Idle(TIdleInput in, int32_t frameActiveSlot) {
   DoingCalcsMenuControl();
   DDEPlaying = false;
   return out;
-}
-
-bool TKUV_D::CanClear() {
-  if (ModelSaved) return true;
-  return ShowAlert(GetMessageText(kMsgDiscardChanges), akWarningOKCancel, true) == mrOK;
 }
 
 void TKUV_D::Exit1Click() {

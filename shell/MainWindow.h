@@ -24,8 +24,11 @@ class TMainFrameView {
   virtual void RunReplaceDialog() = 0;
   // Ends the message loop once the window has closed.
   virtual void CloseMainWindow() = 0;
-  // The File menu's items changed (the recent files).
+  // The File menu's items changed (the recent files, the Save item's caption).
   virtual void FileMenuChanged() {}
+  virtual void SetCaption(const std::string& caption) {}
+  // The Equations window's client height cut to whole text lines plus 8 pixels.
+  virtual void FitEquationsWindow() {}
 };
 
 // The program-wide names made by the start-up and the main window's creation.
@@ -46,8 +49,10 @@ class TKUV_D {
 
   // Fields.
   bool Calculating = false;
-  std::string ModelFileName;
+  // The open model's path is the model files' ModelFileName.
   std::string TempFileName;
+  // The caption last given to the window (255).
+  std::string CaptionText;
   bool ExitingApp = false;
   bool DDEPlaying = false;
   // Set by Escape during a calculation, which ends it without a message.
@@ -76,6 +81,24 @@ class TKUV_D {
   TIdleOutput Idle(TIdleInput in, int32_t frameActiveSlot);
 
   // File.
+  // May the model be discarded? Asks about unsaved changes and saves on Yes.
+  bool CanClear();
+  // Reads a model file and notes it in the recent-file list; OpenFileName
+  // then compiles it unless Ctrl is held.
+  void ReadaFile(const std::string& name);
+  void OpenFileName(const std::string& name);
+  void Open1Click();
+  // A recent-file item; `tag` is the file's index in the list.
+  void OpenFileItem(int32_t tag);
+  void New1Click();
+  void Merge1Click();
+  // Unit checking off for the equations the "{$NC$" directive lists; the
+  // directive leaves the text.
+  void FixNoUnitCheckInfo();
+  // True when the model was written.
+  bool Save1Click();
+  bool SaveAs1Click();
+  void setCaption();
   void Exit1Click();
   // The close request of the window: true when it may close.
   bool FormClose();
@@ -114,7 +137,9 @@ class TKUV_D {
 
  private:
   friend class TCalculationGuard;
-  bool CanClear();
+  void DeleteTempFile();
+  // After a read: compiled quietly, unless Ctrl is held, the front window kept.
+  void CompileOpenedModel();
   void ReleaseDebugWindow();
   void CloseResultWindows();
   void ShowSolution();

@@ -30,12 +30,12 @@ constexpr bool kBuilt = true;
 std::vector<TMenuItemRec> MainMenuTree() {
   std::vector<TMenuItemRec> tree;
   tree.push_back(Menu("File1", "&File", 14, {
-      Item("Open1", "&Open", "", 13),
-      Item("New1", "&New", "Ctrl+N", 169),
-      Item("Merge1", "&Merge", "", 15),
+      Item("Open1", "&Open", "", 13, kBuilt),
+      Item("New1", "&New", "Ctrl+N", 169, kBuilt),
+      Item("Merge1", "&Merge", "", 15, kBuilt),
       Separator("N11"),
-      Item("Save1", "&Save", "Ctrl+S", 16),
-      Item("SaveAs1", "Save &As...", "", 17),
+      Item("Save1", "&Save", "Ctrl+S", 16, kBuilt),
+      Item("SaveAs1", "Save &As...", "", 17, kBuilt),
       Separator("N12"),
       Item("Print1", "&Print", "Ctrl+P", 18),
       Item("PrintSetup1", "P&rint Setup", "", 19),
@@ -174,10 +174,12 @@ void FixFileNameList(std::vector<TMenuItemRec>& fileMenu, const std::vector<std:
   while (fileMenu.size() > kFixedFileItems + 1) fileMenu.pop_back();
   if (recentFileCount != 0) {
     if (fileMenu.size() == kFixedFileItems) fileMenu.push_back(Separator("N16"));
-    for (size_t i = 0; i < recentFiles.size(); ++i) {
-      TMenuItemRec item = Item("OpenFileItem", "", "");
-      item.Caption = std::to_string(i + 1) + ". " + recentFiles[i];
-      item.Tag = static_cast<int32_t>(i);
+    // The list is oldest first; the menu shows the newest first.
+    const size_t count = recentFiles.size();
+    for (size_t i = 0; i < count; ++i) {
+      TMenuItemRec item = Item("OpenFileItem", "", "", 0, kBuilt);
+      item.Caption = std::to_string(i + 1) + ". " + recentFiles[count - 1 - i];
+      item.Tag = static_cast<int32_t>(count - 1 - i);
       fileMenu.push_back(std::move(item));
     }
   } else if (fileMenu.size() > kFixedFileItems) {

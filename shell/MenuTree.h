@@ -31,8 +31,8 @@ TMenuItemRec* FindMenuItem(std::vector<TMenuItemRec>& tree, const std::string& n
 constexpr size_t kFixedFileItems = 18;
 
 // Rebuilds the recent-file items behind the fixed items: a separator, then one
-// item per file of `recentFiles` (newest first) captioned "1. " + name and so
-// on, its Tag the file's index in the list. Nothing follows Exit when
+// item per file of `recentFiles` (a list kept oldest first), the newest first,
+// captioned "1. " + name and so on, its Tag the file's index in the list. Nothing follows Exit when
 // `recentFileCount` (the preference) is 0.
 void FixFileNameList(std::vector<TMenuItemRec>& fileMenu, const std::vector<std::string>& recentFiles,
                      int32_t recentFileCount);

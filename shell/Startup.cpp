@@ -9,7 +9,6 @@
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
 #include "platform/TextCodec.h"
-#include "shell/PlainTextModel.h"
 #include "shell/RunningCopies.h"
 
 namespace ombrel {
@@ -51,7 +50,8 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
 
   const std::string& first = switches.FirstParameter;
   if (!BatchMode && !first.empty() && !HiddenStart && !DistributableMode && !IsSwitchParameter(first))
-    ReadPlainTextModel(first);
+    main.ReadaFile(first);
+  main.setCaption();
   if (!view.CtrlHeld()) {
     ClearError();
     CheckOnlyCompile = true;
@@ -60,6 +60,7 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
       TQuietCompile quiet;
       EnsureCompiled(false);
     }
+    main.FixNoUnitCheckInfo();
     CheckOnlyCompile = false;
     ClearError();
   }

@@ -36,6 +36,7 @@ QMessageBox::Icon IconOfKind(int32_t kind) {
     case akWarningOKCancel:
     case akWarningOK:
     case akWarningYesNo: return QMessageBox::Warning;
+    case akQuestionYesNoCancel: return QMessageBox::Question;
     default: return QMessageBox::Information;
   }
 }
@@ -52,7 +53,17 @@ TQtPlatform::~TQtPlatform() {
 
 TModalResult TQtPlatform::MessageBox(int32_t kind, const std::string& text,
                                      int32_t helpContext) {
-  QMessageBox box(IconOfKind(kind), QApplication::applicationDisplayName(), ToQt(text));
+  return RunBox(kind, QApplication::applicationDisplayName(), text, helpContext);
+}
+
+TModalResult TQtPlatform::CaptionedMessageBox(int32_t kind, const std::string& caption,
+                                              const std::string& text) {
+  return RunBox(kind, ToQt(caption), text, 0);
+}
+
+TModalResult TQtPlatform::RunBox(int32_t kind, const QString& caption, const std::string& text,
+                                 int32_t helpContext) {
+  QMessageBox box(IconOfKind(kind), caption, ToQt(text));
   std::vector<TModalResult> buttons = ButtonsOfKind(kind);
   for (TModalResult r : buttons) box.addButton(StandardOf(r));
   box.setDefaultButton(StandardOf(buttons.front()));

@@ -15,6 +15,7 @@ class TQtPlatform : public QObject, public TPlatformServices {
   ~TQtPlatform() override;
 
   TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) override;
+  TModalResult CaptionedMessageBox(int32_t kind, const std::string& caption, const std::string& text) override;
   void Beep() override;
   bool SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
@@ -39,6 +40,7 @@ class TQtPlatform : public QObject, public TPlatformServices {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TModalResult RunBox(int32_t kind, const QString& caption, const std::string& text, int32_t helpContext);
   int pendingEscapes_ = 0;
   bool escapeHeld_ = false;
   TCursorKind cursor_ = TCursorKind::Normal;

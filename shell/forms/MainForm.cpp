@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
@@ -85,6 +86,11 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
   });
 
   commands_ = {
+      {"Open1", [this] { engine_.Open1Click(); }},
+      {"New1", [this] { engine_.New1Click(); }},
+      {"Merge1", [this] { engine_.Merge1Click(); }},
+      {"Save1", [this] { engine_.Save1Click(); }},
+      {"SaveAs1", [this] { engine_.SaveAs1Click(); }},
       {"Exit1", [this] { engine_.Exit1Click(); }},
       {"Undo1", [this] { engine_.Undo1Click(); }},
       {"Cut1", [this] { engine_.Cut1Click(); }},
@@ -153,15 +159,31 @@ void TKUV_DForm::FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items) {
     action->setVisible(item.Visible);
     action->setData(item.HelpContext);
     const std::string name = item.Name;
+    if (name == "OpenFileItem") {
+      const int32_t tag = item.Tag;
+      connect(action, &QAction::triggered, this, [this, tag] { Run([this, tag] { engine_.OpenFileItem(tag); }); });
+      continue;
+    }
     connect(action, &QAction::triggered, this, [this, name] { Command(name); });
-    if (item.Name != "OpenFileItem") actions_[item.Name] = action;
+    actions_[item.Name] = action;
   }
 }
 
 void TKUV_DForm::FileMenuChanged() {
-  if (!fileMenu_) return;
-  fileMenu_->clear();
-  if (const TMenuItemRec* file = FindMenuItem(engine_.Menu, "File1")) FillMenu(fileMenu_, file->Items);
+  if (!fileMenu_ || fileMenuPending_) return;
+  // Rebuilt once the command is over: the action that started it belongs to this menu.
+  fileMenuPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    fileMenuPending_ = false;
+    fileMenu_->clear();
+    if (const TMenuItemRec* file = FindMenuItem(engine_.Menu, "File1")) FillMenu(fileMenu_, file->Items);
+  });
+}
+
+void TKUV_DForm::SetCaption(const std::string& caption) { setWindowTitle(QtFromWin1252(caption)); }
+
+void TKUV_DForm::FitEquationsWindow() {
+  if (fitEquationsWindow) fitEquationsWindow();
 }
 
 QAction* TKUV_DForm::Action(const std::string& name) const {

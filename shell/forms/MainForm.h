@@ -47,6 +47,8 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void RunReplaceDialog() override;
   void CloseMainWindow() override;
   void FileMenuChanged() override;
+  void SetCaption(const std::string& caption) override;
+  void FitEquationsWindow() override;
 
   // TChildWindowLink
   bool Exists(int32_t slot) const override;
@@ -60,6 +62,8 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   std::function<bool()> editorHasSelection;
   std::function<void(const THoverHintState&)> showHoverHint;
   std::function<void(THoverHintState&)> updateHoverHint;
+  // Cuts the Equations window's client height to whole text lines plus 8 pixels.
+  std::function<void()> fitEquationsWindow;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +87,7 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   QDialog* replaceDialog_ = nullptr;
   int busy_ = 0;
   bool closing_ = false;
+  bool fileMenuPending_ = false;
   bool clipboardHasText_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/FileDialogs.h"
 #include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
 #include "platform/SharedLibrary.h"
@@ -76,6 +77,26 @@ TEST(HeadlessPlatformTest, ScriptedAnswersThenDefaults) {
   EXPECT_EQ(p.MessageBox(akWarningOKCancel, "q", 5), mrOK);
   ASSERT_EQ(p.shown.size(), 3u);
   EXPECT_EQ(p.shown[2].helpContext, 5);
+}
+
+TEST(HeadlessPlatformTest, FileDialogsAnswerTheScriptThenCancel) {
+  THeadlessFileDialogs dialogs;
+  dialogs.answers.push_back({true, "/m/a.kuv", 2, {7, 7, 8}});
+  TFileDialogRec d;
+  d.CheckBoxes = {{7, "seven", 0, 0, 10, 10, false}, {8, "eight", 0, 0, 10, 10, false}};
+  std::vector<std::string> clicks;
+  d.CheckBoxClicked = [&](int32_t id, bool on) { clicks.push_back(std::to_string(id) + (on ? "+" : "-")); };
+  ASSERT_TRUE(dialogs.Run(d));
+  EXPECT_EQ(d.FileName, "/m/a.kuv");
+  EXPECT_EQ(d.FilterIndex, 2);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"7+", "7-", "8+"}));
+  EXPECT_FALSE(d.CheckBoxes[0].Checked);
+  EXPECT_TRUE(d.CheckBoxes[1].Checked);
+  // The script used up: Cancel, nothing chosen, the request still recorded.
+  d.FileName = "kept";
+  EXPECT_FALSE(dialogs.Run(d));
+  EXPECT_EQ(d.FileName, "kept");
+  EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
 TEST(HeadlessPlatformTest, OutsideProgramsAreOnlyRecorded) {

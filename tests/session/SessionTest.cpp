@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -14,11 +17,21 @@
 
 #include <memory>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/Preferences.h"
+#include "core/PreferencesFile.h"
 #include "core/ProgramUnits.h"
+#include "files/ModelFiles.h"
 #include "core/VariableIndex.h"
 #include "results/forms/DebugForm.h"
 #include "results/forms/ResultView.h"
 #include "results/forms/SolutionForm.h"
+#include "shell/ModelFileRules.h"
+#include "shell/SaveDialog.h"
+#include "shell/forms/FileDialogs.h"
 #include "support/FakeFrame.h"
 #include "support/WindowTest.h"
 
@@ -141,6 +154,100 @@ TEST_F(SessionTest, TheCheckUnitsListingOnScreen) {
   EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
   const QString solutionShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-units-solution.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(solutionShot, "PNG")) << solutionShot.toStdString();
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Types `name` into the file dialog that is up and confirms it.
+void ChooseInFileDialog(const QString& name) {
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  ASSERT_NE(dialog, nullptr);
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, name);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  TQtFileDialogs fileDialogs;
+  InstallFileDialogs(&fileDialogs);
+  const std::string example = folder / "PumpAndPipe.txt";
+  std::filesystem::copy_file(std::string(OMBREL_EXAMPLES_DIR) + "/PumpAndPipe.txt", example);
+  PreferenceFolders = {folder.path(), "", ""};
+  RecentFiles.clear();
+
+  // File/Open: the dialog starts in the default folder; the name is typed.
+  QTimer::singleShot(300, [] { ChooseInFileDialog("PumpAndPipe.txt"); });
+  frame()->Action("Open1")->trigger();
+  QTest::qWait(100);
+  EXPECT_EQ(ModelFileName, example);
+  EXPECT_TRUE(CompiledCurrent);
+  EXPECT_EQ(frame()->windowTitle().toStdString(), "KUV:  " + example);
+
+  // One line changed as a user changes it, then Ctrl+S. (With no window
+  // manager on the display, the frame is made active again by hand.)
+  frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+  const std::string before = editor()->Text();
+  const size_t at = before.find("eta = 0.7 ");
+  ASSERT_NE(at, std::string::npos);
+  editor()->SetSelection(static_cast<int32_t>(at), 9);
+  QTest::keyClicks(editor(), "eta = 0.65");
+  EXPECT_FALSE(ModelSaved);
+  QTest::keyClick(frame(), Qt::Key_S, Qt::ControlModifier);
+  QTest::qWait(100);
+  EXPECT_TRUE(ModelSaved);
+
+  // Save As, photographed with its panel, to a binary model file.
+  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  const QString shot = QString(OMBREL_SCREENSHOT_DIR) + "/session-save-dialog.png";
+  QTimer::singleShot(400, [this, shot] {
+    EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot, "PNG"));
+    ChooseInFileDialog("PumpCopy.KUV");
+  });
+  frame()->Action("SaveAs1")->trigger();
+  QTest::qWait(100);
+  const std::string copy = folder / "PumpCopy.KUV";
+  EXPECT_EQ(ModelFileName, copy);
+  EXPECT_EQ(FileText(copy).substr(1, 6), "X6.927");
+
+  // New asks nothing of a saved model file; then the copy again from the recent files.
+  frame()->Action("New1")->trigger();
+  QTest::qWait(100);
+  EXPECT_EQ(editor()->Text(), "");
+  QAction* recent = nullptr;
+  for (QAction* top : frame()->menuBar()->actions()) {
+    if (top->text() != "&File") continue;
+    for (QAction* a : top->menu()->actions())
+      if (a->text().startsWith("1. ")) recent = a;
+  }
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->text().toStdString(), "1. " + copy);
+  recent->trigger();
+  QTest::qWait(100);
+  EXPECT_EQ(ModelFileName, copy);
+  EXPECT_NE(editor()->Text().find("eta = 0.65"), std::string::npos);
+  EXPECT_EQ(editor()->Text().find("eta = 0.7 "), std::string::npos);
+  EXPECT_TRUE(shown().empty());
+
+  // The dialog with the purge box too, as a model with many unused variables gets it.
+  TMySaveDialog purge("PURGEVARS", 120);
+  purge.Dialog.Filter = kSaveDialogFilter;
+  purge.Dialog.InitialDir = folder.path();
+  const QString purgeShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-save-purge.png";
+  QTimer::singleShot(400, [this, purgeShot] {
+    EXPECT_TRUE(frame()->screen()->grabWindow(0).save(purgeShot, "PNG"));
+    QApplication::activeModalWidget()->close();
+  });
+  EXPECT_FALSE(purge.Execute());
+  InstallFileDialogs(nullptr);
 }
 
 }  // namespace

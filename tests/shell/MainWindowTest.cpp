@@ -278,11 +278,11 @@ TEST_F(MainWindowTest, ExitAsksAboutAChangedModel) {
   main.Exit1Click();
   EXPECT_FALSE(main.ExitingApp);
   EXPECT_EQ(view.closes, 0);
-  EXPECT_EQ(shown().back().text, GetMessageText(831));
+  EXPECT_EQ(shown().back().text, "Untitled file has changed. Save?");
   EXPECT_EQ(MemoryEditor().Text(), "x = 1");  // Cancel keeps everything
   EXPECT_FALSE(main.FormClose());
 
-  platform().answers = {mrOK};
+  platform().answers = {mrNo};
   frame.shown = {cwEquations};
   EXPECT_TRUE(main.FormClose());
   EXPECT_TRUE(main.ExitingApp);

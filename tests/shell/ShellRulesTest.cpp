@@ -26,7 +26,7 @@ TEST(MenuTreeTest, EveryMenuAndShortcutIsThere) {
     int32_t help;
     bool built;
   } keys[] = {
-      {"New1", "Ctrl+N", 169, false},       {"Exit1", "Ctrl+Q", 21, true},
+      {"New1", "Ctrl+N", 169, true},       {"Exit1", "Ctrl+Q", 21, true},
       {"Undo1", "Ctrl+Z", 24, true},        {"SelectAll1", "Ctrl+A", 29, false},
       {"Find1", "F10", 31, true},           {"Next1", "F12", 33, true},
       {"VariableInformation1", "F9", 35, false}, {"CheckFormat1", "Ctrl+K", 43, true},
@@ -53,13 +53,15 @@ TEST(MenuTreeTest, EveryMenuAndShortcutIsThere) {
 TEST(MenuTreeTest, RecentFilesAreNumberedNewestFirst) {
   std::vector<TMenuItemRec> tree = MainMenuTree();
   std::vector<TMenuItemRec>& file = FindMenuItem(tree, "File1")->Items;
-  FixFileNameList(file, {"/m/newest.kuv", "/m/older.kuv", "/m/oldest.kuv"}, 8);
+  // The list is kept oldest first; each item's Tag is its file's place in the list.
+  FixFileNameList(file, {"/m/oldest.kuv", "/m/older.kuv", "/m/newest.kuv"}, 8);
   ASSERT_EQ(file.size(), kFixedFileItems + 4);
   EXPECT_TRUE(file[kFixedFileItems].IsSeparator());
   EXPECT_EQ(file[kFixedFileItems + 1].Caption, "1. /m/newest.kuv");
-  EXPECT_EQ(file[kFixedFileItems + 1].Tag, 0);
+  EXPECT_EQ(file[kFixedFileItems + 1].Tag, 2);
   EXPECT_EQ(file[kFixedFileItems + 3].Caption, "3. /m/oldest.kuv");
-  EXPECT_EQ(file[kFixedFileItems + 3].Tag, 2);
+  EXPECT_EQ(file[kFixedFileItems + 3].Tag, 0);
+  EXPECT_TRUE(file[kFixedFileItems + 3].Built);
 
   FixFileNameList(file, {"/m/older.kuv"}, 8);  // rebuilt, the separator kept once
   ASSERT_EQ(file.size(), kFixedFileItems + 2);

@@ -1,5 +1,4 @@
-// The main block's order and the first model, through a recording view; and
-// the plain-text model reader that stands in for the model files.
+// The main block's order and the first model, through a recording view.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,9 +12,10 @@
 #include "core/ModelReset.h"
 #include "core/ProgramInit.h"
 #include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
+#include "files/ModelFiles.h"
 #include "shell/MainWindow.h"
-#include "shell/PlainTextModel.h"
 #include "shell/Startup.h"
 #include "support/StartedEngine.h"
 
@@ -70,8 +70,19 @@ TEST_F(StartupTest, AModelFileIsOpenedAndCompiledQuietly) {
   EXPECT_TRUE(ModelSaved);
   EXPECT_EQ(ErrorNumber, 0);
   EXPECT_TRUE(shown().empty());  // the quiet compile shows nothing
-  EXPECT_EQ(main.ModelFileName, folder / "pump.txt");
+  EXPECT_EQ(ModelFileName, folder / "pump.txt");
+  EXPECT_EQ(main.CaptionText, "KUV:  " + (folder / "pump.txt"));
   EXPECT_EQ(InstanceName, "KUV");
+}
+
+TEST_F(StartupTest, TheFirstModelsUnitCheckDirectiveIsApplied) {
+  std::ofstream(folder / "nc.txt", std::ios::binary) << "a = 1\r\nb = 2 [m]\r\n{$NC$ 2 }";
+  EXPECT_TRUE(Start({folder / "nc.txt"}).RunLoop);
+  EXPECT_EQ(MemoryEditor().Text(), "a = 1\r\nb = 2 [m]\r\n");
+  const TEquationRec* first = MainProgramUnit()->FirstEquation;
+  ASSERT_TRUE(first && first->Next);
+  EXPECT_EQ(first->CheckUnitsFlag, 1);
+  EXPECT_EQ(first->Next->CheckUnitsFlag, 0);
 }
 
 TEST_F(StartupTest, AModelWithAnErrorOpensQuietlyWithTheSelectionAtItsStart) {
@@ -102,7 +113,7 @@ TEST_F(StartupTest, NoToAnotherCopyEndsBeforeAnyWindowShows) {
 }
 
 TEST_F(StartupTest, CtrlHeldOpensWithoutCompiling) {
-  view.ctrl = true;
+  view.ctrl = platform().ctrlDown = true;
   EXPECT_TRUE(Start({folder / "pump.txt"}).RunLoop);
   EXPECT_EQ(MemoryEditor().Text(), "x = 2*y\r\ny = 3\r\n");
   EXPECT_FALSE(CompiledCurrent);
@@ -131,72 +142,6 @@ TEST_F(StartupTest, AMissingModelFileIsReportedAndTheStartGoesOn) {
   EXPECT_TRUE(Start({folder / "missing.txt"}).RunLoop);
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_EQ(shown()[0].text, "File " + (folder / "missing.txt") + " was not found.");
-  EXPECT_EQ(MemoryEditor().Text(), "");
-}
-
-TEST(PlainTextModelTest, HeaderLineEndsAndTrailingLines) {
-  char separator = 0;
-  EXPECT_EQ(PlainModelText("{$DS,}a = 1,5\r\n", separator), "a = 1,5\r\n");
-  EXPECT_EQ(separator, ',');
-  EXPECT_EQ(PlainModelText("a = 1\rb = 2\nc = 3\0ignored", separator), "a = 1\r\nb = 2\r\nc = 3");
-  EXPECT_EQ(separator, '.');
-  // Trailing empty lines go down to one line break, but not below 51 characters.
-  const std::string body(60, 'x');
-  EXPECT_EQ(PlainModelText(body + "\n\n\n\n", separator), body + "\r\n");
-  const std::string shortBody(42, 'x');  // 50 characters with its four line ends
-  EXPECT_EQ(PlainModelText(shortBody + "\n\n\n\n", separator), shortBody + "\r\n\r\n\r\n\r\n");
-}
-
-class PlainTextReadTest : public testing::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterEquationsEditor(nullptr);
-    InitCharacterTables('.');
-  }
-  void TearDown() override {
-    MemoryEditor().SetText("");
-    EngineTest::TearDown();
-  }
-  testing::TempFolder folder;
-};
-
-TEST_F(PlainTextReadTest, ADecimalCommaFileIsConvertedAndTooLongATextRefused) {
-  std::ofstream(folder / "comma.txt", std::ios::binary) << "{$DS,}x = MAX(1,5; 2)\r\n";
-  ASSERT_TRUE(ReadPlainTextModel(folder / "comma.txt"));
-  EXPECT_EQ(MemoryEditor().Text(), "x = MAX(1.5, 2)\r\n");
-
-  std::ofstream(folder / "long.txt", std::ios::binary) << std::string(static_cast<size_t>(kEditorCapacity) + 1, 'a');
-  EXPECT_FALSE(ReadPlainTextModel(folder / "long.txt"));
-  ASSERT_EQ(shown().size(), 1u);
-  EXPECT_EQ(shown()[0].text, "This operation exceeds the 327680 maximum character limit of the editor.  Sorry...");
-  EXPECT_EQ(MemoryEditor().Text(), "");
-
-  // A file of LF lines that grows beyond the limit with its CR LF line ends.
-  std::string lines;
-  while (lines.size() + 2 <= static_cast<size_t>(kEditorCapacity)) lines += "a\n";
-  std::ofstream(folder / "lf.txt", std::ios::binary) << lines;
-  EXPECT_FALSE(ReadPlainTextModel(folder / "lf.txt"));
-  EXPECT_EQ(shown().size(), 2u);
-  EXPECT_FALSE(ReadPlainTextModel(folder.path()));  // a folder is no model
-}
-
-// A UTF-8 file, the usual text file on Linux, is taken into the editor's
-// Windows-1252, and the model remembers it was UTF-8.
-TEST_F(PlainTextReadTest, AUtf8FileIsTakenAsWindows1252AndRemembered) {
-  std::ofstream(folder / "utf8.txt", std::ios::binary) << "\xEF\xBB\xBFT = 25 [\xC2\xB0" "C]\r\n";
-  ASSERT_TRUE(ReadPlainTextModel(folder / "utf8.txt"));
-  EXPECT_EQ(MemoryEditor().Text(), "T = 25 [\xB0" "C]\r\n");
-  EXPECT_EQ(ModelTextEncoding, TTextEncoding::Utf8WithBom);
-  std::ofstream(folder / "ansi.txt", std::ios::binary) << "T = 25 [\xB0" "C]\r\n";
-  ASSERT_TRUE(ReadPlainTextModel(folder / "ansi.txt"));
-  EXPECT_EQ(MemoryEditor().Text(), "T = 25 [\xB0" "C]\r\n");
-  EXPECT_EQ(ModelTextEncoding, TTextEncoding::Windows1252);
-  // A character the editor cannot hold is refused with its line.
-  std::ofstream(folder / "greek.txt", std::ios::binary) << "x = 1\r\na$ = '\xCE\xB1'\r\n";
-  EXPECT_FALSE(ReadPlainTextModel(folder / "greek.txt"));
-  ASSERT_FALSE(shown().empty());
-  EXPECT_EQ(shown().back().text.substr(0, 10), "Line 2 of ");
   EXPECT_EQ(MemoryEditor().Text(), "");
 }
 

@@ -1,0 +1,37 @@
+#include "platform/FileDialogs.h"
+
+namespace ombrel {
+
+namespace {
+TFileDialogService* installedDialogs = nullptr;
+}
+
+THeadlessFileDialogs& HeadlessFileDialogs() {
+  static THeadlessFileDialogs headless;
+  return headless;
+}
+
+TFileDialogService& FileDialogs() { return installedDialogs ? *installedDialogs : HeadlessFileDialogs(); }
+
+void InstallFileDialogs(TFileDialogService* service) { installedDialogs = service; }
+
+bool THeadlessFileDialogs::Run(TFileDialogRec& dialog) {
+  shown.push_back(dialog);
+  if (answers.empty()) return false;
+  const TAnswer answer = answers.front();
+  answers.pop_front();
+  if (!answer.OK) return false;
+  // The boxes are clicked as a user clicks them, so the owner hears each one.
+  for (int32_t id : answer.CheckedBoxes) {
+    for (TDialogCheckBoxRec& box : dialog.CheckBoxes) {
+      if (box.Id != id) continue;
+      box.Checked = !box.Checked;
+      if (dialog.CheckBoxClicked) dialog.CheckBoxClicked(id, box.Checked);
+    }
+  }
+  dialog.FileName = answer.FileName;
+  if (answer.FilterIndex > 0) dialog.FilterIndex = answer.FilterIndex;
+  return true;
+}
+
+}  // namespace ombrel
