@@ -159,12 +159,13 @@ void TranslateToPostfix(std::string& statement) {
         EmitCode(r);
         continue;
       case opUserFunction:
+      case opExternalFunction:
         if (!PendingUserCall) {
           RaiseError(kErrStackError);
           continue;
         }
         AppendEquationCall(PendingUserCall);
-        EmitCode(opUserFunction);
+        EmitCode(r);
         continue;
       default:
         break;

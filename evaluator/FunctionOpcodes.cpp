@@ -24,6 +24,7 @@
 #include "evaluator/BesselFunctions.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
+#include "evaluator/ExternalCalls.h"
 #include "evaluator/IntegralTerms.h"
 #include "evaluator/LookupFunctions.h"
 #include "evaluator/MathLibrary.h"
@@ -393,14 +394,6 @@ void ThreeArguments(TEvalFrame& f) {
   }
 }
 
-// The call site named by the current entry of call list 1, which the call takes.
-std::string TakeCallSiteName(TEvalFrame& f) {
-  if (!f.callSite) return std::string();
-  std::string name = f.callSite->Name;
-  f.callSite = f.callSite->Next.get();
-  return name;
-}
-
 }  // namespace
 
 bool UnitSystemMatches(int32_t code) {
@@ -450,7 +443,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
     case opThreeArgFamily: ThreeArguments(f); break;
     case opUserFunction: CallUserRoutine(f); break;
 
-    // The calls below are refused until their run-time side is built.
+    // The Module call is refused until its run-time side is built.
     case opModuleName: {
       const int32_t index = std::abs(f.eq->CalledUnitIndex);
       const TProgramUnitRec* module = index > 0 ? ProgramUnitAt(index) : nullptr;
@@ -458,14 +451,8 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
       ReturnAtOnce(f, kMissingRoutineValue);
       break;
     }
-    case opExternalProcedure:
-      RaiseError(kErrExternalNotFound, std::to_string(IntegerOf(f.s[f.sp - 1])));
-      ReturnAtOnce(f, kFailValue);
-      break;
-    case opExternalFunction:
-      RaiseError(kErrExternalNotFound, TakeCallSiteName(f));
-      ReturnAtOnce(f, kFailValue);
-      break;
+    case opExternalProcedure: ExternalProcedureOpcode(f); break;
+    case opExternalFunction: ExternalFunctionOpcode(f); break;
     case opIntegral: IntegralFunction(f); break;
     case opInterpolate: InterpolateFunction(f); break;
     case opInterpolate2D: Interpolate2DFunction(f); break;

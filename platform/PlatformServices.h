@@ -68,6 +68,9 @@ class TPlatformServices {
   // returns its exit status; otherwise 0 once it started. -1: it did not start.
   virtual int StartProgram(const std::string& program, const std::vector<std::string>& args,
                            bool wait) = 0;
+  // A folder chosen in a folder selection dialog titled `title`; false when
+  // cancelled, and always without a desktop.
+  virtual bool ChooseFolder(const std::string& title, std::string& folder) { return false; }
 };
 
 TPlatformServices& Platform();
