@@ -90,10 +90,10 @@ struct TTextBuffer {
 
 bool ErrorsSilent() { return ExternalCallLinks.errorsSilent && ExternalCallLinks.errorsSilent(); }
 
-// Error 100 with messages 662 (naming the routine) and 663.
-void RaiseUnresolvableError(const std::string& name) {
+// Error 100 with messages 662 (naming the routine), `between` and 663.
+void RaiseUnresolvableError(const std::string& name, const char* between) {
   SetMessageParam(1, name);
-  const std::string text = GetMessageText(kMsgUnresolvableRoutine) + "  " + GetMessageText(kMsgRoutineParameters);
+  const std::string text = GetMessageText(kMsgUnresolvableRoutine) + between + GetMessageText(kMsgRoutineParameters);
   RaiseFreeTextError(kErrFreeText, text);
 }
 
@@ -221,7 +221,7 @@ double CallStandardProcedure(TProcedureCall& call) {
       failed = true;
     }
     if (failed) {
-      if (!ErrorsSilent()) RaiseUnresolvableError(rec.Name);
+      if (!ErrorsSilent()) RaiseUnresolvableError(rec.Name, "");
       return static_cast<double>(kFailValue);
     }
     const std::string text = buffer.Returned();
@@ -324,7 +324,7 @@ void ExternalFunctionOpcode(TEvalFrame& f) {
   }
   if (failed) {
     value = kFailValue;
-    if (!ErrorsSilent()) RaiseUnresolvableError(rec->Name);
+    if (!ErrorsSilent()) RaiseUnresolvableError(rec->Name, "  ");
   } else {
     const std::string text = buffer.Returned();
     if (!text.empty()) {

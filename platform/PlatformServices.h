@@ -108,6 +108,16 @@ class THeadlessPlatform : public TPlatformServices {
   bool OpenDocument(const std::string& pathOrUrl) override;
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
                    bool wait) override;
+  // Takes the next scripted folder; none left: cancelled.
+  bool ChooseFolder(const std::string& title, std::string& folder) override {
+    folderTitles.push_back(title);
+    if (chosenFolders.empty()) return false;
+    folder = chosenFolders.front();
+    chosenFolders.pop_front();
+    return true;
+  }
+  std::deque<std::string> chosenFolders;
+  std::vector<std::string> folderTitles;
 
   // Scripted answers, taken in order; with none left a box answers its default button.
   std::deque<TModalResult> answers;
