@@ -9,6 +9,7 @@
 
 #include "compiler/ExternalRoutineLoading.h"
 #include "compiler/ReaderFixture.h"
+#include "compiler/UserLibraryFolders.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "evaluator/Evaluator.h"
@@ -30,10 +31,12 @@ class ExternalsTest : public ReaderTest {
     ResetLibraryLoading();
     ExternalCallLinks.janaf = JanafProcedure;
     ExternalCallLinks.outsideFluid = CallOutsideFluidLibrary;
+    IncludeLinks.loadExternalRoutines = IncludeExternalRoutines;
   }
   void TearDown() override {
     ResetLibraryLoading();
     ExternalCallLinks = {};
+    IncludeLinks.loadExternalRoutines = nullptr;
     std::filesystem::current_path(folder_);
     ReaderTest::TearDown();
   }
