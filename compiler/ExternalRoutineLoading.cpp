@@ -296,6 +296,21 @@ void LoadLibraryFile(const std::string& path, bool quiet) {
   }
 }
 
+void RegisterOutsideFluidProcedure() {
+  auto rec = std::make_unique<TExternalProcedureRec>();
+  rec->Name = rec->DLLPath = "VERAVEZ6";
+  rec->Fortran = 1;
+  rec->Number = ++ExternalProcedureCount;
+  rec->LastString = -1;
+  rec->LastInputs = std::make_unique<std::array<double, kRememberedValues>>();
+  rec->LastOutputs = std::make_unique<std::array<double, kRememberedValues>>();
+  for (int32_t i = 1; i <= kRememberedValues; ++i) {
+    (*rec->LastInputs)[static_cast<size_t>(i - 1)] = -(990.0 + i);
+    (*rec->LastOutputs)[static_cast<size_t>(i - 1)] = -(990.0 + i);
+  }
+  ExternalProcedures.push_back(std::move(rec));
+}
+
 void SortRoutines(int32_t low, int32_t high) {
   if ((low + high) / 2 <= 0 || high > FuncProcCount) return;
   std::sort(FuncProcs.begin() + low, FuncProcs.begin() + high + 1,

@@ -50,6 +50,11 @@ void LoadExternalProcedure(const std::string& folder, const std::string& fileNam
 // that cannot be opened or announces nothing registers nothing, silently.
 void LoadRoutineDLL(const std::string& folder, const std::string& fileName);
 
+// Appends the record of the outside fluid-property procedure VERAVEZ6, which
+// has no file of its own: a distributable program registers it after the
+// user-library scan (the full program finds VERAVEZ6.FDL in USERLIB).
+void RegisterOutsideFluidProcedure();
+
 // Sorts slots low..high (from 1) of FuncProcs by upper-case name.
 void SortRoutines(int32_t low, int32_t high);
 // Rebuilds LibraryHelpFiles and tells the main window.

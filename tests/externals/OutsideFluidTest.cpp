@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ExternalsFixture.h"
+#include "core/BinaryIO.h"
 #include "platform/PathResolver.h"
 
 namespace ombrel {
@@ -79,6 +80,9 @@ class OutsideFluidTest : public ExternalsTest {
     return r;
   }
 
+  // CALL VERAVEZ6 of two fluids, compiled and evaluated.
+  void CallProcedure();
+
   TempFolder drive_;
   TLibraryHandle standin_ = nullptr;
   void (*last_)(char*, double*, int32_t*, int32_t*) = nullptr;
@@ -106,6 +110,35 @@ TEST_F(OutsideFluidTest, AReversedCodeExchangesItsTwoStateValues) {
   EXPECT_EQ(forward.outputs, (std::vector<double>{300, 100, 200 + base, 300 + base, 500 + base, 600 + base,
                                                   1000 + base, 700 + base, 800 + base, 900 + base, 1000 + base}))
       << "a quality above 1 is copied as it is";
+}
+
+TEST_F(OutsideFluidTest, AMolarQualityBecomesAMassQuality) {
+  // R[10] = 1000 - 999.5 = 0.5. The phases' compositions are R[31] = 2100.5
+  // (liquid) and R[47] = 3700.5 (vapour), whose molar masses the stand-in
+  // answers as 20 times the fraction: 42010 and 74010.
+  const TCall c = Call("A", {12, -999.5, 0}, 11);
+  ASSERT_EQ(c.error, 0) << c.text;
+  EXPECT_NEAR(c.outputs[10], 0.5 * 74010 / (0.5 * 74010 + 0.5 * 42010), 1e-15);
+}
+
+TEST_F(OutsideFluidTest, APredefinedMixtureSuppliesItsComponentsAndFractions) {
+  const std::filesystem::path mixtures = std::filesystem::path(drive_.path()) / "REFPROP/MIXTURES";
+  std::filesystem::create_directories(mixtures);
+  TBinaryWriter w;
+  w.WriteU8(0);
+  w.WriteShortString("Blend", 255);
+  w.WriteI16(3);
+  for (int i = 0; i < 50; ++i) w.WriteU8(0);
+  for (Extended x : {0.5L, 0.25L, 0.25L}) w.WriteExtended(x);
+  while (w.Size() < 581) w.WriteU8(0);
+  for (const char* name : {"A", "B", "C"}) w.WriteShortString(name, 31);
+  ASSERT_TRUE(w.Commit((mixtures / "BLEND.MIX").string()));
+  const TCall c = Call("BLEND", {12, 300, 100}, 1);
+  ASSERT_EQ(c.error, 0) << c.text;
+  EXPECT_EQ(MixtureFlag, 1);
+  const TReceived r = Received();
+  EXPECT_EQ(r.request, "C:\\REFPROP\\FLUIDS\\|HMX.BNC|A.FLD|B.FLD|C.FLD|");
+  EXPECT_EQ(r.inputs, (std::vector<double>{1.01, 300, 100, 0.5, 0.25, 0.25})) << "code, T, P and no fractions given";
 }
 
 TEST_F(OutsideFluidTest, CodeFourteenSendsTheReciprocalOfTheVolume) {
@@ -163,9 +196,20 @@ TEST_F(OutsideFluidTest, WithoutTheLibraryTheFolderIsAskedForAndTheCallFails) {
 }
 
 TEST_F(OutsideFluidTest, ACallOfTheRegisteredProcedureReachesTheBody) {
-  LoadLibraryFile(std::string(OMBREL_USERLIB_DIR) + "/VERAVEZ6.FDL", false);
-  ASSERT_EQ(ExternalProcedures.size(), 1u);
-  EXPECT_EQ(ExternalProcedures[0]->Fortran, 1);
+  for (bool distributable : {false, true}) {
+    ResetLibraryLoading();
+    if (distributable) {
+      RegisterOutsideFluidProcedure();
+    } else {
+      LoadLibraryFile(std::string(OMBREL_USERLIB_DIR) + "/VERAVEZ6.FDL", false);
+    }
+    ASSERT_EQ(ExternalProcedures.size(), 1u);
+    EXPECT_EQ(ExternalProcedures[0]->Fortran, 1);
+    CallProcedure();
+  }
+}
+
+void OutsideFluidTest::CallProcedure() {
   ASSERT_EQ(ReadModel({"CALL VERAVEZ6('A+B', 12, 350, 200, 0.25 : T, P)"}), 0) << GetMessageText(ErrorNumber);
   Set("T", 0);
   Set("P", 0);
