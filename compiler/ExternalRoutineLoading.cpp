@@ -133,7 +133,9 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
     if (ShowAlert(question, akWarningOKCancel, false) != mrOK) return;
   }
   if (!LibraryLoadLinks.readLibraryFile) {
-    RaiseError(kErrIncludeKindNotRead, fileName, CutTo(UpperCase(extension), 4));
+    SetMessageParam(1, fileName);
+    SetMessageParam(2, CutTo(UpperCase(extension), 4));
+    ShowAlert(GetMessageText(kErrIncludeKindNotRead), akErrorOK, true);
     return;
   }
   const size_t unitsBefore = ProgramUnits.size();
@@ -318,6 +320,14 @@ void SortRoutines(int32_t low, int32_t high) {
               if (!a || !b) return static_cast<bool>(a) && !b;
               return a->UpperName < b->UpperName;
             });
+  // A routine's locals name it by its slot.
+  for (int32_t k = low; k <= high; ++k) {
+    TFuncProcRec* routine = FuncProcAt(k);
+    if (!routine) continue;
+    for (const auto& local : routine->Locals) {
+      if (local) local->RoutineNumber = k;
+    }
+  }
 }
 
 void BuildLibraryHelpMenu() {

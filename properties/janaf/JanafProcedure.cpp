@@ -1,9 +1,11 @@
 #include "properties/janaf/JanafProcedure.h"
 
+#include <sys/stat.h>
+
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -18,29 +20,36 @@ namespace {
 // The file's bytes, kept while its size and time stay the same: a Newton
 // iteration calls the procedure many times.
 struct TJanafFileCache {
-  std::string path;
-  uintmax_t size = 0;
-  std::filesystem::file_time_type time{};
+  std::string folder, path;
+  off_t size = -1;
+  struct timespec time {};
   std::vector<uint8_t> bytes;
 };
 
 const std::vector<uint8_t>* JanafFileBytes(const std::string& folder) {
   static TJanafFileCache cache;
-  const std::optional<std::string> path = ResolveWindowsPath("JANAF.DLP", folder.empty() ? "." : folder);
-  if (!path) return nullptr;
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(*path, ec);
-  if (ec) return nullptr;
-  const auto time = std::filesystem::last_write_time(*path, ec);
-  if (ec) return nullptr;
-  if (cache.path == *path && cache.size == size && cache.time == time) return &cache.bytes;
+  if (cache.folder != folder || cache.path.empty()) {
+    const std::optional<std::string> path = ResolveWindowsPath("JANAF.DLP", folder.empty() ? "." : folder);
+    cache = TJanafFileCache{};
+    if (!path) return nullptr;
+    cache.folder = folder;
+    cache.path = *path;
+  }
+  struct stat info {};
+  if (::stat(cache.path.c_str(), &info) != 0) {
+    cache.path.clear();
+    return nullptr;
+  }
+  if (info.st_size == cache.size && info.st_mtim.tv_sec == cache.time.tv_sec &&
+      info.st_mtim.tv_nsec == cache.time.tv_nsec)
+    return &cache.bytes;
   TBinaryReader reader(true);
-  if (!reader.Open(*path)) return nullptr;
+  cache.size = -1;
+  if (!reader.Open(cache.path)) return nullptr;
   cache.bytes.resize(reader.Size());
   if (!reader.ReadBytes(cache.bytes.data(), cache.bytes.size())) return nullptr;
-  cache.path = *path;
-  cache.size = size;
-  cache.time = time;
+  cache.size = info.st_size;
+  cache.time = info.st_mtim;
   return &cache.bytes;
 }
 
@@ -63,18 +72,21 @@ std::string TemperatureText(double t) {
   return buffer;
 }
 
-TJanafRecord ReadRecord(TBinaryReader& reader) {
+double DoubleAt(const uint8_t* p) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  return std::bit_cast<double>(bits);
+}
+
+TJanafRecord RecordAt(const uint8_t* p) {
   TJanafRecord r;
-  const size_t start = reader.Position();
-  uint8_t length = reader.ReadU8();
-  if (length > kJanafNameCapacity) length = kJanafNameCapacity;
-  r.Name.resize(length);
-  reader.ReadBytes(r.Name.data(), length);
-  reader.Seek(start + 1 + kJanafNameCapacity);
-  r.Tmin = reader.ReadDouble();
-  r.Tmax = reader.ReadDouble();
-  for (double& a : r.High) a = reader.ReadDouble();
-  for (double& a : r.Low) a = reader.ReadDouble();
+  r.Name.assign(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], kJanafNameCapacity));
+  r.Tmin = DoubleAt(p + 21);
+  r.Tmax = DoubleAt(p + 29);
+  for (size_t i = 0; i < 7; ++i) {
+    r.High[i] = DoubleAt(p + 37 + 8 * i);
+    r.Low[i] = DoubleAt(p + 93 + 8 * i);
+  }
   return r;
 }
 
@@ -109,15 +121,14 @@ void JanafProcedure(const std::string& folder, char* text, int32_t mode, TExtern
   const double T = inputs->Value;
   std::string message;
   const std::vector<uint8_t>* bytes = JanafFileBytes(folder);
-  TBinaryReader reader(true);
-  size_t end = 0;
+  size_t position = 0, end = 0;
   if (bytes && bytes->size() >= 4) {
-    reader.Assign(*bytes);
-    reader.Seek(bytes->size() - 4);
-    const int32_t offset = reader.ReadI32();
-    // The records end where the 4-byte offset begins.
     end = bytes->size() - 4;
-    if (offset < 0 || static_cast<size_t>(offset) > end || !reader.Seek(static_cast<size_t>(offset))) bytes = nullptr;
+    const uint8_t* tail = bytes->data() + end;
+    const int32_t offset = static_cast<int32_t>(tail[0] | (tail[1] << 8) | (tail[2] << 16) |
+                                                (static_cast<uint32_t>(tail[3]) << 24));
+    if (offset < 0 || static_cast<size_t>(offset) > end) bytes = nullptr;
+    position = static_cast<size_t>(offset);
   } else {
     bytes = nullptr;
   }
@@ -125,13 +136,16 @@ void JanafProcedure(const std::string& folder, char* text, int32_t mode, TExtern
     message = "JANAF.DLP was not found or unreadable. ";
   } else {
     bool found = false;
-    while (reader.Position() < end) {
-      if (end - reader.Position() < kJanafRecordSize) {
+    // The records end where the 4-byte offset begins.
+    for (; position < end; position += kJanafRecordSize) {
+      if (end - position < kJanafRecordSize) {
         message = "Error while reading JANAF.DAT";
         break;
       }
-      const TJanafRecord record = ReadRecord(reader);
-      if (record.Name != name) continue;
+      const uint8_t* p = bytes->data() + position;
+      if (std::min<size_t>(p[0], kJanafNameCapacity) != name.size() || std::memcmp(p + 1, name.data(), name.size()) != 0)
+        continue;
+      const TJanafRecord record = RecordAt(p);
       found = true;
       if (T < record.Tmin || T > record.Tmax) {
         message = "The data for " + record.Name + " are valid for temperatures between " +
