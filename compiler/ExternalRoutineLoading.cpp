@@ -110,6 +110,16 @@ bool OpenRoutine(const std::string& fileName, const std::string& dllName, TLibra
   return true;
 }
 
+void FillRecord(TExternalRoutineRec& rec, const TLoadedRoutine& r, uint8_t first, int32_t number) {
+  rec.HelpFile = r.helpFile;
+  rec.LoadFolder = r.loadFolder;
+  rec.DLLPath = r.dllPath;
+  rec.Module = r.module;
+  rec.FirstOfFile = first;
+  rec.Name = r.name;
+  rec.Number = number;
+}
+
 // The key under which a routine counts as registered: upper case, cut before its first ".".
 std::string RegistrationKey(const std::string& name) { return CutBefore(UpperCase(name), "."); }
 
@@ -181,16 +191,9 @@ void LoadExternalFunction(const std::string& folder, const std::string& fileName
   TLoadedRoutine r;
   if (!OpenRoutine(fileName, dllName, module, name, ".DLF", kErrFunctionNotInLibrary, r)) return;
   auto rec = std::make_unique<TExternalFunctionRec>();
-  rec->HelpFile = r.helpFile;
-  rec->LoadFolder = r.loadFolder;
-  rec->DLLPath = r.dllPath;
-  rec->Module = r.module;
-  rec->FirstOfFile = first;
-  rec->Name = r.name;
+  FillRecord(*rec, r, first, ExternalFunctionCount);
   rec->Entry = reinterpret_cast<TExternalFunctionEntry>(r.entry);
-  rec->Number = ExternalFunctionCount;
   ExternalFunctions.push_back(std::move(rec));
-  (void)folder;
 }
 
 void LoadExternalProcedure(const std::string& folder, const std::string& fileName, const std::string& dllName,
@@ -215,12 +218,7 @@ void LoadExternalProcedure(const std::string& folder, const std::string& fileNam
   TLoadedRoutine r;
   if (!OpenRoutine(fileName, dllName, module, name, extension, kErrProcedureNotInLibrary, r)) return;
   auto rec = std::make_unique<TExternalProcedureRec>();
-  rec->HelpFile = r.helpFile;
-  rec->LoadFolder = r.loadFolder;
-  rec->DLLPath = r.dllPath;
-  rec->Module = r.module;
-  rec->FirstOfFile = first;
-  rec->Name = r.name;
+  FillRecord(*rec, r, first, ExternalProcedureCount);
   rec->Fortran = fortran ? 1 : 0;
   if (fortran) {
     rec->FortranEntry = reinterpret_cast<TFortranProcedureEntry>(r.entry);
@@ -231,10 +229,8 @@ void LoadExternalProcedure(const std::string& folder, const std::string& fileNam
   } else {
     rec->Entry = reinterpret_cast<TStandardProcedureEntry>(r.entry);
   }
-  rec->Number = ExternalProcedureCount;
   rec->LastString = -1;
   ExternalProcedures.push_back(std::move(rec));
-  (void)folder;
 }
 
 void LoadRoutineDLL(const std::string& folder, const std::string& fileName) {

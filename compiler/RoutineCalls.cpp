@@ -80,6 +80,23 @@ void CompileErrorStatement(const std::string& upperName, const std::string& argu
   LinkIfBranches(RoutineCompile.PendingIfPair);
 }
 
+// One statement made for output `output` of a CALL: compiled with ranges
+// allowed, to be compiled again next time, never solved at once and never
+// split into complex halves. The new equation, or nullptr when none was made.
+TEquationRec* CompileCallOutput(const std::string& output, std::string statement) {
+  StringOutputFlag = !output.empty() && output.back() == '$';
+  CallRangesAllowed = true;
+  TEquationRec* const before = CurrentEquation;
+  CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
+  StringOutputFlag = false;
+  TEquationRec* const eq = CurrentEquation;
+  if (!eq || eq == before) return nullptr;
+  MarkStatementForRecompile();
+  eq->SingleSolveAllowed = 0;
+  eq->ComplexHalf = 2;
+  return eq;
+}
+
 }  // namespace
 
 bool CompileUserFunctionCall(TNameFrame& frame) {
@@ -183,17 +200,9 @@ bool CompileProcedureCall(const std::string& name, const std::string& arguments)
     int32_t word = 0;
     NextArgumentName(names, output, kNameCapacity, word, outputs);
     if (ErrorNumber != 0) break;
-    StringOutputFlag = !output.empty() && output.back() == '$';
-    std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
-    CallRangesAllowed = true;
-    TEquationRec* const before = CurrentEquation;
-    CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
-    StringOutputFlag = false;
-    TEquationRec* const eq = CurrentEquation;
-    if (!eq || eq == before) break;
-    MarkStatementForRecompile();
-    eq->SingleSolveAllowed = 0;
-    eq->ComplexHalf = 2;
+    TEquationRec* const eq =
+        CompileCallOutput(output, output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")");
+    if (!eq) break;
     if (ErrorNumber != 0) break;
     if (k == 1) {
       first = RoutineCallList(eq, slot);
@@ -268,19 +277,10 @@ bool CompileExternalProcedureCall(const std::string& name, const std::string& ar
     int32_t word = 0;
     NextArgumentName(names, output, kNameCapacity, word, outputs);
     if (ErrorNumber != 0) break;
-    StringOutputFlag = !output.empty() && output.back() == '$';
-    std::string statement = output + assign + rec->Name + "(" + inputs + tail + std::to_string(k) + ")";
-    CallRangesAllowed = true;
     CompilingExternalProcedureCall = true;
-    TEquationRec* const before = CurrentEquation;
-    CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
+    TEquationRec* const eq = CompileCallOutput(output, output + assign + rec->Name + "(" + inputs + tail + std::to_string(k) + ")");
     CompilingExternalProcedureCall = false;
-    StringOutputFlag = false;
-    TEquationRec* const eq = CurrentEquation;
-    if (!eq || eq == before) break;
-    MarkStatementForRecompile();
-    eq->SingleSolveAllowed = 0;
-    eq->ComplexHalf = 2;
+    if (!eq) break;
     if (k == 1) LinkIfBranches(RoutineCompile.PendingIfPair);
     last = eq;
   }

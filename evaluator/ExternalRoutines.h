@@ -41,32 +41,29 @@ constexpr int32_t kRememberedValues = 200;
 // A remembered input that no real call matches: input i (from 1) is -990 - i.
 inline double UnmatchedInput(int32_t i) { return -990.0 - i; }
 
-struct TExternalFunctionRec {
+// What the records of functions and procedures share.
+struct TExternalRoutineRec {
   std::string HelpFile;      // the routine's help file, "" when none
   std::string LoadFolder;    // current while the routine runs
-  std::string DLLPath;       // load folder + the file name
-  TLibraryHandle Module = nullptr;
+  std::string DLLPath;       // the shared library's path
+  TLibraryHandle Module = nullptr;  // none for the built-in outside-library procedure
   uint8_t FirstOfFile = 0;   // only this record frees the module
   std::string Name;          // (30)
-  TExternalFunctionEntry Entry = nullptr;
-  int32_t Count1 = 0, Count2 = 0;
   int32_t Number = 0;        // sequence number
 };
 
-struct TExternalProcedureRec {
-  std::string HelpFile;
-  std::string LoadFolder;
-  std::string DLLPath;
-  TLibraryHandle Module = nullptr;  // none for the built-in outside-library procedure
-  uint8_t FirstOfFile = 0;
-  std::string Name;                 // (30)
+struct TExternalFunctionRec : TExternalRoutineRec {
+  TExternalFunctionEntry Entry = nullptr;
+  int32_t Count1 = 0, Count2 = 0;
+};
+
+struct TExternalProcedureRec : TExternalRoutineRec {
   TStandardProcedureEntry Entry = nullptr;
   int32_t CallInputs = 0;           // the compiled CALL's input and output counts
   int32_t CallOutputs = 0;
-  int32_t Number = 0;
   TFortranProcedureEntry FortranEntry = nullptr;
   uint8_t Fortran = 0;
-  // Standard convention: the last call's inputs and outputs (empty: none yet).
+  // Standard convention: the last call's inputs and outputs.
   std::vector<double> CachedInputs;
   std::vector<double> CachedOutputs;
   bool HasCachedOutputs = false;
