@@ -80,10 +80,10 @@ void CompileErrorStatement(const std::string& upperName, const std::string& argu
   LinkIfBranches(RoutineCompile.PendingIfPair);
 }
 
-// One statement made for output `output` of a CALL: compiled with ranges
-// allowed, to be compiled again next time, never solved at once and never
-// split into complex halves. The new equation, or nullptr when none was made.
-TEquationRec* CompileCallOutput(const std::string& output, std::string statement) {
+// The statement of one output of an external procedure's CALL: compiled with
+// ranges allowed, to be compiled again next time, never solved at once and
+// never split into complex halves. The new equation, or nullptr for none.
+TEquationRec* CompileExternalOutput(const std::string& output, std::string statement) {
   StringOutputFlag = !output.empty() && output.back() == '$';
   CallRangesAllowed = true;
   TEquationRec* const before = CurrentEquation;
@@ -200,9 +200,17 @@ bool CompileProcedureCall(const std::string& name, const std::string& arguments)
     int32_t word = 0;
     NextArgumentName(names, output, kNameCapacity, word, outputs);
     if (ErrorNumber != 0) break;
-    TEquationRec* const eq =
-        CompileCallOutput(output, output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")");
-    if (!eq) break;
+    StringOutputFlag = !output.empty() && output.back() == '$';
+    std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
+    CallRangesAllowed = true;
+    TEquationRec* const before = CurrentEquation;
+    CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
+    StringOutputFlag = false;
+    TEquationRec* const eq = CurrentEquation;
+    if (!eq || eq == before) break;
+    MarkStatementForRecompile();
+    eq->SingleSolveAllowed = 0;
+    eq->ComplexHalf = 2;
     if (ErrorNumber != 0) break;
     if (k == 1) {
       first = RoutineCallList(eq, slot);
@@ -278,7 +286,7 @@ bool CompileExternalProcedureCall(const std::string& name, const std::string& ar
     NextArgumentName(names, output, kNameCapacity, word, outputs);
     if (ErrorNumber != 0) break;
     CompilingExternalProcedureCall = true;
-    TEquationRec* const eq = CompileCallOutput(output, output + assign + rec->Name + "(" + inputs + tail + std::to_string(k) + ")");
+    TEquationRec* const eq = CompileExternalOutput(output, output + assign + rec->Name + "(" + inputs + tail + std::to_string(k) + ")");
     CompilingExternalProcedureCall = false;
     if (!eq) break;
     if (k == 1) LinkIfBranches(RoutineCompile.PendingIfPair);

@@ -41,9 +41,10 @@ TEST_F(ExternalRoutinesTest, AFunctionFileRegistersItsBaseNameOnce) {
 
 TEST_F(ExternalRoutinesTest, ANameListLibraryRegistersEveryAnnouncedRoutine) {
   LoadLibraryFile(ExternalLibrary("Routines.dll"), false);
-  ASSERT_EQ(ExternalFunctions.size(), 2u) << "DLFNames gives ALPHA,BETA";
+  ASSERT_EQ(ExternalFunctions.size(), 3u) << "DLFNames gives ALPHA,BETA,, and a name of 40 characters";
   EXPECT_EQ(ExternalFunctions[0]->Name, "ALPHA");
   EXPECT_EQ(ExternalFunctions[1]->Name, "BETA");
+  EXPECT_EQ(ExternalFunctions[2]->Name, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD") << "cut to 30, and found under that export";
   EXPECT_EQ(ExternalFunctions[0]->FirstOfFile, 1);
   EXPECT_EQ(ExternalFunctions[1]->FirstOfFile, 0) << "only the first record frees the module";
   EXPECT_EQ(ExternalFunctions[0]->Module, ExternalFunctions[1]->Module);

@@ -77,7 +77,7 @@ TEST_F(UserLibraryFoldersTest, TheManagerListSkipsKeepsDropsAndAddsLines) {
   std::ofstream(Manager(), std::ios::binary) << off << " N\r\n" << userlib_ << "/Gone.dlf Y\r\n"
                                              << AnsiUpperCase(userlib_ + "/MyFunc.dlf") << " Y\r\n";
   ReadExternals();
-  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC", "ALPHA", "BETA"}))
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC", "ALPHA", "BETA", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"}))
       << "Off.dlf is switched off and a subfolder's subfolder is not scanned";
   EXPECT_EQ(FileText(Manager()), off + " N\r\n" + AnsiUpperCase(userlib_ + "/MyFunc.dlf") + " Y\r\n" +
                                      AnsiUpperCase(userlib_ + "/Sub/Routines.dll") + " Y\r\n")

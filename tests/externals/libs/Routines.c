@@ -1,15 +1,17 @@
 /* Routines.dll: routines announced by name lists. ALPHA and BETA are
-   functions, SPLIT a standard procedure and FSPLIT a FORTRAN one; GAMMA is
-   announced but not exported. */
+   functions, and a function listed under a name of 40 characters, exported
+   under its first 30; SPLIT is a standard procedure and FSPLIT a FORTRAN one;
+   GAMMA is announced but not exported. */
 #include <string.h>
 #include "Node.h"
 
-void DLFNames(char* buffer) { strcpy(buffer, "ALPHA,BETA"); }
+void DLFNames(char* buffer) { strcpy(buffer, "ALPHA,BETA,,ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"); }
 void DLPNames(char* buffer) { strcpy(buffer, "SPLIT,GAMMA"); }
 void FDLNames(char* buffer) { strcpy(buffer, "FSPLIT"); }
 
 long double ALPHA(char* text, int32_t mode, Node* inputs) { return inputs ? inputs->value + 1 : -1; }
 long double BETA(char* text, int32_t mode, Node* inputs) { return inputs ? inputs->value * 10 : -1; }
+long double ABCDEFGHIJKLMNOPQRSTUVWXYZABCD(char* text, int32_t mode, Node* inputs) { return 30; }
 
 static int splitCalls = 0;
 int SplitCalls(void) { return splitCalls; }
