@@ -111,6 +111,21 @@ std::string AbsoluteFolder(const std::string& folder) {
   return ec ? folder : p.lexically_normal().string();
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
+}
+
+bool RoutinesLoadedFrom(const std::string& path) {
+  for (const auto& rec : ExternalFunctions) {
+    if (SameFile(rec->DLLPath, path)) return true;
+  }
+  for (const auto& rec : ExternalProcedures) {
+    if (SameFile(rec->DLLPath, path)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ScanUserLibFolder(const std::string& folder) {
@@ -173,7 +188,9 @@ void ReadExternals() {
 void IncludeExternalRoutines(const std::string& path) {
   const std::string managerPath = LibraryManagerPath();
   TLibraryManagerList list = ReadLibraryManager(managerPath);
-  if (!list.Find(path, 'Y')) {
+  // A file whose routines are loaded already was confirmed (or is the
+  // user's own), also when its line could not be written.
+  if (!RoutinesLoadedFrom(path) && !list.Find(path, 'Y')) {
     SetMessageParam(1, path);
     if (BatchMode) {
       RaiseError(kErrUnconfirmedRoutines, path);

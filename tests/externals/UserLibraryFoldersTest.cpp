@@ -134,6 +134,11 @@ TEST_F(IncludedRoutinesTest, CompiledCodeNamedByAModelLoadsOnlyOnceConfirmed) {
   EXPECT_EQ(FileText(Manager()), AnsiUpperCase(Included()) + " Y\r\n") << "confirming lists the file";
   Set("y", 0);
   EXPECT_EQ(Residual(0), -5);
+  // Loaded once, the file is not asked about again, also without its line.
+  fs::remove(Manager());
+  EXPECT_EQ(ReadIncluding(Included()), 0) << GetMessageText(ErrorNumber);
+  EXPECT_EQ(platform().shown.size(), 2u);
+  WriteLibraryManager(Manager(), ParseLibraryManager(AnsiUpperCase(Included()) + " Y\r\n"));
 
   // Listed: no question, also in an unattended run.
   ResetLibraryLoading();
