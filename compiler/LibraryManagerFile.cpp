@@ -66,7 +66,7 @@ TLibraryManagerList ReadLibraryManager(const std::string& path) {
   TBinaryReader reader(true);
   if (!reader.Open(path)) return {};
   std::string bytes(reader.Size(), '\0');
-  if (!reader.ReadBytes(bytes.data(), bytes.size())) return {};
+  if (!bytes.empty() && !reader.ReadBytes(bytes.data(), bytes.size())) return {};
   return ParseLibraryManager(bytes);
 }
 

@@ -47,7 +47,7 @@ const std::vector<uint8_t>* JanafFileBytes(const std::string& folder) {
   cache.size = -1;
   if (!reader.Open(cache.path)) return nullptr;
   cache.bytes.resize(reader.Size());
-  if (!reader.ReadBytes(cache.bytes.data(), cache.bytes.size())) return nullptr;
+  if (!cache.bytes.empty() && !reader.ReadBytes(cache.bytes.data(), cache.bytes.size())) return nullptr;
   cache.size = info.st_size;
   cache.time = info.st_mtim;
   return &cache.bytes;
