@@ -10,6 +10,8 @@
 
 #include "ExternalsFixture.h"
 #include "core/BinaryIO.h"
+#include "fuzz/ExternalDataHarness.h"
+#include "support/CorpusReplay.h"
 
 namespace ombrel {
 namespace {
@@ -128,6 +130,10 @@ TEST_F(JanafFileTest, FailuresAreReportedInTheTextWithTheOutputsAt999) {
   std::filesystem::remove(folder_ / "JANAF.DLP");
   EXPECT_EQ(Call("STEP", 500, out), "JANAF.DLP was not found or unreadable. ");
   EXPECT_EQ(out, (std::vector<double>{-999, -999, -999}));
+}
+
+TEST(ExternalDataCorpusTest, EveryKeptInputIsReadWithoutHarm) {
+  EXPECT_GT(testing::ReplayCorpus(OMBREL_EXTERNAL_DATA_CORPUS_DIR, fuzz::ReadExternalDataFromBytes), 0);
 }
 
 }  // namespace
