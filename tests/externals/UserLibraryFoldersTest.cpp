@@ -84,12 +84,40 @@ TEST_F(UserLibraryFoldersTest, TheManagerListSkipsKeepsDropsAndAddsLines) {
       << "the line of the deleted file is dropped and the new file gets an upper-case line";
 }
 
+TEST_F(UserLibraryFoldersTest, TheDefaultFoldersLibrariesLoadTooAndTheProgramFoldersOnlyOnce) {
+  Place("MyFunc.dlf", "MyFunc.dlf");
+  ReadExternals();
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
+  EXPECT_EQ(ExternalFunctions[0]->Number, 1) << "the program's own folder is scanned once";
+  ResetLibraryLoading();
+  TempFolder defaults;
+  fs::create_directories(defaults / "USERLIB");
+  fs::copy_file(ExternalLibrary("Routines.dll"), defaults / "USERLIB/Routines.dll");
+  DefaultFolder = defaults.path();
+  ReadExternals();
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC", "ALPHA", "BETA", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"}));
+  EXPECT_TRUE(fs::exists(defaults / "USERLIB/LibraryManager.txt")) << "the list lives in the default folder";
+}
+
 TEST_F(UserLibraryFoldersTest, WithoutAWritableProgramFolderEveryFileLoadsAndNoListIsWritten) {
   Place("MyFunc.dlf", "MyFunc.dlf");
   ProgramFolderWritable = false;
   ReadExternals();
   EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
   EXPECT_FALSE(fs::exists(Manager()));
+}
+
+TEST_F(UserLibraryFoldersTest, OnlyTheFirstTextbookFileOfAFolderIsTaken) {
+  std::ofstream(userlib_ + "/B.TXB");
+  std::ofstream(userlib_ + "/a.txb");
+  static std::vector<std::string> menus;
+  menus.clear();
+  UserLibraryLinks.addTextbookMenu = [](const std::string& path) { menus.push_back(path); };
+  ProgramFolderWritable = false;
+  ReadExternals();
+  UserLibraryLinks.addTextbookMenu = nullptr;
+  EXPECT_EQ(menus, (std::vector<std::string>{userlib_ + "/B.TXB"})) << "in name order";
+  EXPECT_EQ(TextbookMenuFiles, menus);
 }
 
 TEST_F(UserLibraryFoldersTest, HoldingCtrlLoadsNothing) {
