@@ -1,5 +1,6 @@
 #include "evaluator/ExternalCalls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +55,12 @@ class TRoutineFolder {
     std::error_code ec;
     previous_ = std::filesystem::current_path(ec);
     if (ec) return;
-    AddSearchFolder(previous_.string());
+    // The working folder is already a real path; resolving it again for every
+    // call of a Newton iteration would cost more than the call.
+    const std::string previous = previous_.string();
+    if (previous == folder) return;
+    if (std::find(SearchFolders.begin(), SearchFolders.end(), previous) == SearchFolders.end())
+      AddSearchFolder(previous);
     std::filesystem::current_path(folder, ec);
     changed_ = !ec;
   }
