@@ -7,6 +7,7 @@
 #include "compiler/BuiltinCalls.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/CompileStatement.h"
+#include "compiler/ModuleCalls.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineStatements.h"
@@ -18,6 +19,7 @@
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/PostfixCode.h"
+#include "core/ProgramUnits.h"
 #include "core/Preferences.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
@@ -80,23 +82,6 @@ void CompileErrorStatement(const std::string& upperName, const std::string& argu
   LinkIfBranches(RoutineCompile.PendingIfPair);
 }
 
-// The statement of one output of an external procedure's CALL: compiled with
-// ranges allowed, to be compiled again next time, never solved at once and
-// never split into complex halves. The new equation, or nullptr for none.
-TEquationRec* CompileExternalOutput(const std::string& output, std::string statement) {
-  StringOutputFlag = !output.empty() && output.back() == '$';
-  CallRangesAllowed = true;
-  TEquationRec* const before = CurrentEquation;
-  CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
-  StringOutputFlag = false;
-  TEquationRec* const eq = CurrentEquation;
-  if (!eq || eq == before) return nullptr;
-  MarkStatementForRecompile();
-  eq->SingleSolveAllowed = 0;
-  eq->ComplexHalf = 2;
-  return eq;
-}
-
 }  // namespace
 
 bool CompileUserFunctionCall(TNameFrame& frame) {
@@ -156,7 +141,11 @@ void CompileCallStatement(std::string& text) {
   const std::string arguments = rest.substr(open);
   bool recognised = CompileProcedureCall(name, arguments);
   if (ErrorNumber != 0) return;
-  // Module and Subprogram calls are not built: a CALL of one finds no routine.
+  if (!recognised) {
+    const bool runTime = CurrentFuncProc != 0 || CurrentProgramUnit != MainProgramUnit();
+    recognised = runTime ? CompileModuleCallAtRunTime(name, arguments) : CompileModuleCall(name, arguments);
+  }
+  if (ErrorNumber != 0) return;
   if (!recognised) recognised = CompileExternalProcedureCall(name, arguments);
   if (ErrorNumber != 0) return;
   if (!recognised && (upperName == "ERROR" || upperName == "WARNING")) {
@@ -191,23 +180,13 @@ bool CompileProcedureCall(const std::string& name, const std::string& arguments)
   }
   const std::string inputs = arguments.substr(1, colon - 1);
   std::string outputs = arguments.substr(colon + 1);
-  const std::string assign = CurrentFuncProc != 0 ? ":=" : "=";
   TArgumentNames names;
   std::vector<TEquationRec*> made;
   TArgListRec* first = nullptr;
   for (int32_t k = 1; k <= routine->OutputCount && ErrorNumber == 0; ++k) {
-    std::string output;
     int32_t word = 0;
-    NextArgumentName(names, output, kNameCapacity, word, outputs);
-    if (ErrorNumber != 0) break;
-    StringOutputFlag = !output.empty() && output.back() == '$';
-    std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
-    CallRangesAllowed = true;
-    TEquationRec* const before = CurrentEquation;
-    CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
-    StringOutputFlag = false;
-    TEquationRec* const eq = CurrentEquation;
-    if (!eq || eq == before) break;
+    TEquationRec* const eq = CompileCallOutput(names, outputs, name, inputs, k, word);
+    if (!eq) break;
     MarkStatementForRecompile();
     eq->SingleSolveAllowed = 0;
     eq->ComplexHalf = 2;
@@ -243,6 +222,22 @@ bool CompileProcedureCall(const std::string& name, const std::string& arguments)
   return true;
 }
 
+TEquationRec* CompileCallOutput(TArgumentNames& names, std::string& outputs, const std::string& name,
+                                const std::string& inputs, int32_t k, int32_t& word) {
+  std::string output;
+  NextArgumentName(names, output, kNameCapacity, word, outputs);
+  if (ErrorNumber != 0) return nullptr;
+  StringOutputFlag = !output.empty() && output.back() == '$';
+  const std::string assign = CurrentFuncProc != 0 ? ":=" : "=";
+  std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
+  CallRangesAllowed = true;
+  TEquationRec* const before = CurrentEquation;
+  CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
+  StringOutputFlag = false;
+  TEquationRec* const eq = CurrentEquation;
+  return eq && eq != before ? eq : nullptr;
+}
+
 bool CompileExternalProcedureCall(const std::string& name, const std::string& arguments) {
   TExternalProcedureRec* rec = FindExternalProcedureByName(CutTo(name, kNameCapacity));
   if (!rec) return false;
@@ -274,21 +269,20 @@ bool CompileExternalProcedureCall(const std::string& name, const std::string& ar
     ++inputCount;
     list->Words.insert(list->Words.begin(), -2);
   }
-  const std::string assign = CurrentFuncProc != 0 ? ":=" : "=";
+  // The operands after the inputs: their count, the output count and the number.
   const std::string sep = ArgumentSeparatorText();
-  const std::string tail = sep + std::to_string(inputCount) + sep + std::to_string(counts.Outputs) + sep +
-                           std::to_string(rec->Number) + sep;
+  inputs += sep + std::to_string(inputCount) + sep + std::to_string(counts.Outputs) + sep + std::to_string(rec->Number);
   TArgumentNames names;
   TEquationRec* last = nullptr;
   for (int32_t k = 1; k <= counts.Outputs && ErrorNumber == 0; ++k) {
-    std::string output;
     int32_t word = 0;
-    NextArgumentName(names, output, kNameCapacity, word, outputs);
-    if (ErrorNumber != 0) break;
     CompilingExternalProcedureCall = true;
-    TEquationRec* const eq = CompileExternalOutput(output, output + assign + rec->Name + "(" + inputs + tail + std::to_string(k) + ")");
+    TEquationRec* const eq = CompileCallOutput(names, outputs, rec->Name, inputs, k, word);
     CompilingExternalProcedureCall = false;
     if (!eq) break;
+    MarkStatementForRecompile();
+    eq->SingleSolveAllowed = 0;
+    eq->ComplexHalf = 2;
     if (k == 1) LinkIfBranches(RoutineCompile.PendingIfPair);
     last = eq;
   }

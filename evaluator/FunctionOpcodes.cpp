@@ -25,6 +25,7 @@
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
 #include "evaluator/ExternalCalls.h"
+#include "evaluator/ModuleSolves.h"
 #include "evaluator/IntegralTerms.h"
 #include "evaluator/LookupFunctions.h"
 #include "evaluator/MathLibrary.h"
@@ -442,15 +443,7 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
       break;
     case opThreeArgFamily: ThreeArguments(f); break;
     case opUserFunction: CallUserRoutine(f); break;
-
-    // The Module call is refused until its run-time side is built.
-    case opModuleName: {
-      const int32_t index = std::abs(f.eq->CalledUnitIndex);
-      const TProgramUnitRec* module = index > 0 ? ProgramUnitAt(index) : nullptr;
-      RaiseError(kErrRoutineNotFound, module ? module->Name : std::string());
-      ReturnAtOnce(f, kMissingRoutineValue);
-      break;
-    }
+    case opModuleName: CallModule(f); break;
     case opExternalProcedure: ExternalProcedureOpcode(f); break;
     case opExternalFunction: ExternalFunctionOpcode(f); break;
     case opIntegral: IntegralFunction(f); break;
