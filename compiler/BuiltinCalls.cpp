@@ -9,6 +9,7 @@
 #include "compiler/IntegralForm.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
+#include "compiler/RoutineCalls.h"
 #include "compiler/StatementText.h"
 #include "compiler/SyntaxCheck.h"
 #include "compiler/TableForms.h"
@@ -23,6 +24,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
+#include "evaluator/ExternalRoutines.h"
 
 namespace ombrel {
 
@@ -462,7 +464,48 @@ bool CompileBuiltinCall(TNameFrame& frame) {
   return true;
 }
 
-// The external-routines stage is not built: no external function is loaded.
-bool CompileExternalCall(TNameFrame&) { return false; }
+bool CompileExternalCall(TNameFrame& frame) {
+  if (!frame.IsCall) return false;
+  const TExternalFunctionRec* rec = FindExternalFunctionByName(frame.UpperName);
+  if (!rec) {
+    // The statements made for a CALL carry their whole operand list already.
+    if (!CompilingExternalProcedureCall || !FindExternalProcedureByName(frame.UpperName)) return false;
+    ReplaceStatementText(frame.Text, frame.Start, frame.End - frame.Start + 1,
+                         std::string(1, static_cast<char>(opExternalProcedure)));
+    frame.Position = frame.Start - 1;
+    return true;
+  }
+  FunctionRangesAllowed = true;
+  RecaseName(frame.Name, rec->Name, EquationTextPosition(frame.Start), rkExternalRoutine);
+  TArgListRec* list = NewArgList(kListCallKind, rec->Name, PendingUserCall);
+  if (!list) return true;
+  std::string& text = frame.Text;
+  const int32_t open = frame.End + 1;
+  TArgumentScan scan;
+  ScanArgumentList(text, open, true, list, scan);
+  if (ErrorNumber != 0) return true;
+  // Taking a quoted string out of the list leaves the separator before it
+  // behind when it was not first: f(x, 'abc') would count x, an empty
+  // argument and the string. The string goes to the front and is counted once.
+  int32_t numeric = scan.Count;
+  if (scan.Close == open + 1) {
+    numeric = 0;
+  } else if (scan.StringResult > 0 && text[static_cast<size_t>(scan.Close - 2)] == ArgumentSeparator) {
+    ReplaceStatementText(text, scan.Close - 1, 1, "");
+    --scan.Close;
+    --numeric;
+  }
+  const bool stringSlot = scan.StringResult >= 0;
+  const int32_t count = numeric + (stringSlot ? 1 : 0);
+  ReplaceStatementText(text, scan.Close, 0, ArgumentSeparatorText() + std::to_string(count));
+  std::string front = std::to_string(rec->Number);
+  if (stringSlot) front += ArgumentSeparatorText() + std::to_string(scan.StringResult);
+  if (numeric > 0) front += ArgumentSeparatorText();
+  ReplaceStatementText(text, open + 1, 0, front);
+  ReplaceStatementText(text, frame.Start, frame.End - frame.Start + 1,
+                       std::string(1, static_cast<char>(opExternalFunction)));
+  frame.Position = frame.Start - 1;
+  return true;
+}
 
 }  // namespace ombrel

@@ -3,10 +3,12 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/ConditionalDirectives.h"
 #include "compiler/Directives.h"
+#include "compiler/ExternalRoutineLoading.h"
 #include "compiler/IntegralTableSetup.h"
 #include "compiler/Names.h"
 #include "compiler/SourceReader.h"
 #include "compiler/UnitArguments.h"
+#include "compiler/UserLibraryFolders.h"
 #include "core/FunctionCatalog.h"
 #include "core/ModelReset.h"
 #include "core/ProgramInit.h"
@@ -16,11 +18,15 @@
 #include "core/UnitConversion.h"
 #include "core/UnitSettings.h"
 #include "evaluator/Evaluator.h"
+#include "evaluator/ExternalCalls.h"
 #include "evaluator/LookupFileList.h"
 #include "evaluator/RunTimeChecks.h"
 #include "evaluator/WarningsList.h"
 #include "platform/SystemSettings.h"
 #include "properties/SubstanceFactory.h"
+#include "properties/janaf/JanafProcedure.h"
+#include "properties/outside/OutsideFluidLibrary.h"
+#include "solver/MinMaxSettings.h"
 #include "solver/SolverReset.h"
 #include "tables/ArraysTable.h"
 #include "tables/TableStore.h"
@@ -82,6 +88,15 @@ void InstallTableStore() {
   CompileDriverLinks.fillArraysTable = FillArraysTable;
 }
 
+// The procedures the program answers itself, and when a failure inside an
+// external routine passes silently.
+void InstallExternalRoutines() {
+  ExternalCallLinks.janaf = JanafProcedure;
+  ExternalCallLinks.outsideFluid = CallOutsideFluidLibrary;
+  ExternalCallLinks.errorsSilent = [] { return MinMaxRunning && !MinMaxSettings.StopOnError; };
+  IncludeLinks.loadExternalRoutines = IncludeExternalRoutines;
+}
+
 }  // namespace
 
 bool StartEngine(const std::string& programFolder, const std::string& defaultFolder) {
@@ -96,6 +111,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallTableStore();
   InstallIntegralTable();
   InstallPropertyLibrary();
+  InstallExternalRoutines();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);
   return InitializeProgram(programFolder, defaultFolder);
@@ -103,6 +119,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
 
 void StopEngine() {
   ResetModel();
+  ResetLibraryLoading();
   CurrentProgramUnit = nullptr;
   ProgramUnits.clear();
   DisposeUnitsTable();

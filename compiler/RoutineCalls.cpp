@@ -23,8 +23,11 @@
 #include "core/Preferences.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
+#include "evaluator/ExternalRoutines.h"
 
 namespace ombrel {
+
+bool CompilingExternalProcedureCall = false;
 
 namespace {
 
@@ -235,9 +238,60 @@ TEquationRec* CompileCallOutput(TArgumentNames& names, std::string& outputs, con
   return eq && eq != before ? eq : nullptr;
 }
 
-bool CompileExternalProcedureCall(const std::string&, const std::string&) {
-  // The list of external procedures is empty until user libraries can be loaded.
-  return false;
+bool CompileExternalProcedureCall(const std::string& name, const std::string& arguments) {
+  TExternalProcedureRec* rec = FindExternalProcedureByName(CutTo(name, kNameCapacity));
+  if (!rec) return false;
+  RecaseName(name, rec->Name, CurrentFromChar, rkExternalRoutine);
+  std::unique_ptr<TArgListRec> head;
+  TArgListRec* list = NewArgList(-1, rec->Name, head);
+  if (!list) return true;
+  TCallCounts counts;
+  ScanCallArguments(arguments, 0, 0, list, counts);
+  if (ErrorNumber != 0) return true;
+  rec->CallInputs = counts.Inputs;
+  rec->CallOutputs = counts.Outputs;
+  const size_t colon = FindCallColon(arguments);
+  if (colon == std::string::npos || colon < 2) {
+    ErrorHelpContext = kHelpProcedures;
+    RaiseError(kErrColonMissing);
+    return true;
+  }
+  std::string inputs = arguments.substr(1, colon - 1);
+  std::string outputs = arguments.substr(colon + 1);
+  // The routine always receives a text first: a blank one unless the call
+  // begins with a quoted string or a string variable.
+  size_t end = 0;
+  while (end < inputs.size() && !InSet(DelimiterSet, inputs[end])) ++end;
+  const bool stringFirst = (!inputs.empty() && inputs[0] == '\'') || inputs.substr(0, end).find('$') != std::string::npos;
+  int32_t inputCount = counts.Inputs;
+  if (!stringFirst) {
+    inputs = "' '" + ArgumentSeparatorText() + inputs;
+    ++inputCount;
+    list->Words.insert(list->Words.begin(), -2);
+  }
+  // The operands after the inputs: their count, the output count and the number.
+  const std::string sep = ArgumentSeparatorText();
+  inputs += sep + std::to_string(inputCount) + sep + std::to_string(counts.Outputs) + sep + std::to_string(rec->Number);
+  TArgumentNames names;
+  TEquationRec* last = nullptr;
+  for (int32_t k = 1; k <= counts.Outputs && ErrorNumber == 0; ++k) {
+    int32_t word = 0;
+    CompilingExternalProcedureCall = true;
+    TEquationRec* const eq = CompileCallOutput(names, outputs, rec->Name, inputs, k, word);
+    CompilingExternalProcedureCall = false;
+    if (!eq) break;
+    MarkStatementForRecompile();
+    eq->SingleSolveAllowed = 0;
+    eq->ComplexHalf = 2;
+    if (k == 1) LinkIfBranches(RoutineCompile.PendingIfPair);
+    last = eq;
+  }
+  if (ErrorNumber == 0 && last) {
+    std::unique_ptr<TArgListRec>* tailLink = &last->CallList;
+    while (*tailLink) tailLink = &(*tailLink)->Next;
+    *tailLink = std::move(head);
+  }
+  return true;
 }
 
 void NextArgumentName(TArgumentNames& list, std::string& name, size_t maxLength, int32_t& word,

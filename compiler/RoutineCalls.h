@@ -25,9 +25,11 @@ void CompileCallStatement(std::string& text);
 // CALL of a user Procedure; true when `name` is one (and the call was compiled
 // or an error set). `arguments` is the text from the "(" on.
 bool CompileProcedureCall(const std::string& name, const std::string& arguments);
-// CALL of a procedure of the loaded user libraries; none is loaded yet, so no
-// name is recognised.
+// CALL of a procedure of the loaded user libraries: CALL E(x : y) becomes
+// y = E(' ', x, 2, 1, number, 1), whose name the external-function stage
+// turns into opcode 254 while CompilingExternalProcedureCall is set.
 bool CompileExternalProcedureCall(const std::string& name, const std::string& arguments);
+extern bool CompilingExternalProcedureCall;
 
 // The element names still to be handed out by NextArgumentName: the expansion
 // of the last range argument taken.

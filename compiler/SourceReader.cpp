@@ -274,6 +274,8 @@ void IncludeStep(const std::string& line) {
     IncludeLinks.loadExternalRoutines(*path);
     ++CurrentLineNumber;
     LoadingLibrary = false;
+    if (ErrorNumber != 0 && ErrorNumber != kErrCancelled)
+      ShowEquationError(ErrorNumber, CurrentFromChar, CurrentToChar, CurrentLineNumber);
   } else if (ext == ".LIB") {
     if (!refused(IncludeLinks.loadLibrary)) IncludeLibrary(*path);
   } else if (ext == ".PRF") {

@@ -101,6 +101,13 @@ void TranslateToPostfix(std::string& statement) {
   // An operand or "(" may not follow an operand: the code would hold a value
   // that no operator takes.
   bool afterOperand = false;
+  // An external function's call list joins the equation's where its opcode
+  // is emitted, so that the calls' lists stand in the order the code runs them.
+  const auto emitTop = [&] {
+    const int32_t word = WordOf(stack.Top());
+    if (word == opExternalFunction && PendingUserCall) AppendEquationCall(PendingUserCall);
+    EmitCode(word);
+  };
   while (stack.Top() != static_cast<unsigned char>(kEndMark) && ErrorNumber == 0) {
     ++position;
     if (position > static_cast<int32_t>(text.size())) {
@@ -142,7 +149,7 @@ void TranslateToPostfix(std::string& statement) {
           continue;
         }
         while (stack.Top() != '(' && stack.Height() > 1) {
-          EmitCode(WordOf(stack.Top()));
+          emitTop();
           stack.Pop();
         }
         stack.Pop();
@@ -177,7 +184,7 @@ void TranslateToPostfix(std::string& statement) {
       break;
     }
     while (WordOf(stack.Top()) >= r || WordOf(stack.Top()) > owColon) {
-      EmitCode(WordOf(stack.Top()));
+      emitTop();
       stack.Pop();
     }
     stack.Push(c);

@@ -203,6 +203,12 @@ constexpr int32_t kErrInconsistentUnits = 352;
 constexpr int32_t kErrLookupNotFound = 354;
 constexpr int32_t kErrFileRead = 355;
 constexpr int32_t kErrColumnNotFound = 356;
+constexpr int32_t kErrExternalRoutine = 324;
+constexpr int32_t kErrFunctionNotInLibrary = 407;
+constexpr int32_t kErrProcedureNotInLibrary = 408;
+constexpr int32_t kMsgSaveFailed = 616;
+constexpr int32_t kMsgUnresolvableRoutine = 662;
+constexpr int32_t kMsgRoutineParameters = 663;
 constexpr int32_t kErrUnexpectedRead = 368;
 constexpr int32_t kErrIllegalDataCharacter = 370;
 constexpr int32_t kErrFileNotFound = 374;
@@ -337,6 +343,8 @@ constexpr int32_t kErrLookupFileDamaged = 841;
 // would be one unknown.
 constexpr int32_t kErrModuleCopyNamesMerge = 850;
 constexpr int32_t kErrEvaluatorWarning = 900;
+constexpr int32_t kErrUnconfirmedRoutines = 920;
+constexpr int32_t kMsgConfirmRoutines = 921;
 
 // The property functions and the substances.
 constexpr int32_t kErrPropertySyntax = 27;

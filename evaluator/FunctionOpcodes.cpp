@@ -24,6 +24,7 @@
 #include "evaluator/BesselFunctions.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
+#include "evaluator/ExternalCalls.h"
 #include "evaluator/ModuleSolves.h"
 #include "evaluator/IntegralTerms.h"
 #include "evaluator/LookupFunctions.h"
@@ -394,14 +395,6 @@ void ThreeArguments(TEvalFrame& f) {
   }
 }
 
-// The call site named by the current entry of call list 1, which the call takes.
-std::string TakeCallSiteName(TEvalFrame& f) {
-  if (!f.callSite) return std::string();
-  std::string name = f.callSite->Name;
-  f.callSite = f.callSite->Next.get();
-  return name;
-}
-
 }  // namespace
 
 bool UnitSystemMatches(int32_t code) {
@@ -451,16 +444,8 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
     case opThreeArgFamily: ThreeArguments(f); break;
     case opUserFunction: CallUserRoutine(f); break;
     case opModuleName: CallModule(f); break;
-
-    // The calls below are refused until their run-time side is built.
-    case opExternalProcedure:
-      RaiseError(kErrExternalNotFound, std::to_string(IntegerOf(f.s[f.sp - 1])));
-      ReturnAtOnce(f, kFailValue);
-      break;
-    case opExternalFunction:
-      RaiseError(kErrExternalNotFound, TakeCallSiteName(f));
-      ReturnAtOnce(f, kFailValue);
-      break;
+    case opExternalProcedure: ExternalProcedureOpcode(f); break;
+    case opExternalFunction: ExternalFunctionOpcode(f); break;
     case opIntegral: IntegralFunction(f); break;
     case opInterpolate: InterpolateFunction(f); break;
     case opInterpolate2D: Interpolate2DFunction(f); break;

@@ -73,6 +73,9 @@ class TPlatformServices {
   // returns its exit status; otherwise 0 once it started. -1: it did not start.
   virtual int StartProgram(const std::string& program, const std::vector<std::string>& args,
                            bool wait) = 0;
+  // A folder chosen in a folder selection dialog titled `title`; false when
+  // cancelled, and always without a desktop.
+  virtual bool ChooseFolder(const std::string& title, std::string& folder) { return false; }
 };
 
 TPlatformServices& Platform();
@@ -112,6 +115,16 @@ class THeadlessPlatform : public TPlatformServices {
   bool OpenDocument(const std::string& pathOrUrl) override;
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
                    bool wait) override;
+  // Takes the next scripted folder; none left: cancelled.
+  bool ChooseFolder(const std::string& title, std::string& folder) override {
+    folderTitles.push_back(title);
+    if (chosenFolders.empty()) return false;
+    folder = chosenFolders.front();
+    chosenFolders.pop_front();
+    return true;
+  }
+  std::deque<std::string> chosenFolders;
+  std::vector<std::string> folderTitles;
 
   // Scripted answers, taken in order; with none left a box answers its default button.
   std::deque<TModalResult> answers;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "compiler/CompileDriver.h"
+#include "compiler/UserLibraryFolders.h"
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "core/ModelReset.h"
@@ -41,6 +42,7 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
   view.CreateChildWindows();
   view.SetApplicationTitle(InstanceName);
   view.ShowMainWindow(BatchMode || HiddenStart);
+  ReadExternals();
 
   ResetModel();
   main.SetHelpFile();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -154,6 +155,13 @@ bool TQtPlatform::OpenDocument(const std::string& pathOrUrl) {
 int TQtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& args,
                               bool wait) {
   return SpawnProgram(program, args, wait);
+}
+
+bool TQtPlatform::ChooseFolder(const std::string& title, std::string& folder) {
+  const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQt(title));
+  if (chosen.isEmpty()) return false;
+  folder = chosen.toStdString();  // a Linux path, as the path resolver takes it
+  return true;
 }
 
 }  // namespace ombrel

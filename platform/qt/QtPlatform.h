@@ -28,6 +28,7 @@ class TQtPlatform : public QObject, public TPlatformServices {
   bool OpenDocument(const std::string& pathOrUrl) override;
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
                    bool wait) override;
+  bool ChooseFolder(const std::string& title, std::string& folder) override;
 
   // Opens a help topic; set by the shell once help exists.
   std::function<void(int32_t)> showHelpTopic;

@@ -1,0 +1,353 @@
+#include "compiler/ExternalRoutineLoading.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "compiler/CompileDriver.h"
+#include "core/ErrorState.h"
+#include "core/FileNames.h"
+#include "core/FuncProcs.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/ShortString.h"
+#include "core/TextServices.h"
+#include "evaluator/ExternalRoutines.h"
+#include "platform/PathResolver.h"
+
+namespace ombrel {
+
+std::vector<std::string> LoadedLibraries;
+std::vector<std::string> LoadedDLLFiles;
+std::vector<std::string> LibraryHelpFiles;
+TLibraryLoadLinks LibraryLoadLinks;
+
+namespace {
+
+constexpr size_t kRoutineNameCapacity = 30;
+
+std::string WithSlash(const std::string& folder) {
+  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+// `name` cut before the first occurrence of `mark` (compared in upper case).
+std::string CutBefore(const std::string& name, const std::string& mark) {
+  const size_t at = UpperCase(name).find(mark);
+  return at == std::string::npos ? name : name.substr(0, at);
+}
+
+// The file `name` of the current folder in any case, as an absolute path; a
+// shared library is never looked for along a search path.
+std::string FileInCurrentFolder(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const std::optional<std::string> found = ResolveWindowsPath(name, CurrentFolder());
+  if (!found) return WithSlash(CurrentFolder()) + name;
+  return std::filesystem::absolute(*found).string();
+}
+
+void ShowLoadError(int32_t number, const std::string& p1, const std::string& p2 = std::string()) {
+  SetMessageParam(1, p1);
+  if (!p2.empty()) SetMessageParam(2, p2);
+  ShowAlert(GetMessageText(number), akErrorOK, true);
+}
+
+// The first of `candidates` that exists, or "".
+std::string FirstExisting(std::initializer_list<std::string> candidates) {
+  for (const std::string& path : candidates) {
+    if (IsOrdinaryFile(path)) return path;
+  }
+  return std::string();
+}
+
+// What both kinds of record share while they are loaded.
+struct TLoadedRoutine {
+  std::string name, exportName, helpFile, loadFolder, dllPath;
+  TLibraryHandle module = nullptr;
+  void* entry = nullptr;
+};
+
+// Steps 3 to 7 of a load: the module opened (unless given) and the export
+// found; false when the record is dropped (the message has been shown).
+bool OpenRoutine(const std::string& fileName, const std::string& dllName, TLibraryHandle module,
+                 const std::string& routineName, const std::string& extension, int32_t missingExport,
+                 TLoadedRoutine& r) {
+  r.loadFolder = CurrentFolder();
+  AddSearchFolder(r.loadFolder);
+  if (module) {
+    r.helpFile = dllName;
+    if (std::find(LoadedDLLFiles.begin(), LoadedDLLFiles.end(), dllName) == LoadedDLLFiles.end())
+      LoadedDLLFiles.push_back(dllName);
+    r.name = CutTo(routineName, kRoutineNameCapacity);
+    r.exportName = r.name;
+    r.module = module;
+    r.dllPath = WithSlash(r.loadFolder) + fileName;
+  } else {
+    r.helpFile = fileName;
+    r.name = CutBefore(CutTo(UpperCase(fileName), kRoutineNameCapacity), extension);
+    r.dllPath = FileInCurrentFolder(fileName);
+    r.module = LoadSharedLibrary(r.dllPath);
+    if (!r.module) {
+      ShowLoadError(kErrUnexpectedRead, "0", r.name);
+      return false;
+    }
+    r.exportName = UpperCase(fileName).substr(0, r.name.size());
+  }
+  r.entry = FindLibraryExport(r.module, r.exportName);
+  if (!r.entry) {
+    ShowLoadError(missingExport, r.name);
+    if (!module) FreeSharedLibrary(r.module);
+    return false;
+  }
+  const std::string folder = WithSlash(r.loadFolder);
+  if (module) {
+    std::string help = dllName;
+    const size_t dll = UpperCase(help).find(".DLL");
+    if (dll != std::string::npos) help.replace(dll, 4, ".HLP");
+    r.helpFile = FirstExisting({folder + help, folder + r.name + ".HTM"});
+  } else {
+    r.helpFile = FirstExisting({folder + r.name + ".HLP", folder + r.name + ".HTM"});
+  }
+  return true;
+}
+
+void FillRecord(TExternalRoutineRec& rec, const TLoadedRoutine& r, uint8_t first, int32_t number) {
+  rec.HelpFile = r.helpFile;
+  rec.LoadFolder = r.loadFolder;
+  rec.DLLPath = r.dllPath;
+  rec.Module = r.module;
+  rec.FirstOfFile = first;
+  rec.Name = r.name;
+  rec.Number = number;
+}
+
+// The key under which a routine counts as registered: upper case, cut before its first ".".
+std::string RegistrationKey(const std::string& name) { return CutBefore(UpperCase(name), "."); }
+
+// A library file: compiled in library mode into the routine tables.
+void LoadLibraryText(const std::string& notedFolder, const std::string& fileName, bool quiet) {
+  const std::string libraryPath = WithSlash(notedFolder) + fileName;
+  const std::string fullName = UpperCase(libraryPath);
+  bool loaded = false;
+  for (int32_t k = 1; k <= FuncProcCount && !loaded; ++k) {
+    const TFuncProcRec* routine = FuncProcAt(k);
+    loaded = routine && UpperCase(routine->LibraryPath) == fullName;
+  }
+  for (size_t u = 1; u < ProgramUnits.size() && !loaded; ++u) {
+    loaded = UpperCase(ProgramUnits[u]->LibraryPath) == fullName;
+  }
+  const std::string extension = FileExtension(libraryPath);
+  const std::string stem = libraryPath.substr(0, libraryPath.size() - extension.size());
+  const std::string helpFile = FirstExisting({stem + ".HLP", stem + ".HTM", stem + ".PDF"});
+  if (loaded && !quiet) {
+    const std::string question = "Library file " + fileName + " has been previously loaded.  Reload?";
+    if (ShowAlert(question, akWarningOKCancel, false) != mrOK) return;
+  }
+  if (!LibraryLoadLinks.readLibraryFile) {
+    SetMessageParam(1, fileName);
+    SetMessageParam(2, CutTo(UpperCase(extension), 4));
+    ShowAlert(GetMessageText(kErrIncludeKindNotRead), akErrorOK, true);
+    return;
+  }
+  const size_t unitsBefore = ProgramUnits.size();
+  for (int32_t k = 1; k <= FuncProcCount; ++k) {
+    if (TFuncProcRec* routine = FuncProcAt(k)) routine->CreatedWhileLoading = 0;
+  }
+  LoadingLibraryPath = libraryPath;
+  if (LibraryLoadLinks.readLibraryFile(libraryPath)) {
+    CheckOnlyCompile = false;
+    CompileEquations(true, false);
+  }
+  const std::string entry = helpFile.empty() ? libraryPath : libraryPath + '\x01' + helpFile;
+  if (std::find(LoadedLibraries.begin(), LoadedLibraries.end(), entry) == LoadedLibraries.end())
+    LoadedLibraries.push_back(entry);
+  bool marked = false;
+  for (int32_t k = 1; k <= FuncProcCount; ++k) {
+    TFuncProcRec* routine = FuncProcAt(k);
+    if (!routine || !(routine->HelpPath.empty() || routine->CreatedWhileLoading)) continue;
+    routine->IsLibrary = 1;
+    routine->LibraryPath = libraryPath;
+    routine->CreatedWhileLoading = 0;
+    routine->TextPositions = {-1, -1};
+    routine->HelpPath = helpFile.empty() ? "$" : helpFile;
+    marked = true;
+  }
+  for (size_t u = 1; u < ProgramUnits.size(); ++u) {
+    TProgramUnitRec& unit = *ProgramUnits[u];
+    if (u < unitsBefore && !unit.LibraryPath.empty()) continue;
+    unit.IsLibrary = 1;
+    unit.TextFrom = unit.TextTo = -1;
+    unit.LibraryPath = libraryPath;
+    unit.HelpPath = !helpFile.empty() ? helpFile : (marked ? "$" : "");
+  }
+}
+
+}  // namespace
+
+void LoadExternalFunction(const std::string& folder, const std::string& fileName, const std::string& dllName,
+                          uint8_t first, TLibraryHandle module, const std::string& routineName) {
+  const std::string name = routineName.empty() ? fileName : routineName;
+  if (FindExternalFunctionByName(RegistrationKey(name))) return;
+  ++ExternalFunctionCount;
+  TLoadedRoutine r;
+  if (!OpenRoutine(fileName, dllName, module, name, ".DLF", kErrFunctionNotInLibrary, r)) return;
+  auto rec = std::make_unique<TExternalFunctionRec>();
+  FillRecord(*rec, r, first, ExternalFunctionCount);
+  rec->Entry = reinterpret_cast<TExternalFunctionEntry>(r.entry);
+  ExternalFunctions.push_back(std::move(rec));
+}
+
+void LoadExternalProcedure(const std::string& folder, const std::string& fileName, const std::string& dllName,
+                           uint8_t first, uint8_t standard, TLibraryHandle module, const std::string& routineName) {
+  const std::string name = routineName.empty() ? UpperCase(fileName) : routineName;
+  if (FindExternalProcedureByName(RegistrationKey(name))) return;
+  bool fortran = standard == 0;
+  std::string extension;
+  if (!module) {
+    const std::string upper = UpperCase(fileName);
+    if (upper.find(".DLP") != std::string::npos) {
+      extension = ".DLP";
+      fortran = false;
+    } else if (upper.find(".FDL") != std::string::npos) {
+      extension = ".FDL";
+      fortran = true;
+    } else {
+      return;
+    }
+  }
+  ++ExternalProcedureCount;
+  TLoadedRoutine r;
+  if (!OpenRoutine(fileName, dllName, module, name, extension, kErrProcedureNotInLibrary, r)) return;
+  auto rec = std::make_unique<TExternalProcedureRec>();
+  FillRecord(*rec, r, first, ExternalProcedureCount);
+  rec->Fortran = fortran ? 1 : 0;
+  if (fortran) {
+    rec->FortranEntry = reinterpret_cast<TFortranProcedureEntry>(r.entry);
+    rec->LastInputs = std::make_unique<std::array<double, kRememberedValues>>();
+    rec->LastOutputs = std::make_unique<std::array<double, kRememberedValues>>();
+    rec->LastInputs->fill(std::numeric_limits<double>::infinity());
+    rec->LastOutputs->fill(std::numeric_limits<double>::infinity());
+  } else {
+    rec->Entry = reinterpret_cast<TStandardProcedureEntry>(r.entry);
+  }
+  rec->LastString = -1;
+  ExternalProcedures.push_back(std::move(rec));
+}
+
+void LoadRoutineDLL(const std::string& folder, const std::string& fileName) {
+  TLibraryHandle module = LoadSharedLibrary(FileInCurrentFolder(fileName));
+  if (!module) return;
+  const std::string dllName = UpperCase(fileName);
+  uint8_t first = 1;
+  const char* const lists[] = {"DLFNames", "DLPNames", "FDLNames"};
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    auto names = reinterpret_cast<TNameListEntry>(FindLibraryExport(module, lists[kind]));
+    if (!names) continue;
+    std::string buffer(kNameListBuffer, '\0');
+    try {
+      names(buffer.data());
+    } catch (...) {
+      continue;
+    }
+    buffer.resize(std::min(buffer.find('\0'), kNameListBuffer - 1));
+    size_t start = 0;
+    while (start <= buffer.size()) {
+      size_t comma = buffer.find(',', start);
+      if (comma == std::string::npos) comma = buffer.size();
+      const std::string piece = CutTo(buffer.substr(start, comma - start), 255);
+      start = comma + 1;
+      if (piece.empty()) continue;
+      if (kind == 0) {
+        LoadExternalFunction(folder, fileName, dllName, first, module, piece);
+      } else {
+        LoadExternalProcedure(folder, fileName, dllName, first, kind == 1 ? 1 : 0, module, piece);
+      }
+      first = 0;
+    }
+  }
+}
+
+void LoadLibraryFile(const std::string& path, bool quiet) {
+  LoadingLibrary = true;
+  const std::string noted = CurrentFolder();
+  AddSearchFolder(noted);
+  std::string fileName = path;
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos) {
+    std::string folder = path.substr(0, slash);
+    fileName = path.substr(slash + 1);
+    if (folder.empty()) folder = "/";
+    AddSearchFolder(folder);
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+  }
+  const std::string ext = CutTo(UpperCase(FileExtension(fileName)), 4);
+  if (ext == ".DLL") {
+    LoadRoutineDLL(noted, fileName);
+  } else if (ext == ".DLP") {
+    LoadExternalProcedure(noted, fileName, std::string(), 1, 1, nullptr, std::string());
+  } else if (ext == ".FDL") {
+    LoadExternalProcedure(noted, fileName, std::string(), 1, 0, nullptr, std::string());
+  } else if (ext == ".DLF") {
+    LoadExternalFunction(noted, fileName, std::string(), 1, nullptr, std::string());
+  } else {
+    LoadLibraryText(slash != std::string::npos ? CurrentFolder() : noted, fileName, quiet);
+  }
+}
+
+void RegisterOutsideFluidProcedure() {
+  auto rec = std::make_unique<TExternalProcedureRec>();
+  rec->Name = rec->DLLPath = "VERAVEZ6";
+  rec->Fortran = 1;
+  rec->Number = ++ExternalProcedureCount;
+  rec->LastString = -1;
+  rec->LastInputs = std::make_unique<std::array<double, kRememberedValues>>();
+  rec->LastOutputs = std::make_unique<std::array<double, kRememberedValues>>();
+  for (int32_t i = 1; i <= kRememberedValues; ++i) {
+    (*rec->LastInputs)[static_cast<size_t>(i - 1)] = -(990.0 + i);
+    (*rec->LastOutputs)[static_cast<size_t>(i - 1)] = -(990.0 + i);
+  }
+  ExternalProcedures.push_back(std::move(rec));
+}
+
+void SortRoutines(int32_t low, int32_t high) {
+  if ((low + high) / 2 <= 0 || high > FuncProcCount) return;
+  std::sort(FuncProcs.begin() + low, FuncProcs.begin() + high + 1,
+            [](const std::unique_ptr<TFuncProcRec>& a, const std::unique_ptr<TFuncProcRec>& b) {
+              if (!a || !b) return static_cast<bool>(a) && !b;
+              return a->UpperName < b->UpperName;
+            });
+  // A routine's locals name it by its slot.
+  for (int32_t k = low; k <= high; ++k) {
+    TFuncProcRec* routine = FuncProcAt(k);
+    if (!routine) continue;
+    for (const auto& local : routine->Locals) {
+      if (local) local->RoutineNumber = k;
+    }
+  }
+}
+
+void BuildLibraryHelpMenu() {
+  LibraryHelpFiles.clear();
+  const auto add = [](const std::string& path) {
+    if (path.size() <= 3) return;
+    const auto at = std::lower_bound(LibraryHelpFiles.begin(), LibraryHelpFiles.end(), path);
+    if (at == LibraryHelpFiles.end() || *at != path) LibraryHelpFiles.insert(at, path);
+  };
+  for (int32_t k = 1; k <= FuncProcCount; ++k) {
+    const TFuncProcRec* routine = FuncProcAt(k);
+    if (routine && routine->IsLibrary) add(routine->HelpPath);
+  }
+  for (const auto& rec : ExternalFunctions) add(rec->HelpFile);
+  for (const auto& rec : ExternalProcedures) add(rec->HelpFile);
+  if (LibraryLoadLinks.helpMenuChanged) LibraryLoadLinks.helpMenuChanged();
+}
+
+void ResetLibraryLoading() {
+  DisposeExternalRoutines();
+  ExternalFunctionCount = ExternalProcedureCount = 0;
+  LoadedLibraries.clear();
+  LoadedDLLFiles.clear();
+  LibraryHelpFiles.clear();
+}
+
+}  // namespace ombrel

@@ -1,0 +1,80 @@
+#include "compiler/LibraryManagerFile.h"
+
+#include <optional>
+
+#include "core/BinaryIO.h"
+#include "core/FileNames.h"
+#include "core/ProgramState.h"
+#include "core/ShortString.h"
+#include "core/TextServices.h"
+#include "platform/PathResolver.h"
+
+namespace ombrel {
+
+namespace {
+
+constexpr size_t kLineCapacity = 1024;
+
+std::string LineFor(const std::string& path, char mark) { return path + ' ' + mark; }
+
+}  // namespace
+
+TLibraryManagerLine* TLibraryManagerList::Find(const std::string& path, char mark) {
+  const std::string key = AnsiUpperCase(LineFor(path, mark));
+  for (TLibraryManagerLine& line : Lines) {
+    if (AnsiUpperCase(line.Text) == key) return &line;
+  }
+  return nullptr;
+}
+
+void TLibraryManagerList::AddLoadLine(const std::string& path) {
+  Lines.push_back({AnsiUpperCase(LineFor(path, 'Y')), true});
+}
+
+void TLibraryManagerList::MarkSeen(const std::string& path) {
+  TLibraryManagerLine* line = Find(path, 'N');
+  if (!line) line = Find(path, 'Y');
+  if (line) line->Seen = true;
+}
+
+void TLibraryManagerList::DropUnseen() {
+  std::erase_if(Lines, [](const TLibraryManagerLine& line) { return !line.Seen; });
+}
+
+TLibraryManagerList ParseLibraryManager(const std::string& bytes) {
+  TLibraryManagerList list;
+  for (std::string& text : SplitTextLines(bytes, kLineCapacity)) {
+    if (!text.empty()) list.Lines.push_back({std::move(text), false});
+  }
+  return list;
+}
+
+std::string FormatLibraryManager(const TLibraryManagerList& list) {
+  std::string bytes;
+  for (const TLibraryManagerLine& line : list.Lines) bytes += line.Text + "\r\n";
+  return bytes;
+}
+
+std::string LibraryManagerPath() {
+  const std::string base = DefaultFolder.empty() ? CurrentFolder() : DefaultFolder;
+  const std::optional<std::string> path = ResolveWindowsPathForWrite("USERLIB\\LibraryManager.txt", base);
+  return path ? *path : base + "/USERLIB/LibraryManager.txt";
+}
+
+TLibraryManagerList ReadLibraryManager(const std::string& path) {
+  if (!IsOrdinaryFile(path)) return {};
+  TBinaryReader reader(true);
+  if (!reader.Open(path)) return {};
+  std::string bytes(reader.Size(), '\0');
+  if (!bytes.empty() && !reader.ReadBytes(bytes.data(), bytes.size())) return {};
+  return ParseLibraryManager(bytes);
+}
+
+bool WriteLibraryManager(const std::string& path, const TLibraryManagerList& list) {
+  const std::string bytes = FormatLibraryManager(list);
+  TBinaryWriter writer(true);
+  writer.WriteBytes(bytes.data(), bytes.size());
+  return writer.Commit(path);
+}
+
+}  // namespace ombrel

@@ -1,0 +1,44 @@
+// LibraryManager.txt in the USERLIB folder of the default folder: one line
+// per file of the user-library folders, its full path, a blank and "Y" (load
+// it) or "N" (do not). Lines are matched without regard to case; the lines
+// the program adds are upper case; the order is the order read, new lines at
+// the end. A line whose file was not met by the last scan is dropped when the
+// list is written back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ombrel {
+
+struct TLibraryManagerLine {
+  std::string Text;   // as read or added
+  bool Seen = false;  // met by the scan
+};
+
+struct TLibraryManagerList {
+  std::vector<TLibraryManagerLine> Lines;
+
+  // The line `path` + " Y" or + " N", compared without regard to case; nullptr for none.
+  TLibraryManagerLine* Find(const std::string& path, char mark);
+  // Adds the upper-case line path + " Y", marked seen.
+  void AddLoadLine(const std::string& path);
+  // Marks path + " N" seen, or else path + " Y".
+  void MarkSeen(const std::string& path);
+  void DropUnseen();
+};
+
+// The lines of the file's bytes (CR LF, CR or LF; empty lines are skipped),
+// each not seen.
+TLibraryManagerList ParseLibraryManager(const std::string& bytes);
+// The list as the file holds it, each line ended by CR LF.
+std::string FormatLibraryManager(const TLibraryManagerList& list);
+
+// The file's path: the default folder's USERLIB folder, in any case.
+std::string LibraryManagerPath();
+// Reads the file; an empty list when it does not exist or cannot be read.
+TLibraryManagerList ReadLibraryManager(const std::string& path);
+// Writes the list through a temporary file; false when that failed.
+bool WriteLibraryManager(const std::string& path, const TLibraryManagerList& list);
+
+}  // namespace ombrel

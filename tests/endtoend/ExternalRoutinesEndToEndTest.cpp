@@ -1,0 +1,62 @@
+// A model that calls a compiled function of a shared library it includes,
+// solved through the solve tool as an unattended run: the library loads
+// because LibraryManager.txt lists it, and is refused with a message when not.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "SolveTool.h"
+#include "core/ShortString.h"
+
+namespace ombrel {
+namespace {
+
+using testing::RelativelyNear;
+using testing::TempFolder;
+
+namespace fs = std::filesystem;
+
+class ExternalRoutinesEndToEndTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    // A copy of the program in a folder of its own, whose USERLIB holds
+    // LibraryManager.txt.
+    fs::create_directories(folder_ / "program/USERLIB");
+    const fs::path tool = OMBREL_SOLVE_TOOL;
+    for (const char* file : {"solve", "KUV.DFT", "UNITS.TXT", "Constants.txt"})
+      fs::copy_file(tool.parent_path() / file, folder_ / ("program/" + std::string(file)));
+    fs::copy_file(std::string(OMBREL_EXTERNALS_DIR) + "/MyFunc.dlf", folder_ / "MyFunc.dlf");
+    std::ofstream(folder_ / "calls.txt", std::ios::binary) << model_;
+  }
+  testing::TSolveRun Solve() {
+    return testing::RunSolveTool(folder_ / "calls.txt", folder_.path(), folder_ / "program/solve");
+  }
+  // MYFUNC(x, y) = 2 x + y.
+  const char* model_ =
+      "$INCLUDE MyFunc.dlf\r\n"
+      "x = 2\r\n"
+      "y = MyFunc(x, 3)\r\n"
+      "MyFunc(z, 1) = 21\r\n";
+  TempFolder folder_;
+};
+
+TEST_F(ExternalRoutinesEndToEndTest, AListedLibraryLoadsAndItsFunctionSolves) {
+  std::ofstream(folder_ / "program/USERLIB/LibraryManager.txt", std::ios::binary)
+      << AnsiUpperCase(folder_ / "MyFunc.dlf") << " Y\r\n";
+  const auto run = Solve();
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(RelativelyNear(run["y"], 7, 1e-15L));
+  EXPECT_TRUE(RelativelyNear(run["z"], 10, 1e-9L)) << "2 z + 1 = 21, found by the solver";
+}
+
+TEST_F(ExternalRoutinesEndToEndTest, AnUnlistedLibraryIsNotLoadedInAnUnattendedRun) {
+  const auto run = Solve();
+  EXPECT_NE(run.Status, 0);
+  EXPECT_NE(run.Err.find("Error 920: " + folder_ / "MyFunc.dlf" + " was not loaded"), std::string::npos) << run.Err;
+}
+
+}  // namespace
+}  // namespace ombrel

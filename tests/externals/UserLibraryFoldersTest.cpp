@@ -1,0 +1,193 @@
+// The start-up scan of the user-library folders with LibraryManager.txt, and
+// the confirmation that compiled routines named by a model's $INCLUDE need.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ExternalsFixture.h"
+#include "compiler/LibraryManagerFile.h"
+#include "compiler/UserLibraryFolders.h"
+#include "core/DefaultsFile.h"
+#include "core/ShortString.h"
+#include "fuzz/LibraryManagerHarness.h"
+#include "support/CorpusReplay.h"
+
+namespace ombrel {
+namespace {
+
+using testing::ExternalLibrary;
+using testing::ExternalsTest;
+using testing::TempFolder;
+
+namespace fs = std::filesystem;
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class UserLibraryFoldersTest : public ExternalsTest {
+ protected:
+  void SetUp() override {
+    ExternalsTest::SetUp();
+    saved_ = {ProgramFolder, DefaultFolder, ProgramFolderWritable, PreferenceFolders};
+    ProgramFolder = DefaultFolder = program_.path();
+    ProgramFolderWritable = true;
+    PreferenceFolders.assign(3, std::string());
+    userlib_ = program_ / "USERLIB";
+    fs::create_directories(userlib_ + "/Sub/Deeper");
+  }
+  void TearDown() override {
+    ProgramFolder = saved_.program;
+    DefaultFolder = saved_.defaults;
+    ProgramFolderWritable = saved_.writable;
+    PreferenceFolders = saved_.folders;
+    ExternalsTest::TearDown();
+  }
+  // A copy of one of the test's libraries in the user-library folder.
+  void Place(const std::string& library, const std::string& as) {
+    fs::copy_file(ExternalLibrary(library), userlib_ + "/" + as, fs::copy_options::overwrite_existing);
+  }
+  std::string Manager() const { return userlib_ + "/LibraryManager.txt"; }
+  std::vector<std::string> FunctionNames() const {
+    std::vector<std::string> names;
+    for (const auto& rec : ExternalFunctions) names.push_back(rec->Name);
+    return names;
+  }
+
+  struct {
+    std::string program, defaults;
+    bool writable;
+    std::vector<std::string> folders;
+  } saved_;
+  TempFolder program_;
+  std::string userlib_;
+};
+
+TEST_F(UserLibraryFoldersTest, TheManagerListSkipsKeepsDropsAndAddsLines) {
+  Place("MyFunc.dlf", "MyFunc.dlf");
+  Place("Routines.dll", "Sub/Routines.dll");
+  Place("Thrower.dlf", "Off.dlf");
+  Place("MyFunc.dlf", "Sub/Deeper/Deep.dlf");
+  const std::string off = userlib_ + "/Off.dlf";
+  std::ofstream(Manager(), std::ios::binary) << off << " N\r\n" << userlib_ << "/Gone.dlf Y\r\n"
+                                             << AnsiUpperCase(userlib_ + "/MyFunc.dlf") << " Y\r\n";
+  ReadExternals();
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC", "ALPHA", "BETA", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"}))
+      << "Off.dlf is switched off and a subfolder's subfolder is not scanned";
+  EXPECT_EQ(FileText(Manager()), off + " N\r\n" + AnsiUpperCase(userlib_ + "/MyFunc.dlf") + " Y\r\n" +
+                                     AnsiUpperCase(userlib_ + "/Sub/Routines.dll") + " Y\r\n")
+      << "the line of the deleted file is dropped and the new file gets an upper-case line";
+}
+
+TEST_F(UserLibraryFoldersTest, TheDefaultFoldersLibrariesLoadTooAndTheProgramFoldersOnlyOnce) {
+  Place("MyFunc.dlf", "MyFunc.dlf");
+  ReadExternals();
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
+  EXPECT_EQ(ExternalFunctions[0]->Number, 1) << "the program's own folder is scanned once";
+  ResetLibraryLoading();
+  TempFolder defaults;
+  fs::create_directories(defaults / "USERLIB");
+  fs::copy_file(ExternalLibrary("Routines.dll"), defaults / "USERLIB/Routines.dll");
+  DefaultFolder = defaults.path();
+  ReadExternals();
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC", "ALPHA", "BETA", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"}));
+  EXPECT_TRUE(fs::exists(defaults / "USERLIB/LibraryManager.txt")) << "the list lives in the default folder";
+}
+
+TEST_F(UserLibraryFoldersTest, WithoutAWritableProgramFolderEveryFileLoadsAndNoListIsWritten) {
+  Place("MyFunc.dlf", "MyFunc.dlf");
+  ProgramFolderWritable = false;
+  ReadExternals();
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
+  EXPECT_FALSE(fs::exists(Manager()));
+}
+
+TEST_F(UserLibraryFoldersTest, OnlyTheFirstTextbookFileOfAFolderIsTaken) {
+  std::ofstream(userlib_ + "/B.TXB");
+  std::ofstream(userlib_ + "/a.txb");
+  static std::vector<std::string> menus;
+  menus.clear();
+  UserLibraryLinks.addTextbookMenu = [](const std::string& path) { menus.push_back(path); };
+  ProgramFolderWritable = false;
+  ReadExternals();
+  UserLibraryLinks.addTextbookMenu = nullptr;
+  EXPECT_EQ(menus, (std::vector<std::string>{userlib_ + "/B.TXB"})) << "in name order";
+  EXPECT_EQ(TextbookMenuFiles, menus);
+}
+
+TEST_F(UserLibraryFoldersTest, HoldingCtrlLoadsNothing) {
+  Place("MyFunc.dlf", "MyFunc.dlf");
+  platform().ctrlDown = true;
+  ReadExternals();
+  EXPECT_TRUE(ExternalFunctions.empty());
+}
+
+TEST_F(UserLibraryFoldersTest, TheShippedFolderRegistersJanafAndTheOutsideFluidProcedure) {
+  fs::copy_file(std::string(OMBREL_USERLIB_DIR) + "/JANAF.DLP", userlib_ + "/JANAF.DLP");
+  fs::copy_file(std::string(OMBREL_USERLIB_DIR) + "/VERAVEZ6.FDL", userlib_ + "/VERAVEZ6.FDL");
+  ReadExternals();
+  ASSERT_EQ(ExternalProcedures.size(), 2u);
+  EXPECT_EQ(ExternalProcedures[0]->Name, "JANAF");
+  EXPECT_EQ(ExternalProcedures[0]->Fortran, 0);
+  EXPECT_EQ(ExternalProcedures[1]->Name, "VERAVEZ6");
+  EXPECT_EQ(ExternalProcedures[1]->Fortran, 1);
+  EXPECT_EQ(ExternalProcedures[1]->Number, 2) << "the counters start again at each scan";
+}
+
+class IncludedRoutinesTest : public UserLibraryFoldersTest {
+ protected:
+  int32_t ReadIncluding(const std::string& path) {
+    return ReadModel({"$INCLUDE " + path, "y = MyFunc(2, 1)"});
+  }
+  std::string Included() const { return ExternalLibrary("MyFunc.dlf"); }
+};
+
+TEST_F(IncludedRoutinesTest, CompiledCodeNamedByAModelLoadsOnlyOnceConfirmed) {
+  platform().answers.push_back(mrNo);
+  EXPECT_EQ(ReadIncluding(Included()), kErrCancelled);
+  ASSERT_EQ(platform().shown.size(), 1u);
+  EXPECT_EQ(platform().shown[0].text, "This model loads the compiled routines of " + Included() +
+                                          ", which will run with your rights.  Load them?");
+  EXPECT_TRUE(ExternalFunctions.empty());
+  EXPECT_FALSE(fs::exists(Manager()));
+
+  platform().answers.push_back(mrYes);
+  EXPECT_EQ(ReadIncluding(Included()), 0) << GetMessageText(ErrorNumber);
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
+  EXPECT_EQ(FileText(Manager()), AnsiUpperCase(Included()) + " Y\r\n") << "confirming lists the file";
+  Set("y", 0);
+  EXPECT_EQ(Residual(0), -5);
+  // Loaded once, the file is not asked about again, also without its line.
+  fs::remove(Manager());
+  EXPECT_EQ(ReadIncluding(Included()), 0) << GetMessageText(ErrorNumber);
+  EXPECT_EQ(platform().shown.size(), 2u);
+  WriteLibraryManager(Manager(), ParseLibraryManager(AnsiUpperCase(Included()) + " Y\r\n"));
+
+  // Listed: no question, also in an unattended run.
+  ResetLibraryLoading();
+  platform().shown.clear();
+  BatchMode = true;
+  EXPECT_EQ(ReadIncluding(Included()), 0) << GetMessageText(ErrorNumber);
+  EXPECT_TRUE(platform().shown.empty());
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
+}
+
+TEST_F(IncludedRoutinesTest, AnUnattendedRunRefusesAnUnlistedFileWithAMessage) {
+  BatchMode = true;
+  EXPECT_EQ(ReadIncluding(Included()), kErrUnconfirmedRoutines);
+  SetMessageParam(1, Included());
+  EXPECT_EQ(GetMessageText(kErrUnconfirmedRoutines).rfind(Included() + " was not loaded", 0), 0u);
+  EXPECT_TRUE(ExternalFunctions.empty());
+}
+
+TEST(LibraryManagerCorpusTest, EveryKeptInputReadsWritesAndReadsBack) {
+  EXPECT_GT(testing::ReplayCorpus(OMBREL_LIBRARY_MANAGER_CORPUS_DIR, fuzz::ReadLibraryManagerFromBytes), 0);
+}
+
+}  // namespace
+}  // namespace ombrel
