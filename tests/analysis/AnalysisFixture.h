@@ -1,0 +1,100 @@
+// The analysis drivers' fixture: the engine started as the program starts it,
+// models compiled from text by the real compiler, and helpers that answer the
+// Min/Max dialog and fill a Parametric table.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "compiler/CompileDriver.h"
+#include "compiler/EngineStart.h"
+#include "compiler/SolverCalls.h"
+#include "core/ErrorState.h"
+#include "core/Guesses.h"
+#include "core/ModelReset.h"
+#include "core/Preferences.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
+#include "core/WindowLinks.h"
+#include "solver/MinMax.h"
+#include "solver/MinMaxSettings.h"
+#include "support/EngineTest.h"
+
+namespace ombrel::testing {
+
+class AnalysisTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    setenv("LC_ALL", "C", 1);
+    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    BatchMode = true;
+    ResetModel();
+  }
+  void TearDown() override {
+    CompileDriverLinks.minMaxDialog = nullptr;
+    MinMaxRunning = MinMaxMode = false;
+    UncertaintyMode = UncertaintyTableMode = false;
+    StopEngine();
+    unsetenv("LC_ALL");
+    EngineTest::TearDown();
+  }
+
+  static void SetModel(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    MemoryEditor().SetText(text);
+  }
+  // The Solve command on the model.
+  static void Solve(const std::vector<std::string>& lines) {
+    SetModel(lines);
+    ClearError();
+    CompileOnlyMode = false;
+    MinMaxRunning = false;
+    CompileEquations(false, true);
+  }
+  // Guess and bounds of the names that begin with `letter`.
+  static void Defaults(char letter, Extended guess, Extended lower, Extended upper) {
+    TDefaultVarInfoRec& d = DefaultVarInfoTable[static_cast<size_t>(letter - 'A')];
+    d.Guess = guess;
+    d.Lower = lower;
+    d.Upper = upper;
+  }
+  static int32_t Number(const std::string& name) { return FindVariable(name); }
+  static TVariableRec& Var(const std::string& name) { return MainProgramUnit()->Var(FindVariable(name)); }
+  static Extended Value(const std::string& name) {
+    const int32_t v = FindVariable(name);
+    return MainProgramUnit()->HasVariable(v) ? MainProgramUnit()->Var(v).Value : -12345;
+  }
+
+  // The Min/Max command: the dialog chooses `objective` and `independents`
+  // with `method`, and the optimisation runs.
+  static void Optimise(const std::vector<std::string>& lines, const std::string& objective,
+                       const std::vector<std::string>& independents, int16_t method, bool maximize = false) {
+    static std::string chosenObjective;
+    static std::vector<std::string> chosen;
+    chosenObjective = objective;
+    chosen = independents;
+    MinMaxSettings.Method = method;
+    MinMaxSettings.Maximize = maximize;
+    CompileDriverLinks.minMaxDialog = [] {
+      MinMaxSettings.Objective = static_cast<int16_t>(FindVariable(chosenObjective));
+      MinMaxSettings.Count = static_cast<int16_t>(chosen.size());
+      for (size_t i = 0; i < chosen.size(); ++i)
+        MinMaxSettings.Variables[i] = static_cast<int16_t>(FindVariable(chosen[i]));
+      MinMaxMode = true;
+      return mrOK;
+    };
+    SetModel(lines);
+    ClearError();
+    CompileOnlyMode = false;
+    MinMaxRunning = true;
+    CompileEquations(false, true);
+  }
+};
+
+}  // namespace ombrel::testing
