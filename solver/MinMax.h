@@ -15,6 +15,8 @@
 
 namespace ombrel {
 
+struct TProgramUnitRec;
+
 // +1 to minimise, -1 to maximise; negated once more for the genetic method,
 // which maximises its fitness.
 extern Extended MinMaxObjectiveSign;
@@ -39,6 +41,9 @@ extern bool MinMaxShowArrays2;
 // (385 and 386 otherwise, shown with the Debug offer) and blocks it. In table
 // mode the Parametric table's entered values of TableFirstRun count as set.
 bool CheckMinMaxProblem(bool tableMode);
+// Numbers the unit's integration variables; each slot's variable leaves the
+// unknowns with status -3.
+void NumberIntegrationSlots(TProgramUnitRec& unit);
 // Runs one optimisation and leaves the model solved at the optimum found.
 void FindMinMax();
 // The log file's header line for the current settings (the dialog writes it).

@@ -23,6 +23,8 @@
 #include "solver/MinMax.h"
 #include "solver/MinMaxSettings.h"
 #include "support/EngineTest.h"
+#include "tables/TableStore.h"
+#include "solver/analysis/TableRuns.h"
 
 namespace ombrel::testing {
 
@@ -33,7 +35,10 @@ class AnalysisTest : public EngineTest {
     setenv("LC_ALL", "C", 1);
     ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
     BatchMode = true;
+    InstallTableRunLinks();
     ResetModel();
+    TableReverseOrder = UpdateGuessesFlag = false;
+    StopOnErrorFlag = false;
   }
   void TearDown() override {
     CompileDriverLinks.minMaxDialog = nullptr;
@@ -64,6 +69,35 @@ class AnalysisTest : public EngineTest {
     d.Lower = lower;
     d.Upper = upper;
   }
+  // A Parametric table of `runs` runs over the named Main variables (the model
+  // compiled first, so that they exist); `entered` gives, per run, the
+  // entered value of each column or UnsetValue for a cell left to the solve.
+  static TTableWindow* MakeTable(int32_t runs, const std::vector<std::string>& names,
+                                 const std::vector<std::vector<Extended>>& entered) {
+    CompileOnlyMode = true;
+    CompileEquations(false, false);
+    CompileOnlyMode = false;
+    ClearError();
+    ParametricColumnVars.assign(1, 0);
+    for (const std::string& name : names) ParametricColumnVars.push_back(static_cast<int16_t>(FindVariable(name)));
+    ParametricColumnCount = static_cast<int32_t>(names.size());
+    TTableWindow* window = SetUpTable(tkParametric, runs, static_cast<int32_t>(names.size()));
+    if (!window) return nullptr;
+    for (int32_t run = 1; run <= runs && run <= static_cast<int32_t>(entered.size()); ++run) {
+      for (size_t c = 0; c < names.size() && c < entered[static_cast<size_t>(run - 1)].size(); ++c) {
+        const Extended value = entered[static_cast<size_t>(run - 1)][c];
+        if (value != UnsetValue) window->SetmyCell(kShownTable, 0, value, run, static_cast<int32_t>(c) + 1, 1);
+      }
+    }
+    return window;
+  }
+  static Extended Cell(int32_t run, int32_t column) {
+    return FindColumn(TableWindow(tkParametric)->Columns(), column)->Cell(run);
+  }
+  static uint8_t Entered(int32_t run, int32_t column) {
+    return FindColumn(TableWindow(tkParametric)->Columns(), column)->Flag(run);
+  }
+
   static int32_t Number(const std::string& name) { return FindVariable(name); }
   static TVariableRec& Var(const std::string& name) { return MainProgramUnit()->Var(FindVariable(name)); }
   static Extended Value(const std::string& name) {

@@ -1,0 +1,167 @@
+// The parametric table run loop on small models whose runs are worked by hand.
+#include "AnalysisFixture.h"
+
+namespace ombrel {
+namespace {
+
+using testing::AnalysisTest;
+
+constexpr Extended U = UnsetValue;
+
+class TableRunsTest : public AnalysisTest {
+ protected:
+  void Run(int32_t first, int32_t last) {
+    TableFirstRun = first;
+    TableLastRun = last;
+    SolveTable();
+  }
+};
+
+TEST_F(TableRunsTest, FiveRunsOfASquareFillTheResultsInEitherOrder) {
+  for (bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reverse" : "forward");
+    ResetModel();
+    Defaults('Y', 1, -1e10L, 1e10L);
+    SetModel({"y = x^2"});
+    ASSERT_NE(MakeTable(5, {"x", "y"}, {{1, U}, {2, U}, {3, U}, {-4, U}, {0.5L, U}}), nullptr);
+    TableReverseOrder = reverse;
+    Run(1, 5);
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+    const Extended expected[] = {1, 4, 9, 16, 0.25L};
+    for (int32_t run = 1; run <= 5; ++run) {
+      EXPECT_NEAR(static_cast<double>(Cell(run, 2)), static_cast<double>(expected[run - 1]), 1e-9) << run;
+      EXPECT_EQ(Entered(run, 2), 0) << "a result is no entered value";
+      EXPECT_EQ(Entered(run, 1), 1);
+    }
+    EXPECT_TRUE(LastTableRunLists().Errors.empty());
+  }
+}
+
+// u + v = x, u - v = w is one block of two. With one pattern of entered
+// cells it is blocked once; in reverse order the first run solved is not the
+// range's first, so every run blocks; so does a range whose patterns differ
+// (run 3 enters y where the others enter z).
+TEST_F(TableRunsTest, OnePatternOfEnteredCellsBlocksOnce) {
+  struct Case {
+    bool reverse;
+    std::vector<std::vector<Extended>> cells;
+    int32_t blockings;
+  } cases[] = {
+      {false, {{3, 1, U, 2}, {5, 1, U, 2}, {7, 1, U, 2}}, 1},
+      {true, {{3, 1, U, 2}, {5, 1, U, 2}, {7, 1, U, 2}}, 3},
+      {false, {{3, 1, U, 2}, {5, 1, U, 2}, {7, 1, 4, U}}, 3},
+  };
+  for (const Case& c : cases) {
+    ResetModel();
+    SetModel({"u + v = x", "u - v = w", "y = z"});
+    MakeTable(3, {"x", "w", "y", "z", "u"}, c.cells);
+    TableReverseOrder = c.reverse;
+    Run(1, 3);
+    ASSERT_EQ(ErrorNumber, 0);
+    EXPECT_EQ(LastTableBlockings(), c.blockings);
+    EXPECT_NEAR(static_cast<double>(Cell(2, 5)), 3, 1e-12) << "u = (x + w) / 2";
+    EXPECT_NEAR(static_cast<double>(Cell(3, 5)), 4, 1e-12);
+  }
+}
+
+// Each run of y^3 = x starts from the last run's y with "Update guess
+// values"; the guesses are those from before afterwards.
+TEST_F(TableRunsTest, UpdateGuessesStartsEachRunFromTheLastAndRestoresThem) {
+  Defaults('Y', 1, 0.001L, 1e10L);
+  SetModel({"y^3 = x"});
+  MakeTable(3, {"x", "y"}, {{8, U}, {27, U}, {64, U}});
+  UpdateGuessesFlag = true;
+  Run(1, 3);
+  ASSERT_EQ(ErrorNumber, 0);
+  // To the one-unknown solver's tolerance.
+  EXPECT_NEAR(static_cast<double>(Cell(1, 2)), 2, 1e-5);
+  EXPECT_NEAR(static_cast<double>(Cell(3, 2)), 4, 1e-5);
+  EXPECT_EQ(Var("y").Guess, 1) << "the guess from before the table solve";
+}
+
+// Run 3 enters y, which an equation also sets: message 44 for that run, the
+// others solve, and the end reports "One or more errors occurred in runs 3 .".
+TEST_F(TableRunsTest, AVariableSetInTheTableAndTheEquationsFailsItsRunOnly) {
+  BatchMode = false;
+  SetModel({"y = 2*x", "z = 5"});
+  MakeTable(4, {"x", "y", "z"}, {{1, U, U}, {2, U, U}, {3, U, 7}, {4, U, U}});
+  Run(1, 4);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(LastTableRunLists().Errors, "3 ");
+  EXPECT_NEAR(static_cast<double>(Cell(4, 2)), 8, 1e-12);
+  EXPECT_NEAR(static_cast<double>(Cell(2, 2)), 4, 1e-12);
+  EXPECT_EQ(Cell(3, 2), UnsetValue) << "the failed run's results are emptied";
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text, "One or more errors occurred in runs 3 .");
+}
+
+TEST_F(TableRunsTest, StopIfErrorEndsTheTableAtTheFailingRun) {
+  BatchMode = false;
+  SetModel({"y = 2*x", "z = 5"});
+  MakeTable(4, {"x", "y", "z"}, {{1, U, U}, {2, U, 7}, {3, U, U}, {4, U, U}});
+  StopOnErrorFlag = true;
+  Run(1, 4);
+  EXPECT_NEAR(static_cast<double>(Cell(1, 2)), 2, 1e-12);
+  EXPECT_EQ(Cell(3, 2), UnsetValue) << "not reached";
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text, "Run 2: z is set to a value in the worksheet and in run 2 of the Parametric Table.");
+}
+
+// x^2 + y^2 = 1 with x = 0.5 on its own has no solution short of the
+// tolerance being met; the constrained equation is reported by message 46.
+TEST_F(TableRunsTest, ConstrainedRunsAreNamedInMessage46) {
+  BatchMode = false;
+  Defaults('Y', 0.5L, 0, 10);
+  SetModel({"y^2 = x"});
+  MakeTable(3, {"x", "y"}, {{4, U}, {-1, U}, {9, U}});
+  Run(1, 3);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_NEAR(static_cast<double>(Cell(1, 2)), 2, 1e-5);
+  EXPECT_NEAR(static_cast<double>(Cell(3, 2)), 3, 1e-5);
+  const std::string all = LastTableRunLists().Errors + "|" + LastTableRunLists().Constrained;
+  EXPECT_NE(all.find("2 "), std::string::npos) << all;
+  bool reported = false;
+  for (const auto& box : shown()) {
+    reported = reported || box.text.find("in run(s) 2 ") != std::string::npos ||
+               box.text == "One or more errors occurred in runs 2 .";
+  }
+  EXPECT_TRUE(reported);
+}
+
+TEST_F(TableRunsTest, DoLastRefusesTheTableOnce) {
+  BatchMode = false;
+  SetModel({"y = 2*x", "$DOLAST", "z = y", "$END"});
+  MakeTable(2, {"x", "y"}, {{1, U}, {2, U}});
+  Run(1, 2);
+  EXPECT_TRUE(TableSolveRefused);
+  int count = 0;
+  for (const auto& box : shown())
+    count += box.text == "The $DOLAST directive cannot currently be used with the Parametric Table.  Sorry...";
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(Cell(1, 2), UnsetValue);
+}
+
+TEST_F(TableRunsTest, ARunThatIsNotSquareIsError1000) {
+  SetModel({"y = 2*x + w"});
+  MakeTable(2, {"x", "y", "w"}, {{1, U, 1}, {2, U, U}});
+  Run(1, 2);
+  EXPECT_EQ(LastTableRunLists().Errors, "2 ") << "listed like any other error";
+  StopOnErrorFlag = true;
+  Run(1, 2);
+  EXPECT_EQ(ErrorNumber, kErrFreeText) << "batch mode keeps the error for the caller";
+  EXPECT_EQ(ErrorText.rfind("Error in Run 2: ", 0), 0u) << ErrorText;
+  EXPECT_NEAR(static_cast<double>(Cell(1, 2)), 3, 1e-12);
+}
+
+// A column whose variable takes no part in the equations keeps its values.
+TEST_F(TableRunsTest, AColumnOutsideTheEquationsKeepsItsValues) {
+  SetModel({"y = 2*x", "unused_ = 0"});
+  MakeTable(2, {"x", "y"}, {{1, U}, {2, U}});
+  Run(2, 2);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Cell(1, 2), UnsetValue) << "only run 2 was solved";
+  EXPECT_NEAR(static_cast<double>(Cell(2, 2)), 4, 1e-12);
+}
+
+}  // namespace
+}  // namespace ombrel
