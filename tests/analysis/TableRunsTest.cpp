@@ -1,4 +1,6 @@
 // The parametric table run loop on small models whose runs are worked by hand.
+#include <algorithm>
+
 #include "AnalysisFixture.h"
 
 namespace ombrel {
@@ -161,6 +163,92 @@ TEST_F(TableRunsTest, AColumnOutsideTheEquationsKeepsItsValues) {
   ASSERT_EQ(ErrorNumber, 0);
   EXPECT_EQ(Cell(1, 2), UnsetValue) << "only run 2 was solved";
   EXPECT_NEAR(static_cast<double>(Cell(2, 2)), 4, 1e-12);
+}
+
+}  // namespace
+}  // namespace ombrel
+
+#include "solver/analysis/SolveTableDialog.h"
+
+namespace ombrel {
+namespace {
+
+class SolveTableDialogTest : public testing::AnalysisTest {};
+
+TEST_F(SolveTableDialogTest, OKSolvesTheChosenRunsAndRecordsTheMacroLine) {
+  SetModel({"y = 3*x"});
+  MakeTable(5, {"x", "y"}, {{1, U}, {2, U}, {3, U}, {4, U}, {5, U}});
+  TSolveTableDlg dialog;
+  dialog.FormCreate();
+  dialog.FormActivate();
+  EXPECT_FALSE(dialog.TableBoxEnabled) << "one table: the chooser shows it, disabled";
+  ASSERT_EQ(dialog.TableItems.size(), 2u);
+  EXPECT_EQ(dialog.TableIndex, 1);
+  MacroRecording = true;
+  RecordedMacroLines().clear();
+  dialog.SpinFirst = 1;
+  dialog.SpinLast = 5;
+  EXPECT_EQ(dialog.FormKeyDownEnter(), mrOK) << "Enter acts as OK";
+  MacroRecording = false;
+  ASSERT_FALSE(RecordedMacroLines().empty());
+  EXPECT_EQ(RecordedMacroLines().front(), "SolveTable '" + dialog.TableItems[1] + "' Rows=1..5");
+  EXPECT_EQ(dialog.TableItems[1], "Table 1");
+  for (int32_t run = 1; run <= 5; ++run) EXPECT_NEAR(static_cast<double>(Cell(run, 2)), 3.0 * run, 1e-12);
+  dialog.FormDestroy();
+  EXPECT_FALSE(SolveTableDialogOpen);
+}
+
+TEST_F(SolveTableDialogTest, LastRunBelowFirstSolvesExactlyTheFirst) {
+  SetModel({"y = 3*x"});
+  MakeTable(5, {"x", "y"}, {{1, U}, {2, U}, {3, U}, {4, U}, {5, U}});
+  TSolveTableDlg dialog;
+  dialog.FormCreate();
+  dialog.FormActivate();
+  dialog.SpinFirst = 3;
+  dialog.SpinLast = 2;
+  EXPECT_EQ(dialog.OKBtnClick(), mrOK);
+  EXPECT_EQ(TableFirstRun, 3);
+  EXPECT_EQ(TableLastRun, 3);
+  EXPECT_NEAR(static_cast<double>(Cell(3, 2)), 9, 1e-12);
+  EXPECT_EQ(Cell(2, 2), UnsetValue);
+  EXPECT_EQ(Cell(4, 2), UnsetValue);
+}
+
+// A first run given by a variable whose value is 0: with warnings off the
+// table is solved from run 1 without a message; with them on, No keeps the
+// dialog open and nothing is solved.
+TEST_F(SolveTableDialogTest, ARunVariableOutsideTheTable) {
+  SetModel({"y = 3*x", "start = 0"});
+  MakeTable(3, {"x", "y"}, {{1, U}, {2, U}, {3, U}});
+  SetModel({"y = 3*x", "start = 0"});
+  CompileOnlyMode = true;
+  CompileEquations(false, false);
+  CompileOnlyMode = false;
+  Var("start").Value = 0;
+  TSolveTableDlg dialog;
+  dialog.FormCreate();
+  dialog.FormActivate();
+  const auto found = std::find(dialog.VarListItems.begin(), dialog.VarListItems.end(), Number("start"));
+  ASSERT_NE(found, dialog.VarListItems.end());
+  dialog.FirstRunVarClick(TSolveTableDlg::kRunChoiceVariable);
+  dialog.FirstVarIndex = static_cast<int32_t>(found - dialog.VarListItems.begin());
+
+  Preferences.DisplayWarnings = 1;
+  platform().answers = {mrNo};
+  EXPECT_EQ(dialog.OKBtnClick(), mrNone);
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text,
+            "The value of start must be between 1 and 3.  Its current value is 0.  Continue with default value?");
+  EXPECT_EQ(Cell(1, 2), UnsetValue);
+
+  Preferences.DisplayWarnings = 0;
+  const size_t boxes = shown().size();
+  dialog.SpinLast = 3;
+  EXPECT_EQ(dialog.OKBtnClick(), mrOK);
+  EXPECT_EQ(shown().size(), boxes);
+  EXPECT_EQ(TableFirstRun, 1);
+  EXPECT_NEAR(static_cast<double>(Cell(1, 2)), 3, 1e-12);
+  EXPECT_EQ(TableWindow(tkParametric)->FirstRunVariable, Number("start"));
 }
 
 }  // namespace
