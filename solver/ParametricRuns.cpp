@@ -5,6 +5,12 @@
 
 namespace ombrel {
 
+bool TableReverseOrder = false;
+bool UpdateGuessesFlag = false;
+bool StopOnErrorFlag = true;
+bool UseDiagramInputFlag = false;
+bool ShowUnitWarningsFlag = false;
+
 TTableWindow* ParametricWindow() { return TableWindow(tkParametric); }
 
 int32_t TableRunCount() { return ParametricWindow() ? TableRows[tkParametric] : 0; }

@@ -9,6 +9,14 @@
 namespace ombrel {
 
 class TTableWindow;
+
+// The options of a table solve, set by the Solve Table and Min/Max dialogs
+// (program-wide, saved with the model).
+extern bool TableReverseOrder;
+extern bool UpdateGuessesFlag;
+extern bool StopOnErrorFlag;
+extern bool UseDiagramInputFlag;
+extern bool ShowUnitWarningsFlag;
 struct TColumnRec;
 
 // The Parametric table window, or nullptr when none is open.

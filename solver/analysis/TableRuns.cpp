@@ -32,11 +32,6 @@
 
 namespace ombrel {
 
-bool TableReverseOrder = false;
-bool UpdateGuessesFlag = false;
-bool StopOnErrorFlag = true;
-bool UseDiagramInputFlag = false;
-bool ShowUnitWarningsFlag = false;
 bool TableSolveRefused = false;
 
 namespace {

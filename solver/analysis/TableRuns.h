@@ -8,14 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "solver/ParametricRuns.h"
+
 namespace ombrel {
 
-// The options of the Solve Table dialog (program-wide, saved with the model).
-extern bool TableReverseOrder;
-extern bool UpdateGuessesFlag;
-extern bool StopOnErrorFlag;
-extern bool UseDiagramInputFlag;
-extern bool ShowUnitWarningsFlag;
 // The table solve did not start; its error was shown already.
 extern bool TableSolveRefused;
 
