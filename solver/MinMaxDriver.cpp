@@ -41,8 +41,14 @@ TVariableRec& MainVar(int32_t v) { return MainProgramUnit()->Var(v); }
 
 Extended& IndependentValue(int32_t i) { return MainVar(MinMaxSearch.Variables[static_cast<size_t>(i)]).Value; }
 
+// The solver's tolerance is on relative residuals: an absolute one would
+// penalise converged points of large-valued equations.
 bool ResidualTooLarge() {
-  return LargestUnitResidual(*MainProgramUnit()) > StopCriteria.RelativeResidual;
+  for (const TEquationRec* eq = MainProgramUnit()->FirstEquation; eq; eq = eq->Next) {
+    if (eq->LeftOutFlag || eq->Residual == UnsetValue || eq->RelativeResidual == UnsetValue) continue;
+    if (std::fabs(eq->RelativeResidual) > StopCriteria.RelativeResidual) return true;
+  }
+  return false;
 }
 
 // Solves for a call when nothing stopped the search and unknowns remain.
@@ -368,7 +374,7 @@ void FindMinMax() {
   if (MinMaxSearch.Stop) AbortRequested = true;
 
   if (!AbortRequested && ErrorNumber <= 0 && ownProgress) {
-    if (LargestUnitResidual(*main) > StopCriteria.RelativeResidual) ThrottledBeep();
+    if (ResidualTooLarge()) ThrottledBeep();
     if (ProgressDlg) {
       ProgressDlg->Completed = true;
       ProgressDlg->ForceDraw = true;

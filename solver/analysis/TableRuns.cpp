@@ -454,6 +454,7 @@ int32_t LastTableBlockings() { return Loop.blockings; }
 
 void SolveTableRuns() {
   Loop = TLoop();
+  InstallTableRunLinks();
   TProgramUnitRec* main = MainProgramUnit();
   TTableWindow* window = ParametricWindow();
   if (!main || !window) return;

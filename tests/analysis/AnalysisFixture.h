@@ -28,6 +28,15 @@
 
 namespace ombrel::testing {
 
+// |actual - expected| <= relative * |expected|.
+inline ::testing::AssertionResult RelativelyNear(long double actual, long double expected, long double relative) {
+  const long double bound = relative * (expected < 0 ? -expected : expected);
+  const long double diff = actual > expected ? actual - expected : expected - actual;
+  if (diff <= bound) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << static_cast<double>(actual) << " is not within " << static_cast<double>(relative)
+                                       << " of " << static_cast<double>(expected);
+}
+
 class AnalysisTest : public EngineTest {
  protected:
   void SetUp() override {

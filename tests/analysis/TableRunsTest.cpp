@@ -1,5 +1,6 @@
 // The parametric table run loop on small models whose runs are worked by hand.
 #include <algorithm>
+#include <cmath>
 
 #include "AnalysisFixture.h"
 
@@ -249,6 +250,73 @@ TEST_F(SolveTableDialogTest, ARunVariableOutsideTheTable) {
   EXPECT_EQ(TableFirstRun, 1);
   EXPECT_NEAR(static_cast<double>(Cell(1, 2)), 3, 1e-12);
   EXPECT_EQ(TableWindow(tkParametric)->FirstRunVariable, Number("start"));
+}
+
+}  // namespace
+}  // namespace ombrel
+
+#include "solver/Uncertainty.h"
+#include "solver/UncertaintySettings.h"
+
+namespace ombrel {
+namespace {
+
+class TableAnalysisTest : public testing::AnalysisTest {};
+
+// Uncertainty Propagation Table over Y = X1 + 2 X2 with X1 relative 0.1 and X2
+// absolute 0.5: U_Y = sqrt((0.1 X1)^2 + 1) per run, worked by hand.
+TEST_F(TableAnalysisTest, EachRunGetsItsUncertainties) {
+  UncertaintyMode = UncertaintyTableMode = true;
+  SetModel({"Y = X1 + 2*X2"});
+  MakeTable(3, {"X1", "X2", "Y"}, {{10, 1, U}, {20, 1, U}, {0, 1, U}});
+  Var("X1").Uncertainty = 0.1L;
+  Var("X1").RelativeUncertaintyFlag = 1;
+  Var("X2").Uncertainty = 0.5L;
+  TableFirstRun = 1;
+  TableLastRun = 3;
+  TUncertDlg dialog;
+  dialog.TableMode = true;
+  dialog.FormActivate();
+  ASSERT_EQ(dialog.CalculatedItems.size(), 1u);
+  ASSERT_EQ(dialog.MeasuredItems.size(), 2u);
+  dialog.ListBox1Click(0);
+  dialog.MeasuredSelected = {true, true};
+  dialog.LastRun = 3;
+  ASSERT_EQ(dialog.OKClick(), mrOK);
+  SolveTable();
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  const TColumnRec* y = FindColumn(TableWindow(tkParametric)->Columns(), 3);
+  const TColumnRec* x1 = FindColumn(TableWindow(tkParametric)->Columns(), 1);
+  ASSERT_GE(y->UncertaintyValues.size(), 3u);
+  const double expected[] = {std::sqrt(2.0), std::sqrt(5.0), 1.0};
+  for (int run = 1; run <= 3; ++run) {
+    EXPECT_NEAR(static_cast<double>(y->UncertaintyValues[static_cast<size_t>(run - 1)]), expected[run - 1], 1e-8) << run;
+    EXPECT_NEAR(static_cast<double>(Cell(run, 3)), run == 1 ? 12 : run == 2 ? 22 : 2, 1e-12);
+  }
+  EXPECT_NEAR(static_cast<double>(x1->UncertaintyValues[1]), 2, 1e-12) << "0.1 of 20, made absolute";
+}
+
+// Min/Max Table: f = (x - a)^2 + 1 with a entered per run; each run's
+// optimum is x = a, f = 1.
+TEST_F(TableAnalysisTest, EachRunIsOptimised) {
+  Defaults('X', 5, -10, 10);
+  SetModel({"f = (x - a)^2 + 1"});
+  MakeTable(3, {"a", "x", "f"}, {{-2, U, U}, {3, U, U}, {7, U, U}});
+  MinMaxSettings.Objective = static_cast<int16_t>(Number("f"));
+  MinMaxSettings.Count = 1;
+  MinMaxSettings.Variables[0] = static_cast<int16_t>(Number("x"));
+  MinMaxSettings.Method = 2;
+  MinMaxMode = true;
+  TableFirstRun = 1;
+  TableLastRun = 3;
+  SolveTable();
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  const double a[] = {-2, 3, 7};
+  for (int run = 1; run <= 3; ++run) {
+    EXPECT_NEAR(static_cast<double>(Cell(run, 2)), a[run - 1], 1e-3) << run;
+    EXPECT_NEAR(static_cast<double>(Cell(run, 3)), 1, 1e-6) << run;
+  }
+  EXPECT_EQ(Var("x").Guess, 5) << "guesses restored";
 }
 
 }  // namespace
