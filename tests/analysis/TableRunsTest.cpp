@@ -321,3 +321,39 @@ TEST_F(TableAnalysisTest, EachRunIsOptimised) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class TableIntegralTest : public testing::AnalysisTest {};
+
+// F = Integral(y, x) over the runs, y = 2x at x = 0, 1, 2, 3: the trapezoid
+// rule is exact for a straight line, so F = x^2 in each run.
+TEST_F(TableIntegralTest, AnIntegralRunsOverTheTablesRuns) {
+  SetModel({"y = 2*x", "F = Integral(y, x)"});
+  MakeTable(4, {"x", "y", "F"}, {{0, U, U}, {1, U, U}, {2, U, U}, {3, U, U}});
+  TableFirstRun = 1;
+  TableLastRun = 4;
+  SolveTable();
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  for (int32_t run = 1; run <= 4; ++run)
+    EXPECT_NEAR(static_cast<double>(Cell(run, 3)), (run - 1.0) * (run - 1.0), 1e-12) << run;
+}
+
+TEST_F(TableIntegralTest, AnIntegralVariableOutsideTheTableIsError71) {
+  BatchMode = false;
+  SetModel({"y = 2*x", "F = Integral(y, x)"});
+  MakeTable(2, {"y", "F"}, {{U, U}, {U, U}});
+  TableFirstRun = 1;
+  TableLastRun = 2;
+  SolveTable();
+  ASSERT_FALSE(shown().empty());
+  EXPECT_NE(shown().back().text.find(
+                "The second argument of the integral function must be a variable name with pre-defined values in the "
+                "Parametric Table."),
+            std::string::npos)
+      << shown().back().text;
+}
+
+}  // namespace
+}  // namespace ombrel
