@@ -239,3 +239,35 @@ TEST_F(MinMaxMethodsTest, TheLogFileHoldsEveryCall) {
 
 }  // namespace
 }  // namespace ombrel
+
+#include "evaluator/WarningsList.h"
+
+namespace ombrel {
+namespace {
+
+// y = (x-3)^2 - ln x on 0..10: at the lower bound the logarithm fails, the
+// call becomes a warning line and the bound moves 0.1 % of the range inward.
+// The minimum solves 2x^2 - 6x - 1 = 0: x = (6 + sqrt 44) / 4.
+TEST_F(MinMaxMethodsTest, AFailedCallIsAWarningAndTheQuadraticBoundMovesInward) {
+  Defaults('X', 5, 0, 10);
+  MinMaxSettings.StopOnError = false;
+  Optimise({"y = (x-3)^2 - LN(x)"}, "y", {"x"}, 2);
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  const double x = (6 + std::sqrt(44.0)) / 4;
+  // The search stops on steps below 1e-4 of the start (5): x to that, y to its square.
+  EXPECT_NEAR(static_cast<double>(Value("x")), x, 1e-3);
+  EXPECT_NEAR(static_cast<double>(Value("y")), (x - 3) * (x - 3) - std::log(x), 1e-6);
+  const std::vector<std::string> warnings = WarningTexts();
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.front().rfind("Call 1: ", 0), 0u) << warnings.front();
+
+  // With "Stop if error occurs" the first failing call ends the search.
+  ResetModel();
+  Defaults('X', 5, 0, 10);
+  MinMaxSettings.StopOnError = true;
+  Optimise({"y = (x-3)^2 - LN(x)"}, "y", {"x"}, 2);
+  EXPECT_EQ(MinMaxSettings.Calls, 1);
+}
+
+}  // namespace
+}  // namespace ombrel
