@@ -342,6 +342,9 @@ void FindMinMax() {
     CalcStartTick = Platform().TickCount();
     CreateProgressDlg();
   }
+  const int32_t objective = MinMaxSettings.Objective;
+  if (ProgressDlg && main->HasVariable(objective))
+    ProgressDlg->MinMaxTitle = (MinMaxSettings.Maximize ? "Maximization of " : "Minimization of ") + main->Var(objective).Name;
   MinMaxBestValue = UnsetValue;
   std::vector<int16_t> savedStatus(static_cast<size_t>(MinMaxSearch.Count));
   for (int32_t i = 0; i < MinMaxSearch.Count; ++i) {

@@ -271,3 +271,44 @@ TEST_F(MinMaxMethodsTest, AFailedCallIsAWarningAndTheQuadraticBoundMovesInward) 
 
 }  // namespace
 }  // namespace ombrel
+
+#include "solver/ProgressWindow.h"
+
+namespace ombrel {
+namespace {
+
+// What the progress window was last told to show; Continue is pressed as soon
+// as it is offered.
+class TRecordingView : public TProgressView {
+ public:
+  static TProgressSnapshot last;
+  void Show() override {}
+  void Paint(const TProgressSnapshot& snapshot) override {
+    last = snapshot;
+    if (snapshot.ContinueShown && ProgressDlg) ProgressDlg->ContinueClick();
+  }
+  void BringToFront() override {}
+};
+TProgressSnapshot TRecordingView::last;
+
+TEST_F(MinMaxMethodsTest, TheProgressWindowShowsTheCallsAndTheBestPoint) {
+  Defaults('X', 5, 0, 10);
+  BatchMode = false;
+  RegisterProgressView([] { return std::make_unique<TRecordingView>(); });
+  Optimise({"y = (x-3)^2 + 1"}, "y", {"x"}, 1);
+  RegisterProgressView(nullptr);
+  ASSERT_EQ(ErrorNumber, 0);
+  const TProgressSnapshot& s = TRecordingView::last;
+  EXPECT_TRUE(s.MinMax);
+  EXPECT_EQ(s.Caption, "Calculations Completed");
+  EXPECT_EQ(s.FunctionCalls, std::to_string(MinMaxSettings.Calls));
+  EXPECT_EQ(s.Objective.rfind("y = ", 0), 0u) << s.Objective;
+  ASSERT_EQ(s.MinMaxRows.size(), 1u);
+  EXPECT_EQ(s.MinMaxRows[0][0], "x");
+  const std::string tail = " - " + std::to_string(MinMaxSettings.Calls) + " iterations";
+  ASSERT_GE(s.Summary.size(), tail.size());
+  EXPECT_EQ(s.Summary.substr(s.Summary.size() - tail.size()), tail);
+}
+
+}  // namespace
+}  // namespace ombrel
