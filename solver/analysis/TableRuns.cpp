@@ -33,6 +33,7 @@
 namespace ombrel {
 
 bool TableSolveRefused = false;
+TTableSolveLinks TableSolveLinks;
 
 namespace {
 
@@ -555,6 +556,11 @@ void SolveTable() {
       frame->ShowAndFocus(cwParametric);
       if (frame->Exists(cwDebug)) frame->ShowAndFocus(cwDebug);
     }
+    std::string file;
+    bool append = false;
+    if (MacroRecording && TableSolveLinks.askSaveAppend &&
+        TableSolveLinks.askSaveAppend("Save Parametric Table Results in File", file, append))
+      AppendMacroLine("SaveTable " + file + (append ? "  /APPEND" : ""));
   }
   Platform().SetCursor(TCursorKind::Normal);
   ReleaseProgressDlg();

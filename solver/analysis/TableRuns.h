@@ -30,6 +30,14 @@ const TTableRunLists& LastTableRunLists();
 // How often the last table solve blocked the equations.
 int32_t LastTableBlockings();
 
+// What the table solve asks of the windows. With nothing set no dialog opens.
+struct TTableSolveLinks {
+  // The Save-Append dialog with `caption`: false on Cancel, else the file
+  // chosen and whether "Append to existing file" is checked.
+  bool (*askSaveAppend)(const std::string& caption, std::string& file, bool& append) = nullptr;
+};
+extern TTableSolveLinks TableSolveLinks;
+
 // Installs what the compiler asks of a table run (the cell of a column in
 // the run being solved).
 void InstallTableRunLinks();

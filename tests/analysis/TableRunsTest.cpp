@@ -187,13 +187,22 @@ TEST_F(SolveTableDialogTest, OKSolvesTheChosenRunsAndRecordsTheMacroLine) {
   EXPECT_EQ(dialog.TableIndex, 1);
   MacroRecording = true;
   RecordedMacroLines().clear();
+  TableSolveLinks.askSaveAppend = [](const std::string& caption, std::string& file, bool& append) {
+    EXPECT_EQ(caption, "Save Parametric Table Results in File");
+    file = "results.txt";
+    append = true;
+    return true;
+  };
   dialog.SpinFirst = 1;
   dialog.SpinLast = 5;
   EXPECT_EQ(dialog.FormKeyDownEnter(), mrOK) << "Enter acts as OK";
   MacroRecording = false;
+  TableSolveLinks.askSaveAppend = nullptr;
   ASSERT_FALSE(RecordedMacroLines().empty());
   EXPECT_EQ(RecordedMacroLines().front(), "SolveTable '" + dialog.TableItems[1] + "' Rows=1..5");
   EXPECT_EQ(dialog.TableItems[1], "Table 1");
+  ASSERT_EQ(RecordedMacroLines().size(), 2u) << "the table's results are saved by the next line";
+  EXPECT_EQ(RecordedMacroLines()[1], "SaveTable results.txt  /APPEND");
   for (int32_t run = 1; run <= 5; ++run) EXPECT_NEAR(static_cast<double>(Cell(run, 2)), 3.0 * run, 1e-12);
   dialog.FormDestroy();
   EXPECT_FALSE(SolveTableDialogOpen);
@@ -353,6 +362,51 @@ TEST_F(TableIntegralTest, AnIntegralVariableOutsideTheTableIsError71) {
                 "Parametric Table."),
             std::string::npos)
       << shown().back().text;
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class TableRecompileTest : public testing::AnalysisTest {};
+
+// A subscript taken from the run number: the model is compiled again before
+// every run, and each run reads its own element.
+TEST_F(TableRecompileTest, ARunDependentSubscriptCompilesEveryRun) {
+  SetModel({"x[1] = 10", "x[2] = 20", "x[3] = 30", "y = 2*x[TableRun#]"});
+  MakeTable(3, {"y"}, {{U}, {U}, {U}});
+  TableFirstRun = 1;
+  TableLastRun = 3;
+  SolveTable();
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  EXPECT_TRUE(RecompileEachRun);
+  for (int32_t run = 1; run <= 3; ++run) EXPECT_NEAR(static_cast<double>(Cell(run, 1)), 20.0 * run, 1e-12) << run;
+}
+
+// X = 10 at its upper bound: the step up leaves the bounds, which ends the
+// run's uncertainty with message 579.
+TEST_F(TableRecompileTest, AnUncertaintyBandAcrossABoundFailsTheRun) {
+  Defaults('X', 1, 0, 10);
+  UncertaintyMode = UncertaintyTableMode = true;
+  SetModel({"Y = 2*X"});
+  MakeTable(2, {"X", "Y"}, {{5, U}, {10, U}});
+  Var("X").Uncertainty = 0.5L;
+  TableFirstRun = 1;
+  TableLastRun = 2;
+  TUncertDlg dialog;
+  dialog.TableMode = true;
+  dialog.FormActivate();
+  dialog.ListBox1Click(0);
+  dialog.MeasuredSelected = {true};
+  dialog.LastRun = 2;
+  ASSERT_EQ(dialog.OKClick(), mrOK);
+  BatchMode = false;
+  SolveTable();
+  EXPECT_EQ(LastTableRunLists().Errors, "2 ");
+  const TColumnRec* y = FindColumn(TableWindow(tkParametric)->Columns(), 2);
+  EXPECT_NEAR(static_cast<double>(y->UncertaintyValues[0]), 1, 1e-8);
 }
 
 }  // namespace
