@@ -510,6 +510,17 @@ void SolveTableRuns() {
   Loop.lastRun = stoppedAt;
 
   if (ErrorNumber <= 0) SaveLookupTables();
+  if (TTableWindow* integral = TableWindow(tkIntegral)) {
+    // One tab per run solved, in run order as the copies are kept; the tab
+    // of the run where the loop stopped is selected.
+    integral->FirstTableRun = TableFirstRun;
+    integral->RunTabs.clear();
+    const int32_t last = TableReverseOrder ? TableLastRun : stoppedAt;
+    const int32_t first = TableReverseOrder ? std::max(stoppedAt, TableFirstRun) : TableFirstRun;
+    for (int32_t r = first; r <= last; ++r) integral->RunTabs.push_back("Run " + std::to_string(r));
+    integral->TabIndex = static_cast<int32_t>(integral->RunTabs.size()) - 1;
+    if (TableReverseOrder) integral->TabIndex = 0;
+  }
   RestoreAllGuesses();
   for (int32_t c = 1; c <= TableColumnCount(); ++c) window->FillSumAvg(c);
   Platform().SetCursor(TCursorKind::Normal);

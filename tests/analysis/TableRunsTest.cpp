@@ -411,3 +411,44 @@ TEST_F(TableRecompileTest, AnUncertaintyBandAcrossABoundFailsTheRun) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class IntegralTableRunsTest : public testing::AnalysisTest {};
+
+// y = Integral(a, t, 0, 1) with a entered per run: the Integral table gets a
+// copy of its columns per run, in run order also when the runs are solved
+// from the last, and one tab per run.
+TEST_F(IntegralTableRunsTest, TheIntegralTableKeepsACopyPerRunInRunOrder) {
+  for (bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reverse" : "forward");
+    ResetModel();
+    SetModel({"$INTEGRALTABLE t:0.5, y", "y = Integral(a, t, 0, 1, 0.5)"});
+    MakeTable(3, {"a", "y"}, {{1, U}, {2, U}, {3, U}});
+    TableReverseOrder = reverse;
+    TableFirstRun = 1;
+    TableLastRun = 3;
+    SolveTable();
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+    for (int32_t run = 1; run <= 3; ++run) EXPECT_NEAR(static_cast<double>(Cell(run, 2)), run, 1e-9);
+    TTableWindow* integral = TableWindow(tkIntegral);
+    ASSERT_NE(integral, nullptr);
+    EXPECT_EQ(integral->RunTabs, (std::vector<std::string>{"Run 1", "Run 2", "Run 3"}));
+    const TColumnRec* y = FindColumn(integral->Columns(), 2);
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(y->PerTabValues.size(), 3u);
+    // The last row of each run's copy holds y at t = 1: the run's a.
+    for (size_t k = 0; k < 3; ++k) {
+      const std::vector<Extended>& copy = y->PerTabValues[k];
+      Extended last = UnsetValue;
+      for (Extended v : copy) {
+        if (v != UnsetValue) last = v;
+      }
+      EXPECT_NEAR(static_cast<double>(last), k + 1.0, 1e-9) << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ombrel
