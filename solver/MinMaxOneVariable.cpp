@@ -28,11 +28,16 @@ Extended TransferSign(Extended a, Extended b) { return a >= 0 ? std::fabs(b) : -
 bool LineStepConverged(Extended step) {
   const Extended tol = MinMaxSettings.Tolerance;
   if (MinMaxSearch.Count == 1) return std::fabs(tol * MinMaxSearch.StartGuess) >= std::fabs(step);
+  // A coordinate whose scale is below 1e-30 cannot judge the step; with none
+  // that can (a tolerance of 0) the step never counts as converged.
+  bool judged = false;
   for (int32_t i = 0; i < MinMaxSearch.Count; ++i) {
     const Extended scale = std::fabs(tol * MinMaxSearch.Point[i]);
-    if (!(std::fabs(step * MinMaxSearch.Direction[i]) <= scale || scale <= 1e-30L)) return false;
+    if (scale <= 1e-30L) continue;
+    judged = true;
+    if (std::fabs(step * MinMaxSearch.Direction[i]) > scale) return false;
   }
-  return true;
+  return judged;
 }
 
 Extended GoldenSectionSearch(const TSearchPoints& points, Extended& x) {

@@ -17,6 +17,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
+#include "evaluator/Evaluator.h"
 #include "solver/AnalysisMessages.h"
 #include "solver/Blocking.h"
 #include "solver/GuessBounds.h"
@@ -459,7 +460,7 @@ void SolveTableRuns() {
   TProgramUnitRec* main = MainProgramUnit();
   TTableWindow* window = ParametricWindow();
   if (!main || !window) return;
-  if (ErrorStateLinks.failedEquationPosition) main->LastEquation = nullptr;
+  FailedEquation = nullptr;
   TableCurrentRun = TableReverseOrder ? TableLastRun : TableFirstRun;
   CompileForTable();
   if (DoLastPresent) {

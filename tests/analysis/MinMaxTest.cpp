@@ -312,3 +312,35 @@ TEST_F(MinMaxMethodsTest, TheProgressWindowShowsTheCallsAndTheBestPoint) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// With a relative tolerance of 0 the direct search stops only on the call
+// limit; No to question 239 keeps the calls made less the last.
+TEST_F(MinMaxMethodsTest, ATolerance0DirectSearchRunsToTheCallLimit) {
+  Defaults('X', 4, -10, 10);
+  Defaults('Y', 3, -10, 10);
+  MinMaxSettings.Tolerance = 0;
+  MinMaxSettings.MaxCalls = 50;
+  platform().answers = {mrNo};
+  Optimise({"f = (x-1)^2 + 10*(y+2)^2"}, "f", {"x", "y"}, 1);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(MinMaxSettings.Calls, 51) << "51 calls, the one past the limit not counted, and the best point once more";
+  // Without a tolerance the first line search (along y, from (4, 3)) takes
+  // every call: the best point is on its line, f = (4-1)^2 at y = -2.
+  EXPECT_NEAR(static_cast<double>(Value("y")), -2, 1e-6);
+  EXPECT_NEAR(static_cast<double>(Value("f")), 9, 1e-6);
+}
+
+// A guess of 0: the step test cannot end the quadratic search, the bracket does.
+TEST_F(MinMaxMethodsTest, AGuessOf0EndsOnTheBracket) {
+  Defaults('X', 0, -10, 10);
+  Optimise({"y = (x-3)^2 + 1"}, "y", {"x"}, 2);
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_NEAR(static_cast<double>(Value("x")), 3, 1e-3);
+  EXPECT_LT(MinMaxSettings.Calls, MinMaxSettings.MaxCalls);
+}
+
+}  // namespace
+}  // namespace ombrel
