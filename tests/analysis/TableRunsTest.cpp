@@ -110,25 +110,26 @@ TEST_F(TableRunsTest, StopIfErrorEndsTheTableAtTheFailingRun) {
   EXPECT_EQ(shown().back().text, "Run 2: z is set to a value in the worksheet and in run 2 of the Parametric Table.");
 }
 
-// x^2 + y^2 = 1 with x = 0.5 on its own has no solution short of the
-// tolerance being met; the constrained equation is reported by message 46.
+// y^2 = x with y kept within 1..10: at x = 0.5 the iteration stops on the
+// lower bound with a residual of 0.5. That run keeps its stored results and
+// is named in message 46; the others solve.
 TEST_F(TableRunsTest, ConstrainedRunsAreNamedInMessage46) {
   BatchMode = false;
-  Defaults('Y', 0.5L, 0, 10);
-  SetModel({"y^2 = x"});
-  MakeTable(3, {"x", "y"}, {{4, U}, {-1, U}, {9, U}});
+  Defaults('Y', 2, 1, 10);
+  SetModel({"y^2 + 0*z = x", "z = y"});
+  MakeTable(3, {"x", "y"}, {{4, U}, {0.5L, U}, {9, U}});
   Run(1, 3);
   EXPECT_EQ(ErrorNumber, 0);
-  EXPECT_NEAR(static_cast<double>(Cell(1, 2)), 2, 1e-5);
-  EXPECT_NEAR(static_cast<double>(Cell(3, 2)), 3, 1e-5);
-  const std::string all = LastTableRunLists().Errors + "|" + LastTableRunLists().Constrained;
-  EXPECT_NE(all.find("2 "), std::string::npos) << all;
-  bool reported = false;
-  for (const auto& box : shown()) {
-    reported = reported || box.text.find("in run(s) 2 ") != std::string::npos ||
-               box.text == "One or more errors occurred in runs 2 .";
-  }
-  EXPECT_TRUE(reported);
+  // To the Newton solver's tolerance.
+  EXPECT_NEAR(static_cast<double>(Cell(1, 2)), 2, 1e-6);
+  EXPECT_NEAR(static_cast<double>(Cell(3, 2)), 3, 1e-6);
+  EXPECT_NEAR(static_cast<double>(Cell(2, 2)), 1, 1e-6) << "the constrained run keeps its results";
+  EXPECT_EQ(LastTableRunLists().Constrained, "2 ");
+  EXPECT_TRUE(LastTableRunLists().Errors.empty());
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text,
+            "One or more equations in run(s) 2  were constrained and thereby not solved to within the specified "
+            "tolerance. ");
 }
 
 TEST_F(TableRunsTest, DoLastRefusesTheTableOnce) {
