@@ -201,3 +201,45 @@ TEST_F(UncertaintyTest, AFailedSolveStoresNoUncertainty) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// Z = 2 X is computed from the measured X: it is shown red and may be moved to
+// the measured list; measured itself, with 0.3, it gives Y = Z + 1 an
+// uncertainty of 0.3 (dY/dZ = 1) and X no longer counts.
+TEST_F(UncertaintyTest, AComputedVariableMovedToTheMeasuredList) {
+  UncertaintyMode = true;
+  SetModel({"X = 10", "Z = 2*X", "Y = Z + 1"});
+  CompileEquations(false, true);
+  TUncertDlg dialog;
+  dialog.FormActivate();
+  int32_t z = -1, y = -1;
+  for (size_t i = 0; i < dialog.CalculatedItems.size(); ++i) {
+    const std::string& name = MainProgramUnit()->Var(dialog.CalculatedItems[i]).Name;
+    if (name == "Z") z = static_cast<int32_t>(i);
+  }
+  ASSERT_GE(z, 0);
+  EXPECT_TRUE(dialog.IsRed(z));
+  EXPECT_TRUE(dialog.MoveLabelsShown);
+  dialog.ListBox1Click(z);
+  EXPECT_TRUE(dialog.IncludeEnabled);
+  dialog.IncludeBtnClick();
+  EXPECT_TRUE(dialog.OKEnabled);
+  for (size_t i = 0; i < dialog.CalculatedItems.size(); ++i) {
+    if (MainProgramUnit()->Var(dialog.CalculatedItems[i]).Name == "Y") y = static_cast<int32_t>(i);
+  }
+  ASSERT_GE(y, 0);
+  dialog.ListBox1Click(y);
+  for (size_t i = 0; i < dialog.MeasuredItems.size(); ++i)
+    dialog.MeasuredSelected[i] = MainProgramUnit()->Var(dialog.MeasuredItems[i]).Name == "Z";
+  Var("Z").Uncertainty = 0.3L;
+  EXPECT_EQ(dialog.OKClick(), mrOK);
+  EXPECT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  EXPECT_NEAR(static_cast<double>(U("Y")), 0.3, 1e-9);
+  dialog.FormDestroy();
+  EXPECT_EQ(Var("Z").MeasuredMark, 0);
+}
+
+}  // namespace
+}  // namespace ombrel
