@@ -156,6 +156,12 @@ void TUncertDlg::FormActivate() {
   HelpTopic = TableMode ? 204 : 203;
   if (TableMode) {
     IncludeShown = MoveLabelsShown = false;
+    TableItems.clear();
+    if (TTableWindow* window = ParametricWindow()) {
+      for (int32_t t = 1; t <= window->TableCount(); ++t) TableItems.push_back(window->TableCaption(t));
+      TableIndex = window->TabIndex;
+    }
+    TableBoxEnabled = TableItems.size() > 1;
     FirstRun = std::max(TableFirstRun, 1);
     LastRun = TableLastRun;
     for (int32_t c = 1; c <= TableColumnCount(); ++c) {

@@ -48,6 +48,10 @@ class TUncertDlg {
   bool SetUncertEnabled = false, OKEnabled = false, IncludeEnabled = false;
   bool MoveLabelsShown = false, IncludeShown = true;
   int32_t FirstRun = 1, LastRun = 1;
+  // Table mode: the Parametric tables' tab captions and the current one.
+  std::vector<std::string> TableItems;
+  int32_t TableIndex = -1;
+  bool TableBoxEnabled = false;
   // Opens the modal "Uncertainties of Measured Variables" dialog; with
   // nothing set the entries stand as they are.
   std::function<TModalResult()> openMeasuredUncertainties;

@@ -287,6 +287,8 @@ TEST_F(TableAnalysisTest, EachRunGetsItsUncertainties) {
   TUncertDlg dialog;
   dialog.TableMode = true;
   dialog.FormActivate();
+  EXPECT_EQ(dialog.TableItems, std::vector<std::string>{"Table 1"});
+  EXPECT_FALSE(dialog.TableBoxEnabled);
   ASSERT_EQ(dialog.CalculatedItems.size(), 1u);
   ASSERT_EQ(dialog.MeasuredItems.size(), 2u);
   dialog.ListBox1Click(0);
