@@ -182,8 +182,29 @@ void BM_SolveRoad_ComplexLadder(benchmark::State& state) {
   SolveText(state, text);
 }
 
+// A DUPLICATE over n elements: the second differences of a string under a
+// uniform load, 2 X[i] - X[i-1] - X[i+1] = 1/n^2 with both ends at 0, one
+// linear block of n unknowns.
+void BM_SolveRoad_DuplicateLoop(benchmark::State& state) {
+  const std::string n = std::to_string(state.range(0));
+  SolveText(state, "X[0] = 0\r\nX[" + n + "+1] = 0\r\nDUPLICATE i=1," + n +
+                       "\r\n  2*X[i] - X[i-1] - X[i+1] = 1/" + n + "^2\r\nEND\r\n");
+}
+
+// n CALLs of a Module expanded in place, each solving b^3 + b = a for the
+// next element of a chain.
+void BM_SolveRoad_ModuleCalls(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string text = "MODULE NL(a : b)\r\n  b^3 + b = a\r\nEND\r\nx[0] = 2\r\n";
+  for (int k = 1; k <= n; ++k)
+    text += "CALL NL(x[" + std::to_string(k - 1) + "] + 1 : x[" + std::to_string(k) + "])\r\n";
+  SolveText(state, text);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SolveRoad_DuplicateLoop)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_ModuleCalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_Integration)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_ComplexLadder)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_ChainFirstToLast)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);

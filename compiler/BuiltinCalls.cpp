@@ -5,6 +5,7 @@
 
 #include "compiler/ArgumentRanges.h"
 #include "compiler/CompileErrors.h"
+#include "compiler/DuplicateLoops.h"
 #include "compiler/IntegralForm.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
@@ -217,6 +218,11 @@ void ExpandIndexForm(TBuiltinCall& call, char joiner) {
   const std::string lowerText = text.substr(equals + 1, limitSplit - equals - 1);
   const std::string upperText = text.substr(limitSplit + 1, close - limitSplit - 1);
   const std::string upperIndex = CutTo(UpperCase(index), kNameCapacity);
+  if (IsDuplicateIndex(upperIndex)) {
+    ErrorHelpContext = kHelpLimitCommand;
+    RaiseError(kErrDuplicateIndexInUse, upperIndex, upperIndex, call.Record.Name + " function");
+    return;
+  }
 
   TEquationRec* eq = CurrentEquation;
   if (!eq) {

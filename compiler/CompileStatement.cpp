@@ -55,6 +55,7 @@ void ClearStatementState() {
   StatementStrings.clear();
   CallRangesAllowed = false;
   FunctionRangesAllowed = false;
+  AtSignNamesAllowed = false;
   RewriteOffset = 0;
   StringOutputFlag = false;
 }

@@ -18,7 +18,9 @@
 #include "core/StringValues.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "evaluator/Evaluator.h"
 #include "properties/SubstanceFactory.h"
+#include "solver/SolveDriver.h"
 
 namespace ombrel {
 
@@ -266,6 +268,8 @@ void InstallCompilerLinks() {
   CompilerLinks.initVariableInfo = InitVariableInfo;
   CompilerLinks.renewPropertyObjects = RenewPropertyObjects;
   SetResetHook(TResetHook::CompilerFlags, ResetCompilerFlags);
+  // The evaluator sits below the solver: a Module solved at run time reaches it here.
+  EvaluatorLinks.solveModuleUnit = SolveModuleUnit;
 }
 
 }  // namespace ombrel

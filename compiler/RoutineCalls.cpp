@@ -7,6 +7,7 @@
 #include "compiler/BuiltinCalls.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/CompileStatement.h"
+#include "compiler/ModuleCalls.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineStatements.h"
@@ -18,6 +19,7 @@
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/PostfixCode.h"
+#include "core/ProgramUnits.h"
 #include "core/Preferences.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
@@ -136,7 +138,11 @@ void CompileCallStatement(std::string& text) {
   const std::string arguments = rest.substr(open);
   bool recognised = CompileProcedureCall(name, arguments);
   if (ErrorNumber != 0) return;
-  // Module and Subprogram calls are not built: a CALL of one finds no routine.
+  if (!recognised) {
+    const bool runTime = CurrentFuncProc != 0 || CurrentProgramUnit != MainProgramUnit();
+    recognised = runTime ? CompileModuleCallAtRunTime(name, arguments) : CompileModuleCall(name, arguments);
+  }
+  if (ErrorNumber != 0) return;
   if (!recognised) recognised = CompileExternalProcedureCall(name, arguments);
   if (ErrorNumber != 0) return;
   if (!recognised && (upperName == "ERROR" || upperName == "WARNING")) {
@@ -171,23 +177,13 @@ bool CompileProcedureCall(const std::string& name, const std::string& arguments)
   }
   const std::string inputs = arguments.substr(1, colon - 1);
   std::string outputs = arguments.substr(colon + 1);
-  const std::string assign = CurrentFuncProc != 0 ? ":=" : "=";
   TArgumentNames names;
   std::vector<TEquationRec*> made;
   TArgListRec* first = nullptr;
   for (int32_t k = 1; k <= routine->OutputCount && ErrorNumber == 0; ++k) {
-    std::string output;
     int32_t word = 0;
-    NextArgumentName(names, output, kNameCapacity, word, outputs);
-    if (ErrorNumber != 0) break;
-    StringOutputFlag = !output.empty() && output.back() == '$';
-    std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
-    CallRangesAllowed = true;
-    TEquationRec* const before = CurrentEquation;
-    CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
-    StringOutputFlag = false;
-    TEquationRec* const eq = CurrentEquation;
-    if (!eq || eq == before) break;
+    TEquationRec* const eq = CompileCallOutput(names, outputs, name, inputs, k, word);
+    if (!eq) break;
     MarkStatementForRecompile();
     eq->SingleSolveAllowed = 0;
     eq->ComplexHalf = 2;
@@ -221,6 +217,22 @@ bool CompileProcedureCall(const std::string& name, const std::string& arguments)
     list->OutputCount = outputCount;
   }
   return true;
+}
+
+TEquationRec* CompileCallOutput(TArgumentNames& names, std::string& outputs, const std::string& name,
+                                const std::string& inputs, int32_t k, int32_t& word) {
+  std::string output;
+  NextArgumentName(names, output, kNameCapacity, word, outputs);
+  if (ErrorNumber != 0) return nullptr;
+  StringOutputFlag = !output.empty() && output.back() == '$';
+  const std::string assign = CurrentFuncProc != 0 ? ":=" : "=";
+  std::string statement = output + assign + name + "(" + inputs + ArgumentSeparatorText() + std::to_string(k) + ")";
+  CallRangesAllowed = true;
+  TEquationRec* const before = CurrentEquation;
+  CompileEquationText(statement, CurrentFromChar, CurrentToChar, CurrentLineNumber, false);
+  StringOutputFlag = false;
+  TEquationRec* const eq = CurrentEquation;
+  return eq && eq != before ? eq : nullptr;
 }
 
 bool CompileExternalProcedureCall(const std::string&, const std::string&) {

@@ -44,6 +44,14 @@ struct TArgumentNames {
 void NextArgumentName(TArgumentNames& list, std::string& name, size_t maxLength, int32_t& word,
                       std::string& text);
 
+struct TEquationRec;
+
+// The statement of output k of a CALL, output = name(inputs, k) (":=" inside
+// a routine), the output's name taken from `outputs` by NextArgumentName into
+// `word`'s argument word. The record made; nullptr when none was.
+TEquationRec* CompileCallOutput(TArgumentNames& names, std::string& outputs, const std::string& name,
+                                const std::string& inputs, int32_t k, int32_t& word);
+
 // What ScanCallArguments counted: arguments with array elements counted, and
 // argument words (a range counted once).
 struct TCallCounts {

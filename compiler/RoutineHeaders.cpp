@@ -6,6 +6,7 @@
 
 #include "compiler/ArgumentRanges.h"
 #include "compiler/CompileErrors.h"
+#include "compiler/DuplicateLoops.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineCalls.h"
 #include "compiler/RoutineStatements.h"
@@ -364,7 +365,8 @@ bool ProcessFunctionLine(std::string& statement) {
     label = Trim(line.substr(0, colon));
     rest = TrimLeft(line.substr(colon + 1));
   }
-  if (!IsEndLine(UpperCase(rest))) return false;
+  // The END of a DUPLICATE loop is the loop's.
+  if (!IsEndLine(UpperCase(rest)) || DuplicateLoopOpen()) return false;
   if (CurrentFuncProc == 0) {
     if (CurrentModule != 0) return false;
     RaiseError(kErrMisplacedEnd);

@@ -12,7 +12,9 @@
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/DiagramInputs.h"
+#include "compiler/DuplicateLoops.h"
 #include "compiler/Directives.h"
+#include "compiler/ModuleCalls.h"
 #include "compiler/Names.h"
 #include "compiler/ReaderState.h"
 #include "compiler/RoutineHeaders.h"
@@ -283,36 +285,6 @@ void IncludeStep(const std::string& line) {
   }
 }
 
-// Stage 5 of a statement: what follows a compile without error.
-void AfterCompile(const std::string& text, TEquationRec* before, int32_t fromChar, int32_t toChar,
-                  bool fromDiagram) {
-  TEquationRec* eq = CurrentEquation;
-  if (!eq || eq == before) return;
-  if (fromDiagram) eq->OutsideText = 1;
-  if (CurrentFuncProc == 0 && CurrentModule == 0 && !eq->LeftOutFlag && eq->SingleSolveAllowed &&
-      !CtrlKeyDown()) {
-    bool solved = false;
-    int32_t blockCounter = 0;
-    // A user routine that fails leaves CurrentFuncProc at itself, for the
-    // message; the reading goes on in the main program.
-    SolverCalls.solveOneUnknown(eq, nullptr, solved, blockCounter, false);
-    ClearError();
-    CurrentFuncProc = 0;
-    if (CurrentProgramUnit) CurrentProgramUnit->LastEquation = eq;
-  }
-  const TProgramUnitRec* unit = CurrentProgramUnit;
-  if (!unit || !unit->ComplexMode || ErrorNumber != 0 || CurrentFuncProc != 0 || eq->ComplexHalf != 0) return;
-  if (eq->RealPartMark) return;
-  if (eq->SingleOperand) {
-    eq->ComplexHalf = 1;
-    return;
-  }
-  // The first equation stands for the real part, a second for the imaginary part.
-  std::string again = text;
-  CompileStatement(again, fromChar, toChar, CurrentLineNumber);
-  if (ErrorNumber == 0 && CurrentEquation && CurrentEquation != eq) CurrentEquation->ComplexHalf = 1;
-}
-
 // Stages 4 and 5: the statement stages, then the statement compiler.
 void CompileThroughStages(std::string& statement, bool fromDiagram) {
   Compiling.Update(CurrentLineNumber);
@@ -322,7 +294,7 @@ void CompileThroughStages(std::string& statement, bool fromDiagram) {
   TEquationRec* const before = CurrentEquation;
   const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar;
   CompileStatement(statement, fromChar, toChar, CurrentLineNumber);
-  if (ErrorNumber == 0) AfterCompile(text, before, fromChar, toChar, fromDiagram);
+  if (ErrorNumber == 0) SettleCompiledStatement(text, before, fromChar, toChar, fromDiagram);
 }
 
 void ClearReuseChainOnError() {
@@ -352,6 +324,8 @@ void PrepareRead() {
   Platform().SetCursor(TCursorKind::Hourglass);
   ClearCommentList();
   DetachedCompile = false;
+  DisposeDuplicates();
+  ResetModuleCallState();
   LineStartTable.assign(1, 0);
   const TDiagramInputSource* diagram = DiagramInputSource();
   if (LoadingLibrary || ProgressDlg || BatchMode || DDEActive || (diagram && diagram->Updating())) {
@@ -534,6 +508,13 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   }
   const int32_t textLength = static_cast<int32_t>(r.buffer.size());
   std::string().swap(r.buffer);
+  if (DuplicateLoopOpen() && ErrorNumber == 0 && !AbortRequested) {
+    ErrorHelpContext = kHelpLimitCommand;
+    ErrorNumber = kErrDuplicateNotClosed;
+    CurrentFromChar = r.lastGoodFrom;
+    ReportReadError();
+  }
+  DisposeDuplicates();
   if (LineStartTable.back() < textLength) LineStartTable.push_back(textLength);
   Compiling.FormHide();
   editor.SetHideSelection(true);
@@ -541,6 +522,13 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   if (ErrorNumber == 0 && !LoadingLibrary) {
     editor.RestoreView(view);
     if (ActiveChildWindow == cwEquations) editor.BringForward();
+  }
+  // A routine or Module whose header failed, or that was never closed, still
+  // holds the rest of the main program's old chain: its own leftovers go.
+  if (SavedReuseChain) {
+    DisposeEquationChain(ReuseChain);
+    ReuseChain = SavedReuseChain;
+    SavedReuseChain = nullptr;
   }
   if (ErrorNumber == 0) {
     DisposeReuseChainRest();
@@ -693,6 +681,35 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   }
   ReportReadError();
   AbortRequested = true;
+}
+
+void SettleCompiledStatement(const std::string& text, TEquationRec* before, int32_t fromChar, int32_t toChar,
+                  bool fromDiagram) {
+  TEquationRec* eq = CurrentEquation;
+  if (!eq || eq == before) return;
+  if (fromDiagram) eq->OutsideText = 1;
+  if (CurrentFuncProc == 0 && CurrentModule == 0 && !eq->LeftOutFlag && eq->SingleSolveAllowed &&
+      !CtrlKeyDown()) {
+    bool solved = false;
+    int32_t blockCounter = 0;
+    // A user routine that fails leaves CurrentFuncProc at itself, for the
+    // message; the reading goes on in the main program.
+    SolverCalls.solveOneUnknown(eq, nullptr, solved, blockCounter, false);
+    ClearError();
+    CurrentFuncProc = 0;
+    if (CurrentProgramUnit) CurrentProgramUnit->LastEquation = eq;
+  }
+  const TProgramUnitRec* unit = CurrentProgramUnit;
+  if (!unit || !unit->ComplexMode || ErrorNumber != 0 || CurrentFuncProc != 0 || eq->ComplexHalf != 0) return;
+  if (eq->RealPartMark) return;
+  if (eq->SingleOperand) {
+    eq->ComplexHalf = 1;
+    return;
+  }
+  // The first equation stands for the real part, a second for the imaginary part.
+  std::string again = text;
+  CompileStatement(again, fromChar, toChar, CurrentLineNumber);
+  if (ErrorNumber == 0 && CurrentEquation && CurrentEquation != eq) CurrentEquation->ComplexHalf = 1;
 }
 
 bool KeepRestAfterSeparator(std::string& statement, bool fromDiagram) {

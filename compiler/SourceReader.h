@@ -26,6 +26,8 @@ extern bool ReadingIncludedFile;
 extern std::vector<int32_t> LineStartTable;
 
 // "$Include " and the file name of each $INCLUDE read, with its line.
+struct TEquationRec;
+
 struct TIncludeRec {
   std::string Text;
   int32_t Line = 0;
@@ -84,6 +86,12 @@ int32_t FindStatementSeparator(std::string& statement);
 // Cuts `statement` at its first separator; what follows is read next, at its
 // place. False when there is no separator.
 bool KeepRestAfterSeparator(std::string& statement, bool fromDiagram);
+// What follows the compile of a statement without error: a main-program
+// equation that may be is solved at once, and in complex mode the equation
+// of imaginary parts is compiled from `text`. `before` is CurrentEquation as
+// it was before the compile (nothing is done when no record was made).
+void SettleCompiledStatement(const std::string& text, TEquationRec* before, int32_t fromChar, int32_t toChar,
+                             bool fromDiagram);
 // The first line feed, the first character 26, every tab and every NUL become blanks.
 void CleanControlCharacters(std::string& text);
 // Removes the comments of a statement of the Equations text whose first

@@ -24,8 +24,9 @@ bool OfferedHere(int32_t slot) {
   const bool inRoutine = CurrentFuncProc != 0;
   switch (slot) {
     case ssModuleLine: return !inRoutine;
-    case ssCommonDirective:
-    case ssIfBlock: return inRoutine || CurrentModule != 0;
+    case ssCommonDirective: return inRoutine || CurrentModule != 0;
+    // Block IFs of a DUPLICATE body are rewritten as the loop is expanded.
+    case ssIfBlock: return (inRoutine || CurrentModule != 0) && !DuplicateLoopOpen();
     default: return true;
   }
 }

@@ -21,6 +21,7 @@
 namespace ombrel {
 
 bool CallRangesAllowed = false;
+bool AtSignNamesAllowed = false;
 bool FunctionRangesAllowed = false;
 std::unique_ptr<TCodePieceRec> PendingPieces;
 std::unique_ptr<TArgListRec> PendingUserCall;
@@ -110,7 +111,7 @@ void TranslateToPostfix(std::string& statement) {
     const int32_t r = c >= kFirstOpcodeMark ? c : OperatorWord(static_cast<char>(c));
     if (r == 0) {
       const bool number = InSet(DigitsAndPoint, static_cast<char>(c));
-      const bool name = InSet(LetterCharacters, UpCaseChar(static_cast<char>(c)));
+      const bool name = InSet(LetterCharacters, UpCaseChar(static_cast<char>(c))) || (c == '@' && AtSignNamesAllowed);
       if (c == '\'') {
         // A string constant checks its neighbours itself.
         CompileStringConstant(text, position);

@@ -19,6 +19,9 @@ namespace ombrel {
 // CompileStatement.
 extern bool CallRangesAllowed;
 extern bool FunctionRangesAllowed;
+// A name may begin with "@": set while the equations of a Module expansion,
+// which name the caller's copies of Module variables, are compiled.
+extern bool AtSignNamesAllowed;
 
 // One piece of a statement that an index-form SUM or PRODUCT expanded: the
 // translator continues with the next piece where the text holds character 194.

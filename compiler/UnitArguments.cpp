@@ -5,6 +5,7 @@
 
 #include "compiler/BuiltinCalls.h"
 #include "compiler/CompileErrors.h"
+#include "compiler/DuplicateLoops.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/StatementText.h"
@@ -26,7 +27,10 @@ namespace ombrel {
 
 bool ConversionWarningShown = false;
 
-void ResetCompilerFlags() { ConversionWarningShown = false; }
+void ResetCompilerFlags() {
+  ConversionWarningShown = false;
+  DuplicateWarningShown = false;
+}
 
 namespace {
 

@@ -130,7 +130,19 @@ constexpr int32_t kErrIfOutsideRoutine = 244;
 constexpr int32_t kErrStringOperation = 245;
 constexpr int32_t kErrStringAssignment = 246;
 constexpr int32_t kErrStringMismatch = 247;
+constexpr int32_t kErrModuleColonMismatch = 183;
+constexpr int32_t kErrModuleCallCounts = 184;
+constexpr int32_t kErrDuplicateNested = 219;
+constexpr int32_t kErrDuplicateSyntax = 221;
+constexpr int32_t kErrDuplicateNotClosed = 222;
+constexpr int32_t kErrDuplicateIndexInUse = 224;
+constexpr int32_t kErrModuleInRoutine = 249;
 constexpr int32_t kErrModuleNotSquare = 251;
+constexpr int32_t kErrCommonNotFirst = 252;
+constexpr int32_t kErrModuleComplexMode = 313;
+constexpr int32_t kErrCommonInLibrary = 342;
+constexpr int32_t kMsgDuplicateInRoutine = 477;
+constexpr int32_t kErrTooManyModuleArguments = 622;
 constexpr int32_t kErrNamedLikeOwner = 253;
 constexpr int32_t kErrTableIntegralInModule = 254;
 constexpr int32_t kErrIntegralInRoutine = 255;
@@ -301,6 +313,9 @@ constexpr int32_t kMsgMacrosNotBuilt = 833;
 constexpr int32_t kErrTableTooLargeToStore = 840;
 // Ours: a text lookup file whose counts promise more than it holds.
 constexpr int32_t kErrLookupFileDamaged = 841;
+// Ours: two copies of Module variables whose names, cut to 30 characters,
+// would be one unknown.
+constexpr int32_t kErrModuleCopyNamesMerge = 850;
 constexpr int32_t kErrEvaluatorWarning = 900;
 
 // The property functions and the substances.
@@ -363,6 +378,7 @@ constexpr int32_t kHelpUnitSystem = 128;
 constexpr int32_t kHelpPropertyFunction = 129;
 constexpr int32_t kHelpFunctionLocal = 147;
 constexpr int32_t kHelpProcedures = 148;
+constexpr int32_t kHelpModules = 361;
 constexpr int32_t kHelpIfThenElse = 150;
 constexpr int32_t kHelpErrorStatement = 168;
 constexpr int32_t kHelpLogicalOperands = 176;

@@ -147,6 +147,13 @@ struct TProgramUnitRec {
   int32_t InPlace = 0;                // the equations were copied into a caller
   std::array<int32_t, 2> FormattedViewWords{};
   uint8_t UpdateFlag = 0;             // $UPDATE
+  // Module and Subprogram state of one reading and of the run-time calls.
+  uint8_t Complete = 0;               // its END was read in the current compile
+  uint8_t NotSquare = 0;              // the count check at its END failed
+  int32_t SolveCount = 0;             // run-time solves; ArgumentValues hold the last one's
+                                      // inputs and outputs while SavedArgumentsValid is set
+  uint8_t SavedArgumentsValid = 0;
+  std::vector<Extended> SavedCommonValues;  // the $COMMON values of the last solve
 
   int16_t VariableCount() const { return static_cast<int16_t>(Variables.size()); }
   // Variable `index`, 1-based. AddVariable may move the records: hold numbers,

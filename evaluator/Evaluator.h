@@ -42,6 +42,9 @@ struct TEvaluatorLinks {
   // The value of built-in constant `index` (from 0) in unit system `system`
   // (0 SI, 1 English); false when there is no such constant.
   bool (*builtinConstant)(int32_t index, int32_t system, Extended& value) = nullptr;
+  // Solves CurrentProgramUnit, a Module or Subprogram called at run time
+  // (installed by the compiler from the solver); without it such a call is error 379.
+  void (*solveModuleUnit)() = nullptr;
 };
 extern TEvaluatorLinks EvaluatorLinks;
 

@@ -24,6 +24,7 @@
 #include "evaluator/BesselFunctions.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
+#include "evaluator/ModuleSolves.h"
 #include "evaluator/IntegralTerms.h"
 #include "evaluator/LookupFunctions.h"
 #include "evaluator/MathLibrary.h"
@@ -449,15 +450,9 @@ void RunFunctionOpcode(TEvalFrame& f, int32_t opcode) {
       break;
     case opThreeArgFamily: ThreeArguments(f); break;
     case opUserFunction: CallUserRoutine(f); break;
+    case opModuleName: CallModule(f); break;
 
     // The calls below are refused until their run-time side is built.
-    case opModuleName: {
-      const int32_t index = std::abs(f.eq->CalledUnitIndex);
-      const TProgramUnitRec* module = index > 0 ? ProgramUnitAt(index) : nullptr;
-      RaiseError(kErrRoutineNotFound, module ? module->Name : std::string());
-      ReturnAtOnce(f, kMissingRoutineValue);
-      break;
-    }
     case opExternalProcedure:
       RaiseError(kErrExternalNotFound, std::to_string(IntegerOf(f.s[f.sp - 1])));
       ReturnAtOnce(f, kFailValue);

@@ -26,6 +26,11 @@ namespace {
 // progress window and the incidence lists.
 bool PlainSolve() { return TableCurrentRun == 0 && !MinMaxRunning && !UncertaintyMode; }
 
+// SolveAllBlocks calls in progress: a Module solved inside an evaluation of its
+// caller's block runs one within the caller's, whose incidence lists it must
+// leave alone even when it fails (the caller may still try restarts on them).
+int32_t SolveNesting = 0;
+
 }  // namespace
 
 Extended LargestUnitResidual(const TProgramUnitRec& unit) {
@@ -84,6 +89,8 @@ void SolveAllBlocks() {
   NewtonWork = &work;
 
   const bool main = unit == MainProgramUnit();
+  const bool outermost = SolveNesting == 0;
+  ++SolveNesting;
   if (main && PlainSolve() && !ProgressDlg) CreateProgressDlg();
   if (unit->IntegrationVarCount == 0) {
     SolveBlocks(-1, kLastBlock);
@@ -97,7 +104,8 @@ void SolveAllBlocks() {
     ProgressDlg->Draw();
     ProgressDlg->WaitEvent();
   }
-  if ((main || ErrorNumber > 0) && PlainSolve()) {
+  --SolveNesting;
+  if ((main || ErrorNumber > 0) && PlainSolve() && outermost) {
     // A Module that failed inside an evaluation may be current: its block is
     // the one to show.
     TProgramUnitRec* const failed = CurrentProgramUnit ? CurrentProgramUnit : unit;
@@ -106,6 +114,23 @@ void SolveAllBlocks() {
     if (ErrorNumber == kErrNotConverged || ErrorNumber == kErrBlockInconsistent) CurrentProgramUnit = failed;
   }
   NewtonWork = callerWork;
+}
+
+void SolveModuleUnit() {
+  TProgramUnitRec* const unit = CurrentProgramUnit;
+  if (!unit || unit == MainProgramUnit()) return;
+  if (!AllocateStructuralArrays(*unit)) return;
+  if (unit->Structure->HeadsInUse == 0 && unit->UnknownCount > 0) {
+    BlockEquationSet();
+    if (ErrorNumber > 0) return;
+  }
+  // A unit solved before the guesses of the model were checked (by an
+  // equation solved as it is read) starts its unknowns from their guesses.
+  for (int32_t p = 1; p <= unit->UnknownCount; ++p) {
+    const int16_t v = unit->UnknownList[static_cast<size_t>(p)];
+    if (unit->HasVariable(v) && unit->Var(v).Value == UnsetValue) unit->Var(v).Value = unit->Var(v).Guess;
+  }
+  SolveAllBlocks();
 }
 
 void CheckResiduals(bool quiet) {

@@ -18,6 +18,10 @@ constexpr int32_t kLastBlock = 32766;
 // program, or a failure, outside table, min/max and uncertainty runs the
 // incidence lists are freed; after 57 and 19 the failing unit is current.
 void SolveAllBlocks();
+// Solves the current unit, a Module or Subprogram called from inside an
+// evaluation of its caller: blocked first when its incidence lists are empty
+// (its first call, or the first after they were freed).
+void SolveModuleUnit();
 // Newton-solves the blocks from..to of the current unit in increasing order.
 void SolveBlocks(int32_t from, int32_t to);
 // Looks for an equation whose relative residual stayed above the tolerance:

@@ -8,6 +8,7 @@
 
 #include "fuzz/CompileStatementHarness.h"
 #include "fuzz/DirectivesHarness.h"
+#include "fuzz/ModelBlocksHarness.h"
 #include "support/CorpusReplay.h"
 
 namespace ombrel {
@@ -25,6 +26,12 @@ TEST(FuzzCorpusTest, EveryDirectivesInputReadsWithoutFault) {
   const std::filesystem::path folder = OMBREL_DIRECTIVES_CORPUS_DIR;
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(ReplayCorpus(folder, fuzz::ReadDirectivesFromBytes), 0);
+}
+
+TEST(FuzzCorpusTest, EveryModelBlocksInputReadsWithoutFault) {
+  const std::filesystem::path folder = OMBREL_MODELBLOCKS_CORPUS_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_GT(ReplayCorpus(folder, fuzz::ReadModelBlocksFromBytes), 0);
 }
 
 TEST(FuzzCorpusTest, BytesStandForTokensSeparatorsAndThemselves) {
