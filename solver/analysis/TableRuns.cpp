@@ -514,7 +514,7 @@ void SolveTableRuns() {
   if (TTableWindow* integral = TableWindow(tkIntegral)) {
     // One tab per run solved, in run order as the copies are kept; the tab
     // of the run where the loop stopped is selected.
-    integral->FirstTableRun = TableFirstRun;
+    integral->FirstRunOfTabs = TableFirstRun;
     integral->RunTabs.clear();
     const int32_t last = TableReverseOrder ? TableLastRun : stoppedAt;
     const int32_t first = TableReverseOrder ? std::max(stoppedAt, TableFirstRun) : TableFirstRun;
