@@ -134,6 +134,8 @@ int32_t EvaluateDuplicateBound(const std::string& boundText) {
 // the loop records: what the Formatted Equations window shows of the loop.
 void AttachTemplate(TEquationRec& eq, const TDuplicateLineRec& line) {
   std::string text = line.Text;
+  // A CALL stands for several statements: none of them is the line as written.
+  if (StartsWithKeyword(TrimLeft(text), "CALL")) return;
   DetachedCompile = true;
   DetachedEquation = nullptr;
   CompileStatement(text, line.FromChar, line.ToChar, line.Line);

@@ -53,6 +53,12 @@ TProgramUnitRec* CalledUnit(const std::string& name, bool& refused) {
   refused = false;
   TProgramUnitRec* unit = FindModuleUnit(UpperCase(CutTo(name, kNameCapacity)));
   if (!unit) return nullptr;
+  // A line compiled apart from every chain (a DUPLICATE template) makes no
+  // copies, statements or variables of a call.
+  if (DetachedCompile) {
+    refused = true;
+    return nullptr;
+  }
   if (unit == CurrentProgramUnit) {
     RaiseError(kErrRecursion);
     refused = true;

@@ -101,6 +101,7 @@ class TBinaryReader {
   bool ReadBytes(void* out, size_t n);
 
   size_t Position() const { return pos_; }
+  const uint8_t* Data() const { return bytes_.data(); }
   size_t Size() const { return bytes_.size(); }
   size_t Remaining() const { return bytes_.size() - pos_; }
   bool Seek(size_t position);

@@ -237,6 +237,17 @@ constexpr int32_t kErrConvertTempArguments = 497;
 constexpr int32_t kMsgTemperatureDifference = 499;
 constexpr int32_t kMsgMainName = 506;
 constexpr int32_t kMsgLastIterationValues = 514;
+// Model files.
+constexpr int32_t kMsgTooManyStoredVariables = 397;
+constexpr int32_t kMsgOldPlotNotRead = 398;
+constexpr int32_t kMsgSaveMenuCaption = 501;
+constexpr int32_t kMsgNewerFileVersion = 561;
+constexpr int32_t kErrUncertaintyRead = 636;
+constexpr int32_t kMsgFormNotAvailable = 870;
+constexpr int32_t kMsgDamagedModelFile = 871;
+constexpr int32_t kMsgOldPlotsLost = 872;
+constexpr int32_t kMsgWorkingFolderQuestion = 873;
+constexpr int32_t kMsgFormNotReadable = 874;
 constexpr int32_t kErrDefaultsMissing = 560;
 constexpr int32_t kErrStringVal = 562;
 constexpr int32_t kErrStringValSyntax = 563;

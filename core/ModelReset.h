@@ -47,6 +47,7 @@ enum class TResetHook : int32_t {
   VariableInfoState,      // units and variable information: the dialog's two flags
   ResultSelection,        // result windows: the remembered Solution-window selection
   ClearedPropertyCaches,  // properties: the last-state caches as ClearCompiledEquations leaves them
+  ModelFiles,             // model files: stored window places, kept plots and diagram, uncertainty block
   Count
 };
 

@@ -60,6 +60,7 @@ void TTextEditor::IndexLines() {
 
 void TTextEditor::SetText(const std::string& text) {
   text_ = text;
+  highlights_.clear();
   IndexLines();
   selStart_ = selLength_ = 0;
 }

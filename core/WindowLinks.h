@@ -67,6 +67,17 @@ class TEquationsEditor {
   virtual void Undo() {}
   virtual void ClearUndo() {}
   virtual void Repaint() {}
+
+  // Text shown on a coloured background, as model files keep it: characters
+  // Start..Start+Length-1 on the colour 0xRRGGBB.
+  struct THighlight {
+    int32_t Start = 0;
+    int32_t Length = 0;
+    uint32_t Colour = 0xFFFF00;
+    bool operator==(const THighlight&) const = default;
+  };
+  virtual std::vector<THighlight> Highlights() const { return {}; }
+  virtual void SetHighlights(const std::vector<THighlight>& ranges) {}
 };
 
 // An editor that keeps its text in memory: the one used when no window exists.
@@ -94,6 +105,8 @@ class TTextEditor : public TEquationsEditor {
   void SetReadingLock(bool locked) override { readingLocked = locked; }
   void Undo() override { ++undone; }
   void ClearUndo() override { ++undoCleared; }
+  std::vector<THighlight> Highlights() const override { return highlights_; }
+  void SetHighlights(const std::vector<THighlight>& ranges) override { highlights_ = ranges; }
 
   bool hideSelection = true;
   int undone = 0;
@@ -105,6 +118,7 @@ class TTextEditor : public TEquationsEditor {
  private:
   void IndexLines();
   std::string text_;
+  std::vector<THighlight> highlights_;
   std::vector<int32_t> lineStarts_{0};
   int32_t selStart_ = 0, selLength_ = 0;
 };

@@ -7,7 +7,12 @@
 // error; warnings alone leave the exit status at 0.
 // With --units, a solved model's units check follows the solution:
 // LINE<TAB>STATUS<TAB>TEXT for each equation whose status is neither 0 nor 354.
-// Usage: solve [--units] <model file>
+// With --save FILE (or --save=FILE), the solved model is then saved to FILE in the form of its
+// extension (".KUV" binary model, ".LIB" library, any other plain text); a
+// save that fails gives exit status 2.
+// Usage: solve [--units] [--save FILE] <model file>
+// Every model file the program opens (binary model, library, text) is read
+// as Open reads it.
 //
 // It runs unattended: nothing waits, and every message box answers with its
 // default button. The program folder is the executable's folder; a working
@@ -35,6 +40,7 @@
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
 #include "evaluator/WarningsList.h"
+#include "files/ModelFiles.h"
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
 #include "units/UnitsCheck.h"
@@ -46,17 +52,6 @@ namespace {
 constexpr int kSolved = 0;
 constexpr int kNotSolved = 1;
 constexpr int kCannotRun = 2;
-
-// The editor's lines end in CR LF; a file may end them in LF alone.
-std::string WithCrLf(const std::string& bytes) {
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) text += '\r';
-    text += bytes[i];
-  }
-  return text;
-}
 
 // The Equations editor of the run: it keeps where the last error was shown.
 class TReportingEditor : public TTextEditor {
@@ -173,14 +168,21 @@ void PrintWarnings() {
 // start returns false instead, and the tool tells why.
 void KeepRunning() {}
 
-int Run(const std::string& modelArgument, bool units) {
+int Run(const std::string& modelArgument, bool units, const std::string& saveArgument) {
   std::error_code ec;
   const std::filesystem::path modelPath = std::filesystem::absolute(modelArgument, ec);
-  const std::optional<TTextFile> file = ReadTextFile(ec ? modelArgument : modelPath.string(), modelArgument);
-  if (!file) {
-    PrintError(ErrorNumber, GetMessageText(ErrorNumber));
-    return kCannotRun;
+  const std::string modelFile = ec ? modelArgument : modelPath.string();
+  {
+    std::string bytes;
+    TReadFailure failure;
+    int32_t ioResult = 0;
+    if (!ReadFileBytes(modelFile, bytes, failure, ioResult)) {
+      RaiseReadFailure(failure, ioResult, modelArgument);
+      PrintError(ErrorNumber, GetMessageText(ErrorNumber));
+      return kCannotRun;
+    }
   }
+  const std::filesystem::path savePath = saveArgument.empty() ? std::filesystem::path() : std::filesystem::absolute(saveArgument, ec);
   const std::string folder = std::filesystem::path(OwnProgramPath()).parent_path().string();
   BatchMode = true;
   SetProgramEndHandler(KeepRunning);
@@ -192,15 +194,21 @@ int Run(const std::string& modelArgument, bool units) {
   }
   ReadWorkingFolderPreferences();
   InstallUnitListLinks();
-  ModelTextEncoding = file->encoding;
+  InstallModelFileLinks();
   const std::string modelFolder = modelPath.parent_path().string();
-  if (!ec && chdir(modelFolder.c_str()) == 0) AddSearchFolder(Utf8ToWin1252(modelFolder));
+  if (chdir(modelFolder.c_str()) == 0) AddSearchFolder(Utf8ToWin1252(modelFolder));
   // What the start-up reported and could live with (a bad line of the
   // constants file, say) is told now; the failure report holds the solve's own.
   for (const THeadlessPlatform::TShownBox& box : HeadlessPlatform().shown)
     std::fprintf(stderr, "%s\n", Win1252ToUtf8(box.text).c_str());
   HeadlessPlatform().shown.clear();
-  Editor.SetText(WithCrLf(file->text));
+  if (!ReadModelFile(false, modelFile)) {
+    PrintFailure();
+    StopEngine();
+    RegisterEquationsEditor(nullptr);
+    return kCannotRun;
+  }
+  HeadlessPlatform().shown.clear();
   SolveEquations();
   const bool solved = ErrorNumber == 0 && SolutionValid;
   if (solved) {
@@ -210,8 +218,15 @@ int Run(const std::string& modelArgument, bool units) {
     PrintFailure();
   }
   PrintWarnings();
+  bool saved = true;
+  if (!savePath.empty()) {
+    HeadlessPlatform().shown.clear();
+    saved = SaveModelFile(savePath.string(), false, false, false);
+    if (!saved) PrintFailure();
+  }
   StopEngine();
   RegisterEquationsEditor(nullptr);
+  if (!saved) return kCannotRun;
   return solved ? kSolved : kNotSolved;
 }
 
@@ -219,10 +234,26 @@ int Run(const std::string& modelArgument, bool units) {
 }  // namespace ombrel
 
 int main(int argc, char** argv) {
-  const bool units = argc == 3 && std::string(argv[1]) == "--units";
-  if (argc != 2 && !units) {
-    std::fprintf(stderr, "usage: %s [--units] <model file>\n", argc > 0 ? argv[0] : "solve");
+  bool units = false;
+  std::string save, model;
+  bool usage = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--units") {
+      units = true;
+    } else if (arg == "--save" && i + 1 < argc) {
+      save = argv[++i];
+    } else if (arg.starts_with("--save=")) {
+      save = arg.substr(7);
+    } else if (model.empty() && !arg.starts_with("--")) {
+      model = arg;
+    } else {
+      usage = true;
+    }
+  }
+  if (usage || model.empty()) {
+    std::fprintf(stderr, "usage: %s [--units] [--save FILE] <model file>\n", argc > 0 ? argv[0] : "solve");
     return ombrel::kCannotRun;
   }
-  return ombrel::Run(argv[units ? 2 : 1], units);
+  return ombrel::Run(model, units, save);
 }

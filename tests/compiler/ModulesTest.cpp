@@ -133,6 +133,8 @@ TEST_F(ModulesTest, HeaderAndEndErrors) {
       {{"MODULE SIN(a : b)", "  b = a", "END"}, 387},
       {{"MODULE M(a : b)", "  b = a"}, 30},
       {{"MODULE M(a : b)", "  b = a", "  $COMMON g", "END"}, 252},
+      {{"MODULE M(a : b)", "  $COMMON A[1..2,1..2,1..2,1..2]", "  b = a", "END"}, 266},
+      {{"MODULE M(a : b)", "  $COMMON A[1..m]", "  b = a", "END"}, 265},
       {{"FUNCTION F(x)", "  MODULE M(a : b)", "END"}, 9},  // no header inside a routine
   };
   for (const TCase& c : cases) {
@@ -181,6 +183,38 @@ TEST_F(ModulesTest, ACallFromMainCopiesTheModuleUnderNumberedNames) {
   EXPECT_EQ(last->Code.back(), -22);
   // Eight equations, of which the three that give an argument a constant fix a variable.
   EXPECT_EQ(main.EquationCount, 5);
+}
+
+TEST_F(ModulesTest, ACallInsideADuplicateExpandsOncePerIndexValue) {
+  ASSERT_EQ(ReadModel({"MODULE M(a : b)", "  b = a^2", "END", "DUPLICATE i=1,3", "  CALL M(i : y[i])", "END"}), 0);
+  const TProgramUnitRec& main = *MainProgramUnit();
+  EXPECT_EQ(Unit("M").ExpansionCount, 3);
+  // Per call: the copies of a and b and y[i]; the copy of a is fixed by its constant.
+  EXPECT_EQ(main.UnknownCount, 6);
+  EXPECT_EQ(main.EquationCount, 6);
+  EXPECT_FALSE(MainEquation(0)->DuplicateTemplate);
+}
+
+TEST_F(ModulesTest, ASecondCompileOfTheSameTextMakesTheSameModel) {
+  const std::vector<std::string> model = {"SUBPROGRAM S(x : y)", "  y = 2 * x", "END", "MODULE M(a, b : c)",
+                                          "  c = a + b", "END", "CALL M(1, 2 : z)", "CALL S(z : w)"};
+  ASSERT_EQ(ReadModel(model), 0);
+  auto snapshot = [] {
+    std::vector<std::string> out;
+    for (const TEquationRec* eq = MainProgramUnit()->FirstEquation; eq; eq = eq->Next) {
+      std::string words;
+      for (const int32_t w : eq->Code) words += " " + std::to_string(w);
+      int32_t lists = 0;
+      for (const TArgListRec* l = eq->CallList.get(); l; l = l->Next.get()) ++lists;
+      out.push_back(eq->Text + words + " lists " + std::to_string(lists));
+    }
+    out.push_back(std::to_string(MainProgramUnit()->UnknownCount) + "/" + std::to_string(MainProgramUnit()->EquationCount));
+    return out;
+  };
+  const std::vector<std::string> first = snapshot();
+  CompiledCurrent = false;
+  ASSERT_EQ(ReadModel(model), 0);
+  EXPECT_EQ(snapshot(), first);
 }
 
 TEST_F(ModulesTest, CallCountErrors) {

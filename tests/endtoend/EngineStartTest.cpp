@@ -75,7 +75,7 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
       {TResetHook::IncidenceLists, true},         {TResetHook::EquationsTabs, false},
       {TResetHook::CompilerFlags, true},          {TResetHook::RunFlags, false},
       {TResetHook::VariableInfoState, false},     {TResetHook::ResultSelection, false},
-      {TResetHook::ClearedPropertyCaches, true},
+      {TResetHook::ClearedPropertyCaches, true},  {TResetHook::ModelFiles, false},  // the program installs it
   };
   static_assert(std::size(reset) == static_cast<size_t>(TResetHook::Count));
   for (size_t i = 0; i < std::size(reset); ++i) {

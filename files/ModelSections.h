@@ -1,0 +1,96 @@
+// The sections of the binary model file, each written into the save's buffer
+// and read from the file's bytes. Readers check every count against the bytes
+// present and return false for a damaged section (the reader marks the file
+// and names the section); writers cannot fail in memory.
+//
+// Stored variable record (122 bytes, the leading part of the variable):
+//     0  string[30] name       31  extended value      41  extended guess
+//    51  extended lower        61  extended upper      71  byte (Diagram input)
+//    72  int16 status          74  byte format kind    75  int16 digits
+//    77  string[30] units (empty when filled in from a property function)
+//   108  int16 guess variable 110  int16 lower variable 112  int16 upper variable
+//   114  int16 key order      116  int16 (-32766 on reading)  118  int16
+//   120  int16 DisplayCode
+// Files older than 3.2 hold 118 bytes (no 118 and 120).
+//
+// Windows section: int16 count (9), count x 19-byte records for window kinds
+// 1..9 (int16 left, top, right, bottom; byte shown; int16 at 9 and 11; int16
+// stack position at 13; int16 0; int16 flags at 17), int16 window in front.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/BinaryIO.h"
+
+namespace ombrel {
+
+struct TProgramUnitRec;
+
+// What the section readers share: the file's version number (its version text
+// plus 0.0001), whether its header had a mode letter, and the keys held.
+struct TReadContext {
+  TBinaryReader& In;
+  double Version = 0;
+  bool ModeLetter = true;
+  bool Ctrl = false;
+};
+
+constexpr size_t kStoredVariableSize = 122;
+constexpr size_t kOldStoredVariableSize = 118;
+constexpr size_t kWindowRecordSize = 19;
+
+// The new numbers of a purging save: entry v is variable v's number in the
+// file (0: dropped). Kept are the variables with a status, the column
+// variables of every Parametric table and the variables of the Diagram's
+// input and output items.
+std::vector<int16_t> PurgeNumbering(const TProgramUnitRec& unit);
+
+void WriteVariablesSection(TBinaryWriter& out, const TProgramUnitRec& unit,
+                           const std::vector<int16_t>* newNumbers);
+// False for a damaged section; 397 (and false) for more variables than a unit holds.
+bool ReadVariablesSection(TReadContext& rc, TProgramUnitRec& unit);
+
+void WriteWindowsSection(TBinaryWriter& out);
+bool ReadWindowsSection(TReadContext& rc);
+
+// The 43-byte block of the Min/Max settings.
+void WriteOptionFlagsSection(TBinaryWriter& out);
+bool ReadOptionFlagsSection(TReadContext& rc);
+// The genetic settings word a + 100 b of the counts, and the counts of a word.
+int16_t GeneticSettingsWord(int32_t individuals, int32_t generations);
+void GeneticCounts(int16_t word, int32_t& individuals, int32_t& generations);
+
+// Modules and Subprograms with their variables (also the body of a library).
+void WriteSubprogramsSection(TBinaryWriter& out);
+bool ReadSubprogramsSection(TReadContext& rc);
+// Tag 30, the 607-byte settings block with the integration settings, the
+// measured uncertainties of Main (none with purge), 0.
+void WriteUncertaintySection(TBinaryWriter& out, bool purge);
+bool ReadUncertaintySection(TReadContext& rc);
+void WriteCustomColorsSection(TBinaryWriter& out);
+bool ReadCustomColorsSection(TReadContext& rc);
+void WriteLocalUnitsSection(TBinaryWriter& out);
+bool ReadLocalUnitsSection(TReadContext& rc);
+void WriteKeyVariableNotesSection(TBinaryWriter& out);
+bool ReadKeyVariableNotesSection(TReadContext& rc);
+// The notes list as a model without notes has it: one empty line per Main
+// variable plus one.
+void BlankKeyVariableNotes();
+
+// Plots and diagram: the kept sections of the file last read, or the empty
+// forms (no plots; an empty diagram with its four records and the Report
+// window's empty text). With a purge the kept diagram's input and output
+// items take their variables' new numbers.
+void WritePlotsSection(TBinaryWriter& out);
+void WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNumbers);
+// Walk the sections by their layouts, checking every count; `keep` keeps the
+// bytes walked for the next save.
+bool WalkPlotsSection(TReadContext& rc, bool keep);
+bool WalkDiagramSection(TReadContext& rc, bool keep);
+bool WalkDiagramWindowsSection(TReadContext& rc, bool keep);
+// The variables of the kept diagram's input and output items.
+std::vector<int16_t> KeptDiagramVariables();
+
+}  // namespace ombrel

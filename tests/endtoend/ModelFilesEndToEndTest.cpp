@@ -1,0 +1,48 @@
+// The examples saved through the solve tool as binary model, library and
+// text files, reopened and solved again: the same solution, and a model
+// saved, reopened and saved again gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "endtoend/SolveTool.h"
+
+namespace ombrel {
+namespace {
+
+using testing::RunSolveTool;
+using testing::TempFolder;
+using testing::TSolveRun;
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ModelFilesEndToEndTest, ExamplesSavedInEachFormSolveAlike) {
+  for (const auto& entry : std::filesystem::directory_iterator(OMBREL_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".txt") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    TempFolder work;
+    const std::string stem = entry.path().stem().string();
+    const TSolveRun text = RunSolveTool(entry.path(), work.path());
+    ASSERT_EQ(text.Status, 0) << text.Err;
+    for (const char* ext : {".KUV", ".LIB", ".TXT"}) {
+      const std::string saved = work / (stem + ext);
+      const TSolveRun save = RunSolveTool(entry.path(), work.path(), OMBREL_SOLVE_TOOL, "--save=" + saved);
+      ASSERT_EQ(save.Status, 0) << ext << save.Err;
+      const TSolveRun reopened = RunSolveTool(saved, work.path());
+      ASSERT_EQ(reopened.Status, 0) << ext << reopened.Err;
+      EXPECT_EQ(reopened.Out, text.Out) << ext;
+    }
+    const std::string second = work / "second.kuv", third = work / "third.kuv";
+    ASSERT_EQ(RunSolveTool(work / (stem + ".KUV"), work.path(), OMBREL_SOLVE_TOOL, "--save=" + second).Status, 0);
+    ASSERT_EQ(RunSolveTool(second, work.path(), OMBREL_SOLVE_TOOL, "--save=" + third).Status, 0);
+    EXPECT_TRUE(Bytes(second) == Bytes(third));
+  }
+}
+
+}  // namespace
+}  // namespace ombrel

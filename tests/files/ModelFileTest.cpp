@@ -1,0 +1,579 @@
+// The binary model file: a file built from the layouts reads headless and is
+// written back byte for byte; headers, version gates, purging, the late
+// sections and damaged files.
+#include <filesystem>
+
+#include "core/FuncProcs.h"
+#include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
+#include "files/GoldenModel.h"
+#include "files/ModelSections.h"
+
+namespace ombrel::testing {
+namespace {
+
+class ModelFileTest : public FilesTest {
+ protected:
+  // Writes `bytes` as a model file and reads it.
+  bool ReadBytes(const std::string& bytes, const std::string& name = "golden.kuv") {
+    WriteAll(folder_ / name, bytes);
+    return ReadModelFile(false, folder_ / name);
+  }
+  static std::string Saved() {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(BuildModelFileBytes(bytes, false));
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(ModelFileTest, GoldenFileReadsHeadlessAndWritesBackIdentical) {
+  const std::string golden = GoldenModel();
+  ASSERT_TRUE(ReadBytes(golden)) << ErrorNumber << " " << GetMessageText(ErrorNumber);
+  EXPECT_EQ(Editor(), kGoldenText);
+  TProgramUnitRec* main = MainProgramUnit();
+  ASSERT_EQ(main->VariableCount(), 3);
+  EXPECT_EQ(main->Var(1).Name, "x");
+  EXPECT_EQ(main->Var(1).Value, 2);
+  EXPECT_EQ(main->Var(1).Units, "m");
+  EXPECT_EQ(main->Var(2).UpperVar, 1) << "y is bounded by x";
+  EXPECT_TRUE(main->Var(3).IsString);
+  EXPECT_EQ(FindVariable("NAME$"), 3);
+  EXPECT_EQ(UnitSettings.EnergyKJ, 1);
+  EXPECT_EQ(StopCriteria.MaxIterations, 250);
+  EXPECT_EQ(MinMaxSettings.Individuals, 32);
+  EXPECT_EQ(MinMaxSettings.Generations, 128);
+  EXPECT_EQ(StoredWindows[1].Right, 400);
+  EXPECT_EQ(StoredWindows[4].Flags, 7);
+  EXPECT_EQ(IntegrationSettings.StepFraction, -0.004L);
+  EXPECT_EQ(IntegrationSettings.MaxStepFraction, 0.0005L);
+  EXPECT_EQ(IntegrationSettings.StepInterval, 5);
+  EXPECT_EQ(main->Var(1).Uncertainty, 0.1L);
+  EXPECT_EQ(CustomColorEntries.size(), 16u);
+  ASSERT_GE(VariableComments.size(), 2u);
+  EXPECT_EQ(VariableComments[1], "x is the input");
+  EXPECT_TRUE(ModelSaved);
+  EXPECT_EQ(ModelFileName, folder_ / "golden.kuv");
+  const std::string again = Saved();
+  EXPECT_EQ(again.size(), golden.size());
+  EXPECT_TRUE(again == golden) << "first difference at "
+                               << std::mismatch(again.begin(), again.end(), golden.begin()).first - again.begin();
+}
+
+TEST_F(ModelFileTest, HeaderCarriesModeSeparatorAndLandscape) {
+  struct TCase {
+    bool complex;
+    char separator;
+    bool landscape;
+    const char* header;
+  } cases[] = {
+      {false, '.', false, "X6.927"},
+      {false, ',', true, "X6.927,L"},
+      {true, '.', false, "C6.927"},
+  };
+  for (const TCase& c : cases) {
+    Preferences.ComplexMode = c.complex;
+    InitCharacterTables(c.separator);
+    PrinterIsLandscape = c.landscape;
+    const std::string bytes = Saved();
+    EXPECT_EQ(bytes[0], static_cast<char>(std::strlen(c.header))) << c.header;
+    EXPECT_EQ(bytes.substr(1, std::strlen(c.header)), c.header);
+    EXPECT_EQ(bytes.substr(1 + std::strlen(c.header), 15 - std::strlen(c.header)),
+              std::string(15 - std::strlen(c.header), '\0'));
+  }
+  Preferences.ComplexMode = false;
+}
+
+TEST_F(ModelFileTest, CommaLandscapeFileReadByAPointCopyConvertsItsText) {
+  ASSERT_TRUE(ReadBytes(GoldenModel({.header = "X6.927,L", .text = "a = 1,5\r\nb = max(a; 2)"})));
+  EXPECT_EQ(Editor(), "a = 1.5\r\nb = max(a, 2)");
+  EXPECT_TRUE(PrinterIsLandscape);
+  EXPECT_EQ(SourceDecimalSeparator, ',');
+}
+
+TEST_F(ModelFileTest, GeneticSettingsWordPacksCounts) {
+  // 64 individuals are 2^6, 512 generations 8 x 2^6: 6 + 100 x 6.
+  EXPECT_EQ(GeneticSettingsWord(64, 512), 606);
+  EXPECT_EQ(GeneticSettingsWord(32, 128), 405);
+  EXPECT_EQ(GeneticSettingsWord(16, 16), 104);
+  EXPECT_EQ(GeneticSettingsWord(1000, 5000), 807) << "at most 128 and 2048";
+  int32_t individuals = 0, generations = 0;
+  GeneticCounts(606, individuals, generations);
+  EXPECT_EQ(individuals, 64);
+  EXPECT_EQ(generations, 512);
+  GeneticCounts(9999, individuals, generations);
+  EXPECT_EQ(individuals, 128) << "a and b are clamped";
+  EXPECT_EQ(generations, 2048);
+}
+
+TEST_F(ModelFileTest, PurgeKeepsVariablesInUseAndRenumbersReferences) {
+  for (int i = 1; i <= 10; ++i) Add("v" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) main_->Var(i).Status = static_cast<int16_t>(i);
+  for (int unused : {2, 5, 7}) main_->Var(unused).Status = 0;
+  main_->Var(9).LowerVar = 8;  // v8 becomes number 6 in the file
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(BuildModelFileBytes(bytes, true));
+  ASSERT_TRUE(ReadBytes(std::string(bytes.begin(), bytes.end()), "purged.kuv"));
+  TProgramUnitRec* main = MainProgramUnit();
+  ASSERT_EQ(main->VariableCount(), 7);
+  const char* names[] = {"v1", "v3", "v4", "v6", "v8", "v9", "v10"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(main->Var(i + 1).Name, names[i]);
+  EXPECT_EQ(main->Var(6).LowerVar, 5);
+}
+
+TEST_F(ModelFileTest, NewerVersionAsksAndCancelReadsNothing) {
+  platform().answers = {mrCancel};
+  EXPECT_FALSE(ReadBytes(GoldenModel({.header = "X7.0"})));
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].text.find("version 7.0."), std::string::npos) << shown()[0].text;
+  EXPECT_NE(shown()[0].text.find("version 6.927."), std::string::npos);
+  EXPECT_EQ(Editor(), "");
+  EXPECT_EQ(MainProgramUnit()->VariableCount(), 0);
+  platform().answers = {mrOK};
+  EXPECT_TRUE(ReadBytes(GoldenModel({.header = "X7.0"})));
+  EXPECT_EQ(MainProgramUnit()->VariableCount(), 3);
+}
+
+TEST_F(ModelFileTest, CtrlSkipsLateSectionsAndCtrlShiftStopsAfterTables) {
+  platform().ctrlDown = true;
+  ASSERT_TRUE(ReadBytes(GoldenModel()));
+  EXPECT_EQ(MainProgramUnit()->Var(1).Uncertainty, UnsetValue) << "uncertainties not read";
+  ASSERT_EQ(VariableComments.size(), 4u);
+  EXPECT_EQ(VariableComments[1], "") << "notes blank";
+  StoredWindows = {};
+  platform().shiftDown = true;
+  EXPECT_FALSE(ReadBytes(GoldenModel()));
+  EXPECT_EQ(MainProgramUnit()->VariableCount(), 3);
+  EXPECT_FALSE(StoredWindows[1].Held) << "nothing after the tables";
+  EXPECT_EQ(ErrorNumber, 0) << "a partial read, not a damaged file";
+  EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(ModelFileTest, TrailingEmptyLinesTrimmedToOneBreakAboveFiftyBytes) {
+  const std::string body = "x = 1\r\ny = 2\r\nz = 3\r\nlonger_name = x + y + z + 12345";
+  ASSERT_GT(body.size(), 50u);
+  ASSERT_TRUE(ReadBytes(GoldenModel({.text = body + "\r\n\r\n\r\n\r\n"})));
+  EXPECT_EQ(Editor(), body + "\r\n");
+  const std::string shortBody = "x = 1\r\n";
+  ASSERT_TRUE(ReadBytes(GoldenModel({.text = shortBody + "\r\n\r\n"})));
+  EXPECT_EQ(Editor(), shortBody + "\r\n\r\n") << "50 bytes or less stay";
+}
+
+// Files of older versions, each a few fields from the layouts: what the gate
+// changes on each side.
+class VersionGateTest : public ModelFileTest {
+ protected:
+  // A file of `version` with one variable and everything up to the windows section.
+  static std::string OldModel(const std::string& version, bool lateSections) {
+    double v = std::stod(version);
+    TBytes b;
+    b.Short("X" + version, 15);
+    b.I32(5).Raw("x = 1");
+    // Before 6.418 only the first 15 bytes of the unit settings.
+    if (v >= 6.418) b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Ext(0.0174532925199433L).Zeros(16);
+    else b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Zeros(9);
+    b.Ext(1E-6L).Ext(1E-9L).I32(250).I32(3600);
+    for (int i = 0; i < 26; ++i) b.Ext(1).Ext(-1E99L).Ext(1E99L).U8(1).I16(4).Short("", 30);
+    b.I16(1);
+    const size_t record = b.Size();
+    StoredVariable(b, "x", 1, 1, 3, "", 0);
+    // The key order and the bounds carry what the gates look at.
+    std::string s = b.Str();
+    auto putExt = [&](size_t at, long double value) { std::memcpy(&s[record + at], &value, 10); };
+    putExt(51, -1E99L);
+    putExt(61, 1E99L);
+    s[record + 114] = 3;
+    if (v < 3.2) s.erase(record + 118, 4);
+    TBytes rest;
+    // Tables sections from 5.5; before, empty blocks of the Parametric, Lookup and (from 3.2) Arrays windows.
+    if (v >= 5.5) rest.I32(0).I32(0).I32(0).I32(0).I32(0);
+    else if (v >= 3.2) rest.I16(0).I16(0).I16(0);
+    else rest.I16(0).I16(0);
+    rest.I16(0);  // plots
+    rest.U8(0).I16(0).I16(400).Ext(1E-4L).I16(0).Zeros(20).I16(2).U8(0).U8(0).I16(606);
+    // Windows: 18 records before 3.2, 9 without a count before 3.9.
+    const int windows = v < 3.2 ? 18 : 9;
+    if (v >= 3.9) rest.I16(9);
+    for (int k = 1; k <= windows; ++k) rest.I16(20).I16(20).I16(40).I16(40).U8(0).I16(0).I16(0).I16(0).I16(0).I16(0);
+    rest.I16(1);
+    if (v >= 3.51) rest.I32(0).I16(0);
+    if (v >= 4.42) rest.I32(1).U8(0);
+    if (v >= 4.43) rest.I16(0);
+    if (v >= 4.6) rest.I16(0);
+    if (v >= 4.617) rest.I32(30).Zeros(607).I32(0).I32(0);
+    if (v >= 5.042) rest.I32(0);
+    if (lateSections) {
+      if (v >= 6.38) rest.I32(0);
+      if (v >= 6.89) rest.I32(1).I32(7).Raw(std::string("\r\nnote") + '\0').I32(0);
+    }
+    return s + rest.Str();
+  }
+};
+
+TEST_F(VersionGateTest, EachGateReadsItsSideOfTheLayout) {
+  struct TGate {
+    const char* before;
+    const char* from;
+  } gates[] = {{"6.417", "6.418"}, {"5.4", "5.5"}, {"3.1", "3.2"}, {"4.71", "4.72"}, {"6.741", "6.742"},
+               {"6.77", "6.78"},   {"6.37", "6.38"}, {"6.88", "6.89"}};
+  for (const TGate& gate : gates) {
+    for (const char* version : {gate.before, gate.from}) {
+      SCOPED_TRACE(version);
+      const double v = std::stod(version);
+      ASSERT_TRUE(ReadBytes(OldModel(version, true))) << GetMessageText(ErrorNumber);
+      const TVariableRec& x = MainProgramUnit()->Var(1);
+      EXPECT_EQ(UnitSettings.EnergyKJ, v < 6.418 ? 1 : 0);
+      EXPECT_EQ(x.Upper, v < 4.72 ? InfinityValue : 1E99L);
+      EXPECT_EQ(x.Lower, v < 4.72 ? -InfinityValue : -1E99L);
+      EXPECT_EQ(x.KeyOrder, v < 6.89 ? 0 : 3);
+      EXPECT_EQ(x.DisplayCode, 1);
+      EXPECT_EQ(MinMaxSettings.StopOnError, v < 6.742);
+      EXPECT_EQ(MinMaxSettings.Individuals, v < 6.78 ? 32 : 64);
+      EXPECT_EQ(VariableComments.size() > 1 ? VariableComments[1] : "", v < 6.89 ? "" : "note");
+    }
+  }
+}
+
+TEST_F(ModelFileTest, LateSectionEdgeCases) {
+  // A Module and a Subprogram whose headers were read are stored with their
+  // variables; a Module from a library is not.
+  TProgramUnitRec* module = Module("Pump");
+  Add("m1");
+  TProgramUnitRec* sub = Module("Valve");
+  sub->IsSubprogram = 1;
+  Add("s1");
+  Add("s2");
+  sub->StoredBytes[2] = 7;
+  sub->StoredWords[5] = -3;
+  sub->StoredValues[0] = 1.25L;
+  TProgramUnitRec* library = Module("FromLib");
+  library->IsLibrary = 1;
+  CurrentProgramUnit = main_;
+  Add("x");
+  main_->Var(1).Uncertainty = 0.5L;
+  (void)module;
+  TBinaryWriter out;
+  WriteSubprogramsSection(out);
+  EXPECT_EQ(out.Bytes()[0], 2) << "count 2";
+  std::vector<uint8_t> full;
+  ASSERT_TRUE(BuildModelFileBytes(full, false));
+  const std::string saved(full.begin(), full.end());
+  ASSERT_TRUE(ReadBytes(saved, "units.kuv"));
+  TProgramUnitRec* valve = FindOrAddModuleUnit("Valve");
+  ASSERT_EQ(valve->VariableCount(), 2);
+  EXPECT_EQ(valve->Var(2).Name, "s2");
+  EXPECT_TRUE(valve->IsSubprogram);
+  EXPECT_EQ(valve->StoredBytes[2], 7);
+  EXPECT_EQ(valve->StoredWords[5], -3);
+  EXPECT_EQ(valve->StoredValues[0], 1.25L);
+  EXPECT_EQ(MainProgramUnit()->Var(1).Uncertainty, 0.5L);
+  // Read without a compile, the units' headers are not read from the text: none is stored.
+  TBinaryWriter unread;
+  WriteSubprogramsSection(unread);
+  EXPECT_EQ(unread.Bytes()[0], 0);
+  // A purged save stores no measured uncertainties but keeps the block.
+  TBinaryWriter purged;
+  WriteUncertaintySection(purged, true);
+  EXPECT_EQ(purged.Size(), 4u + 607u + 4u + 4u);
+}
+
+TEST_F(ModelFileTest, UncertaintyEntryNamingNoVariableStopsTheRead) {
+  std::string bytes = GoldenModel();
+  // The entry's variable number follows the tag, the block and the count.
+  const size_t at = bytes.find(std::string("\x1e\0\0\0", 4)) + 4 + 607 + 4;
+  bytes[at] = 0;
+  EXPECT_FALSE(ReadBytes(bytes));
+  EXPECT_EQ(ErrorNumber, 636);
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text, "Error encountered in reading uncertainty analysis.");
+  EXPECT_TRUE(ModelFileName.empty());
+}
+
+TEST_F(ModelFileTest, NotesOfAnotherVariableCountStayEmptyAndNoColoursKeepColours) {
+  std::string bytes = GoldenModel();
+  // Notes written for 12 variables in a model of 3.
+  const size_t notes = bytes.size() - 4 - std::strlen("\r\nx is the input\r\n\r\n") - 1 - 4 - 4;
+  ASSERT_EQ(bytes[notes], 3);
+  bytes[notes] = 12;
+  CustomColorEntries = {"ColorA=123456"};
+  // No custom colours in the file.
+  const size_t colours = bytes.find(std::string("\x10\0\0\0\x0e\0\0\0", 8));
+  ASSERT_NE(colours, std::string::npos);
+  bytes.replace(colours, 4 + 16 * 18, std::string(4, '\0'));
+  ASSERT_TRUE(ReadBytes(bytes));
+  ASSERT_EQ(VariableComments.size(), 4u);
+  EXPECT_EQ(VariableComments[1], "");
+  EXPECT_EQ(CustomColorEntries, std::vector<std::string>{"ColorA=123456"});
+}
+
+TEST_F(ModelFileTest, LocalUnitsOfModelRoutinesOnly) {
+  const int32_t own = Routine("Flow");
+  FuncProcAt(own)->DefinedAt = 10;
+  FuncProcAt(own)->Locals[0]->Units = "m/s";
+  FuncProcAt(own)->Locals[0]->FormatSet = 1;
+  const int32_t lib = Routine("Libfn");
+  FuncProcAt(lib)->IsLibrary = 1;
+  FuncProcAt(lib)->Locals[0]->Units = "kg";
+  FuncProcAt(lib)->Locals[0]->FormatSet = 1;
+  TBinaryWriter out;
+  WriteLocalUnitsSection(out);
+  ASSERT_EQ(out.Size(), 4u + 170u) << "the library routine's local is not stored";
+  TBinaryReader in(true);
+  in.Assign(out.Bytes());
+  TReadContext rc{in, 6.928, true, false};
+  ASSERT_TRUE(ReadLocalUnitsSection(rc));
+  ASSERT_EQ(KeptLocalInfo.size(), 1u);
+  EXPECT_EQ(KeptLocalInfo[0].UpperName, "FLOW") << "the record names its routine";
+  EXPECT_EQ(KeptLocalInfo[0].Units, "m/s");
+}
+
+TEST_F(ModelFileTest, DamagedFilesNameTheSectionAndLeaveTheModelUntitled) {
+  const std::string golden = GoldenModel();
+  // Truncated anywhere: never a crash, always a numbered message or a whole read of what is there.
+  for (size_t cut = 0; cut < golden.size(); cut += (cut < 200 ? 1 : 37)) {
+    SCOPED_TRACE(cut);
+    platform().shown.clear();
+    ModelFileName = "before.kuv";
+    const bool read = ReadBytes(golden.substr(0, cut));
+    if (read) continue;  // the local units and notes are read only when bytes are left
+    EXPECT_TRUE(ModelFileName.empty());
+    ASSERT_FALSE(shown().empty());
+    EXPECT_TRUE(ErrorNumber == kMsgDamagedModelFile || ErrorNumber == kErrUncertaintyRead) << ErrorNumber;
+  }
+  struct TCase {
+    const char* what;
+    std::string bytes;
+    const char* section;
+  } cases[] = {
+      {"a negative text length", golden.substr(0, 16) + std::string("\xff\xff\xff\xff", 4), "header"},
+      {"a count past the bytes", [&] {
+         std::string b = golden;
+         b[16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664] = 100;
+         return b;
+       }(), "variables"},
+      {"a version that is no number", GoldenModel({.header = "X6.9a7"}), "header"},
+      {"a variable named twice", [&] {
+         std::string b = golden;
+         b[16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 122 + 1] = 'x';  // "y" becomes "x"
+         return b;
+       }(), "variables"},
+      {"bad rich text", GoldenModel({.text = "{\\rtf1 x = 1"}), "equations"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform().shown.clear();
+    EXPECT_FALSE(ReadBytes(c.bytes));
+    EXPECT_EQ(ErrorNumber, kMsgDamagedModelFile);
+    ASSERT_FALSE(shown().empty());
+    EXPECT_NE(shown().back().text.find(c.section), std::string::npos) << shown().back().text;
+  }
+  // 12,001 variables: message 397 and the file is refused, the program goes on.
+  std::string many = GoldenModel();
+  const size_t count = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664;
+  many[count] = static_cast<char>(12001 & 255);
+  many[count + 1] = static_cast<char>(12001 >> 8);
+  platform().shown.clear();
+  EXPECT_FALSE(ReadBytes(many));
+  EXPECT_EQ(ErrorNumber, kMsgTooManyStoredVariables);
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text,
+            "This program uses 12001 variables which exceeds the allowable limit.  Please update to a newer version.");
+  EXPECT_EQ(Editor(), kGoldenText) << "what was read before stays";
+}
+
+TEST_F(ModelFileTest, HighlightedWordMakesTheTextRichAndComesBack) {
+  MemoryEditor().SetText("x = 2\r\ny = {note} x");
+  MemoryEditor().SetHighlights({{4, 1, 0xFFFF00}});
+  const std::string first = Saved();
+  EXPECT_NE(first.find("\\highlight1"), std::string::npos);
+  ASSERT_TRUE(ReadBytes(first));
+  EXPECT_EQ(Editor(), "x = 2\r\ny = {note} x");
+  ASSERT_EQ(MemoryEditor().Highlights().size(), 1u);
+  EXPECT_EQ(MemoryEditor().Highlights()[0], (TEquationsEditor::THighlight{4, 1, 0xFFFF00}));
+  // The first save holds the angle factor as typed; read back it is pi/180 as the defaults give it.
+  const std::string second = Saved();
+  ASSERT_TRUE(ReadBytes(second));
+  EXPECT_TRUE(Saved() == second);
+  MemoryEditor().SetHighlights({});
+  EXPECT_EQ(Saved().find("rtf"), std::string::npos) << "plain text without highlighting";
+}
+
+}  // namespace
+}  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+TEST_F(ModelFileTest, TablesComeBackAndWriteTheSameBytes) {
+  const int32_t a = Add("a"), b = Add("b$");
+  main_->Var(a).Status = 1;
+  main_->Var(b).IsString = 1;
+  ParametricColumnVars = {0, static_cast<int16_t>(a), static_cast<int16_t>(b)};
+  TTableWindow* parametric = SetUpTable(tkParametric, 3, 2);
+  ASSERT_NE(parametric, nullptr);
+  parametric->SetmyCell(kShownTable, 0, 1.5L, 2, 1, 1);
+  parametric->MultipleTableRefresh();
+  TTableWindow* lookup = SetUpTable(tkLookup, 2, 2);
+  ASSERT_NE(lookup, nullptr);
+  lookup->Name = "Pump";
+  lookup->SetmyCell(kShownTable, 0, 7, 1, 2, 1);
+  lookup->MultipleTableRefresh();
+  const std::string first = Saved();
+  ASSERT_TRUE(ReadBytes(first, "tables.kuv")) << GetMessageText(ErrorNumber);
+  ASSERT_NE(TableWindow(tkLookup), nullptr);
+  EXPECT_EQ(TableWindow(tkLookup)->Name, "Pump");
+  EXPECT_EQ(TableWindow(tkParametric)->Columns().size(), 2u);
+  const std::string second = Saved();
+  ASSERT_TRUE(ReadBytes(second, "tables.kuv"));
+  EXPECT_TRUE(Saved() == second);
+}
+
+}  // namespace
+}  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+// The golden file with a plots section and a diagram section of its own in
+// place of the empty ones.
+std::string WithPlotsAndDiagram(const std::string& plots, const std::string& diagram) {
+  std::string bytes = GoldenModel();
+  const size_t plotsAt = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 3 * 122 + 20;
+  bytes.replace(plotsAt, 2, plots);
+  const size_t diagramAt = plotsAt + plots.size() + 43 + 2 + 9 * 19 + 2;
+  const size_t emptyDiagram = 4 + 2 + (76 + 9) + (76 + 4) + (76 + 4) + (76 + 5);
+  bytes.replace(diagramAt, emptyDiagram, diagram);
+  return bytes;
+}
+
+std::string OnePlot() {
+  TBytes p;
+  p.I16(1).I16(1);                                  // one plot of one curve
+  TBytes curve;
+  curve.I16(2).Zeros(147).I16(1).Zeros(524 - 151);  // two points, from the Parametric table
+  p.I32(524).Raw(curve.Str()).Ext(1).Ext(2).Ext(3).Ext(4);
+  p.I16(2).Short("y vs x", 80).Zeros(152 - 81).Short("Plot 1", 80).Zeros(20).I16(-99).Zeros(152 - 103);
+  p.I16(1).U8(3).Zeros(114).I32(4).Raw("WMF!");     // a picture object and its bytes
+  p.I32(423).Zeros(423);
+  return p.Str();
+}
+
+// Tool bar, Save, Load, an input item of variable `variable` with three
+// drop-down strings, the Help button.
+std::string DiagramWithInput(int variable) {
+  TBytes d;
+  auto record = [&](int kind, int number, int dropDown, int strings, const std::string& text) {
+    TBytes head;
+    head.U8(kind).I16(number).I16(0).I32(dropDown).Zeros(65 - 9).I16(strings).Zeros(6).I16(static_cast<int>(text.size()));
+    d.Raw(head.Str()).U8(static_cast<int>(text.size())).Raw(text);
+  };
+  d.I32(0).I16(8);
+  record(11, 0, 0, 0, "Calculate");
+  record(5, 0, 0, 0, "Save");
+  record(8, 0, 0, 0, "Load");
+  record(1, variable, 1, 3, "1");
+  for (const char* s : {"low", "mid", "high"}) record(0, 0, 0, 0, s);
+  record(6, 0, 0, 0, std::string("Help") + '\x01');
+  return d.Str();
+}
+
+TEST_F(ModelFileTest, PlotsAndDiagramOfCurrentFilesAreKeptAndWrittenBack) {
+  const std::string file = WithPlotsAndDiagram(OnePlot(), DiagramWithInput(2));
+  ASSERT_TRUE(ReadBytes(file)) << GetMessageText(ErrorNumber);
+  EXPECT_FALSE(OldPlotsDropped);
+  EXPECT_TRUE(Saved() == file);
+  EXPECT_EQ(KeptDiagramVariables(), std::vector<int16_t>{2});
+  // A record count past its records, and a drop-down whose strings are missing: damaged.
+  std::string plots = OnePlot();
+  plots[2] = 2;
+  EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(plots, DiagramWithInput(2))));
+  EXPECT_NE(shown().back().text.find("in its plots"), std::string::npos) << shown().back().text;
+  std::string diagram = DiagramWithInput(2);
+  diagram[4] = 9;
+  EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(OnePlot(), diagram)));
+  EXPECT_NE(shown().back().text.find("in its diagram"), std::string::npos) << shown().back().text;
+}
+
+// A curve of the Lookup table with upper and lower error values: its two
+// error-bar records count in the plot's record count.
+TEST_F(ModelFileTest, ErrorBarRecordsAreWalkedByTheirMarkers) {
+  TBytes p;
+  p.I16(1).I16(3);
+  TBytes curve;
+  curve.I16(2).Zeros(139).I32(1).I32(0).I16(2).Zeros(244 - 151).I32(1).Zeros(524 - 248);
+  ASSERT_EQ(curve.Size(), 524u);
+  p.I32(524).Raw(curve.Str()).Zeros(40);           // the record, X and Y values
+  p.I32(524).Raw(curve.Str()).Zeros(40);           // upper error values (Y written as zeros)
+  p.I32(524).Raw(curve.Str()).Zeros(40);           // lower error values
+  p.I16(2).Zeros(152).Short("Plot 1", 80).Zeros(20).I16(-99).Zeros(152 - 103);
+  p.I16(0).I32(423).Zeros(423);
+  const std::string file = WithPlotsAndDiagram(p.Str(), DiagramWithInput(1));
+  ASSERT_TRUE(ReadBytes(file)) << GetMessageText(ErrorNumber);
+  EXPECT_TRUE(Saved() == file);
+  std::string fewer = p.Str();
+  fewer[2] = 2;  // the lower record is not counted
+  EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(fewer, DiagramWithInput(1))));
+}
+
+TEST_F(ModelFileTest, PurgeKeepsAndRenumbersTheDiagramsVariables) {
+  // Variable 2 ("y", status 2) is kept anyway; make "x" unused so that "y" becomes 1.
+  std::string file = WithPlotsAndDiagram(OnePlot(), DiagramWithInput(2));
+  const size_t xStatus = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 72;
+  file[xStatus] = 0;
+  ASSERT_TRUE(ReadBytes(file));
+  MainProgramUnit()->Var(2).Status = 0;  // in use only through the diagram
+  std::vector<uint8_t> purged;
+  ASSERT_TRUE(BuildModelFileBytes(purged, true));
+  ASSERT_TRUE(ReadBytes(std::string(purged.begin(), purged.end()), "purged.kuv"));
+  ASSERT_EQ(MainProgramUnit()->VariableCount(), 2) << "y (on the diagram) and name$";
+  EXPECT_EQ(MainProgramUnit()->Var(1).Name, "y");
+  EXPECT_EQ(KeptDiagramVariables(), std::vector<int16_t>{1});
+}
+
+}  // namespace
+}  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+TEST_F(ModelFileTest, WindowsComeBackInTheirStoredOrder) {
+  std::string bytes = GoldenModel();
+  const size_t windows = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 3 * 122 + 20 + 2 + 43 + 2;
+  auto stack = [&](int kind, int position) {
+    const size_t at = windows + static_cast<size_t>(kind - 1) * 19 + 13;
+    bytes[at] = static_cast<char>(position);
+  };
+  stack(1, 2);  // Equations behind
+  stack(6, 1);  // Lookup in front
+  stack(2, 3);  // the Solution window is never reopened
+  stack(7, 3);  // Diagram at the back
+  ASSERT_TRUE(ReadBytes(bytes));
+  EXPECT_EQ(StoredWindowShowOrder(), (std::vector<int32_t>{7, 1, 6}));
+  // A maximised Plot window in front is stored as -9 and shown last.
+  const size_t active = windows + 9 * 19;
+  bytes[active] = static_cast<char>(-9);
+  bytes[active + 1] = static_cast<char>(0xFF);
+  stack(9, 4);
+  ASSERT_TRUE(ReadBytes(bytes));
+  EXPECT_EQ(StoredActiveWindow, -9);
+  EXPECT_EQ(StoredWindowShowOrder().back(), 9);
+}
+
+}  // namespace
+}  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+TEST_F(ModelFileTest, SettingsOutsideTheirLimitsTakeTheirInitialValues) {
+  std::string bytes = GoldenModel();
+  const size_t criteria = 16 + 4 + std::strlen(kGoldenText) + 32;
+  const long double infinite = std::numeric_limits<long double>::infinity();
+  std::memcpy(&bytes[criteria], &infinite, 10);
+  ASSERT_TRUE(ReadBytes(bytes));
+  EXPECT_EQ(StopCriteria.RelativeResidual, TStopCriteriaRec{}.RelativeResidual);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].text.find("Relative Residuals"), std::string::npos) << shown()[0].text;
+}
+
+}  // namespace
+}  // namespace ombrel::testing
