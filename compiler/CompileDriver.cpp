@@ -197,7 +197,7 @@ void CompileEquations(bool showCheckSummary, bool setupIntegralTable) {
   FreeIncidenceLists();
   DoLastPresent = DoLastCollecting = DoLastPass = false;
   IntegralTableRequested = false;
-  RunDependent = false;
+  RecompileEachRun = false;
   SecondPassNeeded = false;
   IfLinesActive = true;
   IfStack.clear();

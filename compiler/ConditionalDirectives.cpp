@@ -116,7 +116,7 @@ void EvaluateIfDirective(const std::string& text, const std::string& written, bo
       return;
     }
     result = TableCurrentRun == run;
-    RunDependent = true;
+    RecompileEachRun = true;
   } else if (HasCondition(text, "DIAGRAMW", at)) {
     const TDiagramInputSource* diagram = DiagramInputSource();
     result = diagram && diagram->Shown();

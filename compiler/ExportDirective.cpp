@@ -150,7 +150,7 @@ bool ExportLine(const std::string& line, int32_t run) {
     }
   }
   // A /T line is written once, at the last run, as the first run writes it.
-  if (once && run > 0 && run != LastTableRun) return true;
+  if (once && run > 0 && run != TableLastRun) return true;
   bool append = false;
   if (!items.empty() && SameTextNoCase(items.front(), "/A")) {
     append = true;
@@ -185,7 +185,7 @@ bool ExportLine(const std::string& line, int32_t run) {
     data += ValueText(CurrentProgramUnit->Var(variables[k]));
   }
 
-  const bool laterRun = !once && run > 0 && run != FirstTableRun;
+  const bool laterRun = !once && run > 0 && run != TableFirstRun;
   const bool appending = (laterRun || append) && FileExistsOnPath(target);
   if (clipboard) {
     WriteToClipboard(data, appending);

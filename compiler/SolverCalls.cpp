@@ -2,6 +2,7 @@
 
 #include "solver/Blocking.h"
 #include "solver/GuessBounds.h"
+#include "solver/MinMax.h"
 #include "solver/OneUnknownSolver.h"
 #include "solver/SolveDriver.h"
 
@@ -9,7 +10,7 @@ namespace ombrel {
 
 const TSolverCalls DefaultSolverCalls = {
     SolveSingleUnknownEquations, SolveOneUnknown, CheckAllGuessBounds, BlockEquations,
-    SolveAllBlocks,              CheckResiduals,  nullptr,             nullptr,
+    SolveAllBlocks,              CheckResiduals,  CheckMinMaxProblem,  FindMinMax,
 };
 
 TSolverCalls SolverCalls = DefaultSolverCalls;

@@ -163,7 +163,7 @@ int32_t TLimitEvaluator::Name(std::string_view name) {
   if (Failed()) return kUnknownLimit;
   if (v == 0) {
     if (TableCurrentRun > 0 && SameTextNoCase(name, "TABLERUN#")) {
-      RunDependent = true;
+      RecompileEachRun = true;
       return TableCurrentRun;
     }
     RaiseError(kErrLimitUnknown);
@@ -177,7 +177,7 @@ int32_t TLimitEvaluator::Name(std::string_view name) {
     Extended cell = 0;
     if (TableRunCellValue(v, isColumn, cell)) {
       ClearError();
-      RunDependent = true;
+      RecompileEachRun = true;
       return RoundToInt32(cell);
     }
     return kUnknownLimit;

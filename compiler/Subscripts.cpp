@@ -43,7 +43,7 @@ int32_t StatementPosition() { return CurrentEquation ? CurrentEquation->FromChar
 // uncertainty run), turned into what a table run or an only-compiling command
 // makes of it. True when a value could be taken after all.
 bool UnsetVariableValue(int32_t v, std::string_view name, std::string_view expression, Extended& value) {
-  if (UncertaintyAnalysisMode) {
+  if (UncertaintyMode) {
     RaiseError(kErrUncertaintyIndex, std::string(name));
   } else {
     BadSubscript();
@@ -52,7 +52,7 @@ bool UnsetVariableValue(int32_t v, std::string_view name, std::string_view expre
     bool isColumn = false;
     Extended cell = 0;
     const bool found = TableRunCellValue(v, isColumn, cell);
-    if (isColumn) RunDependent = true;
+    if (isColumn) RecompileEachRun = true;
     if (!found) return false;
     ClearError();
     value = RoundToInt32(cell);
@@ -90,7 +90,7 @@ Extended NameValue(std::string_view name, std::string_view expression) {
   if (ErrorNumber > 0) return 0;
   if (v == 0) {
     if (TableCurrentRun > 0 && SameTextNoCase(name, "TABLERUN#")) {
-      RunDependent = true;
+      RecompileEachRun = true;
       return TableCurrentRun;
     }
     RaiseError(kErrNotDefined, written);

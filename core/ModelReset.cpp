@@ -189,6 +189,7 @@ void ResetModel() {
   SolutionValid = false;
   CompiledCurrent = false;
   MinMaxRunning = false;
+  MinMaxMode = false;
   ModelErrorRaised = false;
   RunHook(TResetHook::EvaluatorState);
   RunHook(TResetHook::SolverSettings);

@@ -46,7 +46,7 @@ void ResetCoreProgramState() {
   CheckOnlyCompile = false;
   DetachedCompile = false;
   CompilePass = 1;
-  RunDependent = false;
+  RecompileEachRun = false;
   SolutionValid = false;
   LoadingLibrary = false;
   UnloadingLibraries = false;
@@ -54,7 +54,8 @@ void ResetCoreProgramState() {
   DiagramInputsInModel = false;
   TableCurrentRun = 0;
   MinMaxRunning = false;
-  UncertaintyAnalysisMode = false;
+  MinMaxMode = false;
+  UncertaintyMode = false;
   ModelErrorRaised = false;
   UserName = CutTo(NetworkUserName(), kUserNameCapacity);
 }

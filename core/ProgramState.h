@@ -27,13 +27,18 @@ extern bool DialogShowing;
 // The parametric-table run being solved (0 outside table runs) and the range of
 // runs (set by the table run loop).
 extern int32_t TableCurrentRun;
-extern int32_t FirstTableRun;
-extern int32_t LastTableRun;
+extern int32_t TableFirstRun;
+extern int32_t TableLastRun;
+// A Min/Max command compiles and solves the model (set by the Min/Max commands
+// before they compile, cleared by Solve): the $IF MIN/MAX condition and the
+// compile summary read it.
 extern bool MinMaxRunning;
-extern bool UncertaintyAnalysisMode;
+// An optimisation was accepted in the Min/Max dialog for the next calculation
+// (set by the dialog's OK, cleared by Cancel and by a refused problem).
+extern bool MinMaxMode;
 // Set by the evaluator's UNCERTAINTYOF while a propagation runs; the propagation
 // clears it and solves once more when an equation read an uncertainty.
-extern bool UncertaintyOfUsed;
+extern bool ResolveAfterUncertainty;
 // Uncertainty propagation is running, over one point or over the parametric
 // table (set by the Uncertainty Propagation commands and the Solution window).
 extern bool UncertaintyMode;
@@ -52,7 +57,7 @@ extern bool CompileOnlyMode;
 extern bool CheckOnlyCompile;
 extern bool DetachedCompile;
 extern int32_t CompilePass;
-extern bool RunDependent;
+extern bool RecompileEachRun;
 extern bool SolutionValid;
 // A solve ended without convergence: the Residuals command has something to
 // show (set by the solver).

@@ -331,8 +331,8 @@ void OneArgument(TEvalFrame& f) {
 
 // UNCERTAINTYOF: the uncertainty of Main's variable `number` while a propagation runs.
 Extended UncertaintyOf(Extended number) {
-  if (!UncertaintyAnalysisMode) return 0;
-  UncertaintyOfUsed = true;
+  if (!UncertaintyMode) return 0;
+  ResolveAfterUncertainty = true;
   const TProgramUnitRec* main = MainProgramUnit();
   const int32_t v = IntegerOf(number);
   if (!main || !main->HasVariable(v)) return 0;

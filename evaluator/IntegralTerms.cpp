@@ -48,7 +48,7 @@ Extended TableFormValue(TIntegralTerm& term) {
     RaiseError(kErrTableIntegralOutsideRuns);
     return kFailValue;
   }
-  if (run == FirstTableRun) return term.Integral;
+  if (run == TableFirstRun) return term.Integral;
   const TColumnRec* column = TableColumnOf(term);
   if (!column || column->Flag(run) == 0) {
     RaiseError(kErrTableIntegralVariable, "Run " + std::to_string(run));

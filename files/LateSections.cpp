@@ -119,24 +119,19 @@ TLocalVariableRec LocalOfRecord(const uint8_t* r) {
 
 }  // namespace
 
+// The packing is the Min/Max settings' own (the dialog's track bars use it too).
 int16_t GeneticSettingsWord(int32_t individuals, int32_t generations) {
-  int32_t a = 4;
-  for (int32_t n = individuals; n > 16 && a < 7; n /= 2) ++a;
-  int32_t b = 8;
-  for (int32_t k = 1; k <= 8; ++k) {
-    if ((8 << k) >= generations) {
-      b = k;
-      break;
-    }
-  }
-  return static_cast<int16_t>(a + 100 * b);
+  TMinMaxSettingsRec s;
+  s.Individuals = individuals;
+  s.Generations = generations;
+  return PackGeneticControls(s);
 }
 
 void GeneticCounts(int16_t word, int32_t& individuals, int32_t& generations) {
-  const int32_t b = std::clamp(word / 100, 1, 8);
-  const int32_t a = std::clamp(word - 100 * (word / 100), 4, 7);
-  individuals = 1 << a;
-  generations = 8 << b;
+  TMinMaxSettingsRec s;
+  UnpackGeneticControls(word, s);
+  individuals = s.Individuals;
+  generations = s.Generations;
 }
 
 void WriteOptionFlagsSection(TBinaryWriter& out) {

@@ -31,4 +31,14 @@ extern TMinMaxSettingsRec MinMaxSettings;
 // The settings a new model starts with.
 void ResetMinMaxSettings();
 
+// The genetic controls as the dialog's track bars and the model file hold
+// them: ki is 4 plus one for each doubling of the individuals above 16 (at
+// most 7), kg the smallest k from 1 to 8 with 8 x 2^k at least the
+// generations (8 when none is).
+int32_t IndividualsPosition(int32_t individuals);
+int32_t GenerationsPosition(int32_t generations);
+// ki + 100 kg, and back (ki limited to 4..7, kg to 1..8).
+int16_t PackGeneticControls(const TMinMaxSettingsRec& settings);
+void UnpackGeneticControls(int16_t word, TMinMaxSettingsRec& settings);
+
 }  // namespace ombrel

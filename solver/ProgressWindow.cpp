@@ -8,7 +8,9 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "platform/PlatformServices.h"
+#include "solver/MinMax.h"
 #include "solver/SolverLinks.h"
+#include "tables/TableStore.h"
 
 namespace ombrel {
 
@@ -84,12 +86,45 @@ void TProgressDlg::FormActivate() {
   }
 }
 
+void TProgressDlg::BuildMinMaxRows(TProgressSnapshot& s) const {
+  const TProgramUnitRec* main = MainProgramUnit();
+  s.MinMaxRows.clear();
+  s.FunctionCalls = std::to_string(MinMaxSettings.Calls);
+  if (!main) return;
+  const int32_t objective = MinMaxSettings.Objective;
+  if (main->HasVariable(objective)) {
+    const TVariableRec& v = main->Var(objective);
+    s.Objective = v.Name + " = " +
+                  (MinMaxBestValue == UnsetValue || MinMaxBestValue == -UnsetValue
+                       ? std::string()
+                       : FormatValue(v.DisplayFormat, MinMaxBestValue * MinMaxObjectiveSign));
+  }
+  for (int32_t i = 0; i < MinMaxSettings.Count && i < kMaxIndependentVariables; ++i) {
+    const int32_t number = MinMaxSettings.Variables[static_cast<size_t>(i)];
+    if (!main->HasVariable(number)) continue;
+    const TVariableRec& v = main->Var(number);
+    s.MinMaxRows.push_back({v.Name, FormatValue(v.DisplayFormat, v.Value),
+                            FormatValue(v.DisplayFormat, MinMaxBestPoint[static_cast<size_t>(i)])});
+  }
+  if (MinMaxSettings.Method == 3 && MinMaxSettings.Count > 1)
+    s.MinMaxRows.push_back({"Generation Number", std::to_string(MinMaxGeneration), std::to_string(MinMaxSettings.Generations)});
+}
+
 void TProgressDlg::BuildSnapshot(uint32_t now) {
   TProgressSnapshot& s = snapshot_;
   const TProgramUnitRec* unit = CurrentProgramUnit;
   const TProgramUnitRec* main = MainProgramUnit();
   const bool ctrl = CtrlKeyDown();
-  s.Caption = Completed ? "Calculations Completed" : "Calculation Progress";
+  s.Caption = "Calculation Progress";
+  s.MinMax = !MinMaxTitle.empty();
+  if (s.MinMax) s.Caption = MinMaxTitle;
+  if (TableCurrentRun > 0) {
+    const TTableWindow* table = TableWindow(tkParametric);
+    s.Caption = s.MinMax ? MinMaxTitle + " in Run " + std::to_string(TableCurrentRun)
+                         : (table ? table->Name : std::string()) + ": Run " + std::to_string(TableCurrentRun);
+  }
+  if (Completed) s.Caption = "Calculations Completed";
+  if (s.MinMax) BuildMinMaxRows(s);
   s.SubProgram.clear();
   if (ProgramUnits.size() > 1 && unit)
     s.SubProgram = (unit == main || ctrl) ? std::string("Main program") : unit->Name;
@@ -140,6 +175,7 @@ void TProgressDlg::WaitEvent() {
     Draw();
     snapshot_.ContinueShown = true;
     snapshot_.Summary = SolveSummaryText();
+    if (!MinMaxTitle.empty()) snapshot_.Summary += " - " + std::to_string(MinMaxSettings.Calls) + " iterations";
     if (view_) {
       view_->Paint(snapshot_);
       view_->BringToFront();

@@ -27,6 +27,13 @@ struct TProgressSnapshot {
   std::vector<std::pair<std::string, std::string>> IntegrationRows;
   bool ContinueShown = false;   // Continue in place of Abort, the summary shown
   std::string Summary;
+  // A min/max run: the objective line, the function calls, and per
+  // independent variable its name, value and best value (the genetic method
+  // adds "Generation Number", the generation and the generations).
+  bool MinMax = false;
+  std::string Objective;
+  std::string FunctionCalls;
+  std::vector<std::vector<std::string>> MinMaxRows;
 };
 
 class TProgressView {
@@ -61,12 +68,16 @@ class TProgressDlg {
   bool ForceDraw = false;
   bool Completed = false;
   bool IntegralMode = false;     // integration variables are being stepped
+  // "Minimization of " or "Maximization of " and the objective's name while
+  // an optimisation runs; empty otherwise.
+  std::string MinMaxTitle;
 
   const TProgressSnapshot& Snapshot() const { return snapshot_; }
   TProgressView* View() const { return view_.get(); }
 
  private:
   void BuildSnapshot(uint32_t now);
+  void BuildMinMaxRows(TProgressSnapshot& s) const;
 
   std::unique_ptr<TProgressView> view_;
   TProgressSnapshot snapshot_;

@@ -68,6 +68,10 @@ class TTableWindow {
   int16_t FirstRunVariable = 0;       // Parametric: the Solve Table dialog's run variables
   int16_t LastRunVariable = 0;
   int32_t IntegrationVariable = 0;    // Integral: the slot of its integration variable
+  // Integral, after a table solve: the first run of the range and one tab per
+  // run ("Run 3"), each showing that run's copy of the columns.
+  int32_t FirstRunOfTabs = 0;
+  std::vector<std::string> RunTabs;
 
   // The columns and row information of the current table.
   TColumnList& Columns();

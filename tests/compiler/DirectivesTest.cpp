@@ -115,7 +115,7 @@ class DirectivesTest : public ReaderTest {
     Preferences = {};
     UnitSettings = {};
     UnitsCheckOn = true;
-    TableCurrentRun = FirstTableRun = LastTableRun = 0;
+    TableCurrentRun = TableFirstRun = TableLastRun = 0;
     MinMaxRunning = false;
     CompiledCurrent = false;
     ResetReaderState();
@@ -499,7 +499,7 @@ TEST_F(DirectivesTest, ConditionalBlocks) {
 
 TEST_F(DirectivesTest, ConditionsThatCannotBeEvaluated) {
   ReadLines({"$IF TABLERUN# = 3", "a = 1", "$ENDIF"});
-  EXPECT_TRUE(RunDependent) << "every run compiles again";
+  EXPECT_TRUE(RecompileEachRun) << "every run compiles again";
 
   ReadLines({"$IF Fluid$ = 'water'", "a = 1", "$ENDIF"});
   EXPECT_EQ(ErrorNumber, 684);
@@ -619,8 +619,8 @@ TEST_F(DirectivesTest, ExportCases) {
     platform().clipboard = c.clipboardBefore;
     std::remove((folder_ / "results.csv").c_str());
     // Runs 1 to 10: the file of the runs before holds the first run's line.
-    FirstTableRun = c.run > 0 ? 1 : 0;
-    LastTableRun = c.run > 0 ? 10 : 0;
+    TableFirstRun = c.run > 0 ? 1 : 0;
+    TableLastRun = c.run > 0 ? 10 : 0;
     if (c.run > 1) Write("results.csv", "1.00000000E+00\r\n");
     ExportLines = c.lines;
     ExportValues(c.run);
@@ -638,8 +638,8 @@ TEST_F(DirectivesTest, TableRunsGiveOneLineEachOrOneAtTheEnd) {
   Fresh();
   Fixed("A", 7);
   ExportLines = {"every.csv A", "/T once.csv A"};
-  FirstTableRun = 1;
-  LastTableRun = 10;
+  TableFirstRun = 1;
+  TableLastRun = 10;
   for (int32_t run = 1; run <= 10; ++run) {
     TableCurrentRun = run;
     ExportValues(run);
@@ -651,8 +651,8 @@ TEST_F(DirectivesTest, TableRunsGiveOneLineEachOrOneAtTheEnd) {
   EXPECT_EQ(FileText("once.csv"), line);
 
   // Runs taken from 10 down to 1 start the file at run 10 and end the /T line at run 1.
-  FirstTableRun = 10;
-  LastTableRun = 1;
+  TableFirstRun = 10;
+  TableLastRun = 1;
   for (int32_t run = 10; run >= 1; --run) {
     TableCurrentRun = run;
     ExportValues(run);

@@ -160,10 +160,10 @@ TEST_F(StatementTextTest, ATableRunGivesItsRunNumberAndColumns) {
   TableCurrentRun = 4;
   EXPECT_EQ(EvaluateLimitText("TABLERUN#", "Duplicate"), 4);
   EXPECT_EQ(ErrorNumber, 0);
-  EXPECT_TRUE(RunDependent);
-  RunDependent = false;
+  EXPECT_TRUE(RecompileEachRun);
+  RecompileEachRun = false;
   EXPECT_EQ(EvaluateLimitText("K+1", "Duplicate"), 41);
-  EXPECT_TRUE(RunDependent);
+  EXPECT_TRUE(RecompileEachRun);
   TableCurrentRun = 0;
   EXPECT_EQ(EvaluateLimitText("TABLERUN#", "Duplicate"), -1);
   EXPECT_EQ(ErrorNumber, 227);

@@ -79,7 +79,7 @@ TEST_F(SubscriptsTest, UnsetIndexVariablesDuringTableRunsAndTableSetUp) {
   };
   TableCurrentRun = 4;
   EXPECT_EQ(ElementOf("X[K]"), "X[4]");
-  EXPECT_TRUE(RunDependent);
+  EXPECT_TRUE(RecompileEachRun);
   EXPECT_EQ(ElementOf("X[TABLERUN#+1]"), "X[5]");
   TableCurrentRun = 0;
 

@@ -295,17 +295,17 @@ TEST_F(FunctionOpcodeTest, ModAndUncertaintyOf) {
   const int32_t x = Var("X", 50);
   main_->Var(x).Uncertainty = 0.02L;
   main_->Var(x).RelativeUncertaintyFlag = 1;
-  UncertaintyOfUsed = false;
+  ResolveAfterUncertainty = false;
   EXPECT_EQ(Call(opTwoArgFamily, {C(taUncertaintyOf), V(x), C(x)}), 0) << "no propagation running";
-  EXPECT_FALSE(UncertaintyOfUsed);
-  UncertaintyAnalysisMode = true;
+  EXPECT_FALSE(ResolveAfterUncertainty);
+  UncertaintyMode = true;
   EXPECT_EQ(Call(opTwoArgFamily, {C(taUncertaintyOf), V(x), C(x)}), 0.02L * 50);
-  EXPECT_TRUE(UncertaintyOfUsed);
+  EXPECT_TRUE(ResolveAfterUncertainty);
   main_->Var(x).Uncertainty = UnsetValue;
   EXPECT_EQ(Call(opTwoArgFamily, {C(taUncertaintyOf), V(x), C(x)}), 0);
   EXPECT_EQ(Call(opTwoArgFamily, {C(taUncertaintyOf), V(x), C(99)}), 0);
-  UncertaintyAnalysisMode = false;
-  UncertaintyOfUsed = false;
+  UncertaintyMode = false;
+  ResolveAfterUncertainty = false;
 }
 
 TEST_F(FunctionOpcodeTest, ConvertTemp) {

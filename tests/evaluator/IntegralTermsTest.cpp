@@ -32,7 +32,7 @@ class IntegralTermsTest : public testing::EvaluatorTest {
   }
   void TearDown() override {
     IntegrationSettings = TIntegrationSettingsRec();
-    TableCurrentRun = FirstTableRun = 0;
+    TableCurrentRun = TableFirstRun = 0;
     ResetTableStore();
     EvaluatorTest::TearDown();
   }
@@ -225,7 +225,7 @@ TEST_F(IntegralTermsTest, TheTableFormAccumulatesOverTheRuns) {
   column.Values = {0, 1, 3, UnsetValue, UnsetValue};
   column.InputFlags = {1, 1, 1, 0, 0};
   term.TableColumnRec = &column;
-  FirstTableRun = 1;
+  TableFirstRun = 1;
   // The integrand is 2 x in every run: the integral is x^2.
   Extended value = 0;
   for (int32_t run = 1; run <= 3; ++run) {

@@ -49,7 +49,7 @@ enum TFlag : uint8_t {
 void PrepareModel(uint8_t flags) {
   testing::StartCompilerModel();
   if (flags & kDecimalComma) InitCharacterTables(',');
-  if (flags & kTableRun) TableCurrentRun = FirstTableRun = LastTableRun = 3;
+  if (flags & kTableRun) TableCurrentRun = TableFirstRun = TableLastRun = 3;
   MinMaxRunning = flags & kMinMax;
   if (flags & kEnglish) UnitSettings.UnitSystem = 1;
   BatchMode = true;
@@ -94,7 +94,7 @@ void ReadDirectivesFromBytes(const uint8_t* data, size_t size) {
   testing::FreeModelState();
   testing::ResetCompilerState();
   testing::ResetReaderProgramState();
-  FirstTableRun = LastTableRun = 0;
+  TableFirstRun = TableLastRun = 0;
   BatchMode = false;
   InstallPlatform(nullptr);
 }

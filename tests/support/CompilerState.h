@@ -32,8 +32,8 @@ inline void ResetCompilerState() {
   CompileOnlyMode = false;
   CheckOnlyCompile = false;
   MinMaxRunning = false;
-  UncertaintyAnalysisMode = false;
-  RunDependent = false;
+  UncertaintyMode = false;
+  RecompileEachRun = false;
   TableCurrentRun = 0;
   UnitSettings = {};
   MemoryEditor().ClearText();
