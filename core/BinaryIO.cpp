@@ -234,9 +234,11 @@ std::string TBinaryReader::ReadLongString(size_t maxLength) {
 
 bool TBinaryReader::ReadBytes(void* out, size_t n) {
   if (!Take(n)) {
-    std::memset(out, 0, n);
+    if (n != 0) std::memset(out, 0, n);
     return false;
   }
+  // An empty read of an empty buffer has no byte to point at.
+  if (n == 0) return true;
   std::memcpy(out, &bytes_[pos_], n);
   pos_ += n;
   return true;

@@ -58,6 +58,13 @@ TEST_F(BinaryIOTest, ReadPastTheEndIsReportedOnceAndEndsTheRead) {
   EXPECT_EQ(shown()[0].text, "Unexpected I/O error: number 100");
 }
 
+TEST_F(BinaryIOTest, AnEmptyReadOfAnEmptyBufferSucceeds) {
+  TBinaryReader r;
+  r.Assign({});
+  EXPECT_TRUE(r.ReadBytes(nullptr, 0));
+  EXPECT_FALSE(r.Failed());
+}
+
 TEST_F(BinaryIOTest, LengthsAreCheckedAgainstTheBytesPresent) {
   TBinaryReader r;
   std::vector<uint8_t> bytes(31, 0);
