@@ -39,11 +39,6 @@ std::string PreferencesFileName;
 std::string HelpFileName;
 bool IsWin2000 = true;
 bool NotWin98 = true;
-const std::array<const char*, 16> CustomColors = {
-    "ColorA=000000", "ColorB=FF0000", "ColorC=0000FF", "ColorD=408000",
-    "ColorE=800080", "ColorF=004080", "ColorG=00FFFF", "ColorH=00FF00",
-    "ColorI=008080", "ColorJ=FFFF80", "ColorK=808080", "ColorL=FF80FF",
-    "ColorM=C0C0C0", "ColorN=800000", "ColorO=808040", "ColorP=4080FF"};
 TKUV_D* MainWindow = nullptr;
 
 namespace {

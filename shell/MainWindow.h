@@ -4,7 +4,6 @@
 // forwards its menu commands here; with no frame the commands run headless.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,8 +38,6 @@ extern std::string PreferencesFileName;   // the preferences file read at start 
 extern std::string HelpFileName;          // the help file SetHelpFile chose
 extern bool IsWin2000;
 extern bool NotWin98;
-// The colour dialog's sixteen custom colours, "ColorA=000000" and on.
-extern const std::array<const char*, 16> CustomColors;
 
 class TKUV_D {
  public:
