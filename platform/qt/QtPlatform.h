@@ -29,6 +29,7 @@ class TQtPlatform : public QObject, public TPlatformServices {
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
                    bool wait) override;
   bool ChooseFolder(const std::string& title, std::string& folder) override;
+  bool ShowHelpFile(const std::string& path) override;
 
   // Opens a help topic; set by the shell once help exists.
   std::function<void(int32_t)> showHelpTopic;

@@ -5,11 +5,16 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 
+#include <fstream>
+
+#include "compiler/ExternalRoutineLoading.h"
 #include "core/ErrorState.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
+#include "evaluator/ExternalRoutines.h"
 #include "shell/FatalError.h"
 #include "shell/forms/DlgForm.h"
 #include "support/FakeFrame.h"
@@ -166,6 +171,33 @@ TEST_F(MainFrameTest, ADialogsHelpButtonOpensItsTopic) {
   ASSERT_EQ(shown().size(), 1u);  // no help file is installed in the tests
   EXPECT_EQ(shown()[0].text.rfind("No help is installed", 0), 0u);
   EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+}
+
+TEST_F(MainFrameTest, TheLibraryHelpSubmenuIsRebuiltAndItsItemsShowTheirFiles) {
+  Start();
+  ASSERT_NE(frame()->Action("HelpforExternalLibraries1"), nullptr);
+  EXPECT_FALSE(frame()->Action("HelpforExternalLibraries1")->isEnabled());  // the shipped routines have no help
+  const std::string rd = folder / "R&D.HLP";
+  std::ofstream(rd) << "help";
+  for (const std::string& help : {folder / "FANS.PDF", rd}) {
+    ExternalFunctions.push_back(std::make_unique<TExternalFunctionRec>());
+    ExternalFunctions.back()->HelpFile = help;
+  }
+  BuildLibraryHelpMenu();
+  QApplication::processEvents();
+  QAction* item = frame()->Action("HelpforExternalLibraries1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  QMenu* submenu = item->menu<QMenu*>();
+  ASSERT_NE(submenu, nullptr);
+  QStringList texts;
+  for (QAction* a : submenu->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"FANS.PDF", "R&&D"}));  // a "&" of a file name is no accelerator
+  submenu->actions()[1]->trigger();
+  EXPECT_EQ(platform().helpFiles, std::vector<std::string>{rd});
+  // The Help menu's other items survive the rebuild.
+  EXPECT_TRUE(frame()->Action("HelpIndex1")->isEnabled());
+  ExternalFunctions.clear();
 }
 
 TEST_F(MainFrameTest, AnExceptionAtTheEventLoopSavesAndEnds) {
