@@ -67,7 +67,7 @@ void TProgramWindows::CreateMainWindow(TKUV_D& main) {
 }
 
 void TProgramWindows::SetApplicationTitle(const std::string& title) {
-  QGuiApplication::setApplicationDisplayName(QtFromWin1252(title));
+  if (auto* qt = dynamic_cast<TQtPlatform*>(&Platform())) qt->applicationTitle = QtFromWin1252(title);
 }
 
 void TProgramWindows::CreateChildWindows() {

@@ -55,7 +55,7 @@ TQtPlatform::~TQtPlatform() {
 
 TModalResult TQtPlatform::MessageBox(int32_t kind, const std::string& text,
                                      int32_t helpContext) {
-  return RunBox(kind, QApplication::applicationDisplayName(), text, helpContext);
+  return RunBox(kind, applicationTitle, text, helpContext);
 }
 
 TModalResult TQtPlatform::CaptionedMessageBox(int32_t kind, const std::string& caption,
