@@ -51,6 +51,38 @@ TEST_F(MainFrameTest, EveryMenuIsThereAndUnbuiltCommandsAreDisabled) {
   EXPECT_EQ(ActiveChildWindow, cwEquations);
 }
 
+TEST_F(MainFrameTest, TheEquationsWindowFillsTheFrameUntilTheUserSizesIt) {
+  Start();
+  QWidget* area = frame()->MdiArea()->viewport();
+  QWidget* equations = frame()->ChildWindow(cwEquations);
+  EXPECT_EQ(equations->geometry(), QRect(QPoint(0, 0), area->size()));
+  // A window manager sizes the frame after it is shown.
+  const QSize before = area->size();
+  frame()->resize(frame()->width() - 40, frame()->height() - 30);
+  QApplication::processEvents();
+  ASSERT_NE(area->size(), before);
+  EXPECT_EQ(equations->geometry(), QRect(QPoint(0, 0), area->size()));
+  // An opened model cuts its height to whole lines; it goes on following, cut again.
+  frame()->fitEquationsWindow();
+  const int line = windows->Equations()->Editor->fontMetrics().lineSpacing();
+  for (int grow = 0; grow < line; ++grow) {  // every remainder of a line
+    frame()->resize(frame()->width() + 1, frame()->height() + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(equations->width(), area->width());
+    const int cut = area->height() - equations->height();
+    EXPECT_GE(cut, 0) << "cut, never grown beyond the frame";
+    EXPECT_LT(cut, line);
+  }
+  // The user takes its frame and sizes it: it stays as the user left it.
+  QTest::mousePress(equations, Qt::LeftButton, {}, QPoint(equations->width() / 2, 5));
+  QTest::mouseRelease(equations, Qt::LeftButton, {}, QPoint(equations->width() / 2, 5));
+  const QRect sized(0, 0, area->width(), 100);  // only its lower edge dragged up
+  equations->setGeometry(sized);
+  frame()->resize(frame()->width() - 40, frame()->height() - 30);
+  QApplication::processEvents();
+  EXPECT_EQ(equations->geometry(), sized);
+}
+
 TEST_F(MainFrameTest, F2SolvesATypedModelAndCaptionsTheSolution) {
   Start();
   testing::FakeResults results;
