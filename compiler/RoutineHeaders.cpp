@@ -110,7 +110,9 @@ int32_t FindOrAllocFuncProcSlot(const std::string& upperName, const std::string&
       isNew = false;
       return k;
     }
-    if (LoadingLibrary && !old->LibraryPath.empty()) {
+    // A library read again replaces its own routines without a word.
+    if (LoadingLibrary && !old->LibraryPath.empty() &&
+        UpperCase(old->LibraryPath) != UpperCase(LoadingLibraryPath)) {
       SetMessageParam(1, (old->IsProcedure() ? "Procedure " : "Function ") + old->Name);
       SetMessageParam(2, old->LibraryPath);
       SetMessageParam(3, LoadingLibraryPath);
@@ -236,6 +238,8 @@ void OpenRoutine(const std::string& line) {
     OpenNewRoutine(slot, name, headerText, text.substr(open + 1));
   } else {
     TFuncProcRec* routine = FuncProcAt(slot);
+    // The model's routine of the same header now holds the library's body.
+    if (LoadingLibrary) routine->CreatedWhileLoading = 1;
     ReuseChain = routine->FirstStatement;
     routine->FirstStatement = nullptr;
     routine->ResultAssigned = 0;
