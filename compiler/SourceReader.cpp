@@ -244,6 +244,9 @@ void IncludeLibrary(const std::string& path) {
   CurrentLineNumber = line;
   CurrentFromChar = fromChar;
   CurrentToChar = toChar;
+  // An error inside the library was shown while its text filled the window:
+  // the model's $INCLUDE line is where the user looks next.
+  if (error != 0 && error != kErrCancelled && !loading) editor.ShowRange(fromChar, toChar, line + 1);
 }
 
 // A line of the Equations text that begins with "$INCLUDE".

@@ -76,5 +76,15 @@ TEST_F(ExternalRoutinesEndToEndTest, AModelIncludingALibraryOfTwoFunctionsAndAMo
   EXPECT_TRUE(RelativelyNear(run["m2"], 800 * std::numbers::pi_v<long double>, 1e-13L));
 }
 
+// An error inside the library is placed at the model's $INCLUDE line.
+TEST_F(ExternalRoutinesEndToEndTest, AnErrorInAnIncludedLibraryNamesTheIncludeLine) {
+  std::ofstream(folder_ / "bad.lib", std::ios::binary) << "FUNCTION F(x)\r\n  F = x*/2\r\nEND\r\n";
+  std::ofstream(folder_ / "bad.txt", std::ios::binary) << "a = 1\r\n$INCLUDE bad.lib\r\ny = F(2)\r\n";
+  const auto run = testing::RunSolveTool(folder_ / "bad.txt", folder_.path(), folder_ / "program/solve");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Error 3: "), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("\nLine 2: $INCLUDE bad.lib\n"), std::string::npos) << run.Err;
+}
+
 }  // namespace
 }  // namespace ombrel
