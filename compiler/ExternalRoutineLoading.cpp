@@ -346,6 +346,8 @@ void IncludeLibraryFile(const std::string& path) {
   LoadLibraryFileAs(path, true, true);
   std::error_code ec;
   std::filesystem::current_path(kept, ec);
+  // The help files of the routines just loaded join the Help menu.
+  BuildLibraryHelpMenu();
 }
 
 void RegisterOutsideFluidProcedure() {

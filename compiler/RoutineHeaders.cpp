@@ -22,6 +22,7 @@
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
+#include "evaluator/ExternalRoutines.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {
@@ -400,8 +401,12 @@ void CheckRoutineNameClash(const std::string& name, bool includeUserRoutines) {
     }
   }
   if (FindPropertyFunction(upper) != 0) return taken("property function");
-  // The lists of external functions and procedures and the library units are
-  // empty until user libraries can be loaded.
+  for (const auto& rec : ExternalFunctions) {
+    if (UpperCase(rec->Name) == upper) return taken("external function");
+  }
+  for (const auto& rec : ExternalProcedures) {
+    if (UpperCase(rec->Name) == upper) return taken("external procedure");
+  }
   if (!LoadingLibrary) {
     for (size_t i = 1; i < ProgramUnits.size(); ++i) {
       const TProgramUnitRec& unit = *ProgramUnits[i];
