@@ -134,6 +134,8 @@ struct TIncludedLibrary {
   uintmax_t size = 0;
 };
 std::vector<TIncludedLibrary> IncludedLibraries;
+// The library files being compiled by the reading, innermost last.
+std::vector<std::string> LibrariesInRead;
 
 std::optional<TIncludedLibrary> LibraryStamp(const std::string& path, const std::string& fullName) {
   std::error_code ec;
@@ -186,10 +188,14 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
   }
   LoadingLibraryPath = libraryPath;
   if (withinRead) {
+    // A library that includes itself, directly or not, is compiled once.
+    if (std::find(LibrariesInRead.begin(), LibrariesInRead.end(), fullName) != LibrariesInRead.end()) return;
     // A library that needs the second pass is read again by it.
     const bool secondPass = SecondPassNeeded;
     SecondPassNeeded = false;
+    LibrariesInRead.push_back(fullName);
     if (LibraryLoadLinks.readLibraryFile(libraryPath)) CompileLibraryText(EquationsEditor().Text());
+    LibrariesInRead.pop_back();
     if (ErrorNumber == 0 && !AbortRequested && !SecondPassNeeded && stamp) IncludedLibraries.push_back(*stamp);
     SecondPassNeeded = SecondPassNeeded || secondPass;
   } else if (LibraryLoadLinks.readLibraryFile(libraryPath)) {
@@ -213,7 +219,13 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
   }
   for (size_t u = 1; u < ProgramUnits.size(); ++u) {
     TProgramUnitRec& unit = *ProgramUnits[u];
-    if (u < unitsBefore && !(unit.IsLibrary && unit.LibraryPath.empty())) continue;
+    if (u < unitsBefore && !unit.LibraryPath.empty()) continue;
+    // Units that a library included by this one compiled carry their own file.
+    const auto itsOwn = [&](const std::string& loaded) {
+      return loaded == unit.LibraryPath || loaded.starts_with(unit.LibraryPath + '\x01');
+    };
+    if (unit.LibraryPath != libraryPath && std::any_of(LoadedLibraries.begin(), LoadedLibraries.end(), itsOwn))
+      continue;
     unit.IsLibrary = 1;
     unit.TextFrom = unit.TextTo = -1;
     unit.LibraryPath = libraryPath;

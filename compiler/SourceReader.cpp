@@ -657,7 +657,11 @@ void CompileLibraryText(const std::string& text) {
     }
     CurrentFromChar = fromChar;
     CurrentToChar = toChar;
-    ProcessSourceLine(line, false);
+    if (Reader.comment.depth == 0 && StartsWithWord(line, "$INCLUDE")) {
+      IncludeStep(line);
+    } else {
+      ProcessSourceLine(line, false);
+    }
     ProcessPendingRests(fromChar, toChar);
   }
   ReadingLibraryText = false;

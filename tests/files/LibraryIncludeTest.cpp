@@ -166,6 +166,22 @@ TEST_F(LibraryIncludeTest, TheStartUpScanCompilesALibraryForEveryModel) {
   for (const auto& box : shown()) ADD_FAILURE() << box.text;
 }
 
+// A library may include another, and itself, which compiles it once.
+TEST_F(LibraryIncludeTest, ALibraryIncludesAnotherAndItself) {
+  fs::create_directories(folder_ / "libs");
+  std::ofstream(folder_ / "libs/inner.lib", std::ios::binary)
+      << "MODULE Plus(x : y)\r\n  y = x + 1\r\nEND\r\nFUNCTION Inner(x)\r\n  Inner = x + 1\r\nEND\r\n";
+  std::ofstream(folder_ / "libs/outer.lib", std::ios::binary)
+      << "$INCLUDE inner.lib\r\n$INCLUDE outer.lib\r\nFUNCTION Twice(x)\r\n  Twice = 2*Inner(x)\r\nEND\r\n";
+  ASSERT_EQ(Solve("$INCLUDE " + folder_ / "libs/outer.lib" + "\r\ny = Twice(3)\r\nCALL Plus(y : z)\r\n"), 0)
+      << GetMessageText(ErrorNumber);
+  EXPECT_DOUBLE_EQ(Value("y"), 8);
+  EXPECT_DOUBLE_EQ(Value("z"), 9);
+  EXPECT_EQ(Routine("INNER")->LibraryPath, folder_ / "libs/inner.lib");
+  EXPECT_EQ(Unit("PLUS")->LibraryPath, folder_ / "libs/inner.lib");
+  EXPECT_EQ(Routine("TWICE")->LibraryPath, folder_ / "libs/outer.lib");
+}
+
 TEST_F(LibraryIncludeTest, ALibraryThatLeavesAFunctionOpenEndsTheReading) {
   std::ofstream(library_, std::ios::binary) << "FUNCTION Area(D)\r\n  Area = D^2\r\n";
   EXPECT_EQ(Solve("$INCLUDE " + library_ + "\r\ny = Area(2)\r\n"), kErrRoutineNotClosed);
