@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "compiler/CompileDriver.h"
+#include "compiler/SourceReader.h"
+#include "core/WindowLinks.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
 #include "core/FuncProcs.h"
@@ -132,8 +135,29 @@ void FillRecord(TExternalRoutineRec& rec, const TLoadedRoutine& r, uint8_t first
 // The key under which a routine counts as registered: upper case, cut before its first ".".
 std::string RegistrationKey(const std::string& name) { return CutBefore(UpperCase(name), "."); }
 
-// A library file: compiled in library mode into the routine tables.
-void LoadLibraryText(const std::string& notedFolder, const std::string& fileName, bool quiet) {
+// When a library file named by $INCLUDE was last compiled whole into the
+// tables: a later reading that finds it unchanged takes the routines as they are.
+struct TIncludedLibrary {
+  std::string fullName;
+  std::filesystem::file_time_type time;
+  uintmax_t size = 0;
+};
+std::vector<TIncludedLibrary> IncludedLibraries;
+// The library files being compiled by the reading, innermost last.
+std::vector<std::string> LibrariesInRead;
+
+std::optional<TIncludedLibrary> LibraryStamp(const std::string& path, const std::string& fullName) {
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return TIncludedLibrary{fullName, time, size};
+}
+
+// A library file: compiled in library mode into the routine tables, by a
+// compile of its own or, named by $INCLUDE, by the reading in progress.
+void LoadLibraryText(const std::string& notedFolder, const std::string& fileName, bool quiet, bool withinRead) {
   const std::string libraryPath = WithSlash(notedFolder) + fileName;
   const std::string fullName = UpperCase(libraryPath);
   bool loaded = false;
@@ -147,6 +171,16 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
   const std::string extension = FileExtension(libraryPath);
   const std::string stem = libraryPath.substr(0, libraryPath.size() - extension.size());
   const std::string helpFile = FirstExisting({stem + ".HLP", stem + ".HTM", stem + ".PDF"});
+  std::optional<TIncludedLibrary> stamp;
+  if (withinRead) {
+    stamp = LibraryStamp(libraryPath, fullName);
+    const auto same = [&](const TIncludedLibrary& d) {
+      return stamp && d.fullName == fullName && d.time == stamp->time && d.size == stamp->size;
+    };
+    const auto at = std::find_if(IncludedLibraries.begin(), IncludedLibraries.end(), same);
+    if (loaded && at != IncludedLibraries.end()) return;
+    std::erase_if(IncludedLibraries, [&](const TIncludedLibrary& d) { return d.fullName == fullName; });
+  }
   if (loaded && !quiet) {
     const std::string question = "Library file " + fileName + " has been previously loaded.  Reload?";
     if (ShowAlert(question, akWarningOKCancel, false) != mrOK) return;
@@ -162,7 +196,18 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
     if (TFuncProcRec* routine = FuncProcAt(k)) routine->CreatedWhileLoading = 0;
   }
   LoadingLibraryPath = libraryPath;
-  if (LibraryLoadLinks.readLibraryFile(libraryPath)) {
+  if (withinRead) {
+    // A library that includes itself, directly or not, is compiled once.
+    if (std::find(LibrariesInRead.begin(), LibrariesInRead.end(), fullName) != LibrariesInRead.end()) return;
+    // A library that needs the second pass is read again by it.
+    const bool secondPass = SecondPassNeeded;
+    SecondPassNeeded = false;
+    LibrariesInRead.push_back(fullName);
+    if (LibraryLoadLinks.readLibraryFile(libraryPath)) CompileLibraryText(EquationsEditor().Text());
+    LibrariesInRead.pop_back();
+    if (ErrorNumber == 0 && !AbortRequested && !SecondPassNeeded && stamp) IncludedLibraries.push_back(*stamp);
+    SecondPassNeeded = SecondPassNeeded || secondPass;
+  } else if (LibraryLoadLinks.readLibraryFile(libraryPath)) {
     CheckOnlyCompile = false;
     CompileEquations(true, false);
   }
@@ -172,7 +217,8 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
   bool marked = false;
   for (int32_t k = 1; k <= FuncProcCount; ++k) {
     TFuncProcRec* routine = FuncProcAt(k);
-    if (!routine || !(routine->HelpPath.empty() || routine->CreatedWhileLoading)) continue;
+    // The model's own routines have no help path either: only what this load compiled is the library's.
+    if (!routine || !routine->CreatedWhileLoading) continue;
     routine->IsLibrary = 1;
     routine->LibraryPath = libraryPath;
     routine->CreatedWhileLoading = 0;
@@ -183,6 +229,12 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
   for (size_t u = 1; u < ProgramUnits.size(); ++u) {
     TProgramUnitRec& unit = *ProgramUnits[u];
     if (u < unitsBefore && !unit.LibraryPath.empty()) continue;
+    // Units that a library included by this one compiled carry their own file.
+    const auto itsOwn = [&](const std::string& loaded) {
+      return loaded == unit.LibraryPath || loaded.starts_with(unit.LibraryPath + '\x01');
+    };
+    if (unit.LibraryPath != libraryPath && std::any_of(LoadedLibraries.begin(), LoadedLibraries.end(), itsOwn))
+      continue;
     unit.IsLibrary = 1;
     unit.TextFrom = unit.TextTo = -1;
     unit.LibraryPath = libraryPath;
@@ -275,7 +327,9 @@ void LoadRoutineDLL(const std::string& folder, const std::string& fileName) {
   }
 }
 
-void LoadLibraryFile(const std::string& path, bool quiet) {
+namespace {
+
+void LoadLibraryFileAs(const std::string& path, bool quiet, bool withinRead) {
   LoadingLibrary = true;
   const std::string noted = CurrentFolder();
   AddSearchFolder(noted);
@@ -299,8 +353,22 @@ void LoadLibraryFile(const std::string& path, bool quiet) {
   } else if (ext == ".DLF") {
     LoadExternalFunction(noted, fileName, std::string(), 1, nullptr, std::string());
   } else {
-    LoadLibraryText(slash != std::string::npos ? CurrentFolder() : noted, fileName, quiet);
+    LoadLibraryText(slash != std::string::npos ? CurrentFolder() : noted, fileName, quiet, withinRead);
   }
+}
+
+}  // namespace
+
+void LoadLibraryFile(const std::string& path, bool quiet) { LoadLibraryFileAs(path, quiet, false); }
+
+void IncludeLibraryFile(const std::string& path) {
+  // The model's own later $INCLUDE names are relative to its folder, not the library's.
+  const std::string kept = CurrentFolder();
+  LoadLibraryFileAs(path, true, true);
+  std::error_code ec;
+  std::filesystem::current_path(kept, ec);
+  // The help files of the routines just loaded join the Help menu.
+  BuildLibraryHelpMenu();
 }
 
 void RegisterOutsideFluidProcedure() {
@@ -357,6 +425,7 @@ void ResetLibraryLoading() {
   LoadedLibraries.clear();
   LoadedDLLFiles.clear();
   LibraryHelpFiles.clear();
+  IncludedLibraries.clear();
 }
 
 }  // namespace ombrel

@@ -36,6 +36,10 @@ extern TLibraryLoadLinks LibraryLoadLinks;
 // The file's folder becomes the current folder and stays current. `quiet`
 // suppresses the reload question of a library file.
 void LoadLibraryFile(const std::string& path, bool quiet);
+// A library file named by $INCLUDE: compiled by the reading in progress
+// without the reload question, and passed over when the same file, unchanged,
+// was compiled so before. The current folder is kept.
+void IncludeLibraryFile(const std::string& path);
 
 // Registers one external function: with `module` nullptr the shared library
 // named by `fileName` in the current folder (a ".DLF" exporting its base name

@@ -22,6 +22,7 @@
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
+#include "evaluator/ExternalRoutines.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {
@@ -110,7 +111,9 @@ int32_t FindOrAllocFuncProcSlot(const std::string& upperName, const std::string&
       isNew = false;
       return k;
     }
-    if (LoadingLibrary && !old->LibraryPath.empty()) {
+    // A library read again replaces its own routines without a word.
+    if (LoadingLibrary && !old->LibraryPath.empty() &&
+        UpperCase(old->LibraryPath) != UpperCase(LoadingLibraryPath)) {
       SetMessageParam(1, (old->IsProcedure() ? "Procedure " : "Function ") + old->Name);
       SetMessageParam(2, old->LibraryPath);
       SetMessageParam(3, LoadingLibraryPath);
@@ -236,6 +239,8 @@ void OpenRoutine(const std::string& line) {
     OpenNewRoutine(slot, name, headerText, text.substr(open + 1));
   } else {
     TFuncProcRec* routine = FuncProcAt(slot);
+    // The model's routine of the same header now holds the library's body.
+    if (LoadingLibrary) routine->CreatedWhileLoading = 1;
     ReuseChain = routine->FirstStatement;
     routine->FirstStatement = nullptr;
     routine->ResultAssigned = 0;
@@ -396,8 +401,12 @@ void CheckRoutineNameClash(const std::string& name, bool includeUserRoutines) {
     }
   }
   if (FindPropertyFunction(upper) != 0) return taken("property function");
-  // The lists of external functions and procedures and the library units are
-  // empty until user libraries can be loaded.
+  for (const auto& rec : ExternalFunctions) {
+    if (UpperCase(rec->Name) == upper) return taken("external function");
+  }
+  for (const auto& rec : ExternalProcedures) {
+    if (UpperCase(rec->Name) == upper) return taken("external procedure");
+  }
   if (!LoadingLibrary) {
     for (size_t i = 1; i < ProgramUnits.size(); ++i) {
       const TProgramUnitRec& unit = *ProgramUnits[i];

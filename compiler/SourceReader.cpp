@@ -56,6 +56,10 @@ TReaderState Reader;
 
 namespace {
 
+// A library's statements outside its routines belong to no model: they are
+// passed over.
+bool ReadingLibraryText = false;
+
 constexpr int32_t kFirstInternalLabel = 30000;
 constexpr int32_t kDirectiveColor = 8;
 constexpr int32_t kInactiveColor = 9;
@@ -203,8 +207,10 @@ void ReadIncludedTextFile(const std::string& path, const std::string& name) {
   SourceDecimalSeparator = savedSeparator;
 }
 
-// A library file compiled into the model: the reader's own state is kept
-// around the loader, which compiles through a read of its own.
+// A library file compiled into the model. Its text passes through the
+// Equations window, so the window and what the file reader sets are kept
+// around the loader; the reader's own state too, as the library's lines are
+// read by this same reading.
 void IncludeLibrary(const std::string& path) {
   TEquationsEditor& editor = EquationsEditor();
   std::string text;
@@ -215,18 +221,32 @@ void IncludeLibrary(const std::string& path) {
     ErrorNumber = kErrCancelled;
     return;
   }
+  const std::vector<TEquationsEditor::THighlight> highlights = editor.Highlights();
   const TReaderState saved = Reader;
   const int32_t line = CurrentLineNumber;
+  const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar;
   const bool compileOnly = CompileOnlyMode;
+  const bool loading = LoadingLibrary;
+  const bool modelSaved = ModelSaved;
+  const char separator = SourceDecimalSeparator;
   LoadingLibrary = true;
   IncludeLinks.loadLibrary(path);
   CompileOnlyMode = compileOnly;
-  LoadingLibrary = false;
+  LoadingLibrary = loading;
+  ModelSaved = modelSaved;
+  SourceDecimalSeparator = separator;
   const int32_t error = ErrorNumber;
   editor.SetText(text);
+  editor.SetHighlights(highlights);
+  if (!loading) editor.SetReadingLock(true);
   Reader = saved;
   ErrorNumber = error;
   CurrentLineNumber = line;
+  CurrentFromChar = fromChar;
+  CurrentToChar = toChar;
+  // An error inside the library was shown while its text filled the window:
+  // the model's $INCLUDE line is where the user looks next.
+  if (error != 0 && error != kErrCancelled && !loading) editor.ShowRange(fromChar, toChar, line + 1);
 }
 
 // A line of the Equations text that begins with "$INCLUDE".
@@ -292,6 +312,7 @@ void CompileThroughStages(std::string& statement, bool fromDiagram) {
   Compiling.Update(CurrentLineNumber);
   ReadingOutsideText = ReadingIncludedFile || LoadingLibrary || fromDiagram;
   if (ErrorNumber != 0 || OfferToStatementStages(statement)) return;
+  if (ReadingLibraryText && CurrentFuncProc == 0 && CurrentModule == 0) return;
   const std::string text = statement;
   TEquationRec* const before = CurrentEquation;
   const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar;
@@ -602,6 +623,62 @@ void ReadEquationSource(bool showCheckSummary, bool setupIntegralTable) {
     ReadModelText(showCheckSummary);
   }
   EndOfReading(showCheckSummary, setupIntegralTable, view);
+}
+
+void CompileLibraryText(const std::string& text) {
+  TProgramUnitRec* main = MainProgramUnit();
+  if (!main) {
+    RaiseError(kErrStackError);
+    return;
+  }
+  // The routines come where the model's own come, ahead of every equation:
+  // the chain of the model's equations waits meanwhile.
+  TEquationRec* const current = CurrentEquation;
+  TEquationRec* const last = main->LastEquation;
+  const bool mainSeen = MainEquationSeen;
+  const int32_t routine = CurrentFuncProc, module = CurrentModule;
+  TProgramUnitRec* const unit = CurrentProgramUnit;
+  const bool wasIncluded = ReadingIncludedFile;
+  CurrentEquation = nullptr;
+  main->LastEquation = nullptr;
+  MainEquationSeen = false;
+  CurrentFuncProc = CurrentModule = 0;
+  CurrentProgramUnit = main;
+  ReadingIncludedFile = ReadingLibraryText = true;
+  // The caller keeps the reader's state: the library's comments and rests are its own.
+  Reader = TReaderState();
+  const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar;
+  const std::vector<std::string> lines = SplitTextLines(text);
+  for (size_t k = 0; k < lines.size() && ErrorNumber == 0 && !AbortRequested; ++k) {
+    std::string line = lines[k];
+    while (!line.empty() && line.back() == '&' && k + 1 < lines.size()) {
+      line.pop_back();
+      line += lines[++k];
+    }
+    CurrentFromChar = fromChar;
+    CurrentToChar = toChar;
+    if (Reader.comment.depth == 0 && StartsWithWord(line, "$INCLUDE")) {
+      IncludeStep(line);
+    } else {
+      ProcessSourceLine(line, false);
+    }
+    ProcessPendingRests(fromChar, toChar);
+  }
+  ReadingLibraryText = false;
+  ReadingIncludedFile = wasIncluded;
+  CurrentEquation = current;
+  main->LastEquation = last;
+  MainEquationSeen = mainSeen;
+  if (ErrorNumber != 0 || AbortRequested) return;
+  if (CurrentFuncProc != 0 || CurrentModule != 0) {
+    RaiseError(kErrRoutineNotClosed);
+    ReportReadError();
+    AbortRequested = true;
+    return;
+  }
+  CurrentFuncProc = routine;
+  CurrentModule = module;
+  CurrentProgramUnit = unit;
 }
 
 void ProcessSourceLine(std::string line, bool fromDiagram) {

@@ -72,6 +72,11 @@ extern TIncludeLinks IncludeLinks;
 // program to SolveAfterCompile.
 void ReadEquationSource(bool showCheckSummary, bool setupIntegralTable);
 
+// The text of a library file, compiled by the reading in progress in library
+// mode: its Functions, Procedures and Modules join the tables, its other
+// statements are passed over. A routine it leaves open is error 30.
+void CompileLibraryText(const std::string& text);
+
 // One line after continuation and $INCLUDE handling; `fromDiagram`: the line
 // came from the Diagram input queue.
 void ProcessSourceLine(std::string line, bool fromDiagram);

@@ -111,10 +111,19 @@ bool TakeSimulatedFailure() {
 
 bool TBinaryWriter::Commit(const std::string& path) {
   if (failed_) return false;
-  std::string temp = path + ".tmp~";
-  int fd = TakeSimulatedFailure() ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  bool ok = fd >= 0 && WriteAll(fd, bytes_) && ::fsync(fd) == 0;
+  // A temporary of its own: two copies of the program saving one file (the
+  // library list at start-up) must not write into one.
+  std::string temp = path + ".XXXXXX";
+  int fd = TakeSimulatedFailure() ? -1 : ::mkstemp(temp.data());
   int err = errno;
+  bool ok = fd >= 0;
+  if (ok) {
+    // The temporary is private; the file keeps the access the old one had.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes_) && ::fsync(fd) == 0;
+    err = errno;
+  }
   if (fd >= 0 && ::close(fd) != 0 && ok) {
     ok = false;
     err = errno;

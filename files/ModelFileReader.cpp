@@ -6,7 +6,9 @@
 #include <charconv>
 #include <filesystem>
 
+#include "compiler/ExternalRoutineLoading.h"
 #include "compiler/Names.h"
+#include "compiler/SourceReader.h"
 #include "core/BinaryIO.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
@@ -336,8 +338,9 @@ TReadOutcome TModelReader::Read(const std::string* given) {
   editor.SetText(text);
   editor.SetHighlights(ranges);
   if (LoadingLibrary) LoadingLibraryPath = fileName_;
-  // A model that includes no unit list of its own uses the default one.
-  DefaultUnitsInUse = UpperCase(text).find(".UNT") == std::string::npos || DefaultUnitsInUse;
+  // A model that includes no unit list of its own uses the default one; a
+  // library says nothing of the model's list.
+  if (!LoadingLibrary) DefaultUnitsInUse = UpperCase(text).find(".UNT") == std::string::npos || DefaultUnitsInUse;
   TReadOutcome outcome = TReadOutcome::Whole;
   if (binary_) {
     ApplyWorkingDirectoryDirective(workingFolder, path.parent_path().string());
@@ -400,6 +403,11 @@ bool ReadModelFileBytes(bool merge, const std::string& fileName, const std::stri
   return ReadModel(merge, fileName, &bytes);
 }
 
-void InstallModelFileLinks() { SetResetHook(TResetHook::ModelFiles, [] { ResetModelFileState(); }); }
+void InstallModelFileLinks() {
+  SetResetHook(TResetHook::ModelFiles, [] { ResetModelFileState(); });
+  // A library file is read as a model file of its own form, into the Equations window.
+  LibraryLoadLinks.readLibraryFile = [](const std::string& path) { return ReadModelFile(false, path); };
+  IncludeLinks.loadLibrary = IncludeLibraryFile;
+}
 
 }  // namespace ombrel

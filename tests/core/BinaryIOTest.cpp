@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "core/BinaryIO.h"
 #include "support/EngineTest.h"
@@ -96,13 +99,36 @@ TEST_F(BinaryIOTest, CommitReplacesTheFileOnlyWhenComplete) {
   std::string old;
   in >> old;
   EXPECT_EQ(old, "old") << "a failed save keeps the previous file";
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
 
   ClearError();
+  std::filesystem::permissions(path, std::filesystem::perms(0600));
   TBinaryWriter ok;
   ok.WriteI32(7);
   EXPECT_TRUE(ok.Commit(path));
   EXPECT_EQ(std::filesystem::file_size(path), 4u);
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600)) << "the access is kept";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1) << "no temporary is left";
+}
+
+// Two copies of the program start at once and both write the library list.
+TEST_F(BinaryIOTest, WritersOfOneFileAtOnceAllSucceed) {
+  TempFolder tmp;
+  const std::string path = tmp / "LibraryManager.txt";
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&] {
+      for (int k = 0; k < 50; ++k) {
+        TBinaryWriter w(true);
+        w.WriteI32(k);
+        if (!w.Commit(path)) ++failures;
+      }
+    });
+  }
+  for (std::thread& w : writers) w.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(std::filesystem::file_size(path), 4u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
 }
 
 TEST_F(BinaryIOTest, WriteToAReadOnlyLocationIsAccessDenied) {

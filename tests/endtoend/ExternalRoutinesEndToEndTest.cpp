@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 
 #include "SolveTool.h"
@@ -56,6 +57,33 @@ TEST_F(ExternalRoutinesEndToEndTest, AnUnlistedLibraryIsNotLoadedInAnUnattendedR
   const auto run = Solve();
   EXPECT_NE(run.Status, 0);
   EXPECT_NE(run.Err.find("Error 920: " + folder_ / "MyFunc.dlf" + " was not loaded"), std::string::npos) << run.Err;
+}
+
+// A library file is equation text: it needs no confirmation, also unattended.
+TEST_F(ExternalRoutinesEndToEndTest, AModelIncludingALibraryOfTwoFunctionsAndAModuleSolves) {
+  std::ofstream(folder_ / "tank.lib", std::ios::binary)
+      << "FUNCTION CylVolume(D, H)\r\n  CylVolume = pi*D^2/4*H\r\nEND\r\n"
+         "FUNCTION MassOf(V, rho)\r\n  MassOf = rho*V\r\nEND\r\n"
+         "MODULE Tank(D, H, rho : V, m)\r\n  V = CylVolume(D, H)\r\n  m = MassOf(V, rho)\r\nEND\r\n";
+  std::ofstream(folder_ / "tank.txt", std::ios::binary)
+      << "$INCLUDE tank.lib\r\nCALL Tank(2, 3, 1000 : V, m)\r\nm2 = MassOf(CylVolume(1, 4), 800)\r\n";
+  const auto run = testing::RunSolveTool(folder_ / "tank.txt", folder_.path(), folder_ / "program/solve");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  // V = pi 2^2/4 3 = 3 pi, m = 3000 pi; m2 = 800 pi. The tool prints 15
+  // digits; m comes out of a Newton block, within its stop criterion.
+  EXPECT_TRUE(RelativelyNear(run["V"], 3 * std::numbers::pi_v<long double>, 1e-13L));
+  EXPECT_TRUE(RelativelyNear(run["m"], 3000 * std::numbers::pi_v<long double>, 1e-9L));
+  EXPECT_TRUE(RelativelyNear(run["m2"], 800 * std::numbers::pi_v<long double>, 1e-13L));
+}
+
+// An error inside the library is placed at the model's $INCLUDE line.
+TEST_F(ExternalRoutinesEndToEndTest, AnErrorInAnIncludedLibraryNamesTheIncludeLine) {
+  std::ofstream(folder_ / "bad.lib", std::ios::binary) << "FUNCTION F(x)\r\n  F = x*/2\r\nEND\r\n";
+  std::ofstream(folder_ / "bad.txt", std::ios::binary) << "a = 1\r\n$INCLUDE bad.lib\r\ny = F(2)\r\n";
+  const auto run = testing::RunSolveTool(folder_ / "bad.txt", folder_.path(), folder_ / "program/solve");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Error 3: "), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("\nLine 2: $INCLUDE bad.lib\n"), std::string::npos) << run.Err;
 }
 
 }  // namespace

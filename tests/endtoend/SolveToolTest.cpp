@@ -53,7 +53,7 @@ TEST_F(SolveToolTest, FilesNamedWithoutAFolderAreFoundBesideTheModel) {
 
 // Such a file used to be passed over: the model solved without what it holds.
 TEST_F(SolveToolTest, AnIncludedKindThatCannotBeReadEndsTheRead) {
-  for (const char* name : {"inc.lib", "v.var"}) {
+  for (const char* name : {"v.var"}) {
     SCOPED_TRACE(name);
     Write(name, "x = 5\r\n");
     const TSolveRun run = SolveText(folder_, "m.txt", std::string("$INCLUDE ") + name + "\r\ny = 1\r\n");

@@ -41,6 +41,13 @@ TEST_F(ExternalRoutinesTest, AFunctionFileRegistersItsBaseNameOnce) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A Function of the model may not take the name of a loaded external routine.
+TEST_F(ExternalRoutinesTest, AModelFunctionNamedLikeAnExternalOneIsRefused) {
+  LoadLibraryFile(ExternalLibrary("MyFunc.dlf"), false);
+  EXPECT_EQ(ReadModel({"FUNCTION myfunc(a)", "  myfunc := a", "END", "y = myfunc(2)"}), kErrNameTaken);
+  EXPECT_EQ(GetMessageText(kErrNameTaken), "myfunc is the name of an existing KUV function;  please use a different name.");
+}
+
 TEST_F(ExternalRoutinesTest, ANameListLibraryRegistersEveryAnnouncedRoutine) {
   LoadLibraryFile(ExternalLibrary("Routines.dll"), false);
   ASSERT_EQ(ExternalFunctions.size(), 3u) << "DLFNames gives ALPHA,BETA,, and a name of 40 characters";
