@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
@@ -57,6 +60,57 @@ QIcon ProgramIcon() {
   return QIcon(page);
 }
 
+namespace {
+
+// Keeps a window filling an area as the area is sized (a window manager sizes
+// the frame only once it is shown) until the user takes the window's frame
+// or the program places it elsewhere. A height cut to whole text lines is cut
+// again by `fit`.
+class TFillUntilChanged : public QObject {
+ public:
+  TFillUntilChanged(QWidget* area, QWidget* window, std::function<void()> fit)
+      : QObject(window), area_(area), window_(window), fit_(std::move(fit)) {
+    Fill();
+    area_->installEventFilter(this);
+    window_->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == window_ && (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress)) {
+      Stop();
+    } else if (watched == area_ && type == QEvent::Resize) {
+      const QRect now = window_->geometry();
+      if (now.topLeft() != filled_.topLeft() || now.width() != filled_.width() || now.height() > filled_.height()) {
+        Stop();
+      } else {
+        const bool cut = now.height() != filled_.height();
+        Fill();
+        if (cut && fit_) fit_();
+      }
+    }
+    return false;
+  }
+
+ private:
+  void Fill() {
+    filled_ = QRect(QPoint(0, 0), area_->size());
+    window_->setGeometry(filled_);
+  }
+  void Stop() {
+    area_->removeEventFilter(this);
+    window_->removeEventFilter(this);
+    deleteLater();
+  }
+  QWidget* area_;
+  QWidget* window_;
+  std::function<void()> fit_;
+  QRect filled_;
+};
+
+}  // namespace
+
 void TProgramWindows::CreateMainWindow(TKUV_D& main) {
   // The display fonts are measured on this screen.
   static TQtScreenFonts screenFonts;
@@ -67,7 +121,7 @@ void TProgramWindows::CreateMainWindow(TKUV_D& main) {
 }
 
 void TProgramWindows::SetApplicationTitle(const std::string& title) {
-  QGuiApplication::setApplicationDisplayName(QtFromWin1252(title));
+  if (auto* qt = dynamic_cast<TQtPlatform*>(&Platform())) qt->applicationTitle = QtFromWin1252(title);
 }
 
 void TProgramWindows::CreateChildWindows() {
@@ -97,7 +151,8 @@ void TProgramWindows::CreateChildWindows() {
     QWidget* client = eq->widget();
     const int line = eq->Editor->fontMetrics().lineSpacing();
     if (!client || line <= 0) return;
-    const int height = client->height() / line * line + 8;
+    // Cut, never grown: whole lines and the 8 pixels within the height it had.
+    const int height = std::max(client->height() - 8, line) / line * line + 8;
     eq->resize(eq->width(), eq->height() - client->height() + height);
   };
 }
@@ -115,7 +170,7 @@ void TProgramWindows::ShowMainWindow(bool minimised) {
 void TProgramWindows::ShowEquationsWindow() {
   // At first the window fills the frame's area, as a normal window, so that
   // the result windows can open beside it.
-  if (!equations_->Shown) equations_->setGeometry(QRect(QPoint(0, 0), frame_->MdiArea()->viewport()->size()));
+  if (!equations_->Shown) new TFillUntilChanged(frame_->MdiArea()->viewport(), equations_, frame_->fitEquationsWindow);
   frame_->ShowAndFocus(cwEquations);
   equations_->Editor->SetSelection(0, 0);
 }

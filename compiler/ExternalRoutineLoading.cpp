@@ -62,6 +62,15 @@ std::string FirstExisting(std::initializer_list<std::string> candidates) {
   return std::string();
 }
 
+// The file `path` names, found in any case (routine names come upper-cased, as
+// Windows compared them); `path` itself when there is none.
+std::string InAnyCase(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return path;
+  const std::optional<std::string> found = ResolveWindowsPath(path.substr(slash + 1), path.substr(0, slash + 1));
+  return found ? *found : path;
+}
+
 // What both kinds of record share while they are loaded.
 struct TLoadedRoutine {
   std::string name, exportName, helpFile, loadFolder, dllPath;
@@ -106,9 +115,9 @@ bool OpenRoutine(const std::string& fileName, const std::string& dllName, TLibra
     std::string help = dllName;
     const size_t dll = UpperCase(help).find(".DLL");
     if (dll != std::string::npos) help.replace(dll, 4, ".HLP");
-    r.helpFile = FirstExisting({folder + help, folder + r.name + ".HTM"});
+    r.helpFile = FirstExisting({InAnyCase(folder + help), InAnyCase(folder + r.name + ".HTM")});
   } else {
-    r.helpFile = FirstExisting({folder + r.name + ".HLP", folder + r.name + ".HTM"});
+    r.helpFile = FirstExisting({InAnyCase(folder + r.name + ".HLP"), InAnyCase(folder + r.name + ".HTM")});
   }
   return true;
 }

@@ -345,6 +345,7 @@ constexpr int32_t kErrModuleCopyNamesMerge = 850;
 constexpr int32_t kErrEvaluatorWarning = 900;
 constexpr int32_t kErrUnconfirmedRoutines = 920;
 constexpr int32_t kMsgConfirmRoutines = 921;
+constexpr int32_t kMsgHelpFileNotShown = 922;
 
 // The property functions and the substances.
 constexpr int32_t kErrPropertySyntax = 27;

@@ -92,6 +92,12 @@ bool THeadlessPlatform::OpenDocument(const std::string& pathOrUrl) {
   return SpawnProgram("xdg-open", {pathOrUrl}, false) == 0;
 }
 
+bool THeadlessPlatform::ShowHelpFile(const std::string& path) {
+  helpFiles.push_back(path);
+  if (!allowOutsidePrograms) return true;
+  return SpawnProgram("xdg-open", {path}, false) == 0;
+}
+
 int THeadlessPlatform::StartProgram(const std::string& program,
                                     const std::vector<std::string>& args, bool wait) {
   startRequests.push_back({program, args, wait});

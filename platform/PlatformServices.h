@@ -76,6 +76,9 @@ class TPlatformServices {
   // A folder chosen in a folder selection dialog titled `title`; false when
   // cancelled, and always without a desktop.
   virtual bool ChooseFolder(const std::string& title, std::string& folder) { return false; }
+  // Shows a help file (an existing local file) in the desktop's viewer; false
+  // when nothing took it.
+  virtual bool ShowHelpFile(const std::string& path) { return OpenDocument(path); }
 };
 
 TPlatformServices& Platform();
@@ -125,6 +128,9 @@ class THeadlessPlatform : public TPlatformServices {
   }
   std::deque<std::string> chosenFolders;
   std::vector<std::string> folderTitles;
+  // Recorded; shown only when outside programs are allowed.
+  bool ShowHelpFile(const std::string& path) override;
+  std::vector<std::string> helpFiles;
 
   // Scripted answers, taken in order; with none left a box answers its default button.
   std::deque<TModalResult> answers;

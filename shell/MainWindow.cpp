@@ -1,9 +1,11 @@
 #include "shell/MainWindow.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "compiler/CompileDriver.h"
 #include "compiler/EngineStart.h"
+#include "compiler/ExternalRoutineLoading.h"
 #include "compiler/SolverCalls.h"
 #include "core/BuiltInConstants.h"
 #include "core/DefaultsFile.h"
@@ -73,10 +75,17 @@ bool SearchSelection(std::string& text) {
 
 }  // namespace
 
-TKUV_D::TKUV_D() : Menu(MainMenuTree()) { MainWindow = this; }
+TKUV_D::TKUV_D() : Menu(MainMenuTree()) {
+  MainWindow = this;
+  LibraryLoadLinks.helpMenuChanged = [] {
+    if (MainWindow) MainWindow->LibraryHelpMenuChanged();
+  };
+}
 
 TKUV_D::~TKUV_D() {
-  if (MainWindow == this) MainWindow = nullptr;
+  if (MainWindow != this) return;
+  MainWindow = nullptr;
+  LibraryLoadLinks.helpMenuChanged = nullptr;
 }
 
 TCalculationGuard::TCalculationGuard(TKUV_D& window) : window_(window) {
@@ -156,6 +165,28 @@ void TKUV_D::KUVManual1Click() {
   if (IsOrdinaryFile(manual) && Platform().OpenDocument(manual)) return;
   SetMessageParam(1, manual);
   ShowAlert(GetMessageText(kMsgNoHelpInstalled), akInfoOK, false);
+}
+
+void TKUV_D::LibraryHelpMenuChanged() {
+  if (TMenuItemRec* help = FindMenuItem(Menu, "HelpforExternalLibraries1")) {
+    BuildLibraryHelpItems(*help, LibraryHelpFiles);
+    if (view_) view_->HelpMenuChanged();
+  }
+}
+
+void TKUV_D::doHelpforLibraryRoutines(int32_t tag) {
+  if (tag < 0 || static_cast<size_t>(tag) >= LibraryHelpFiles.size()) return;
+  const std::string& entry = LibraryHelpFiles[static_cast<size_t>(tag)];
+  std::string path = entry;
+  path.erase(std::remove(path.begin(), path.end(), '&'), path.end());
+  // The list holds the files' real paths, so a "&" that names a folder stays.
+  if (!IsOrdinaryFile(path) && IsOrdinaryFile(entry)) path = entry;
+  SetMessageParam(1, path);
+  if (!IsOrdinaryFile(path)) {
+    ShowAlert(GetMessageText(kMsgNoHelpInstalled), akInfoOK, true);
+  } else if (!Platform().ShowHelpFile(path)) {
+    ShowAlert(GetMessageText(kMsgHelpFileNotShown), akInfoOK, false);
+  }
 }
 
 void TKUV_D::FixFileNameList() {

@@ -25,6 +25,8 @@ class TMainFrameView {
   virtual void CloseMainWindow() = 0;
   // The File menu's items changed (the recent files, the Save item's caption).
   virtual void FileMenuChanged() {}
+  // The Help menu's items changed ("Help for External Libraries").
+  virtual void HelpMenuChanged() {}
   virtual void SetCaption(const std::string& caption) {}
   // The Equations window's client height cut to whole text lines plus 8 pixels.
   virtual void FitEquationsWindow() {}
@@ -128,6 +130,10 @@ class TKUV_D {
   // Help.
   void HelpIndex1Click() { ShowHelp(0); }
   void KUVManual1Click();
+  // "Help for External Libraries" rebuilt from the loaded routines' help files.
+  void LibraryHelpMenuChanged();
+  // An item of that menu: `tag` is the file's index in LibraryHelpFiles.
+  void doHelpforLibraryRoutines(int32_t tag);
 
   // Escape while a calculation runs: it ends at its next check, silently.
   void CancelCalculation();

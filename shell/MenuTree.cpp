@@ -1,5 +1,7 @@
 #include "shell/MenuTree.h"
 
+#include "core/ShortString.h"
+
 namespace ombrel {
 
 namespace {
@@ -185,6 +187,28 @@ void FixFileNameList(std::vector<TMenuItemRec>& fileMenu, const std::vector<std:
   } else if (fileMenu.size() > kFixedFileItems) {
     fileMenu.pop_back();
   }
+}
+
+std::string LibraryHelpCaption(const std::string& path) {
+  // Model files carry Windows paths, the loader Linux ones.
+  const size_t slash = path.find_last_of("\\/");
+  std::string caption = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (const char* ending : {".HLP", ".HTM"}) {
+    const size_t at = UpperCase(caption).find(ending);
+    if (at != std::string::npos) caption.erase(at);
+  }
+  return caption;
+}
+
+void BuildLibraryHelpItems(TMenuItemRec& menu, const std::vector<std::string>& helpFiles) {
+  menu.Items.clear();
+  for (size_t i = 0; i < helpFiles.size(); ++i) {
+    TMenuItemRec item = Item("LibraryHelpItem", "", "", 0, kBuilt);
+    item.Caption = LibraryHelpCaption(helpFiles[i]);
+    item.Tag = static_cast<int32_t>(i);
+    menu.Items.push_back(std::move(item));
+  }
+  menu.Built = !helpFiles.empty();
 }
 
 }  // namespace ombrel

@@ -37,4 +37,11 @@ constexpr size_t kFixedFileItems = 18;
 void FixFileNameList(std::vector<TMenuItemRec>& fileMenu, const std::vector<std::string>& recentFiles,
                      int32_t recentFileCount);
 
+// A library help file's caption: its name without folder, cut before ".HLP"
+// or ".HTM" in any case; a ".PDF" stays.
+std::string LibraryHelpCaption(const std::string& path);
+// Rebuilds "Help for External Libraries": one item per help file in order,
+// its Tag the file's index; disabled while there is none.
+void BuildLibraryHelpItems(TMenuItemRec& menu, const std::vector<std::string>& helpFiles);
+
 }  // namespace ombrel

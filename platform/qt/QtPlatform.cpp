@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -54,7 +55,7 @@ TQtPlatform::~TQtPlatform() {
 
 TModalResult TQtPlatform::MessageBox(int32_t kind, const std::string& text,
                                      int32_t helpContext) {
-  return RunBox(kind, QApplication::applicationDisplayName(), text, helpContext);
+  return RunBox(kind, applicationTitle, text, helpContext);
 }
 
 TModalResult TQtPlatform::CaptionedMessageBox(int32_t kind, const std::string& caption,
@@ -150,6 +151,12 @@ bool TQtPlatform::OpenDocument(const std::string& pathOrUrl) {
   QString s = ToQt(pathOrUrl);
   QUrl url = QFileInfo::exists(s) ? QUrl::fromLocalFile(s) : QUrl(s);
   return QDesktopServices::openUrl(url);
+}
+
+bool TQtPlatform::ShowHelpFile(const std::string& path) {
+  // The path's bytes as the file system holds them, always as a file URL (a
+  // name with "#" or "?" is no address).
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
 int TQtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& args,

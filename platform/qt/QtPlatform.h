@@ -29,7 +29,11 @@ class TQtPlatform : public QObject, public TPlatformServices {
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
                    bool wait) override;
   bool ChooseFolder(const std::string& title, std::string& folder) override;
+  bool ShowHelpFile(const std::string& path) override;
 
+  // The program's title, the message boxes' caption. Not the application's
+  // display name, which the desktop would append to every window's caption.
+  QString applicationTitle;
   // Opens a help topic; set by the shell once help exists.
   std::function<void(int32_t)> showHelpTopic;
   // Escape counts as a pending cancel only while this says a calculation runs

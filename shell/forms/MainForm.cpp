@@ -65,10 +65,10 @@ THookKey HookKeyOf(const QKeyEvent& e) {
   }
 }
 
-// Recent files are paths: a "&" in one is no accelerator.
+// Recent files and help files are paths: a "&" in one is no accelerator.
 QString MenuText(const TMenuItemRec& item) {
   QString text = QtFromWin1252(item.Caption);
-  if (item.Name == "OpenFileItem") text.replace('&', "&&");
+  if (item.Name == "OpenFileItem" || item.Name == "LibraryHelpItem") text.replace('&', "&&");
   return text;
 }
 
@@ -138,7 +138,7 @@ void TKUV_DForm::BuildMenus() {
   actions_.clear();
   for (const TMenuItemRec& top : engine_.Menu) {
     QMenu* menu = menuBar()->addMenu(QtFromWin1252(top.Caption));
-    if (top.Name == "File1") fileMenu_ = menu;
+    topMenus_[top.Name] = menu;
     FillMenu(menu, top.Items);
   }
 }
@@ -150,7 +150,9 @@ void TKUV_DForm::FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items) {
       continue;
     }
     if (!item.Items.empty()) {
-      FillMenu(menu->addMenu(QtFromWin1252(item.Caption)), item.Items);
+      QMenu* sub = menu->addMenu(QtFromWin1252(item.Caption));
+      actions_[item.Name] = sub->menuAction();
+      FillMenu(sub, item.Items);
       continue;
     }
     QAction* action = menu->addAction(MenuText(item));
@@ -164,19 +166,30 @@ void TKUV_DForm::FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items) {
       connect(action, &QAction::triggered, this, [this, tag] { Run([this, tag] { engine_.OpenFileItem(tag); }); });
       continue;
     }
+    if (name == "LibraryHelpItem") {
+      const int32_t tag = item.Tag;
+      connect(action, &QAction::triggered, this,
+              [this, tag] { Run([this, tag] { engine_.doHelpforLibraryRoutines(tag); }); });
+      continue;
+    }
     connect(action, &QAction::triggered, this, [this, name] { Command(name); });
     actions_[item.Name] = action;
   }
 }
 
-void TKUV_DForm::FileMenuChanged() {
-  if (!fileMenu_ || fileMenuPending_) return;
-  // Rebuilt once the command is over: the action that started it belongs to this menu.
-  fileMenuPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    fileMenuPending_ = false;
-    fileMenu_->clear();
-    if (const TMenuItemRec* file = FindMenuItem(engine_.Menu, "File1")) FillMenu(fileMenu_, file->Items);
+void TKUV_DForm::FileMenuChanged() { RebuildMenu("File1"); }
+
+void TKUV_DForm::HelpMenuChanged() { RebuildMenu("Help1"); }
+
+void TKUV_DForm::RebuildMenu(const std::string& name) {
+  if (!topMenus_.count(name) || !menusPending_.insert(name).second) return;
+  // Rebuilt once the command is over: the action that started it may belong to this menu.
+  QTimer::singleShot(0, this, [this, name] {
+    menusPending_.erase(name);
+    QMenu* menu = topMenus_[name];
+    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
+    menu->clear();
+    if (const TMenuItemRec* top = FindMenuItem(engine_.Menu, name)) FillMenu(menu, top->Items);
   });
 }
 

@@ -4,17 +4,19 @@
 // the message hook as an application event filter.
 #pragma once
 
+#include <QAction>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/WindowLinks.h"
 #include "shell/MainWindow.h"
 
-class QAction;
 class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
@@ -47,6 +49,7 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void RunReplaceDialog() override;
   void CloseMainWindow() override;
   void FileMenuChanged() override;
+  void HelpMenuChanged() override;
   void SetCaption(const std::string& caption) override;
   void FitEquationsWindow() override;
 
@@ -72,6 +75,8 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
  private:
   void BuildMenus();
   void FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items);
+  // Refills the top menu of that name once the command running now is over.
+  void RebuildMenu(const std::string& name);
   void Run(const std::function<void()>& command);
   void Command(const std::string& name);
   bool BlocksInput(QObject* watched, QEvent* event) const;
@@ -79,15 +84,16 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
 
   TKUV_D& engine_;
   QMdiArea* mdi_ = nullptr;
-  QMenu* fileMenu_ = nullptr;
+  std::map<std::string, QMenu*> topMenus_;
   std::array<TGForm*, 13> slots_{};
-  std::map<std::string, QAction*> actions_;
+  // Guarded: a menu's rebuild deletes its actions.
+  std::map<std::string, QPointer<QAction>> actions_;
   std::map<std::string, std::function<void()>> commands_;
   QDialog* findDialog_ = nullptr;
   QDialog* replaceDialog_ = nullptr;
   int busy_ = 0;
   bool closing_ = false;
-  bool fileMenuPending_ = false;
+  std::set<std::string> menusPending_;
   bool clipboardHasText_ = false;
 };
 

@@ -3,6 +3,8 @@
 // the errors they report. The libraries are the test's own (tests/externals/libs).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,21 @@ TEST_F(ExternalRoutinesTest, ANameListLibraryRegistersEveryAnnouncedRoutine) {
   EXPECT_EQ(ExternalProcedures[0]->Number, 1);
   EXPECT_EQ(ExternalProcedures[1]->Number, 3) << "GAMMA's failed attempt took number 2";
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Did not find procedure GAMMA"}));
+}
+
+TEST_F(ExternalRoutinesTest, TheHelpFileBesideALibraryIsFoundInAnyCase) {
+  testing::TempFolder folder;
+  for (const char* name : {"MyFunc.dlf", "Routines.dll"})
+    std::filesystem::copy_file(ExternalLibrary(name), folder / name);
+  for (const char* name : {"MyFunc.Htm", "routines.hlp", "ALPHA.HTM"}) std::ofstream(folder / name) << "help";
+  LoadLibraryFile(folder / "MyFunc.dlf", false);
+  LoadLibraryFile(folder / "Routines.dll", false);
+  ASSERT_EQ(ExternalFunctions.size(), 4u);
+  EXPECT_EQ(ExternalFunctions[0]->HelpFile, folder / "MyFunc.Htm") << "MYFUNC.HLP, else MYFUNC.HTM";
+  EXPECT_EQ(ExternalFunctions[1]->HelpFile, folder / "routines.hlp") << "the library's ROUTINES.HLP comes first";
+  EXPECT_EQ(ExternalProcedures[0]->HelpFile, folder / "routines.hlp");
+  BuildLibraryHelpMenu();
+  EXPECT_EQ(LibraryHelpFiles, (std::vector<std::string>{folder / "MyFunc.Htm", folder / "routines.hlp"}));
 }
 
 TEST_F(ExternalRoutinesTest, AMissingExportOrFileIsReportedAndLeavesAGapInTheNumbers) {

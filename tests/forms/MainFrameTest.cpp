@@ -5,11 +5,16 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 
+#include <fstream>
+
+#include "compiler/ExternalRoutineLoading.h"
 #include "core/ErrorState.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
+#include "evaluator/ExternalRoutines.h"
 #include "shell/FatalError.h"
 #include "shell/forms/DlgForm.h"
 #include "support/FakeFrame.h"
@@ -44,6 +49,38 @@ TEST_F(MainFrameTest, EveryMenuIsThereAndUnbuiltCommandsAreDisabled) {
   EXPECT_TRUE(frame()->windowTitle().startsWith("KUV"));
   EXPECT_EQ(windows->Equations()->windowTitle(), "Equations Window");
   EXPECT_EQ(ActiveChildWindow, cwEquations);
+}
+
+TEST_F(MainFrameTest, TheEquationsWindowFillsTheFrameUntilTheUserSizesIt) {
+  Start();
+  QWidget* area = frame()->MdiArea()->viewport();
+  QWidget* equations = frame()->ChildWindow(cwEquations);
+  EXPECT_EQ(equations->geometry(), QRect(QPoint(0, 0), area->size()));
+  // A window manager sizes the frame after it is shown.
+  const QSize before = area->size();
+  frame()->resize(frame()->width() - 40, frame()->height() - 30);
+  QApplication::processEvents();
+  ASSERT_NE(area->size(), before);
+  EXPECT_EQ(equations->geometry(), QRect(QPoint(0, 0), area->size()));
+  // An opened model cuts its height to whole lines; it goes on following, cut again.
+  frame()->fitEquationsWindow();
+  const int line = windows->Equations()->Editor->fontMetrics().lineSpacing();
+  for (int grow = 0; grow < line; ++grow) {  // every remainder of a line
+    frame()->resize(frame()->width() + 1, frame()->height() + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(equations->width(), area->width());
+    const int cut = area->height() - equations->height();
+    EXPECT_GE(cut, 0) << "cut, never grown beyond the frame";
+    EXPECT_LT(cut, line);
+  }
+  // The user takes its frame and sizes it: it stays as the user left it.
+  QTest::mousePress(equations, Qt::LeftButton, {}, QPoint(equations->width() / 2, 5));
+  QTest::mouseRelease(equations, Qt::LeftButton, {}, QPoint(equations->width() / 2, 5));
+  const QRect sized(0, 0, area->width(), 100);  // only its lower edge dragged up
+  equations->setGeometry(sized);
+  frame()->resize(frame()->width() - 40, frame()->height() - 30);
+  QApplication::processEvents();
+  EXPECT_EQ(equations->geometry(), sized);
 }
 
 TEST_F(MainFrameTest, F2SolvesATypedModelAndCaptionsTheSolution) {
@@ -166,6 +203,33 @@ TEST_F(MainFrameTest, ADialogsHelpButtonOpensItsTopic) {
   ASSERT_EQ(shown().size(), 1u);  // no help file is installed in the tests
   EXPECT_EQ(shown()[0].text.rfind("No help is installed", 0), 0u);
   EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+}
+
+TEST_F(MainFrameTest, TheLibraryHelpSubmenuIsRebuiltAndItsItemsShowTheirFiles) {
+  Start();
+  ASSERT_NE(frame()->Action("HelpforExternalLibraries1"), nullptr);
+  EXPECT_FALSE(frame()->Action("HelpforExternalLibraries1")->isEnabled());  // the shipped routines have no help
+  const std::string rd = folder / "R&D.HLP";
+  std::ofstream(rd) << "help";
+  for (const std::string& help : {folder / "FANS.PDF", rd}) {
+    ExternalFunctions.push_back(std::make_unique<TExternalFunctionRec>());
+    ExternalFunctions.back()->HelpFile = help;
+  }
+  BuildLibraryHelpMenu();
+  QApplication::processEvents();
+  QAction* item = frame()->Action("HelpforExternalLibraries1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  QMenu* submenu = item->menu<QMenu*>();
+  ASSERT_NE(submenu, nullptr);
+  QStringList texts;
+  for (QAction* a : submenu->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"FANS.PDF", "R&&D"}));  // a "&" of a file name is no accelerator
+  submenu->actions()[1]->trigger();
+  EXPECT_EQ(platform().helpFiles, std::vector<std::string>{rd});
+  // The Help menu's other items survive the rebuild.
+  EXPECT_TRUE(frame()->Action("HelpIndex1")->isEnabled());
+  ExternalFunctions.clear();
 }
 
 TEST_F(MainFrameTest, AnExceptionAtTheEventLoopSavesAndEnds) {

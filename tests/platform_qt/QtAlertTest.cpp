@@ -13,14 +13,15 @@ namespace ombrel {
 namespace {
 
 // Clicks `button` of the modal box once it is up.
-void AnswerWhenShown(QMessageBox::StandardButton button, QString* seenText) {
-  QTimer::singleShot(0, [button, seenText] {
+void AnswerWhenShown(QMessageBox::StandardButton button, QString* seenText, QString* seenTitle = nullptr) {
+  QTimer::singleShot(0, [button, seenText, seenTitle] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) {
-      AnswerWhenShown(button, seenText);
+      AnswerWhenShown(button, seenText, seenTitle);
       return;
     }
     *seenText = box->text();
+    if (seenTitle) *seenTitle = box->windowTitle();
     box->button(button)->click();
   });
 }
@@ -32,11 +33,13 @@ TEST(QtPlatformTest, AlertShowsAndReturnsTheButtonClicked) {
   QApplication app(argc, argv);
   TQtPlatform platform;
   InstallPlatform(&platform);
+  platform.applicationTitle = "KUV(2)";
 
-  QString seen;
-  AnswerWhenShown(QMessageBox::No, &seen);
+  QString seen, title;
+  AnswerWhenShown(QMessageBox::No, &seen, &title);
   EXPECT_EQ(ShowAlert("Save changes to caf\xE9?", akInfoYesNoCancel, false), mrNo);
   EXPECT_EQ(seen, QString::fromUtf8("Save changes to caf\xC3\xA9?"));
+  EXPECT_EQ(title, "KUV(2)");  // the program's title, which no other window's caption repeats
 
   ErrorHelpContext = 17;
   AnswerWhenShown(QMessageBox::Ok, &seen);

@@ -3,9 +3,12 @@
 // guesses, the search commands and the exit question.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "compiler/EngineStart.h"
+#include "compiler/ExternalRoutineLoading.h"
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
@@ -16,6 +19,7 @@
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
 #include "equations/SearchDialogs.h"
+#include "evaluator/ExternalRoutines.h"
 #include "shell/FatalError.h"
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"
@@ -29,7 +33,8 @@ class RecordingView : public TMainFrameView {
   void RunFindDialog() override { ++finds; }
   void RunReplaceDialog() override { ++replaces; }
   void CloseMainWindow() override { ++closes; }
-  int finds = 0, replaces = 0, closes = 0;
+  void HelpMenuChanged() override { ++helpMenus; }
+  int finds = 0, replaces = 0, closes = 0, helpMenus = 0;
 };
 
 class MainWindowTest : public testing::StartedEngineTest {
@@ -306,6 +311,49 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrSaysNoneIsInstalled) {
   EXPECT_TRUE(platform().openedDocuments.empty());
   EXPECT_FALSE(main.ManualAvailable);
   EXPECT_FALSE(FindMenuItem(main.Menu, "KUVManual1")->Built);
+}
+
+TEST_F(MainWindowTest, TheLibraryHelpMenuFollowsTheLoadedRoutines) {
+  std::filesystem::create_directory(folder / "R&D");
+  const std::string pumps = folder / "R&D/PUMPS.HLP", fans = folder / "FANS.HTM";
+  for (const std::string& path : {pumps, fans}) std::ofstream(path) << "help";
+  const auto function = [](const std::string& help) {
+    ExternalFunctions.push_back(std::make_unique<TExternalFunctionRec>());
+    ExternalFunctions.back()->HelpFile = help;
+  };
+  const auto procedure = [](const std::string& help) {
+    ExternalProcedures.push_back(std::make_unique<TExternalProcedureRec>());
+    ExternalProcedures.back()->HelpFile = help;
+  };
+  ResetLibraryLoading();
+  function(pumps);
+  procedure(fans);
+  function(fans);  // a second routine of one file is listed once
+  procedure(folder / "GONE.HLP");
+  procedure("$");  // no help file of its own
+  BuildLibraryHelpMenu();
+  EXPECT_EQ(view.helpMenus, 1);
+  const TMenuItemRec& menu = *FindMenuItem(main.Menu, "HelpforExternalLibraries1");
+  EXPECT_TRUE(menu.Built);
+  std::vector<std::string> captions;
+  for (const TMenuItemRec& item : menu.Items) captions.push_back(item.Caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"FANS", "GONE", "PUMPS"}));
+
+  // The folder's own "&" is kept: the list holds real paths.
+  main.doHelpforLibraryRoutines(menu.Items[2].Tag);
+  main.doHelpforLibraryRoutines(menu.Items[0].Tag);
+  EXPECT_EQ(platform().helpFiles, (std::vector<std::string>{pumps, fans}));
+  EXPECT_TRUE(shown().empty());
+  main.doHelpforLibraryRoutines(menu.Items[1].Tag);  // deleted since it was loaded
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text, "No help is installed: the file " + (folder / "GONE.HLP") + " was not found.");
+  main.doHelpforLibraryRoutines(3);  // no such item: nothing
+  EXPECT_EQ(platform().helpFiles.size(), 2u);
+
+  ResetLibraryLoading();
+  BuildLibraryHelpMenu();
+  EXPECT_TRUE(menu.Items.empty());
+  EXPECT_FALSE(menu.Built);
 }
 
 TEST_F(MainWindowTest, IdleKeepsTheFrontWindowAndClearsTheBusyFlag) {

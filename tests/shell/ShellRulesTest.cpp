@@ -72,6 +72,35 @@ TEST(MenuTreeTest, RecentFilesAreNumberedNewestFirst) {
   EXPECT_EQ(file.back().Name, "Exit1");
 }
 
+TEST(MenuTreeTest, LibraryHelpItemsAreCaptionedByTheirFileNames) {
+  const struct {
+    const char* path;
+    const char* caption;
+  } cases[] = {
+      {"C:\\X\\MYLIB.HLP", "MYLIB"},
+      {"a.htm", "a"},
+      {"B.PDF", "B.PDF"},
+      {"/u/USERLIB/Steam.Hlp", "Steam"},
+      {"/u/LIB.D/X.HLP", "X"},  // a dot of the folder is no ending
+      {"/u/R&D/Pumps.html", "Pumps"},
+      {"NOTES.TXT", "NOTES.TXT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LibraryHelpCaption(c.path), c.caption) << c.path;
+
+  std::vector<TMenuItemRec> tree = MainMenuTree();
+  TMenuItemRec& menu = *FindMenuItem(tree, "HelpforExternalLibraries1");
+  EXPECT_FALSE(menu.Built);
+  BuildLibraryHelpItems(menu, {"/u/A.HLP", "/u/B.PDF"});
+  ASSERT_EQ(menu.Items.size(), 2u);
+  EXPECT_TRUE(menu.Built);
+  EXPECT_EQ(menu.Items[1].Caption, "B.PDF");
+  EXPECT_EQ(menu.Items[1].Tag, 1);
+  EXPECT_TRUE(menu.Items[1].Built);
+  BuildLibraryHelpItems(menu, {});  // every routine unloaded: no item left, the menu disabled
+  EXPECT_TRUE(menu.Items.empty());
+  EXPECT_FALSE(menu.Built);
+}
+
 TEST(IdleRulesTest, EditButtonsByTheFrontWindow) {
   struct Row {
     int32_t front;
