@@ -170,7 +170,8 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
   }
   const std::string extension = FileExtension(libraryPath);
   const std::string stem = libraryPath.substr(0, libraryPath.size() - extension.size());
-  const std::string helpFile = FirstExisting({stem + ".HLP", stem + ".HTM", stem + ".PDF"});
+  const std::string helpFile =
+      FirstExisting({InAnyCase(stem + ".HLP"), InAnyCase(stem + ".HTM"), InAnyCase(stem + ".PDF")});
   std::optional<TIncludedLibrary> stamp;
   if (withinRead) {
     stamp = LibraryStamp(libraryPath, fullName);

@@ -154,6 +154,7 @@ TEST_F(LibraryIncludeTest, TheStartUpScanCompilesALibraryForEveryModel) {
   fs::create_directories(folder_ / "USERLIB");
   const std::string library = folder_ / "USERLIB/PIPE.LIB";
   std::ofstream(library, std::ios::binary) << kLibrary;
+  std::ofstream(folder_ / "USERLIB/Pipe.htm") << "<p>Pipe</p>";
   ReadExternals();
   std::tie(ProgramFolder, DefaultFolder, ProgramFolderWritable, PreferenceFolders) = saved;
   EXPECT_EQ(MemoryEditor().Text(), "");
@@ -161,6 +162,9 @@ TEST_F(LibraryIncludeTest, TheStartUpScanCompilesALibraryForEveryModel) {
   EXPECT_TRUE(Routine("VELOCITY")->IsLibrary);
   ASSERT_NE(Unit("PIPE"), nullptr);
   EXPECT_EQ(Unit("PIPE")->LibraryPath, library);
+  // The help file beside the library is found in any case and joins the Help menu.
+  EXPECT_EQ(Routine("VELOCITY")->HelpPath, folder_ / "USERLIB/Pipe.htm");
+  EXPECT_EQ(LibraryHelpFiles, std::vector<std::string>{folder_ / "USERLIB/Pipe.htm"});
   ASSERT_EQ(Solve("CALL Pipe(2, 1000, 0.05 : v, dP)\r\n"), 0) << GetMessageText(ErrorNumber);
   EXPECT_NEAR(Value("v"), 8 / (2.5 * std::numbers::pi), 1e-12);
   for (const auto& box : shown()) ADD_FAILURE() << box.text;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <filesystem>
 #include <fstream>
 
 #include "compiler/ExternalRoutineLoading.h"
@@ -233,6 +234,10 @@ TEST_F(MainFrameTest, TheLibraryHelpSubmenuIsRebuiltAndItsItemsShowTheirFiles) {
 }
 
 TEST_F(MainFrameTest, AnExceptionAtTheEventLoopSavesAndEnds) {
+  // The model is saved in the current folder, which is not left littered.
+  testing::TempFolder folder;
+  const std::filesystem::path kept = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
   Start();
   static int ended = 0;
   static std::string box;
@@ -246,6 +251,8 @@ TEST_F(MainFrameTest, AnExceptionAtTheEventLoopSavesAndEnds) {
   EXPECT_EQ(ended, kFatalExitStatus);
   EXPECT_EQ(box, "Unexpected fatal error #70");
   FatalErrorLinks = TFatalErrorLinks();
+  std::filesystem::current_path(kept);
+  EXPECT_TRUE(std::filesystem::exists(folder / "KUVERROR.KUV"));
 }
 
 }  // namespace
