@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,10 +84,11 @@ void TBinaryWriter::WriteLongString(const std::string& text) {
 
 namespace {
 
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX) {
+  const size_t size = std::min(bytes.size(), limit);
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t w = ::write(fd, bytes.data() + done, size - done);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -96,6 +98,10 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
       return false;
     }
     done += static_cast<size_t>(w);
+  }
+  if (limit != SIZE_MAX) {
+    errno = ENOSPC;
+    return false;
   }
   return true;
 }
@@ -109,22 +115,23 @@ bool TakeSimulatedFailure() {
 
 }  // namespace
 
-bool TBinaryWriter::Commit(const std::string& path) {
-  if (failed_) return false;
-  // A temporary of its own: two copies of the program saving one file (the
-  // library list at start-up) must not write into one.
-  std::string temp = path + ".XXXXXX";
-  int fd = TakeSimulatedFailure() ? -1 : ::mkstemp(temp.data());
-  int err = errno;
-  bool ok = fd >= 0;
-  if (ok) {
-    // The temporary is private; the file keeps the access the old one had.
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes_) && ::fsync(fd) == 0;
-    err = errno;
+bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, size_t failAfter) {
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  std::string temp = folder + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  mode_t mode = old.st_mode & 07777;
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
   }
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
+  bool ok = WriteAll(fd, bytes, failAfter) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
@@ -133,9 +140,17 @@ bool TBinaryWriter::Commit(const std::string& path) {
     err = errno;
   }
   if (!ok) {
-    if (fd >= 0) ::unlink(temp.c_str());
+    ::unlink(temp.c_str());
+    errno = err;
+  }
+  return ok;
+}
+
+bool TBinaryWriter::Commit(const std::string& path) {
+  if (failed_) return false;
+  if (TakeSimulatedFailure() || !ReplaceFileBytes(path, bytes_)) {
     failed_ = true;
-    FailIO(IOResultOfErrno(err), quiet_);
+    FailIO(IOResultOfErrno(errno), quiet_);
     return false;
   }
   LastIOResult = ioOK;

@@ -37,6 +37,14 @@ int32_t IOResultOfErrno(int err);
 // Reports `code` through ReportIOError (unless quiet) and sets ErrorNumber.
 void FailIO(int32_t code, bool quiet);
 
+// Replaces the file `path` with `bytes`: they go to a temporary file of its
+// own in the same folder (two copies of the program saving one file do not
+// share one), which is renamed over the old file only when all of them are on
+// disk. The old file's access is kept; a new file gets the usual mode. False
+// with errno set, and nothing of the temporary left. `failAfter` is a test
+// hook: the write stops there as on a full disk.
+bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, size_t failAfter = SIZE_MAX);
+
 class TBinaryWriter {
  public:
   explicit TBinaryWriter(bool quiet = false) : quiet_(quiet) {}
