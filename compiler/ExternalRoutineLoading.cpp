@@ -156,8 +156,9 @@ std::optional<TIncludedLibrary> LibraryStamp(const std::string& path, const std:
 }
 
 // A library file: compiled in library mode into the routine tables, by a
-// compile of its own or, named by $INCLUDE, by the reading in progress.
-void LoadLibraryText(const std::string& notedFolder, const std::string& fileName, bool quiet, bool withinRead) {
+// compile of its own or, named by $INCLUDE, by the reading in progress. False
+// when nothing was read.
+bool LoadLibraryText(const std::string& notedFolder, const std::string& fileName, bool quiet, bool withinRead) {
   const std::string libraryPath = WithSlash(notedFolder) + fileName;
   const std::string fullName = UpperCase(libraryPath);
   bool loaded = false;
@@ -179,27 +180,34 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
       return stamp && d.fullName == fullName && d.time == stamp->time && d.size == stamp->size;
     };
     const auto at = std::find_if(IncludedLibraries.begin(), IncludedLibraries.end(), same);
-    if (loaded && at != IncludedLibraries.end()) return;
+    if (loaded && at != IncludedLibraries.end()) return false;
+    // A library that includes itself, directly or not, is compiled once.
+    if (std::find(LibrariesInRead.begin(), LibrariesInRead.end(), fullName) != LibrariesInRead.end()) return false;
     std::erase_if(IncludedLibraries, [&](const TIncludedLibrary& d) { return d.fullName == fullName; });
   }
   if (loaded && !quiet) {
     const std::string question = "Library file " + fileName + " has been previously loaded.  Reload?";
-    if (ShowAlert(question, akWarningOKCancel, false) != mrOK) return;
+    if (ShowAlert(question, akWarningOKCancel, false) != mrOK) return false;
   }
   if (!LibraryLoadLinks.readLibraryFile) {
     SetMessageParam(1, fileName);
     SetMessageParam(2, CutTo(UpperCase(extension), 4));
     ShowAlert(GetMessageText(kErrIncludeKindNotRead), akErrorOK, true);
-    return;
+    return false;
   }
   const size_t unitsBefore = ProgramUnits.size();
+  // A library that includes this one has routines of its own under way: they
+  // are marked once it is done.
+  std::vector<int32_t> includerRoutines;
   for (int32_t k = 1; k <= FuncProcCount; ++k) {
-    if (TFuncProcRec* routine = FuncProcAt(k)) routine->CreatedWhileLoading = 0;
+    TFuncProcRec* routine = FuncProcAt(k);
+    if (!routine) continue;
+    if (routine->CreatedWhileLoading) includerRoutines.push_back(k);
+    routine->CreatedWhileLoading = 0;
   }
+  const std::string includerPath = LoadingLibraryPath;
   LoadingLibraryPath = libraryPath;
   if (withinRead) {
-    // A library that includes itself, directly or not, is compiled once.
-    if (std::find(LibrariesInRead.begin(), LibrariesInRead.end(), fullName) != LibrariesInRead.end()) return;
     // A library that needs the second pass is read again by it.
     const bool secondPass = SecondPassNeeded;
     SecondPassNeeded = false;
@@ -241,6 +249,13 @@ void LoadLibraryText(const std::string& notedFolder, const std::string& fileName
     unit.LibraryPath = libraryPath;
     unit.HelpPath = !helpFile.empty() ? helpFile : (marked ? "$" : "");
   }
+  if (withinRead) {
+    for (int32_t k : includerRoutines) {
+      if (TFuncProcRec* routine = FuncProcAt(k)) routine->CreatedWhileLoading = 1;
+    }
+    LoadingLibraryPath = includerPath;
+  }
+  return true;
 }
 
 }  // namespace
@@ -330,7 +345,8 @@ void LoadRoutineDLL(const std::string& folder, const std::string& fileName) {
 
 namespace {
 
-void LoadLibraryFileAs(const std::string& path, bool quiet, bool withinRead) {
+// False when no library text was read.
+bool LoadLibraryFileAs(const std::string& path, bool quiet, bool withinRead) {
   LoadingLibrary = true;
   const std::string noted = CurrentFolder();
   AddSearchFolder(noted);
@@ -354,8 +370,9 @@ void LoadLibraryFileAs(const std::string& path, bool quiet, bool withinRead) {
   } else if (ext == ".DLF") {
     LoadExternalFunction(noted, fileName, std::string(), 1, nullptr, std::string());
   } else {
-    LoadLibraryText(slash != std::string::npos ? CurrentFolder() : noted, fileName, quiet, withinRead);
+    return LoadLibraryText(slash != std::string::npos ? CurrentFolder() : noted, fileName, quiet, withinRead);
   }
+  return false;
 }
 
 }  // namespace
@@ -365,11 +382,11 @@ void LoadLibraryFile(const std::string& path, bool quiet) { LoadLibraryFileAs(pa
 void IncludeLibraryFile(const std::string& path) {
   // The model's own later $INCLUDE names are relative to its folder, not the library's.
   const std::string kept = CurrentFolder();
-  LoadLibraryFileAs(path, true, true);
+  const bool read = LoadLibraryFileAs(path, true, true);
   std::error_code ec;
   std::filesystem::current_path(kept, ec);
   // The help files of the routines just loaded join the Help menu.
-  BuildLibraryHelpMenu();
+  if (read) BuildLibraryHelpMenu();
 }
 
 void RegisterOutsideFluidProcedure() {

@@ -176,7 +176,8 @@ TEST_F(LibraryIncludeTest, ALibraryIncludesAnotherAndItself) {
   std::ofstream(folder_ / "libs/inner.lib", std::ios::binary)
       << "MODULE Plus(x : y)\r\n  y = x + 1\r\nEND\r\nFUNCTION Inner(x)\r\n  Inner = x + 1\r\nEND\r\n";
   std::ofstream(folder_ / "libs/outer.lib", std::ios::binary)
-      << "$INCLUDE inner.lib\r\n$INCLUDE outer.lib\r\nFUNCTION Twice(x)\r\n  Twice = 2*Inner(x)\r\nEND\r\n";
+      << "FUNCTION First(x)\r\n  First = x\r\nEND\r\n$INCLUDE inner.lib\r\n$INCLUDE outer.lib\r\n"
+         "FUNCTION Twice(x)\r\n  Twice = 2*Inner(First(x))\r\nEND\r\n";
   ASSERT_EQ(Solve("$INCLUDE " + folder_ / "libs/outer.lib" + "\r\ny = Twice(3)\r\nCALL Plus(y : z)\r\n"), 0)
       << GetMessageText(ErrorNumber);
   EXPECT_DOUBLE_EQ(Value("y"), 8);
@@ -184,6 +185,10 @@ TEST_F(LibraryIncludeTest, ALibraryIncludesAnotherAndItself) {
   EXPECT_EQ(Routine("INNER")->LibraryPath, folder_ / "libs/inner.lib");
   EXPECT_EQ(Unit("PLUS")->LibraryPath, folder_ / "libs/inner.lib");
   EXPECT_EQ(Routine("TWICE")->LibraryPath, folder_ / "libs/outer.lib");
+  // A routine the outer library compiled before its includes is still its own.
+  EXPECT_EQ(Routine("FIRST")->LibraryPath, folder_ / "libs/outer.lib");
+  EXPECT_EQ(Routine("FIRST")->HelpPath, "$");
+  EXPECT_EQ(Routine("INNER")->HelpPath, "$");
 }
 
 TEST_F(LibraryIncludeTest, ALibraryThatLeavesAFunctionOpenEndsTheReading) {
