@@ -16,8 +16,8 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "evaluator/Evaluator.h"
-#include "evaluator/ExternalCalls.h"
-#include "properties/janaf/JanafProcedure.h"
+#include "evaluator/externals/ExternalCalls.h"
+#include "evaluator/externals/JanafProcedure.h"
 
 using namespace ombrel;
 

@@ -24,7 +24,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalRoutines.h"
 
 namespace ombrel {
 

@@ -15,7 +15,7 @@
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalRoutines.h"
 #include "platform/PathResolver.h"
 
 namespace ombrel {

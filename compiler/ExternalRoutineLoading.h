@@ -1,6 +1,6 @@
 // Loading of user libraries: library files (equation text compiled in library
 // mode) and the external routines of shared libraries, registered in the
-// lists of evaluator/ExternalRoutines.h. The calling contract with the shared
+// lists of evaluator/externals/ExternalRoutines.h. The calling contract with the shared
 // libraries is written in platform/SharedLibrary.h.
 #pragma once
 

@@ -23,7 +23,7 @@
 #include "core/Preferences.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalRoutines.h"
 
 namespace ombrel {
 

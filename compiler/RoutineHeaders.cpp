@@ -22,7 +22,7 @@
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalRoutines.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {

@@ -16,7 +16,7 @@
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalRoutines.h"
 
 namespace ombrel {
 

@@ -24,7 +24,7 @@
 #include "evaluator/BesselFunctions.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
-#include "evaluator/ExternalCalls.h"
+#include "evaluator/externals/ExternalCalls.h"
 #include "evaluator/ModuleSolves.h"
 #include "evaluator/IntegralTerms.h"
 #include "evaluator/LookupFunctions.h"

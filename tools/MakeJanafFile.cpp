@@ -1,8 +1,8 @@
 // Writes JANAF.DLP: the program part (a shared library exporting JANAF), then
 // one 149-byte record per substance of the coefficient table, then the offset
-// of the first record as the last 4 bytes (layout in properties/janaf/JanafProcedure.h).
+// of the first record as the last 4 bytes (layout in evaluator/externals/JanafProcedure.h).
 //
-// The table is properties/janaf/nasa7.tsv: the NASA seven-coefficient
+// The table is evaluator/externals/nasa7.tsv: the NASA seven-coefficient
 // polynomials of B. J. McBride, S. Gordon, M. A. Reno, "Coefficients for
 // Calculating Thermodynamic and Transport Properties of Individual Species",
 // NASA TM-4513, 1993; one line per species: NAME TMIN TMAX A1..A7 (high) A1..A7 (low).
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/BinaryIO.h"
-#include "properties/janaf/JanafProcedure.h"
+#include "evaluator/externals/JanafProcedure.h"
 
 int main(int argc, char** argv) {
   using namespace ombrel;

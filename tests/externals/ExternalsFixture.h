@@ -13,11 +13,11 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "evaluator/Evaluator.h"
-#include "evaluator/ExternalCalls.h"
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalCalls.h"
+#include "evaluator/externals/ExternalRoutines.h"
 #include "platform/PlatformServices.h"
-#include "properties/janaf/JanafProcedure.h"
-#include "properties/outside/OutsideFluidLibrary.h"
+#include "evaluator/externals/JanafProcedure.h"
+#include "evaluator/externals/OutsideFluidLibrary.h"
 
 namespace ombrel::testing {
 

@@ -15,7 +15,7 @@
 #include "core/ErrorState.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalRoutines.h"
 #include "shell/FatalError.h"
 #include "shell/forms/DlgForm.h"
 #include "support/FakeFrame.h"

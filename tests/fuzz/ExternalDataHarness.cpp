@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "properties/janaf/JanafProcedure.h"
-#include "properties/outside/OutsideFluidLibrary.h"
+#include "evaluator/externals/JanafProcedure.h"
+#include "evaluator/externals/OutsideFluidLibrary.h"
 
 namespace ombrel::fuzz {
 

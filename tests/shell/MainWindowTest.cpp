@@ -19,7 +19,7 @@
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
 #include "equations/SearchDialogs.h"
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalRoutines.h"
 #include "shell/FatalError.h"
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"

@@ -1,4 +1,4 @@
-#include "properties/janaf/JanafProcedure.h"
+#include "evaluator/externals/JanafProcedure.h"
 
 #include <sys/stat.h>
 

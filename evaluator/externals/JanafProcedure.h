@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "evaluator/ExternalRoutines.h"
+#include "evaluator/externals/ExternalRoutines.h"
 
 namespace ombrel {
 

@@ -1,4 +1,4 @@
-#include "properties/outside/OutsideFluidLibrary.h"
+#include "evaluator/externals/OutsideFluidLibrary.h"
 
 #include <algorithm>
 #include <cmath>

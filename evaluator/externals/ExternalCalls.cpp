@@ -1,4 +1,4 @@
-#include "evaluator/ExternalCalls.h"
+#include "evaluator/externals/ExternalCalls.h"
 
 #include <algorithm>
 #include <cmath>
