@@ -320,13 +320,7 @@ void TPreferencesDlg::FixSIEng() {
     PaButton.Visible = MPaButton.Visible = false;
     CFbutton.Caption = "Fahrenheit";
     KRbutton.Caption = "Rankine";
-    if (UnitSettings.PressureUnit == 1 || UnitSettings.PressureUnit == 3) {
-      UnitSettings.PressureUnit = 1;
-      CheckOnly(baratmbutton, kPbutton, PaButton, MPaButton);
-    } else {
-      UnitSettings.PressureUnit = 0;
-      CheckOnly(kPbutton, baratmbutton, PaButton, MPaButton);
-    }
+    PressureClick(UnitSettings.PressureUnit == 1 || UnitSettings.PressureUnit == 3 ? 1 : 0);
   } else {
     kPbutton.Top = Scaled(34, ppi);
     kPbutton.Caption = "kPa";
@@ -374,22 +368,15 @@ void TPreferencesDlg::RadiansbuttonClick() {
   UnitSettings.AngleFactor = 1.0L;
 }
 
-void TPreferencesDlg::kPbuttonClick() {
-  CheckOnly(kPbutton, baratmbutton, PaButton, MPaButton);
-  UnitSettings.PressureUnit = 0;
+void TPreferencesDlg::PressureClick(uint8_t unit) {
+  TButtonRec* buttons[] = {&kPbutton, &baratmbutton, &PaButton, &MPaButton};
+  for (uint8_t i = 0; i < 4; ++i) buttons[i]->Checked = i == unit;
+  UnitSettings.PressureUnit = unit;
 }
-void TPreferencesDlg::baratmbuttonClick() {
-  CheckOnly(baratmbutton, kPbutton, PaButton, MPaButton);
-  UnitSettings.PressureUnit = 1;
-}
-void TPreferencesDlg::PaButtonClick() {
-  CheckOnly(PaButton, kPbutton, baratmbutton, MPaButton);
-  UnitSettings.PressureUnit = 2;
-}
-void TPreferencesDlg::MPaButtonClick() {
-  CheckOnly(MPaButton, kPbutton, baratmbutton, PaButton);
-  UnitSettings.PressureUnit = 3;
-}
+void TPreferencesDlg::kPbuttonClick() { PressureClick(0); }
+void TPreferencesDlg::baratmbuttonClick() { PressureClick(1); }
+void TPreferencesDlg::PaButtonClick() { PressureClick(2); }
+void TPreferencesDlg::MPaButtonClick() { PressureClick(3); }
 void TPreferencesDlg::MassButtonClick() { CheckOnly(MassButton, MolarButton); UnitSettings.MolarBasis = 0; }
 void TPreferencesDlg::MolarButtonClick() { CheckOnly(MolarButton, MassButton); UnitSettings.MolarBasis = 1; }
 
@@ -480,27 +467,19 @@ void TPreferencesDlg::Refuse(TEditRec& edit, const char* name, int32_t page) {
   ModalResult = mrNone;
 }
 
-bool TPreferencesDlg::PWidthExit(const std::string& next) {
+bool TPreferencesDlg::LengthExit(TEditRec& edit, TSpinButtonRec& spin, const char* name, const std::string& next) {
   if (ExitCancels(next)) return true;
   int32_t v = 0;
-  if (!LengthPixels(PWidth.Text, v)) {
-    Refuse(PWidth, "PWidth", -1);
+  if (!LengthPixels(edit.Text, v)) {
+    Refuse(edit, name, -1);
     return false;
   }
-  SpinWidth.Tag = v;
+  spin.Tag = v;
   return true;
 }
 
-bool TPreferencesDlg::PHeightExit(const std::string& next) {
-  if (ExitCancels(next)) return true;
-  int32_t v = 0;
-  if (!LengthPixels(PHeight.Text, v)) {
-    Refuse(PHeight, "PHeight", -1);
-    return false;
-  }
-  SpinHeight.Tag = v;
-  return true;
-}
+bool TPreferencesDlg::PWidthExit(const std::string& next) { return LengthExit(PWidth, SpinWidth, "PWidth", next); }
+bool TPreferencesDlg::PHeightExit(const std::string& next) { return LengthExit(PHeight, SpinHeight, "PHeight", next); }
 
 bool TPreferencesDlg::PlotFontSizeExit(const std::string& next) {
   if (ExitCancels(next)) return true;
@@ -723,12 +702,11 @@ TModalResult TPreferencesDlg::OKBtnClick(bool fromButton) {
   for (int32_t slot : {cwParametric, cwLookup, cwIntegral}) {
     if (frame && frame->Exists(slot) && links.setTableFont) links.setTableFont(slot);
   }
-  if (frame && frame->Exists(cwArrays)) {
-    if (!p.UseArraysWindow) {
-      frame->Release(cwArrays);
-    } else if (links.setTableFont) {
-      links.setTableFont(cwArrays);
-    }
+  if (!p.UseArraysWindow) {
+    if (frame && frame->Exists(cwArrays)) frame->Release(cwArrays);
+    if (TableOfKindExists(tkArrays) && TableStore()) TableStore()->CloseArraysTable();
+  } else if (frame && frame->Exists(cwArrays) && links.setTableFont) {
+    links.setTableFont(cwArrays);
   }
   if (links.invalidateWindow) {
     links.invalidateWindow(cwPlot);
@@ -789,7 +767,11 @@ TModalResult TPreferencesDlg::StoreClick() {
   if (OKBtnClick(false) != mrOK) return ModalResult;
   DefaultPreferences = Preferences;
   DefaultUnitSettings = UnitSettings;
-  if (!WritePreferences(save.FileName)) return ModalResult = mrNone;
+  // The file keeps the default criteria; the working ones just typed stay in force.
+  const TStopCriteriaRec working = StopCriteria;
+  const bool written = WritePreferences(save.FileName);
+  StopCriteria = working;
+  if (!written) return ModalResult = mrNone;
   PreferencesFileName = save.FileName;
   if (const std::string folder = ModelFolder(save.FileName); !folder.empty()) AddSearchFolder(folder);
   return ModalResult = mrOK;

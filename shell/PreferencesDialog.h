@@ -226,8 +226,12 @@ class TPreferencesDlg {
   };
 
   void CheckPressureButton(uint8_t unit);
+  // Checks the button of a pressure unit alone and sets the unit.
+  void PressureClick(uint8_t unit);
   void Refuse(TEditRec& edit, const char* name, int32_t page);
   bool ExitCancels(const std::string& next);
+  // A plot length left for `next`: its pixels into the spin button's tag.
+  bool LengthExit(TEditRec& edit, TSpinButtonRec& spin, const char* name, const std::string& next);
   void ParseTabStops();
   void ApplySumRow();
   void TakeDefaultFolder();

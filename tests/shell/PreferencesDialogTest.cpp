@@ -496,6 +496,7 @@ TEST_F(PreferencesDialogTest, StoreWritesWhatLoadReadsBack) {
   EXPECT_EQ(HeadlessFileDialogs().shown[1].Title, "Store KUV Preferences");
   EXPECT_EQ(PreferencesFileName, file);
   ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(StopCriteria.MaxIterations, 300) << "the criteria typed stay in force";
 
   Preferences = DefaultPreferences = TPreferencesRec();
   UnitSettings = DefaultUnitSettings = TUnitSettingsRec();
