@@ -15,6 +15,7 @@
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
+#include "results/SolutionWindow.h"
 #include "results/forms/ResultForms.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
@@ -23,7 +24,10 @@
 #include "shell/FatalError.h"
 #include "shell/RunningCopies.h"
 #include "shell/forms/FileDialogs.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/forms/GForm.h"
 #include "shell/forms/MainForm.h"
+#include "shell/forms/PreferencesDlg.h"
 #include "shell/forms/WarnMultCopy.h"
 
 namespace ombrel {
@@ -40,6 +44,7 @@ bool TProgramApplication::notify(QObject* receiver, QEvent* event) {
 TProgramWindows::TProgramWindows() = default;
 
 TProgramWindows::~TProgramWindows() {
+  PreferencesDialogLinks = TPreferencesDialogLinks();
   // The child windows belong to the frame's area and go with it.
   equations_ = nullptr;
   frame_.reset();
@@ -147,6 +152,7 @@ void TProgramWindows::CreateChildWindows() {
     }
     eq->ShowHoverHint(hint);
   };
+  LinkPreferencesDialog();
   frame_->fitEquationsWindow = [eq] {
     QWidget* client = eq->widget();
     const int line = eq->Editor->fontMetrics().lineSpacing();
@@ -154,6 +160,28 @@ void TProgramWindows::CreateChildWindows() {
     // Cut, never grown: whole lines and the 8 pixels within the height it had.
     const int height = std::max(client->height() - 8, line) / line * line + 8;
     eq->resize(eq->width(), eq->height() - client->height() + height);
+  };
+}
+
+void TProgramWindows::LinkPreferencesDialog() {
+  static TKUV_DForm* frame = nullptr;
+  static TEquationForm* equations = nullptr;
+  frame = frame_.get();
+  equations = equations_;
+  TPreferencesDialogLinks& links = PreferencesDialogLinks;
+  links.showModal = [](TPreferencesDlg& dialog) { return TPreferencesDlgForm::Run(dialog, frame); };
+  links.resetResultDisplays = [] {
+    if (TSolutionWindow* solution = SolutionWindow()) solution->ResetDisplay();
+    if (TGForm* residuals = frame ? frame->ChildWindow(cwResiduals) : nullptr) residuals->update();
+  };
+  links.invalidateWindow = [](int32_t slot) {
+    TGForm* form = frame ? frame->ChildWindow(slot) : nullptr;
+    if (!form) return;
+    form->update();
+    if (QWidget* content = form->widget()) content->update();
+  };
+  links.setEquationsFontInfo = [] {
+    if (equations) equations->SetFontInfo();
   };
 }
 

@@ -45,6 +45,8 @@ class TProgramWindows : public TStartupView {
   TEquationForm* Equations() { return equations_; }
 
  private:
+  // The Preferences dialog on screen, and what its OK redraws.
+  void LinkPreferencesDialog();
   std::unique_ptr<TKUV_DForm> frame_;
   TEquationForm* equations_ = nullptr;
   TFindDialog* find_ = nullptr;

@@ -1,10 +1,12 @@
 // F2 on the screen: the time from the key press in the main window to the
 // Solution window's link being told the caption, on a 12,000-equation model in
-// the Equations window (offscreen); and one keystroke typed into that model.
+// the Equations window (offscreen); one keystroke typed into that model; the
+// Preferences dialog opened and closed, and the compile after its OK.
 // The model is put into the editor before each run with nothing compiled.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdlib>
@@ -21,7 +23,9 @@
 #include "equations/forms/OwnerDrawMemo.h"
 #include "results/forms/ResidualForm.h"
 #include "results/forms/ResultView.h"
+#include "shell/PreferencesDialog.h"
 #include "shell/forms/MainForm.h"
+#include "shell/forms/PreferencesDlg.h"
 
 using namespace ombrel;
 
@@ -127,5 +131,42 @@ void BM_ResidualsFirstLayout(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ResidualsFirstLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Preferences dialog on the screen (offscreen): made, filled, shown and
+// closed by OK with nothing changed; the recompile of the commands left out.
+void BM_PreferencesOpenAndOk(benchmark::State& state) {
+  TScreen& s = Screen();
+  for (auto _ : state) {
+    TPreferencesDlg dialog;
+    dialog.FormCreate();
+    TPreferencesDlgForm form(dialog, s.windows->Frame());
+    form.show();
+    form.OKBtn->click();
+    if (form.isVisible()) state.SkipWithError("OK did not close the dialog");
+    dialog.FormDestroy();
+  }
+}
+BENCHMARK(BM_PreferencesOpenAndOk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Unit System, OK at once, on the solved 12,000-equation chain: the dialog's
+// OK and the compile that follows it.
+void BM_UnitSystemOkRecompile(benchmark::State& state) {
+  TScreen& s = Screen();
+  s.windows->Equations()->Editor->SetText(ChainModel(12000));
+  ClearCompiledEquations();
+  CompiledCurrent = false;
+  QTest::keyClick(s.windows->Frame(), Qt::Key_F2);
+  const auto saved = PreferencesDialogLinks.showModal;
+  PreferencesDialogLinks.showModal = [](TPreferencesDlg& d) {
+    d.FormActivate();
+    return d.OKBtnClick();
+  };
+  for (auto _ : state) {
+    s.main.UnitSystem1Click();
+    if (ErrorNumber != 0) state.SkipWithError("the model did not compile");
+  }
+  PreferencesDialogLinks.showModal = saved;
+}
+BENCHMARK(BM_UnitSystemOkRecompile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

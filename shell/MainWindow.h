@@ -127,6 +127,13 @@ class TKUV_D {
   void Solution1Click();
   void Residuals1Click();
 
+  // Options: the Preferences dialog on its Unit System, Stop Crit and Options pages.
+  void UnitSystem1Click();
+  void StopCriteria1Click();
+  void Preferences1Click();
+  // Appends the UNITS line of the unit settings to the macro lines.
+  void RecordUnitsMacroLine();
+
   // Help.
   void HelpIndex1Click() { ShowHelp(0); }
   void KUVManual1Click();
@@ -147,6 +154,8 @@ class TKUV_D {
   void CloseResultWindows();
   void ShowSolution();
   void ShowWindow(int32_t slot, const char* macroLine);
+  // The dialog on page `tab`; true after OK, the model then compiled again.
+  bool RunPreferencesDialog(int32_t tab);
 
   TMainFrameView* view_ = nullptr;
 };

@@ -74,12 +74,12 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("UnitConversionInfo1", "Unit &Conversion Info", ""),
       Item("Constants1", "C&onstants", ""),
       Separator("N41"),
-      Item("UnitSystem1", "&Unit System", "", 37),
-      Item("StopCriteria1", "&Stop Criteria", "", 38),
+      Item("UnitSystem1", "&Unit System", "", 37, kBuilt),
+      Item("StopCriteria1", "&Stop Criteria", "", 38, kBuilt),
       Item("DefaultInfo1", "&Default Info", "", 39),
       Separator("N42"),
       Item("ShowDiagramToolBar1", "Show Diagram &Tool Bar", "", 197),
-      Item("Preferences1", "&Preferences", "", 41),
+      Item("Preferences1", "&Preferences", "", 41, kBuilt),
   }));
   tree.push_back(Menu("Calculate1", "&Calculate", 42, {
       Item("CheckFormat1", "&Check/Format", "Ctrl+K", 43, kBuilt),

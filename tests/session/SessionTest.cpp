@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QScreen>
 #include <QTimer>
 
@@ -30,6 +32,9 @@
 #include "results/forms/ResultView.h"
 #include "results/forms/SolutionForm.h"
 #include "shell/ModelFileRules.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/forms/PreferencesDlg.h"
+#include "core/UnitSettings.h"
 #include "shell/SaveDialog.h"
 #include "shell/forms/FileDialogs.h"
 #include "support/FakeFrame.h"
@@ -248,6 +253,39 @@ TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
   });
   EXPECT_FALSE(purge.Execute());
   InstallFileDialogs(nullptr);
+}
+
+// The Preferences dialog from the Options menu, photographed on the Unit
+// System page in SI and in English and on the Equations and Plots pages.
+TEST_F(SessionTest, ThePreferencesDialogOnScreen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  UnitSettings.UnitSystem = 0;
+  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  std::vector<QString> saved;
+  QTimer::singleShot(300, [this, &saved] {
+    auto* form = dynamic_cast<TPreferencesDlgForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    auto shoot = [this, form, &saved](const char* name) {
+      QTest::qWait(150);
+      const QRect r = form->frameGeometry();
+      const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/prefs-" + name + ".png";
+      if (frame()->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file, "PNG")) saved.push_back(file);
+    };
+    shoot("units-si");
+    form->findChild<QRadioButton*>("EngButton")->click();
+    shoot("units-english");
+    form->findChild<QRadioButton*>("SIbutton")->click();
+    form->TabSet->setCurrentIndex(ppEquations);
+    shoot("equations");
+    form->TabSet->setCurrentIndex(ppPlots);
+    shoot("plots");
+    form->reject();
+  });
+  frame()->Action("UnitSystem1")->trigger();
+  EXPECT_EQ(saved.size(), 4u);
+  EXPECT_EQ(UnitSettings.UnitSystem, 0) << "Cancel put the unit system back";
 }
 
 }  // namespace
