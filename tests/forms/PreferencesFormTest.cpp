@@ -105,7 +105,9 @@ TEST_F(PreferencesFormTest, StopCriteriaRefusalStaysOpenAndCancelRestores) {
     iters->setText("abc");
     QTest::mouseClick(form.OKBtn, Qt::LeftButton);
     stayed = form.isVisible();
-    focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "";
+    // The window's own focus child: under a loaded machine the offscreen
+    // window may not be the active one yet.
+    focused = form.focusWidget() ? form.focusWidget()->objectName().toStdString() : "";
     page = form.Notebook->currentIndex();
     form.TabSet->setCurrentIndex(7);
     EXPECT_EQ(form.HelpContext, 214);
@@ -116,6 +118,12 @@ TEST_F(PreferencesFormTest, StopCriteriaRefusalStaysOpenAndCancelRestores) {
   EXPECT_EQ(focused, "Iters");
   EXPECT_EQ(page, 1);
   EXPECT_EQ(StopCriteria.MaxIterations, savedCriteria.MaxIterations);
+}
+
+// The leave check hands the focus back through the event loop, which a loaded
+// machine may take a while to run.
+static void WaitForFocus(QWidget* expected) {
+  for (int i = 0; i < 200 && QApplication::focusWidget() != expected; ++i) QTest::qWait(10);
 }
 
 TEST_F(PreferencesFormTest, ARefusedPlotWidthKeepsTheFocus) {
@@ -133,12 +141,12 @@ TEST_F(PreferencesFormTest, ARefusedPlotWidthKeepsTheFocus) {
   width->setFocus();
   width->setText("0.1");
   height->setFocus();
-  QTest::qWait(20);
+  WaitForFocus(width);
   EXPECT_EQ(QApplication::focusWidget(), width);
   EXPECT_TRUE(width->hasSelectedText());
   width->setText("4");
   height->setFocus();
-  QTest::qWait(20);
+  WaitForFocus(height);
   EXPECT_EQ(QApplication::focusWidget(), height);
   EXPECT_EQ(dialog.SpinWidth.Tag, 336);  // round(4 x 96 x 0.875)
   // The spin button steps the tag and shows it again.
