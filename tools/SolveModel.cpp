@@ -7,9 +7,9 @@
 // error; warnings alone leave the exit status at 0.
 // With --units, a solved model's units check follows the solution:
 // LINE<TAB>STATUS<TAB>TEXT for each equation whose status is neither 0 nor 354.
-// With --save FILE (or --save=FILE), the solved model is then saved to FILE in the form of its
-// extension (".KUV" binary model, ".LIB" library, any other plain text); a
-// save that fails gives exit status 2.
+// With --save FILE (or --save=FILE), the solved model is then saved to FILE in the form its
+// name selects (ModelFileForm: ".KUV" binary model, ".LIB" library, any other
+// plain text); a save that fails gives exit status 2.
 // Usage: solve [--units] [--save FILE] <model file>
 // Every model file the program opens (binary model, library, text) is read
 // as Open reads it.
