@@ -51,7 +51,7 @@ bool UnitSystemCondition(const std::string& text, size_t at, bool& result) {
     if (word != UnitSystemWords[k]) continue;
     // Pa, MPa and kJ are units of the SI system only.
     const bool siOnly = k >= 15;
-    result = UnitSystemMatches(static_cast<int32_t>(k)) && (!siOnly || UnitSettings.UnitSystem != 1);
+    result = UnitSystemMatches(static_cast<int32_t>(k)) && (!siOnly || !EnglishUnits(UnitSettings));
     return true;
   }
   return false;

@@ -94,7 +94,7 @@ void UnitsDirective(const TDirective& d) {
     const size_t blank = rest.find(' ');
     const std::string word = rest.substr(0, blank);
     rest = blank == std::string::npos ? std::string() : TrimLeft(rest.substr(blank + 1));
-    const bool si = u.UnitSystem != 1;
+    const bool si = !EnglishUnits(u);
     if (word == "SI") u.UnitSystem = 0;
     else if (word == "ENG") u.UnitSystem = 1;
     else if (word == "MASS") u.MolarBasis = 0;
@@ -131,7 +131,7 @@ void TabStopsDirective(const TDirective& d) {
   std::array<Extended, kTabStopCount> values{};
   int32_t count = 0;
   // The unit starts as the inch in SI and as the centimetre in English units.
-  bool inches = UnitSettings.UnitSystem != 1;
+  bool inches = !EnglishUnits(UnitSettings);
   std::string rest = d.Argument();
   while (!rest.empty()) {
     const size_t end = rest.find_first_of(std::string(" ") + ArgumentSeparator);

@@ -88,7 +88,7 @@ TLocalVariableRec* LocalNumbered(int32_t number) {
 
 const std::string* ConstantUnits(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(ConstantsList.size())) return nullptr;
-  return &ConstantsList[static_cast<size_t>(index)].Units[UnitSettings.UnitSystem == 1 ? 1 : 0];
+  return &ConstantsList[static_cast<size_t>(index)].Units[EnglishUnits(UnitSettings) ? 1 : 0];
 }
 
 bool CodeIs(const std::vector<int32_t>& code, std::initializer_list<int32_t> shape) {

@@ -17,6 +17,7 @@
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
 #include "evaluator/externals/ExternalRoutines.h"
+#include "platform/PathResolver.h"
 
 namespace ombrel {
 
@@ -116,6 +117,13 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec);
 }
 
+// Whether the file of a line "path Y" or "path N" is still there.
+bool ListedFileExists(const std::string& text) {
+  if (text.size() < 3 || text[text.size() - 2] != ' ') return false;
+  const std::optional<std::string> file = ResolveWindowsPath(text.substr(0, text.size() - 2), "/");
+  return file && IsOrdinaryFile(*file);
+}
+
 bool RoutinesLoadedFrom(const std::string& path) {
   for (const auto& rec : ExternalFunctions) {
     if (SameFile(rec->DLLPath, path)) return true;
@@ -175,6 +183,12 @@ void ReadExternals() {
   if (PreferenceFolders.size() > 1 && IsFolderPath(PreferenceFolders[1])) ScanUserLibFolder(PreferenceFolders[1]);
   ActiveScan = nullptr;
   if (!LibraryManagerActive) return;
+  // A file confirmed for an $INCLUDE lies outside the scanned folders: its
+  // line stays while the file does. Dropping it lost the confirmation at every
+  // start, and an unattended run could never load the file.
+  for (TLibraryManagerLine& line : scan.list.Lines) {
+    if (!line.Seen && ListedFileExists(line.Text)) line.Seen = true;
+  }
   scan.list.DropUnseen();
   if (!WriteLibraryManager(managerPath, scan.list)) {
     const std::filesystem::path folder = std::filesystem::path(managerPath).parent_path();

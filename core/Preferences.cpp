@@ -217,6 +217,7 @@ std::string SettingText(Extended v) {
   return text;
 }
 std::string SettingText(int16_t v) { return std::to_string(v); }
+std::string SettingText(int32_t v) { return std::to_string(v); }
 
 template <class T>
 void KeepWithin(T& value, bool inRange, T initial, const char* name, const std::string& fileName) {
@@ -246,14 +247,30 @@ void CheckStoredSettings(TUnitSettingsRec& units, TStopCriteriaRec& criteria, TP
              "Relative Residuals", fileName);
   KeepWithin(criteria.ChangeInVariables, std::isfinite(criteria.ChangeInVariables), stop.ChangeInVariables,
              "Change in Variables", fileName);
+  // A limit below one stopped every solve at once (message 23), and a save wrote it back.
+  KeepWithin(criteria.MaxIterations, criteria.MaxIterations >= 1, stop.MaxIterations, "No. of Iterations", fileName);
+  KeepWithin(criteria.MaxElapsedSeconds, criteria.MaxElapsedSeconds >= 1, stop.MaxElapsedSeconds,
+             "Elapsed Time (sec)", fileName);
+
+  // Each unit byte holds one of the values its page offers (a temperature byte
+  // of 2 read as neither scale turned 419 kJ/kg of water into -590).
+  const TUnitSettingsRec initialUnits;
+  KeepWithin(units.UnitSystem, units.UnitSystem <= 1, initialUnits.UnitSystem, "Unit System", fileName);
+  KeepWithin(units.MolarBasis, units.MolarBasis <= 1, initialUnits.MolarBasis, "Specific Properties", fileName);
+  KeepWithin(units.AbsoluteTemperature, units.AbsoluteTemperature <= 1, initialUnits.AbsoluteTemperature,
+             "Temperature Units", fileName);
+  KeepWithin(units.PressureUnit, units.PressureUnit <= (EnglishUnits(units) ? 1 : 3), initialUnits.PressureUnit,
+             "Pressure Units", fileName);
+  KeepWithin(units.EnergyKJ, units.EnergyKJ <= 1, initialUnits.EnergyKJ, "Energy Units", fileName);
+  KeepWithin(units.AngleRadians, units.AngleRadians <= 1, initialUnits.AngleRadians, "Trig Functions", fileName);
 
   // The Unit System page sets the factor with the angle unit: 1 for radians,
   // the degree factor otherwise (the defaults reader's full-precision one too).
   const Extended angle = units.AngleFactor;
-  const bool angleFits = units.AngleRadians == 1
+  const bool angleFits = RadianAngles(units)
                              ? angle == 1
                              : angle == kDegreesAngleFactor || angle == kDefaultsDegreesAngleFactor;
-  KeepWithin(units.AngleFactor, angleFits, units.AngleRadians == 1 ? Extended{1} : kDegreesAngleFactor,
+  KeepWithin(units.AngleFactor, angleFits, RadianAngles(units) ? Extended{1} : kDegreesAngleFactor,
              "Trig Functions", fileName);
 
   const TPreferencesRec initial;

@@ -198,7 +198,7 @@ bool WritePreferences(const std::string& path) {
 }
 
 void ChooseDefaultUnitsFile(const std::string& folder) {
-  const char* name = UnitSettings.UnitSystem == 1 ? "Eng_DefaultUnits.unt" : "SI_DefaultUnits.unt";
+  const char* name = EnglishUnits(UnitSettings) ? "Eng_DefaultUnits.unt" : "SI_DefaultUnits.unt";
   std::optional<std::string> existing = ResolveWindowsPath(name, folder);
   if (existing && IsOrdinaryFile(*existing)) {
     DefaultUnitsFile = *existing;

@@ -21,12 +21,11 @@ constexpr Extended kAbsoluteZeroF = 459.67L;
 constexpr Extended kCelsiusOffset = 273.15L;
 constexpr Extended kPsiaPerKPa = 6.894758L;
 
-bool English(const TUnitSettingsRec& s) { return s.UnitSystem == 1; }
-bool Molar(const TUnitSettingsRec& s) { return s.MolarBasis == 1; }
-bool Joules(const TUnitSettingsRec& s) { return s.EnergyKJ == 0; }
-// Temperature scales other than 0 and 1 convert nothing.
-bool Relative(const TUnitSettingsRec& s) { return s.AbsoluteTemperature == 0; }
-bool Absolute(const TUnitSettingsRec& s) { return s.AbsoluteTemperature == 1; }
+bool English(const TUnitSettingsRec& s) { return EnglishUnits(s); }
+bool Molar(const TUnitSettingsRec& s) { return MolarUnits(s); }
+bool Joules(const TUnitSettingsRec& s) { return !KilojouleUnits(s); }
+bool Relative(const TUnitSettingsRec& s) { return !AbsoluteTemperatures(s); }
+bool Absolute(const TUnitSettingsRec& s) { return AbsoluteTemperatures(s); }
 
 bool IsTemperatureKind(int64_t kind) { return kind == 1 || kind == 11 || kind == 12; }
 
@@ -57,7 +56,7 @@ void SetAngleUnit(TUnitSettingsRec& settings, uint8_t angleRadians) {
 }
 
 void ApplyDefaultsAngleFactor(TUnitSettingsRec& settings) {
-  settings.AngleFactor = settings.AngleRadians == 1 ? 1.0L : kDefaultsDegreesAngleFactor;
+  settings.AngleFactor = RadianAngles(settings) ? 1.0L : kDefaultsDegreesAngleFactor;
 }
 
 void UnitSettingsToBytes(const TUnitSettingsRec& s, uint8_t out[kUnitSettingsSize]) {
@@ -113,12 +112,12 @@ void ConvertToSI(int32_t kind, Extended& v) {
   switch (kind) {
     case qkPressure:
       if (eng) {
-        v = s.PressureUnit == 1 ? v * 101.325L : v * kPsiaPerKPa;
-      } else if (s.PressureUnit == 1) {
+        v = PressureChoice(s) == 1 ? v * 101.325L : v * kPsiaPerKPa;
+      } else if (PressureChoice(s) == 1) {
         v = v * 100;
-      } else if (s.PressureUnit == 2) {
+      } else if (PressureChoice(s) == 2) {
         v = v / 1000;
-      } else if (s.PressureUnit == 3) {
+      } else if (PressureChoice(s) == 3) {
         v = v * 1000;
       }
       break;
@@ -164,12 +163,12 @@ void ConvertFromSI(int32_t kind, Extended& v) {
   switch (kind) {
     case qkPressure:
       if (eng) {
-        v = s.PressureUnit == 1 ? v / 101.325L : v / kPsiaPerKPa;
-      } else if (s.PressureUnit == 2) {
+        v = PressureChoice(s) == 1 ? v / 101.325L : v / kPsiaPerKPa;
+      } else if (PressureChoice(s) == 2) {
         v = v * 1000;
-      } else if (s.PressureUnit == 1) {
+      } else if (PressureChoice(s) == 1) {
         v = v / 100;
-      } else if (s.PressureUnit == 3) {
+      } else if (PressureChoice(s) == 3) {
         v = v / 1000;
       }
       break;
@@ -220,24 +219,22 @@ void ConvertToEnglish(int32_t kind, Extended& v, Extended molarMass) {
         else if (eng && Relative(s)) v = v + kAbsoluteZeroF;
         if (v < 0) RaiseError(kErrNegativeTemperature);
       } else {
-        if (Relative(s) || Absolute(s)) {
-          Extended a = eng ? 1.0L : 1.8L;
-          Extended b = Absolute(s) ? -kAbsoluteZeroF : (eng ? 0.0L : 32.0L);
-          v = v * a + b;
-        }
+        Extended a = eng ? 1.0L : 1.8L;
+        Extended b = Absolute(s) ? -kAbsoluteZeroF : (eng ? 0.0L : 32.0L);
+        v = v * a + b;
         if (v < -kAbsoluteZeroF) RaiseError(kErrNegativeTemperature);
       }
       break;
     case qkPressure:
       if (!eng) {
-        switch (s.PressureUnit) {
+        switch (PressureChoice(s)) {
           case 0: v = v / kPsiaPerKPa; break;
           case 1: v = v * 100 / kPsiaPerKPa; break;
           case 2: v = v / 1000 / kPsiaPerKPa; break;
           case 3: v = v * 1000 / kPsiaPerKPa; break;
           default: break;
         }
-      } else if (s.PressureUnit == 1) {
+      } else if (PressureChoice(s) == 1) {
         v = v * 14.697L;
       }
       if (v < 0) RaiseError(kErrNegativePressure);
@@ -266,7 +263,7 @@ void ConvertFromEnglish(int32_t kind, Extended& v, Extended molarMass) {
         else if (!eng && Relative(s)) v = v / 1.8L - kCelsiusOffset;
         else if (eng && Relative(s)) v = v - kAbsoluteZeroF;
       } else if (!eng) {
-        if (Relative(s) || Absolute(s)) v = (v - 32) / 1.8L;
+        v = (v - 32) / 1.8L;
         if (Absolute(s)) v = v + kCelsiusOffset;
       } else if (Absolute(s)) {
         v = v + kAbsoluteZeroF;
@@ -274,14 +271,14 @@ void ConvertFromEnglish(int32_t kind, Extended& v, Extended molarMass) {
       break;
     case qkPressure:
       if (!eng) {
-        switch (s.PressureUnit) {
+        switch (PressureChoice(s)) {
           case 0: v = v * kPsiaPerKPa; break;
           case 1: v = v * kPsiaPerKPa / 100; break;
           case 2: v = v * kPsiaPerKPa * 1000; break;
           case 3: v = v * kPsiaPerKPa / 1000; break;
           default: break;
         }
-      } else if (s.PressureUnit == 1) {
+      } else if (PressureChoice(s) == 1) {
         v = v / 14.697L;
       }
       break;
@@ -321,10 +318,10 @@ void UnitLabel(int32_t kind, std::string& text) {
   switch (kind) {
     case qkPressure:
       if (eng) {
-        text = s.PressureUnit == 0 ? "psia" : "atm";
+        text = PressureChoice(s) == 0 ? "psia" : "atm";
       } else {
         static const char* const kSIPressure[] = {"kPa", "bar", "Pa", "MPa"};
-        if (s.PressureUnit <= 3) text = kSIPressure[s.PressureUnit];
+        text = kSIPressure[PressureChoice(s)];
       }
       break;
     case qkEnthalpy:

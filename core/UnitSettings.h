@@ -22,7 +22,7 @@ inline constexpr Extended kDefaultsDegreesAngleFactor = 0.0174532925199433L;
 // 32 bytes as stored: six bytes, the angle factor (extended at byte 6) and 16
 // reserved bytes that files carry unchanged.
 struct TUnitSettingsRec {
-  uint8_t UnitSystem = 0;           // 0 SI, 1 English (any other value: SI)
+  uint8_t UnitSystem = 0;           // 0 SI, 1 English
   uint8_t MolarBasis = 0;           // 0 mass, 1 molar
   uint8_t AbsoluteTemperature = 0;  // 0 C or F, 1 K or R
   uint8_t PressureUnit = 0;         // SI 0 kPa, 1 bar, 2 Pa, 3 MPa; English 0 psia, 1 atm
@@ -33,6 +33,21 @@ struct TUnitSettingsRec {
 };
 
 constexpr size_t kUnitSettingsSize = 32;
+
+// What each byte means, told here once and asked only here. The readers keep
+// every byte among its listed values (CheckStoredSettings); another value
+// means the first choice, the same to every routine that asks.
+inline bool EnglishUnits(const TUnitSettingsRec& s) { return s.UnitSystem == 1; }
+inline bool MolarUnits(const TUnitSettingsRec& s) { return s.MolarBasis == 1; }
+inline bool AbsoluteTemperatures(const TUnitSettingsRec& s) { return s.AbsoluteTemperature == 1; }
+inline bool RadianAngles(const TUnitSettingsRec& s) { return s.AngleRadians == 1; }
+// J or kJ in SI; English energy is always Btu.
+inline bool KilojouleUnits(const TUnitSettingsRec& s) { return s.EnergyKJ == 1; }
+// The pressure unit: SI 0 kPa, 1 bar, 2 Pa, 3 MPa; English 0 psia, 1 atm.
+inline uint8_t PressureChoice(const TUnitSettingsRec& s) {
+  if (EnglishUnits(s)) return s.PressureUnit == 1 ? 1 : 0;
+  return s.PressureUnit <= 3 ? s.PressureUnit : 0;
+}
 
 // The working settings of the open model and the stored default.
 extern TUnitSettingsRec UnitSettings;

@@ -94,7 +94,7 @@ bool HasComplexForm(int32_t opcode) {
   return (opcode >= opExp && opcode <= opAbs) || opcode == opArcSin || (opcode >= opSinh && opcode <= opTanh);
 }
 
-bool DegreeMode() { return UnitSettings.AngleRadians == 0; }
+bool DegreeMode() { return !RadianAngles(UnitSettings); }
 // The real part of a trigonometric argument given in degrees.
 TComplex InRadians(TComplex z) { return DegreeMode() ? TComplex{z.re * kPiRounded / 180, z.im} : z; }
 

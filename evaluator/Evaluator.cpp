@@ -393,7 +393,7 @@ void RunWords(TEvalFrame& f, bool oneWord = false) {
       case tgBuiltinConstant: {
         if (!TakeOperandWord(f, code, count, operand)) break;
         Extended value = 0;
-        const int32_t system = UnitSettings.UnitSystem == 1 ? 1 : 0;
+        const int32_t system = EnglishUnits(UnitSettings) ? 1 : 0;
         if (!EvaluatorLinks.builtinConstant || !EvaluatorLinks.builtinConstant(operand, system, value)) {
           RaiseError(kErrMissingOperator);
         } else if (HasRoom(f)) {

@@ -399,25 +399,25 @@ void ThreeArguments(TEvalFrame& f) {
 
 bool UnitSystemMatches(int32_t code) {
   const TUnitSettingsRec& u = UnitSettings;
-  const bool english = u.UnitSystem == 1, si = !english;
+  const bool english = EnglishUnits(u), si = !english;
   switch (code) {
     case 1: return si;
     case 2: return english;
-    case 3: return u.MolarBasis == 0;
-    case 4: return u.MolarBasis == 1;
-    case 5: return u.AngleRadians == 0;
-    case 6: return u.AngleRadians == 1;
-    case 7: return si && u.PressureUnit == 0;
-    case 8: return si && u.PressureUnit == 1;
-    case 9: return english && u.PressureUnit == 0;
-    case 10: return english && u.PressureUnit == 1;
-    case 11: return si && u.AbsoluteTemperature == 0;
-    case 12: return si && u.AbsoluteTemperature == 1;
-    case 13: return english && u.AbsoluteTemperature == 0;
-    case 14: return english && u.AbsoluteTemperature == 1;
-    case 15: return u.PressureUnit == 2;
-    case 16: return u.PressureUnit == 3;
-    case 17: return u.EnergyKJ == 1;
+    case 3: return !MolarUnits(u);
+    case 4: return MolarUnits(u);
+    case 5: return !RadianAngles(u);
+    case 6: return RadianAngles(u);
+    case 7: return si && PressureChoice(u) == 0;
+    case 8: return si && PressureChoice(u) == 1;
+    case 9: return english && PressureChoice(u) == 0;
+    case 10: return english && PressureChoice(u) == 1;
+    case 11: return si && !AbsoluteTemperatures(u);
+    case 12: return si && AbsoluteTemperatures(u);
+    case 13: return english && !AbsoluteTemperatures(u);
+    case 14: return english && AbsoluteTemperatures(u);
+    case 15: return PressureChoice(u) == 2;
+    case 16: return PressureChoice(u) == 3;
+    case 17: return KilojouleUnits(u);
     default: return false;
   }
 }

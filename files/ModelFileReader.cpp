@@ -245,9 +245,9 @@ TReadOutcome TModelReader::ReadBinarySections() {
 
 TReadOutcome TModelReader::Read(const std::string* given) {
   const std::filesystem::path path(fileName_);
-  const std::string ext = UpperCase(TrimRight(path.extension().string())).substr(0, 5);
-  if (ext == ".DLF" || ext == ".DLP" || ext == ".FDL") return TReadOutcome::Refused;
-  if (ext.substr(0, 4) == ".XPT") {
+  const TModelFileForm form = ModelFileForm(fileName_);
+  if (form == TModelFileForm::ExternalRoutines) return TReadOutcome::Refused;
+  if (form == TModelFileForm::Export) {
     SetMessageParam(1, ".XPT");
     SetMessageParam(2, fileName_);
     RaiseError(kMsgFormNotReadable);
@@ -273,7 +273,7 @@ TReadOutcome TModelReader::Read(const std::string* given) {
   AddSearchFolder(path.parent_path().string());
   in_.Assign(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   rc_.Ctrl = Platform().KeyDown(TKey::Ctrl);
-  binary_ = ext.substr(0, 4) == ".KUV";
+  binary_ = form == TModelFileForm::Binary;
   std::string text;
   bool refused = false;
   if (!ReadHeader(text, refused)) return Damaged(binary_ ? "header" : "library header");

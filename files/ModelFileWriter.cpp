@@ -42,17 +42,6 @@
 namespace ombrel {
 namespace {
 
-enum class TFileForm { Binary, Library, Plain, Export };
-
-TFileForm FormOf(const std::string& fileName) {
-  // The extension is cut to four characters with its dot: ".KUVX" is a binary model too.
-  const std::string ext = UpperCase(std::filesystem::path(fileName).extension().string()).substr(0, 4);
-  if (ext == ".KUV") return TFileForm::Binary;
-  if (ext == ".LIB") return TFileForm::Library;
-  if (ext == ".XPT") return TFileForm::Export;
-  return TFileForm::Plain;
-}
-
 std::string ModeAndVersion() { return std::string(Preferences.ComplexMode ? "C" : "X") + kModelVersionText; }
 
 // The values being edited in the table windows reach their records.
@@ -142,18 +131,31 @@ std::string PlainTextFileBytes() {
   return text;
 }
 
+std::string ModelFileExtension(const std::string& name) {
+  return UpperCase(TrimRight(FileExtension(name))).substr(0, 4);
+}
+
+TModelFileForm ModelFileForm(const std::string& name) {
+  const std::string ext = ModelFileExtension(name);
+  if (ext == ".KUV") return TModelFileForm::Binary;
+  if (ext == ".LIB") return TModelFileForm::Library;
+  if (ext == ".XPT") return TModelFileForm::Export;
+  if (ext == ".DLF" || ext == ".DLP" || ext == ".FDL") return TModelFileForm::ExternalRoutines;
+  return TModelFileForm::Plain;
+}
+
 bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool quiet) {
   ClearError();
   RefreshTables();
   if (MacroRecording) AppendMacroLine("SAVE " + fileName);
-  const TFileForm form = FormOf(fileName);
-  if (oldFormat || form == TFileForm::Export) {
+  const TModelFileForm form = ModelFileForm(fileName);
+  if (oldFormat || form == TModelFileForm::Export) {
     RaiseError(kMsgFormNotAvailable, oldFormat ? "5.182" : ".XPT");
     ShowAlert(GetMessageText(kMsgFormNotAvailable), akInfoOK, false);
     return false;
   }
   // Plots and a diagram dropped from an older file are lost when the model is saved over it.
-  if (form == TFileForm::Binary && OldPlotsDropped && !quiet && !ModelFileName.empty() &&
+  if (form == TModelFileForm::Binary && OldPlotsDropped && !quiet && !ModelFileName.empty() &&
       std::filesystem::path(fileName).lexically_normal() == std::filesystem::path(ModelFileName).lexically_normal()) {
     SetMessageParam(1, fileName);
     if (ShowAlert(GetMessageText(kMsgOldPlotsLost), akWarningYesNo, false) != mrYes) return false;
@@ -161,8 +163,8 @@ bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool
   std::vector<uint8_t> bytes;
   bool built = true;
   switch (form) {
-    case TFileForm::Binary: built = BuildModelFileBytes(bytes, purge); break;
-    case TFileForm::Library: built = BuildLibraryFileBytes(bytes); break;
+    case TModelFileForm::Binary: built = BuildModelFileBytes(bytes, purge); break;
+    case TModelFileForm::Library: built = BuildLibraryFileBytes(bytes); break;
     default: {
       const std::string text = PlainTextFileBytes();
       bytes.assign(text.begin(), text.end());

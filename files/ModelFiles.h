@@ -17,6 +17,17 @@
 
 namespace ombrel {
 
+// The forms of a model file, which its name's extension selects.
+enum class TModelFileForm { Binary, Library, Export, ExternalRoutines, Plain };
+// That extension: from the last "." of the last component of a Windows or
+// Linux path, trailing blanks removed, upper-cased and cut to four characters
+// with its dot (".KUVX" and a name ".KUV" are binary models); "" when none.
+std::string ModelFileExtension(const std::string& name);
+// ".KUV" binary, ".LIB" library, ".XPT" export, ".DLF", ".DLP" and ".FDL"
+// compiled routines (which no model reader reads), any other plain text.
+// The writer, the reader and the main window's commands all follow it.
+TModelFileForm ModelFileForm(const std::string& name);
+
 // Saves the model to `fileName` in the form of its extension. `purge` keeps
 // only the variables in use (binary models); `quiet` (auto-save, reports)
 // leaves ModelSaved and the "~" copy alone. Failures are shown as messages and

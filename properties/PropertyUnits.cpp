@@ -5,11 +5,11 @@
 namespace ombrel {
 
 bool EnergyValuesInJ() {
-  return ConvertPropertyUnits != 0 && UnitSettings.UnitSystem != 1 && UnitSettings.EnergyKJ == 0;
+  return ConvertPropertyUnits != 0 && !EnglishUnits(UnitSettings) && !KilojouleUnits(UnitSettings);
 }
 
 bool EnergyValuesInKJ() {
-  return ConvertPropertyUnits == 0 || (UnitSettings.UnitSystem != 1 && UnitSettings.EnergyKJ != 0);
+  return ConvertPropertyUnits == 0 || (!EnglishUnits(UnitSettings) && KilojouleUnits(UnitSettings));
 }
 
 Extended SpecificHeatResult(Extended cp) {

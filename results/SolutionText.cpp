@@ -415,28 +415,28 @@ void SplitModuleVarName(std::string& name, int32_t& unit, int32_t& call) {
 
 std::string UnitSettingsHeader() {
   const TUnitSettingsRec& u = UnitSettings;
-  const char* angle = u.AngleRadians ? "[radians]" : "[degrees]";
+  const char* angle = RadianAngles(u) ? "[radians]" : "[degrees]";
   if (ComplexModeOn()) return std::string("Complex Number Mode: Angular values in ") + angle;
-  const bool english = u.UnitSystem == 1;
+  const bool english = EnglishUnits(u);
   std::string text = "Unit Settings: ";
-  if (!english) text += u.EnergyKJ ? "[kJ]/" : "[J]/";
+  if (!english) text += KilojouleUnits(u) ? "[kJ]/" : "[J]/";
   if (english) {
-    text += u.AbsoluteTemperature ? "[R]" : "[F]";
+    text += AbsoluteTemperatures(u) ? "[R]" : "[F]";
   } else {
-    text += u.AbsoluteTemperature ? "[K]" : "[C]";
+    text += AbsoluteTemperatures(u) ? "[K]" : "[C]";
   }
   text += "/";
   if (english) {
-    text += u.PressureUnit == 1 ? "[atm]" : "[psia]";
+    text += PressureChoice(u) == 1 ? "[atm]" : "[psia]";
   } else {
     static constexpr const char* kPressures[] = {"[kPa]", "[bar]", "[Pa]", "[MPa]"};
-    text += kPressures[u.PressureUnit <= 3 ? u.PressureUnit : 0];
+    text += kPressures[PressureChoice(u)];
   }
   text += "/";
   if (english) {
-    text += u.MolarBasis ? "[lbmol]" : "[lbm]";
+    text += MolarUnits(u) ? "[lbmol]" : "[lbm]";
   } else {
-    text += u.MolarBasis ? "[kmol]" : "[kg]";
+    text += MolarUnits(u) ? "[kmol]" : "[kg]";
   }
   return text + "/" + angle;
 }

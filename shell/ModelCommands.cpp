@@ -119,8 +119,8 @@ void ApplyNoUnitCheckLines(const std::vector<int32_t>& lines) {
 
 bool TKUV_D::CanClear() {
   if (LoadingLibrary) return true;
-  const std::string ext = ModelFileName.empty() ? ".KUV" : ModelExtension(ModelFileName);
-  if (ModelSaved && ext == ".KUV") return true;
+  const bool binary = ModelFileName.empty() || ModelFileForm(ModelFileName) == TModelFileForm::Binary;
+  if (ModelSaved && binary) return true;
   const std::string asKUV = ModelNameAsKUV(ModelFileName);
   std::string question;
   if (ModelFileName.empty()) {
@@ -138,7 +138,7 @@ bool TKUV_D::CanClear() {
   if (answer == mrNo) return true;
   if (answer != mrYes) return false;
   const std::string previous = ModelFileName;
-  if (ext != ".KUV") ModelFileName = asKUV;
+  if (!binary) ModelFileName = asKUV;
   // The model goes only once it is safe on disk.
   if (Save1Click()) return true;
   ModelFileName = previous;
@@ -222,7 +222,7 @@ void TKUV_D::OpenFileItem(int32_t tag) {
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
   }
-  if (ModelExtension(path) == ".LIB") {
+  if (ModelFileForm(path) == TModelFileForm::Library) {
     for (size_t u = 1; u < ProgramUnits.size(); ++u) {
       if (ProgramUnits[u]) ProgramUnits[u]->IsLibrary = 0;
     }

@@ -5,21 +5,17 @@
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
 #include "core/ShortString.h"
+#include "files/ModelFiles.h"
 #include "platform/PathResolver.h"
 
 namespace ombrel {
 
 namespace {
-constexpr size_t kExtensionCompared = 4;
 constexpr size_t kShortestListedName = 3;
 }  // namespace
 
 const char* const kSaveDialogFilter =
     "KUV file (*.KUV)|*.KUV|Library file (*.LIB)|*.LIB|Export file (*.XPT)|*.XPT|Text files (*.TXT)|*.TXT";
-
-std::string ModelExtension(const std::string& name) {
-  return AnsiUpperCase(FileExtension(name).substr(0, kExtensionCompared));
-}
 
 std::string ModelNameWithoutExtension(const std::string& name) {
   return name.substr(0, name.size() - FileExtension(name).size());
@@ -48,7 +44,7 @@ void NoteSavedAsModel(std::vector<std::string>& recent, const std::string& path)
 }
 
 int32_t SaveDialogFilterIndex(const std::string& name) {
-  const std::string ext = ModelExtension(name);
+  const std::string ext = ModelFileExtension(name);
   if (ext == ".LIB") return 2;
   if (ext == ".XPT") return 3;
   if (ext == ".TXT") return 4;

@@ -1,6 +1,6 @@
-// The rules the model commands apply to names and lists: the extension that
-// selects a file's form, the ".KUV" name offered for a model read from
-// another form, the recent-file list, the save dialog's filter index and the
+// The rules the model commands apply to names and lists (the form a name
+// selects is the files' own rule, ModelFileForm): the ".KUV" name offered for
+// a model read from another form, the recent-file list, the save dialog's filter index and the
 // main window's caption. Paths may be Windows or Linux paths; only the last
 // component's extension ever counts, so a dot in a folder name changes nothing.
 #pragma once
@@ -11,9 +11,6 @@
 
 namespace ombrel {
 
-// The first four characters of the extension (dot included), upper-cased;
-// "" when the name has none.
-std::string ModelExtension(const std::string& name);
 // The name without the extension of its last component.
 std::string ModelNameWithoutExtension(const std::string& name);
 // The folder part of a Windows or Linux path, without its last separator;

@@ -96,7 +96,7 @@ TPropertyOutcome PropertyRule(TVariableRec& v, int32_t solvedVariable, const TEq
       else if (Contains(name, "CONDUCTIVITY")) kind = qkConductivity;
       else if (Contains(name, "SURFACETENSION")) kind = qkSurfaceTension;
       else if (Contains(name, "SPECHEAT") || Contains(name, "CP") || Contains(name, "CV")) kind = qkEntropy;
-      else if (Contains(name, "VOLEXPCOEF")) text = UnitSettings.UnitSystem == 1 ? "1/R" : "1/K";
+      else if (Contains(name, "VOLEXPCOEF")) text = EnglishUnits(UnitSettings) ? "1/R" : "1/K";
       else if (Contains(name, "SOUNDSPEED")) kind = qkVelocity;
       else if (Contains(name, "FUGACITY")) kind = qkPressure;
       break;

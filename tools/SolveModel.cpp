@@ -7,16 +7,19 @@
 // error; warnings alone leave the exit status at 0.
 // With --units, a solved model's units check follows the solution:
 // LINE<TAB>STATUS<TAB>TEXT for each equation whose status is neither 0 nor 354.
-// With --save FILE (or --save=FILE), the solved model is then saved to FILE in the form of its
-// extension (".KUV" binary model, ".LIB" library, any other plain text); a
-// save that fails gives exit status 2.
+// With --save FILE (or --save=FILE), the solved model is then saved to FILE in the form its
+// name selects (ModelFileForm: ".KUV" binary model, ".LIB" library, any other
+// plain text); a save that fails gives exit status 2.
 // Usage: solve [--units] [--save FILE] <model file>
 // Every model file the program opens (binary model, library, text) is read
 // as Open reads it.
 //
 // It runs unattended: nothing waits, and every message box answers with its
-// default button. The program folder is the executable's folder; a working
-// folder that holds KUV.PRF supplies the preferences, as at the program's start.
+// default button; each box shown, from the start-up to the end of the read,
+// goes to standard error, a question with the answer it took. The program
+// folder is the executable's folder; a working folder that holds KUV.PRF
+// supplies the preferences, and the USERLIB folders are scanned for library
+// routines, as at the program's start.
 // The model's folder then becomes the current folder, as Open makes it, so
 // that the files it names without a folder are found beside it.
 #include <unistd.h>
@@ -29,6 +32,7 @@
 
 #include "compiler/CompileDriver.h"
 #include "compiler/EngineStart.h"
+#include "compiler/UserLibraryFolders.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
 #include "core/FileReading.h"
@@ -72,6 +76,31 @@ TReportingEditor Editor;
 // Prints a message text of the engine (Windows-1252) as a line of standard error.
 void PrintError(int32_t number, const std::string& text) {
   std::fprintf(stderr, "Error %d: %s\n", number, Win1252ToUtf8(text).c_str());
+}
+
+const char* ButtonName(TModalResult answer) {
+  switch (answer) {
+    case mrOK: return "OK";
+    case mrCancel: return "Cancel";
+    case mrYes: return "Yes";
+    case mrNo: return "No";
+    case mrAll: return "All";
+    default: return "none";
+  }
+}
+
+// A box as a line of standard error; no one is there to answer a question,
+// which took its default button: the line says which.
+void PrintBox(const THeadlessPlatform::TShownBox& box) {
+  std::string line = Win1252ToUtf8(box.text);
+  if (ButtonsOfKind(box.kind).size() > 1) line += std::string(" [answered ") + ButtonName(box.answer) + "]";
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The boxes shown so far, told and then forgotten.
+void PrintShownBoxes() {
+  for (const THeadlessPlatform::TShownBox& box : HeadlessPlatform().shown) PrintBox(box);
+  HeadlessPlatform().shown.clear();
 }
 
 // As the main window does at start: the working folder becomes the default
@@ -125,7 +154,7 @@ void PrintFailure() {
   std::vector<THeadlessPlatform::TShownBox>& shown = HeadlessPlatform().shown;
   // A box that showed the error itself is told once, with its number.
   if (number > 0 && !shown.empty() && shown.back().text == text) shown.pop_back();
-  for (const THeadlessPlatform::TShownBox& box : shown) std::fprintf(stderr, "%s\n", Win1252ToUtf8(box.text).c_str());
+  for (const THeadlessPlatform::TShownBox& box : shown) PrintBox(box);
   if (number <= 0 || (number == kErrCancelled && !shown.empty())) return;
   PrintError(number, text);
   if (!Editor.shown) return;
@@ -195,20 +224,21 @@ int Run(const std::string& modelArgument, bool units, const std::string& saveArg
   ReadWorkingFolderPreferences();
   InstallUnitListLinks();
   InstallModelFileLinks();
+  // The start-up's scan: JANAF and the user's own routines answer a CALL.
+  ReadExternals();
   const std::string modelFolder = modelPath.parent_path().string();
   if (chdir(modelFolder.c_str()) == 0) AddSearchFolder(Utf8ToWin1252(modelFolder));
   // What the start-up reported and could live with (a bad line of the
   // constants file, say) is told now; the failure report holds the solve's own.
-  for (const THeadlessPlatform::TShownBox& box : HeadlessPlatform().shown)
-    std::fprintf(stderr, "%s\n", Win1252ToUtf8(box.text).c_str());
-  HeadlessPlatform().shown.clear();
+  PrintShownBoxes();
   if (!ReadModelFile(false, modelFile)) {
     PrintFailure();
     StopEngine();
     RegisterEquationsEditor(nullptr);
     return kCannotRun;
   }
-  HeadlessPlatform().shown.clear();
+  // What the read said and went on from: a newer version, a setting reset.
+  PrintShownBoxes();
   SolveEquations();
   const bool solved = ErrorNumber == 0 && SolutionValid;
   if (solved) {

@@ -481,7 +481,7 @@ void TUnitWalk::Elementary(int32_t word) {
   const bool trig = word == opSin || word == opCos || word == opTan;
   if (trig) {
     if (!x.literal) {
-      const bool degrees = UnitSettings.AngleRadians == 0;
+      const bool degrees = !RadianAngles(UnitSettings);
       const std::string expected = degrees ? "deg" : "rad";
       TDimensionVector dims{};
       const int32_t saved = ErrorNumber;
@@ -519,7 +519,7 @@ void TUnitWalk::Elementary(int32_t word) {
     r.value = 1;
   }
   if ((word == opArcSin || word == opArcCos || word == opArcTan)) {
-    if (UnitSettings.AngleRadians == 0) {
+    if (!RadianAngles(UnitSettings)) {
       r.units = "deg";
       r.dims[dsAngle] = 1;
       r.factor = UnitSettings.AngleFactor;
@@ -1003,7 +1003,7 @@ void TUnitWalk::PropertyFunction(int32_t word) {
     ErrorNumber = kStatusSyntax;
     return;
   }
-  const bool english = UnitSettings.UnitSystem == 1;
+  const bool english = EnglishUnits(UnitSettings);
   if (word == opConstantFamily) {
     if (!Pop(1)) return;
     TUnitStackRec& k = Top();
@@ -1039,8 +1039,8 @@ void TUnitWalk::PropertyFunction(int32_t word) {
   std::string name;
   std::string units;
   bool literal = false;
-  const bool kJ = UnitSettings.EnergyKJ != 0;
-  const bool molar = UnitSettings.MolarBasis == 1;
+  const bool kJ = KilojouleUnits(UnitSettings);
+  const bool molar = MolarUnits(UnitSettings);
   switch (word) {
     case opTransportFamily:
       switch (code) {
@@ -1510,7 +1510,7 @@ void TUnitWalk::Run(TEquationRec& eq, int32_t helpContext, int32_t routineIndex,
         e->literal = true;
         if (operand >= 0 && static_cast<size_t>(operand) < ConstantsList.size()) {
           const TConstantRec& k = ConstantsList[static_cast<size_t>(operand)];
-          const size_t system = UnitSettings.UnitSystem == 1 ? 1 : 0;
+          const size_t system = EnglishUnits(UnitSettings) ? 1 : 0;
           e->text = k.Name;
           e->value = k.Value[system];
           const int32_t saved = ErrorNumber;

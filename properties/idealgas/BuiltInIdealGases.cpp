@@ -149,8 +149,8 @@ void TBuiltInIdealGas::WarnRange(Extended t, const char* range) const {
 
 Extended TBuiltInIdealGas::ToObjectBasis(Extended value) const {
   if (Gas->form == F::Hyperbolic) return value;  // already in the basis of RGas
-  if (Gas->massFit) return UnitSettings.MolarBasis == 1 ? value * GasMolarMass : value;
-  return UnitSettings.MolarBasis == 1 ? value : value / GasMolarMass;
+  if (Gas->massFit) return MolarUnits(UnitSettings) ? value * GasMolarMass : value;
+  return MolarUnits(UnitSettings) ? value : value / GasMolarMass;
 }
 
 Extended TBuiltInIdealGas::FitEnthalpy(Extended t) const {

@@ -71,7 +71,7 @@ Extended TIdealGasSubstance::Cv(const TPropertyInputs& in) {
   if (ErrorNumber > 0 || !TemperatureOnly("Cv (ideal gas)", kHelpCv) || Quiet) return kPropertyFailValue;
   const Extended cp = SpecHeat(in);
   if (ErrorNumber > 0) return kPropertyFailValue;
-  Extended r = UnitSettings.MolarBasis == 1 ? kUniversalGasConstant : kUniversalGasConstant / GasMolarMass;
+  Extended r = MolarUnits(UnitSettings) ? kUniversalGasConstant : kUniversalGasConstant / GasMolarMass;
   return cp - SpecificHeatResult(r);
 }
 
@@ -166,7 +166,7 @@ Extended TIdealGasSubstance::Prandtl(const TPropertyInputs& in) {
   if (ErrorNumber > 0) return kPropertyFailValue;
   // cp in kJ and k in W: the same energy unit for both.
   if (EnergyValuesInKJ()) k /= 1000;
-  if (UnitSettings.MolarBasis == 1) cp /= GasMolarMass;
+  if (MolarUnits(UnitSettings)) cp /= GasMolarMass;
   return mu * cp / k;
 }
 
@@ -176,7 +176,7 @@ Extended TIdealGasSubstance::SoundSpeed(const TPropertyInputs& in) {
   const Extended t = TemperatureInKelvin(in);
   const Extended cp = SpecHeat(in);
   if (ErrorNumber > 0) return kPropertyFailValue;
-  Extended r = UnitSettings.MolarBasis == 1 ? kUniversalGasConstant : kUniversalGasConstant / GasMolarMass;
+  Extended r = MolarUnits(UnitSettings) ? kUniversalGasConstant : kUniversalGasConstant / GasMolarMass;
   ConvertFromSI(qkEntropy, r);
   // cp / (cp - R) is the ratio of the specific heats in any units.
   Extended c = SafeSqrt(cp * (1000 * kUniversalGasConstant / GasMolarMass) * t / (cp - r));
@@ -196,8 +196,8 @@ Extended TIdealGasSubstance::VolExpCoef(const TPropertyInputs& in) {
   if (ErrorNumber > 0 || Quiet) return kPropertyFailValue;
   const Extended t = InputCount == 1 && InputKinds[0] == pkTemperature ? in[0] : Temperature(in);
   if (ErrorNumber > 0) return kPropertyFailValue;
-  if (!ConvertPropertyUnits || UnitSettings.AbsoluteTemperature == 1) return 1 / t;
-  return UnitSettings.UnitSystem == 1 ? 1 / (t + 459.67L) : 1 / (t + 273.15L);
+  if (!ConvertPropertyUnits || AbsoluteTemperatures(UnitSettings)) return 1 / t;
+  return EnglishUnits(UnitSettings) ? 1 / (t + 459.67L) : 1 / (t + 273.15L);
 }
 
 Extended TIdealGasSubstance::Fugacity(const TPropertyInputs& in) {

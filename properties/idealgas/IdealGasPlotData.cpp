@@ -16,15 +16,15 @@ constexpr int32_t kLinePoints = 48;
 // The pressure range [user units] of isotherms and isentropes.
 void PressureRange(Extended& low, Extended& high) {
   const TUnitSettingsRec& u = UnitSettings;
-  if (u.UnitSystem == 1) {
-    if (u.PressureUnit == 1) {
+  if (EnglishUnits(u)) {
+    if (PressureChoice(u) == 1) {
       low = 0.1L, high = 10;
     } else {
       low = 1, high = 100;
     }
     return;
   }
-  switch (u.PressureUnit) {
+  switch (PressureChoice(u)) {
     case 1: low = 0.1L, high = 10; break;
     case 2: low = 10, high = 1000000; break;
     case 3: low = 0.01L, high = 1; break;

@@ -63,7 +63,7 @@ void TIdealGasSubstance::TakeFieldsOf(const TSubstance& other) {
 }
 
 void TIdealGasSubstance::SetReferenceOffsets() {
-  if (UnitSettings.MolarBasis == 0) {
+  if (!MolarUnits(UnitSettings)) {
     RGas /= GasMolarMass;
     CpGuess /= GasMolarMass;
     HRef /= GasMolarMass;
@@ -96,7 +96,7 @@ Extended AirEnthalpyPerKg(Extended t) {
 
 Extended TIdealGasSubstance::IdealEnthalpy(Extended t) {
   Extended h = AirEnthalpyPerKg(t);
-  if (UnitSettings.MolarBasis == 1) h *= GasMolarMass;
+  if (MolarUnits(UnitSettings)) h *= GasMolarMass;
   if (t < 100 || t > 3500) WarnOutOfRange("Air" + GetMessageText(kMsgCorrelationRange) + "100<T<3500 K");
   return h + HOffset;
 }
@@ -110,7 +110,7 @@ Extended TIdealGasSubstance::IdealEntropy0(Extended t) {
     s = -18101000 / (3 * t * t * t) + 853030 / (2 * t * t) - 118180 / (1.5L * t * root) + 6447.8L / t -
         300.72L / root - 0.13861L * std::log(t) + 6.9614E-5L * t;
   }
-  if (UnitSettings.MolarBasis == 1) s *= GasMolarMass;
+  if (MolarUnits(UnitSettings)) s *= GasMolarMass;
   if ((t < 100 || t > 3500) && ErrorNumber == 0)
     WarnOutOfRange("Air" + GetMessageText(kMsgCorrelationRange) + "100<T<3500");
   return s + SOffset;

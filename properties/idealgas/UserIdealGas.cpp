@@ -215,7 +215,7 @@ Extended TUserIdealGas::IdealEnthalpy(Extended t) {
     WarnOutOfRange(WarningName() + GetMessageText(kMsgCorrelationRange) + FormatValue(format, r.UserTLow) + "<T<" +
                    FormatValue(format, r.UserTHigh) + " K. " + " " + GetMessageText(kMsgSuppressWarnings));
   }
-  const bool mass = UnitSettings.MolarBasis == 0;
+  const bool mass = !MolarUnits(UnitSettings);
   Extended h = 0;
   if (r.UserTStar >= 0) {
     const Extended theta = t / r.UserTStar;
@@ -262,7 +262,7 @@ Extended TUserIdealGas::IdealEntropy0(Extended t) {
     };
     s = (q(t) - q(r.UserTRef)) / 1000;
   }
-  if (UnitSettings.MolarBasis == 0) s /= r.UserMolarMass;
+  if (!MolarUnits(UnitSettings)) s /= r.UserMolarMass;
   return s + SOffset;
 }
 

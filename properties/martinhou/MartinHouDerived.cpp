@@ -170,7 +170,7 @@ Extended TMartinHouFluid::Fugacity(const TPropertyInputs& in) {
   Extended r = 1.9858L / MolMass;
   ConvertFromEnglish(qkEntropy, r, MolMass);
   Extended tAbs = t;
-  if (UnitSettings.AbsoluteTemperature == 0) tAbs += UnitSettings.UnitSystem == 1 ? 459.67L : 273.15L;
+  if (!AbsoluteTemperatures(UnitSettings)) tAbs += EnglishUnits(UnitSettings) ? 459.67L : 273.15L;
   return pRef * std::exp(((h - h0) / tAbs - (s - s0)) / r);
 }
 

@@ -194,7 +194,7 @@ Extended TMartinHouFluid::BlendTransportOf(const TPropertyInputs& in, bool visco
   ConvertToSI(qkTemperature, t);
   Extended rho = 1 / Entry(pkVolume);
   ConvertToSI(qkDensity, rho);
-  if (UnitSettings.MolarBasis == 1) rho *= MolMass;
+  if (MolarUnits(UnitSettings)) rho *= MolMass;
   Extended value;
   if (viscosity) {
     Extended sum = b[2] + b[3] * t + b[4] * t * t;
@@ -235,8 +235,8 @@ Extended TMartinHouFluid::Prandtl(const TPropertyInputs& in) {
   if (ErrorNumber > 0) return kPropertyFailValue;
   Extended k = Conductivity(in);
   if (ErrorNumber > 0) return kPropertyFailValue;
-  if (UnitSettings.UnitSystem != 1 && UnitSettings.EnergyKJ == 1) k /= 1000;
-  if (UnitSettings.MolarBasis == 1) cp /= MolMass;
+  if (!EnglishUnits(UnitSettings) && KilojouleUnits(UnitSettings)) k /= 1000;
+  if (MolarUnits(UnitSettings)) cp /= MolMass;
   return mu * cp / k;
 }
 

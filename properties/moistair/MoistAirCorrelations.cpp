@@ -23,7 +23,7 @@ Extended ToKelvin(Extended t) {
   return t;
 }
 
-bool Molar() { return UnitSettings.MolarBasis == 1; }
+bool Molar() { return MolarUnits(UnitSettings); }
 
 // B'(T) and C(T) of the vapour's virial expansion, per Pa.
 Extended VirialBPrime(Extended t) { return 2.552597394E-6L * std::exp(1734.29L / t) / (t * t); }
@@ -71,7 +71,7 @@ Extended DryAirEnthalpy(Extended t) {
     RaiseError(kErrNotConvergedProperty);
     return 0;
   }
-  if (UnitSettings.UnitSystem == 1 && ConvertPropertyUnits) {
+  if (EnglishUnits(UnitSettings) && ConvertPropertyUnits) {
     // English units count dry air's enthalpy from 0 F.
     return (AirEnthalpyPerKg(tK) - AirEnthalpyPerKg(255.37222222222222222L)) * 0.42992L;
   }

@@ -117,7 +117,7 @@ void TMoistAir::PropPlotData(int32_t code, int32_t& index, TPlotValues& values, 
                              std::vector<Extended>& x, std::vector<Extended>& y) {
   Quiet = 0;
   TUnitsFlag flag(1);
-  const bool english = UnitSettings.UnitSystem == 1;
+  const bool english = EnglishUnits(UnitSettings);
   switch (code) {
     case 1: {
       index = 2;

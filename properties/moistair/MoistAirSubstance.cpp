@@ -144,8 +144,8 @@ std::unique_ptr<TSubstance> TMoistAir::Init(int32_t) {
   auto air = std::make_unique<TMoistAir>();
   air->HelpContext = 262;
   air->GasMolarMass = 28.9669L;
-  air->RGas = UnitSettings.UnitSystem == 1 ? 1.9858L : kUniversalR;
-  if (UnitSettings.MolarBasis == 0) air->RGas /= air->GasMolarMass;
+  air->RGas = EnglishUnits(UnitSettings) ? 1.9858L : kUniversalR;
+  if (!MolarUnits(UnitSettings)) air->RGas /= air->GasMolarMass;
   air->Quiet = 1;
   return air;
 }
@@ -292,7 +292,7 @@ Extended TMoistAir::VapourPressure(const TMoistCall& call, Extended t, Extended 
 Extended TMoistAir::HumRatFromEnthalpy(Extended h, Extended t) {
   Extended ps = 0;
   Extended hg = VapourEnthalpy(t, ps);
-  if (UnitSettings.MolarBasis == 1) {
+  if (MolarUnits(UnitSettings)) {
     h /= GasMolarMass;
     hg /= kWaterMolarMass;
   }
@@ -369,13 +369,13 @@ Extended TMoistAir::WetBulbSearch(TMoistCall& call) {
   const Extended w = call.Has(pkHumRat) ? call.Get(pkHumRat) : SlotWith(slHumRat, call);
   if (ErrorNumber > 0) return kPropertyFailValue;
   // The condensate is per kmol of water on a molar basis, the rest per kmol of dry air.
-  const Extended k = UnitSettings.MolarBasis == 1 ? kMolarMixFactor : 1;
+  const Extended k = MolarUnits(UnitSettings) ? kMolarMixFactor : 1;
   auto residual = [&](Extended& tb) {
     Extended ps = 0;
     for (int32_t guard = 0; guard < 100; ++guard) {
       VapourEnthalpy(tb, ps);
       if (ps < p || ErrorNumber > 0) break;
-      tb -= UnitSettings.UnitSystem == 1 ? 18 : 10;
+      tb -= EnglishUnits(UnitSettings) ? 18 : 10;
     }
     TMoistCall saturated;
     saturated.kinds = {pkTemperature, pkPressure, pkRelHum};
@@ -628,7 +628,7 @@ Extended TMoistAir::Enthalpy(const TPropertyInputs& in) {
   Extended ps = 0;
   const Extended hg = VapourEnthalpy(t, ps);
   Extended k = 1;
-  if (UnitSettings.MolarBasis == 1) {
+  if (MolarUnits(UnitSettings)) {
     ha *= GasMolarMass;
     k = kMolarMixFactor;
   }
@@ -663,9 +663,9 @@ Extended TMoistAir::IntEnergy(const TPropertyInputs& in) {
     return kFail;
   }
   Extended tAbs = Kelvin(t);
-  if (UnitSettings.UnitSystem == 1 && ConvertPropertyUnits) tAbs *= 1.8L;
+  if (EnglishUnits(UnitSettings) && ConvertPropertyUnits) tAbs *= 1.8L;
   Extended pvTerm = p / (p - pv) * RGas * tAbs;
-  if (UnitSettings.UnitSystem != 1 && UnitSettings.EnergyKJ == 0 && ConvertPropertyUnits) pvTerm *= 1000;
+  if (!EnglishUnits(UnitSettings) && !KilojouleUnits(UnitSettings) && ConvertPropertyUnits) pvTerm *= 1000;
   return h - pvTerm;
 }
 
@@ -690,7 +690,7 @@ Extended TMoistAir::Volume(const TPropertyInputs& in) {
   ConvertToSI(qkPressure, p);
   ConvertToSI(qkPressure, pv);
   Extended v = kUniversalR * Kelvin(st.T) / (p - pv);
-  if (UnitSettings.MolarBasis == 0) v /= GasMolarMass;
+  if (!MolarUnits(UnitSettings)) v /= GasMolarMass;
   ConvertFromSI(qkVolume, v);
   return ErrorNumber > 0 ? kFail : v;
 }
@@ -724,7 +724,7 @@ Extended TMoistAir::Entropy(const TPropertyInputs& in) {
   }
   if (ErrorNumber > 0) return kFail;
   // The vapour's entropy is per kmol of water on a molar basis; the mixture's per kmol of dry air.
-  if (UnitSettings.MolarBasis == 1) sg *= kMolarMixFactor;
+  if (MolarUnits(UnitSettings)) sg *= kMolarMixFactor;
   return sa + w * sg;
 }
 

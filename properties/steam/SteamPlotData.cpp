@@ -31,7 +31,7 @@ Extended User(int32_t kind, Extended si) {
   return si;
 }
 
-Extended Specific(Extended perMass) { return UnitSettings.MolarBasis == 1 ? perMass * kWaterMolarMass : perMass; }
+Extended Specific(Extended perMass) { return MolarUnits(UnitSettings) ? perMass * kWaterMolarMass : perMass; }
 
 Extended Lin(Extended a, Extended n) { return kTtp + a / n * (kTc - kTtp); }
 Extended LogP(Extended a, Extended n) { return kPlo * std::pow(kPc / kPlo, a / n); }

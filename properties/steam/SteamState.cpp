@@ -121,7 +121,7 @@ bool IsSpecific(int32_t kind) { return kind >= pkEnthalpy && kind <= pkVolume; }
 // A given value as message 217 shows it: back in the user's units and basis, with the unit's label.
 std::string GivenValueText(int32_t kind, Extended siValue) {
   ConvertFromSI(kind, siValue);
-  if (UnitSettings.MolarBasis == 1 && IsSpecific(kind)) siValue *= kWaterMolarMass;
+  if (MolarUnits(UnitSettings) && IsSpecific(kind)) siValue *= kWaterMolarMass;
   std::string text = FormatValue({fkAutomatic, static_cast<int16_t>(AutoFormatDigits)}, siValue);
   return text + " " + UnitLabel(kind);
 }
@@ -240,7 +240,7 @@ void SteamState(uint8_t quiet, uint8_t ice, int32_t inputCount, int32_t wanted, 
   ConvertToSI(higher, b);
   TSteamWorkState w;
   w.ice = ice != 0;
-  const bool molar = UnitSettings.MolarBasis == 1;
+  const bool molar = MolarUnits(UnitSettings);
   w.q[static_cast<size_t>(lower)] = molar && IsSpecific(lower) ? a / kWaterMolarMass : a;
   w.q[static_cast<size_t>(higher)] = molar && IsSpecific(higher) ? b / kWaterMolarMass : b;
   bool reports217 = false;

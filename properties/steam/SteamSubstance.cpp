@@ -170,13 +170,13 @@ namespace {
 Extended SoundPressureStep(Extended p) {
   const TUnitSettingsRec& s = UnitSettings;
   Extended dp = 0.1L;
-  if (s.UnitSystem == 1) {
-    if (s.PressureUnit == 1) dp = 0.001L;
-  } else if (s.PressureUnit == 1) {
+  if (EnglishUnits(s)) {
+    if (PressureChoice(s) == 1) dp = 0.001L;
+  } else if (PressureChoice(s) == 1) {
     dp = 0.001L;
-  } else if (s.PressureUnit == 2) {
+  } else if (PressureChoice(s) == 2) {
     dp = 100;
-  } else if (s.PressureUnit == 3) {
+  } else if (PressureChoice(s) == 3) {
     dp = 0.0001L;
   }
   if (dp / p > 0.1L) dp = 0.01L * p;
@@ -222,18 +222,18 @@ Extended TSteamSubstance::SoundSpeed(const TPropertyInputs& in) {
   }
   const TUnitSettingsRec& s = UnitSettings;
   Extended c;
-  if (s.UnitSystem == 1) {
-    const Extended f = s.PressureUnit == 1 ? 14.697L * 144 * 32.17L : 144 * 32.17L;
+  if (EnglishUnits(s)) {
+    const Extended f = PressureChoice(s) == 1 ? 14.697L * 144 * 32.17L : 144 * 32.17L;
     c = SafeSqrt(-v * v * dpdv * cp / cv * f);
     TUnitsFlag flag(1);
     ConvertToSI(qkVelocity, c);
   } else {
     c = SafeSqrt(-v * v * dpdv * cp / cv * 1000);
-    if (s.PressureUnit == 1) c *= 10;
-    else if (s.PressureUnit == 2) c /= std::sqrt(1000.0L);
-    else if (s.PressureUnit == 3) c *= std::sqrt(1000.0L);
+    if (PressureChoice(s) == 1) c *= 10;
+    else if (PressureChoice(s) == 2) c /= std::sqrt(1000.0L);
+    else if (PressureChoice(s) == 3) c *= std::sqrt(1000.0L);
   }
-  if (s.MolarBasis == 1) c /= std::sqrt(kWaterMolarMass);
+  if (MolarUnits(s)) c /= std::sqrt(kWaterMolarMass);
   ConvertFromSI(qkVelocity, c);
   return ErrorNumber > 0 ? kFail : c;
 }
@@ -281,14 +281,14 @@ Extended TSteamSubstance::Fugacity(const TPropertyInputs& in) {
   const Extended sLow = SteamStateCache[pkEntropy];
   Extended r = 8.3144L;
   ConvertFromSI(qkEntropy, r);
-  if (UnitSettings.MolarBasis != 1) r /= kWaterMolarMass;
+  if (!MolarUnits(UnitSettings)) r /= kWaterMolarMass;
   // The temperature on the absolute scale of the unit system: K, or R.
   Extended tAbs = t0;
   {
     TUnitsFlag flag(1);
     ConvertToSI(qkTemperature, tAbs);
   }
-  if (UnitSettings.UnitSystem == 1) tAbs *= 1.8L;
+  if (EnglishUnits(UnitSettings)) tAbs *= 1.8L;
   return pLow * std::exp((h0 - hLow) / (r * tAbs) - (s0 - sLow) / r);
 }
 

@@ -131,8 +131,8 @@ Extended TSteamSubstance::Prandtl(const TPropertyInputs& in) {
   if (ErrorNumber > 0) return kPropertyFailValue;
   Extended k = Conductivity(in);
   if (ErrorNumber > 0) return kPropertyFailValue;
-  if (UnitSettings.UnitSystem != 1 && UnitSettings.EnergyKJ != 0) k /= 1000;
-  if (UnitSettings.MolarBasis == 1) cp /= kWaterMolarMass;
+  if (!EnglishUnits(UnitSettings) && KilojouleUnits(UnitSettings)) k /= 1000;
+  if (MolarUnits(UnitSettings)) cp /= kWaterMolarMass;
   return mu * cp / k;
 }
 

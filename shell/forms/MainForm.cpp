@@ -232,7 +232,7 @@ void TKUV_DForm::Idle() {
   const TProgramUnitRec* main = MainProgramUnit();
   in.ComplexMode = main && main->ComplexMode;
   in.ConstantCount = static_cast<int32_t>(ConstantsList.size());
-  in.EnglishUnits = UnitSettings.UnitSystem == 1;
+  in.EnglishUnits = EnglishUnits(UnitSettings);
   in.DialogShowing = DialogShowing;
   in.CurrentUnitHasVariables = CurrentProgramUnit && CurrentProgramUnit->VariableCount() > 0;
   in.Solved = SolutionValid;

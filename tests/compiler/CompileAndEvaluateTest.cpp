@@ -182,8 +182,10 @@ TEST_F(CompileAndEvaluateTest, ConvertPairsMatchDebianUnits) {
     Extended relative;
   };
   const Case cases[] = {
-      // The table's psi is its long-standing 6894.75788958 Pa, 8.7e-8 above the exact one.
-      {"psi", "MPa", 0.00689475729316836L, 1e-7L},
+      {"psi", "MPa", 0.00689475729316836L, 1e-14L},
+      {"Btu", "kJ", 1.05505585262L, 1e-14L},
+      {"lbm", "kg", 0.45359237L, 1e-18L},
+      {"deg", "rad", 0.0174532925199433L, 1e-14L},
       {"rpm", "Hz", 0.10471975511966L, 1e-14L},
       {"ft", "m", 0.3048L, 1e-18L},
       {"mile", "km", 1.609344L, 1e-18L},

@@ -37,10 +37,10 @@ TEST_F(UnitArgumentsTest, ConvertFoldsKnownUnitsIntoItsFactor) {
   EXPECT_EQ(Rendered(), "F (0.3048) " + Code("ft") + " 4 " + Code("m") + " 4 201 7");
   ForgetModel();
   ASSERT_EQ(Compile("F = convert('Btu/hr-ft^2-R', 'W/m^2-K')"), 0);
-  // 1055.056 J / (3600 s * 0.09290304 m^2 * 5/9 K), the whole factor: the six
-  // digits of its text (5.67826) were 4.7e-7 off.
-  EXPECT_EQ(Rendered(), "F (5.678264134) " + Code("Btu/hr-ft^2-R") + " 4 " + Code("W/m^2-K") + " 4 201 7");
-  const Extended factor = 1055.056L / (3600 * 0.09290304L * (5 / 9.0L));
+  // 1055.05585262 J / (3600 s * 0.09290304 m^2 * 5/9 K), the whole factor
+  // (5.678263 in published tables): the six digits of its text would be off.
+  EXPECT_EQ(Rendered(), "F (5.678263341) " + Code("Btu/hr-ft^2-R") + " 4 " + Code("W/m^2-K") + " 4 201 7");
+  const Extended factor = 1055.05585262L / (3600 * 0.09290304L * (5 / 9.0L));
   EXPECT_LE(std::fabs(CurrentEquation->Constants[0] / factor - 1), 1e-18L);
   EXPECT_TRUE(shown().empty());
 }

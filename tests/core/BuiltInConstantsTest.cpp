@@ -78,12 +78,12 @@ TEST_F(BuiltInConstantsTest, ShippedFileLoadsEveryConstantSortedByDescription) {
   const Case cases[] = {
       {"g#", 9.80665L, 9.80665L / 0.3048L, 1e-15L},
       {"c#", 299792458.0L, 299792458.0L / 0.3048L, 1e-15L},
-      {"k#", 1.380649E-23L, 1.380649E-23L / 1055.056L * (5 / 9.0L), 1e-12L},
-      {"h#", 6.62607015E-34L, 6.62607015E-34L / 1055.056L, 1e-12L},
-      {"N_A#", 6.02214076E26L, 6.02214076E26L * 0.453592374L, 1e-12L},
+      {"k#", 1.380649E-23L, 1.380649E-23L / 1055.05585262L * (5 / 9.0L), 1e-12L},
+      {"h#", 6.62607015E-34L, 6.62607015E-34L / 1055.05585262L, 1e-12L},
+      {"N_A#", 6.02214076E26L, 6.02214076E26L * 0.45359237L, 1e-12L},
       // 1 Btu/lbm-R is 4.1868 kJ/kg-K exactly: 1.985875 Btu/lbmol-R, the
-      // textbook 1.986; the units file's factors differ by parts in ten million.
-      {"R#", 8.31446261815324L, 8.31446261815324L / 4.1868L, 2e-7L},
+      // textbook 1.986.
+      {"R#", 8.31446261815324L, 8.31446261815324L / 4.1868L, 1e-12L},
       {"sigma#", 5.670374419E-8L, 1.7123E-9L, 1e-4L},
       {"e#", 1.602176634E-19L, 1.602176634E-19L, 1e-15L},
   };
@@ -108,10 +108,9 @@ TEST_F(BuiltInConstantsTest, QuestionMarkConvertsTheSIValueIntoTheEnglishUnits) 
   EXPECT_EQ(cp.Description, "Water specific heat");
   EXPECT_EQ(cp.Units[0], "kJ/kg-K");
   EXPECT_EQ(cp.ValueText[0], "4.1868");
-  // 4.1868 kJ/kg-K is 1 Btu/lbm-R with the exact factors; these differ from
-  // them by parts in ten million.
-  ExpectNear(cp.Value[1], 1.0L, 2e-7L, "cp_w#");
-  EXPECT_EQ(cp.ValueText[1], "9.999999E-01");
+  // 4.1868 kJ/kg-K is 1 Btu/lbm-R with the exact factors.
+  ExpectNear(cp.Value[1], 1.0L, 1e-15L, "cp_w#");
+  EXPECT_EQ(cp.ValueText[1], "1.000000E+00");
   EXPECT_EQ(ConstantsList[0].Value[1], 3.28084L) << "a written English value is read";
   EXPECT_EQ(ConstantsList[0].Description, "A length") << "sorted by description";
 }

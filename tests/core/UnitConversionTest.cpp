@@ -34,7 +34,9 @@ class UnitConversionTest : public testing::UnitsTableTest {
 };
 
 constexpr Extended kFoot = 0.3048L;
-constexpr Extended kPound = 0.453592374L;  // as the table gives it
+constexpr Extended kPound = 0.45359237L;
+constexpr Extended kBtu = 1055.05585262L;  // the international table Btu
+constexpr Extended kPsi = kPound * 9.80665L / (0.0254L * 0.0254L);
 
 TEST_F(UnitConversionTest, ConvertsBetweenUnitTexts) {
   struct TCase {
@@ -46,8 +48,8 @@ TEST_F(UnitConversionTest, ConvertsBetweenUnitTexts) {
       {"ft", "m", 0.3048L, "0.3048"},
       {"m^2", "ft^2", 1 / (kFoot * kFoot), "10.7639"},
       {"C", "F", 9 / 5.0L, "1.8"},
-      {"kJ/kg-K", "Btu/lbm-R", 1000 * kPound * (5 / 9.0L) / 1055.056L, "0.238846"},
-      {"rad", "deg", 1 / 0.017453293L, "57.2958"},
+      {"kJ/kg-K", "Btu/lbm-R", 1000 * kPound * (5 / 9.0L) / kBtu, "0.238846"},
+      {"rad", "deg", 180 / 3.14159265358979323846L, "57.2958"},
       {"rpm", "Hz", 0.104719755119660L, "0.10472"},
       {"mile", "m", 1609.344L, "1609.34"},
       {"[ft]", "m", 0.3048L, "0.3048"},
@@ -61,7 +63,7 @@ TEST_F(UnitConversionTest, ConvertsBetweenUnitTexts) {
       {"kg-m2", "kg-m^2", 1, "1"},
       {"(kg)*(m/s)^2", "J", 1, "1"},
       {"m^(1/2)", "m^0.5", 1, "1"},
-      {"kPa", "psia", 1000 / 6894.75788958L, "0.145038"},
+      {"kPa", "psia", 1000 / kPsi, "0.145038"},
       {"J", "MJ", 1e-6L, "1E-6"},
       {"kW", "W", 1000, "1000"},
       {"GJ", "J", 1e9L, "1E9"},
@@ -70,8 +72,8 @@ TEST_F(UnitConversionTest, ConvertsBetweenUnitTexts) {
       {"lbm/lbmol", "kg/kmol", 1, "1"},
       {"\xB5m", "micron", 1, "1"},
       {"\xB0" "F", "K", 5 / 9.0L, "0.555556"},
-      {"psia", "kg/m-sec^2", 6894.75788958L, "6894.76"},
-      {"Btu/hr-ft-R", "W/m-K", 1055.056L / 3600 / kFoot / (5 / 9.0L), "1.73073"},
+      {"psia", "kg/m-sec^2", kPsi, "6894.76"},
+      {"Btu/hr-ft-R", "W/m-K", kBtu / 3600 / kFoot / (5 / 9.0L), "1.73073"},
   };
   for (const TCase& c : cases) {
     std::string text;
@@ -90,7 +92,7 @@ TEST_F(UnitConversionTest, SecondMeaningOfARepeatedNameIsFoundByTheRetry) {
   EXPECT_EQ(ErrorNumber, 0);
   EXPECT_NEAR(static_cast<double>(f), 1.0 / 128, 1e-15);
   EXPECT_TRUE(UnitSearchFromEnd) << "the flag keeps the direction of the last attempt";
-  EXPECT_NEAR(static_cast<double>(Convert("ton", "kW")), 3.516852, 1e-12);
+  EXPECT_NEAR(static_cast<double>(Convert("ton", "kW")), 12000 * 1.05505585262 / 3600, 1e-12);
   EXPECT_EQ(ErrorNumber, 0);
   // The first meaning still wins where it fits, and the next call starts from the front.
   EXPECT_NEAR(static_cast<double>(Convert("oz", "g")), 28.349523125, 1e-9);

@@ -263,8 +263,9 @@ TEST_F(UnitSettingsTest, LabelsFollowTheSettings) {
       {1, 0, 0, 0, 0, 12, "F"},          {1, 0, 1, 0, 0, 1, "R"},
       {0, 0, 0, 0, 0, 2, "kPa"},         {0, 0, 0, 1, 0, 2, "bar"},
       {0, 0, 0, 2, 0, 2, "Pa"},          {0, 0, 0, 3, 0, 2, "MPa"},
-      {0, 0, 0, 4, 0, 2, ""},            {1, 0, 0, 0, 0, 2, "psia"},
-      {1, 0, 0, 5, 0, 2, "atm"},         {0, 0, 0, 0, 0, 3, "J/kg"},
+      // A byte outside its values means the first choice, as the converters take it.
+      {0, 0, 0, 4, 0, 2, "kPa"},         {1, 0, 0, 0, 0, 2, "psia"},
+      {1, 0, 0, 5, 0, 2, "psia"},        {0, 0, 0, 0, 0, 3, "J/kg"},
       {0, 0, 0, 0, 1, 3, "kJ/kg"},       {0, 1, 0, 0, 1, 4, "kJ/kmol"},
       {1, 0, 0, 0, 0, 3, "Btu/lb_m"},    {1, 1, 0, 0, 0, 4, "Btu/lbmol"},
       {0, 0, 0, 0, 1, 5, "kJ/kg-K"},     {0, 1, 0, 0, 0, 5, "J/kmol-K"},

@@ -113,72 +113,74 @@ TEST_F(UnitsTableTest, DuplicateNamesKeepBothMeanings) {
   UnitSearchFromEnd = true;
   EXPECT_EQ(LookupUnit("OZ", e), FindUnit("oz", 2)->factor);
   EXPECT_EQ(e[dsLength], 3);
-  EXPECT_EQ(LookupUnit("TON", e), 3516.852L);
+  EXPECT_EQ(LookupUnit("TON", e), FindUnit("ton", 2)->factor);
   EXPECT_EQ(ErrorNumber, 0);
 }
 
-// The program's long-standing factors, rounded as they are; the temperature
-// differences R and F are the exact ratio 5/9.
-TEST_F(UnitsTableTest, GivenFactorsAreKeptAsGiven) {
+// Every factor is the SI value of its unit, computed here from the exact
+// definitions (inch 0.0254 m, pound 0.45359237 kg, standard gravity
+// 9.80665 m/s^2, the international table Btu 1055.05585262 J and calorie
+// 4.1868 J), to the precision of an extended number. The table held
+// rounded values: psi 6894.75788958 (8.7e-8 high), lbm 0.453592374,
+// Btu 1055.056, deg 0.017453293, the refrigeration ton 3516.852.
+TEST_F(UnitsTableTest, EveryFactorIsTheExactSIValue) {
   LoadShippedTable();
+  const Extended inch = 0.0254L, foot = 12 * inch, mile = 5280 * foot, pound = 0.45359237L, gravity = 9.80665L;
+  const Extended lbf = pound * gravity, psi = lbf / (inch * inch), btu = 1055.05585262L, cal = 4.1868L;
+  const Extended gallon = 231 * inch * inch * inch, pi = 3.14159265358979323846264L;
+  const Extended charge = 1.602176634e-19L;
   struct TCase {
-    const char* name;
-    int occurrence;
-    Extended factor;
-  } cases[] = {
-      {"ft", 1, 0.3048L},      {"lbm", 1, 0.453592374L},       {"lb_m", 1, 0.453592374L},
-      {"Btu", 1, 1055.056L},   {"psia", 1, 6894.75788958L},    {"psi", 1, 6894.75788958L},
-      {"atm", 1, 101325.0L},   {"R", 1, 5 / 9.0L},             {"F", 1, 5 / 9.0L},
-      {"deg", 1, 0.017453293L}, {"\xB0", 1, 0.017453293L},     {"cal", 1, 4.1868L},
-      {"ton", 2, 3516.852L},   {"lbmol", 1, 0.453592374L},     {"kBtu", 1, 1055056.0L},
-  };
-  for (const TCase& c : cases) {
-    const TUnitConversionRec* r = FindUnit(c.name, c.occurrence);
-    ASSERT_NE(r, nullptr) << c.name;
-    EXPECT_EQ(r->factor, c.factor) << c.name;
-  }
-}
-
-// Factors of exact SI definitions, computed here from those definitions.
-TEST_F(UnitsTableTest, OtherFactorsMatchTheirSIDefinitions) {
-  LoadShippedTable();
-  const Extended inch = 0.0254L, foot = 0.3048L, pound = 0.45359237L, gravity = 9.80665L;
-  const Extended lbf = pound * gravity;
-  const Extended gallon = 231 * inch * inch * inch;
-  const Extended pi = 3.14159265358979323846L;
-  struct TCase {
-    const char* name;
-    int occurrence;
+    std::vector<std::string> names;  // "name#2": the second unit of that name
     Extended exact;
   } cases[] = {
-      {"mile", 1, 5280 * foot},
-      {"in", 1, inch},
-      {"grain", 1, pound / 7000},
-      {"oz", 1, pound / 16},
-      {"slug", 1, lbf / foot},
-      {"gal", 1, gallon},
-      {"oz", 2, gallon / 128},
-      {"gpm", 1, gallon / 60},
-      {"lbf", 1, lbf},
-      {"psf", 1, lbf / (foot * foot)},
-      {"Reyn", 1, lbf / (inch * inch)},
-      {"hp", 1, 550 * foot * lbf},
-      {"mmHg", 1, 13595.1L * gravity / 1000},
-      {"inH2O", 1, 1000 * gravity * inch},
-      {"torr", 1, 101325.0L / 760},
-      {"knot", 1, 1852.0L / 3600},
-      {"acre", 1, 43560 * foot * foot},
-      {"ev", 1, 1.602176634e-19L},
-      {"Faraday", 1, 6.02214076e23L * 1.602176634e-19L},
-      {"Debye", 1, 1e-21L / 299792458.0L},
-      {"rpm", 1, 2 * pi / 60},
-      {"minute", 1, pi / 10800},
+      {{"m", "meter", "metre", "kg", "kgmole", "kgmol", "kmole", "kmol", "s", "sec", "cps", "cps#2", "Bq", "Hz",
+        "K", "C", "\xB0" "C", "N", "Pa", "J", "W", "radian", "radians", "rad", "rad/s", "Coulomb", "Amp", "Ampere",
+        "A", "ohm", "Volt", "v", "Henry", "$", "cycle", "cycles", "person", "persons"}, 1},
+      {{"Angstrom"}, 1e-10L}, {{"nm", "nanometer"}, 1e-9L}, {{"dm"}, 0.1L}, {{"cm", "Percent", "%", "cents"}, 0.01L},
+      {{"mm", "millimeter", "g", "gmole", "gmol", "mole", "mol", "l", "liter", "centipoise", "cp", "milliPa",
+        "milliJ", "milliW", "millivolt"}, 1e-3L},
+      {{"micron", "micrometer", "\xB5m", "mg", "ml", "microPa", "microW", "centiStoke"}, 1e-6L},
+      {{"km", "kN", "kPa", "kJ", "kW", "kohm", "kV"}, 1e3L}, {{"hectometer", "milliBar"}, 100},
+      {{"MPa", "MJ", "MW", "MegaW", "MegaVolt"}, 1e6L}, {{"GPa", "gigaPa", "GJ", "gW", "gigaW"}, 1e9L},
+      {{"ft"}, foot}, {{"in", "inch"}, inch}, {{"yd", "yard"}, 3 * foot}, {{"mile"}, mile}, {{"fathom"}, 6 * foot},
+      {{"mil"}, inch / 1000}, {{"rod"}, 16.5L * foot}, {{"furlong"}, 660 * foot}, {{"league"}, 3 * mile},
+      {{"lbm", "lb_m", "lbmole", "lbmol"}, pound}, {{"ton"}, 2000 * pound}, {{"grain"}, pound / 7000},
+      {{"oz", "ozm"}, pound / 16}, {{"slug"}, lbf / foot}, {{"stone"}, 14 * pound}, {{"amu"}, 1.66053906660e-27L},
+      {{"min"}, 60}, {{"h", "hr"}, 3600}, {{"day"}, 86400}, {{"week"}, 7 * 86400}, {{"fortnight"}, 14 * 86400},
+      {{"year", "yr"}, 365.25L * 86400}, {{"cpm"}, 1 / 60.0L}, {{"ci"}, 3.7e10L},
+      {{"R", "F", "\xB0" "F"}, 5 / 9.0L},
+      {{"mph"}, mile / 3600}, {{"knot"}, 1852 / 3600.0L},
+      {{"acre"}, 43560 * foot * foot}, {{"hectare"}, 1e4L}, {{"barn"}, 1e-28L},
+      {{"gal"}, gallon}, {{"Bu"}, 2150.42L * inch * inch * inch}, {{"quart"}, gallon / 4}, {{"pint"}, gallon / 8},
+      {{"oz#2", "ozv"}, gallon / 128}, {{"cfm"}, foot * foot * foot / 60}, {{"gph"}, gallon / 3600},
+      {{"gpm"}, gallon / 60},
+      {{"lbf", "lb_f"}, lbf}, {{"dyne"}, 1e-5L},
+      {{"bar"}, 1e5L}, {{"atm"}, 101325}, {{"psia", "psi", "psig", "Reyn"}, psi}, {{"ksi"}, 1000 * psi},
+      {{"psf"}, lbf / (foot * foot)}, {{"mmH2O"}, gravity}, {{"mmHg"}, 13595.1L * gravity / 1000},
+      {{"inHg"}, 13595.1L * gravity * inch}, {{"torr"}, 101325 / 760.0L}, {{"inH2O", "in.H2O"}, 1000 * gravity * inch},
+      {{"ftH2O"}, 1000 * gravity * foot},
+      {{"kWh", "kWhr"}, 3.6e6L}, {{"Btu"}, btu}, {{"kBtu", "MBtu"}, 1000 * btu}, {{"MMBtu"}, 1e6L * btu},
+      {{"therm", "therms"}, 1e5L * btu}, {{"cal"}, cal}, {{"kcal"}, 1000 * cal}, {{"erg"}, 1e-7L},
+      {{"ev"}, charge}, {{"kev"}, 1e3L * charge}, {{"mev"}, 1e6L * charge}, {{"bev"}, 1e9L * charge},
+      {{"hp"}, 550 * foot * lbf}, {{"ton#2", "tons"}, 12000 * btu / 3600},
+      {{"poise"}, 0.1L}, {{"micropoise"}, 1e-7L}, {{"Stoke"}, 1e-4L},
+      {{"deg", "degree", "degrees", "\xB0"}, pi / 180}, {{"rev", "revs", "revolutions", "rps"}, 2 * pi},
+      {{"minute"}, pi / 10800}, {{"quadrant"}, pi / 2}, {{"rpm"}, 2 * pi / 60},
+      {{"Faraday"}, 6.02214076e23L * charge}, {{"Abcoulomb"}, 10}, {{"Debye"}, 1e-21L / 299792458},
   };
+  int checked = 0;
   for (const TCase& c : cases) {
-    const TUnitConversionRec* r = FindUnit(c.name, c.occurrence);
-    ASSERT_NE(r, nullptr) << c.name;
-    EXPECT_NEAR(static_cast<double>(r->factor / c.exact), 1.0, 1e-8) << c.name;
+    for (const std::string& entry : c.names) {
+      const size_t hash = entry.find('#', 1);
+      const std::string name = entry.substr(0, hash);
+      const TUnitConversionRec* r = FindUnit(name, hash == std::string::npos ? 1 : 2);
+      ASSERT_NE(r, nullptr) << entry;
+      // A few units in the last place of the extended computations above.
+      EXPECT_LE(std::fabs(r->factor / c.exact - 1), 1e-18L) << entry << ": " << static_cast<double>(r->factor);
+      ++checked;
+    }
   }
+  EXPECT_EQ(checked, UnitsTableCount()) << "every unit of the table is checked";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -129,6 +130,50 @@ TEST_F(SolveToolTest, StoredPreferencesOutsideTheirLimitsAreNotUsed) {
   EXPECT_NE(run.Err.find("The setting \"Relative Residuals\" stored in KUV.PRF is out of range (inf)"),
             std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("The setting \"Trig Functions\" stored in KUV.PRF is out of range (0)"), std::string::npos);
+}
+
+// The boxes of a read were dropped: a unit byte reset without a word, and the
+// question about a newer file answered unseen.
+TEST_F(SolveToolTest, WhatTheReadSaysIsToldOnStandardError) {
+  Write("m.txt", "h = Enthalpy(Steam, T=100, P=200)\r\n");
+  const std::string model = folder_ / "m.kuv";
+  ASSERT_EQ(testing::RunSolveTool(folder_ / "m.txt", folder_.path(), OMBREL_SOLVE_TOOL, "--save=" + model).Status, 0);
+  std::ifstream in(model, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(saved.substr(1, 6), "X6.927");
+  int32_t textSize = 0;
+  std::memcpy(&textSize, &saved[16], 4);
+  const size_t units = 20 + static_cast<size_t>(textSize);
+
+  // A temperature byte of 2 gave -589.98 kJ/kg with exit 0 and no word.
+  std::string bytes = saved;
+  bytes[units + 2] = 2;
+  Write("m.kuv", bytes);
+  TSolveRun run = testing::RunSolveTool(model, folder_.path());
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  // Compressed water at 100 C and 200 kPa: 419.1 kJ/kg in the steam tables.
+  EXPECT_NEAR(static_cast<double>(run["h"]), 419.1, 0.2);
+  EXPECT_EQ(run.Err, "The setting \"Temperature Units\" stored in " + model +
+                         " is out of range (2); its initial value 0 is used.\n");
+
+  // A question takes its default answer, told after its text.
+  bytes = saved;
+  bytes.replace(1, 6, "X9.999");
+  Write("m.kuv", bytes);
+  run = testing::RunSolveTool(model, folder_.path());
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "This file was saved with KUV version 9.999.  You are using version 6.927.  KUV may be able "
+                     "to read the file, but you should consider updating your version of KUV. [answered OK]\n");
+}
+
+// The program's start-up scan of USERLIB was not run headless: error 15.
+TEST_F(SolveToolTest, RoutinesOfTheUserLibraryFolderAnswerACall) {
+  const TSolveRun run = SolveText(folder_, "m.txt", "CALL JANAF('N2', 298.15 : cp, h, s)\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  // NASA TM-4513 at 298.15 K: cp/R 3.502834, h 0, s/R 23.045224, with R = 8.314.
+  EXPECT_NEAR(static_cast<double>(run["cp"]), 3.502834 * 8.314, 1e-5);
+  EXPECT_NEAR(static_cast<double>(run["h"]), 0, 1e-3);
+  EXPECT_NEAR(static_cast<double>(run["s"]), 23.045224 * 8.314, 1e-5);
 }
 
 // The defaults file beside the program: without it nothing can run, and the

@@ -73,15 +73,18 @@ TEST_F(UserLibraryFoldersTest, TheManagerListSkipsKeepsDropsAndAddsLines) {
   Place("Routines.dll", "Sub/Routines.dll");
   Place("Thrower.dlf", "Off.dlf");
   Place("MyFunc.dlf", "Sub/Deeper/Deep.dlf");
+  // A file an $INCLUDE named, confirmed in an earlier run, outside the folders scanned.
+  fs::copy_file(ExternalLibrary("MyFunc.dlf"), program_ / "Included.dlf");
+  const std::string included = AnsiUpperCase(program_ / "Included.dlf") + " Y\r\n";
   const std::string off = userlib_ + "/Off.dlf";
-  std::ofstream(Manager(), std::ios::binary) << off << " N\r\n" << userlib_ << "/Gone.dlf Y\r\n"
+  std::ofstream(Manager(), std::ios::binary) << off << " N\r\n" << userlib_ << "/Gone.dlf Y\r\n" << included
                                              << AnsiUpperCase(userlib_ + "/MyFunc.dlf") << " Y\r\n";
   ReadExternals();
   EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC", "ALPHA", "BETA", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"}))
       << "Off.dlf is switched off and a subfolder's subfolder is not scanned";
-  EXPECT_EQ(FileText(Manager()), off + " N\r\n" + AnsiUpperCase(userlib_ + "/MyFunc.dlf") + " Y\r\n" +
+  EXPECT_EQ(FileText(Manager()), off + " N\r\n" + included + AnsiUpperCase(userlib_ + "/MyFunc.dlf") + " Y\r\n" +
                                      AnsiUpperCase(userlib_ + "/Sub/Routines.dll") + " Y\r\n")
-      << "the line of the deleted file is dropped and the new file gets an upper-case line";
+      << "the line of the deleted file is dropped, the confirmed one stays and the new file gets an upper-case line";
 }
 
 TEST_F(UserLibraryFoldersTest, TheDefaultFoldersLibrariesLoadTooAndTheProgramFoldersOnlyOnce) {

@@ -575,5 +575,52 @@ TEST_F(ModelFileTest, SettingsOutsideTheirLimitsTakeTheirInitialValues) {
   EXPECT_NE(shown()[0].text.find("Relative Residuals"), std::string::npos) << shown()[0].text;
 }
 
+// A temperature byte of 2 was read as neither scale by the converters and as
+// one or the other elsewhere (water at 100 C came out at -590 kJ/kg); a
+// negative iteration limit failed every solve and was saved back.
+TEST_F(ModelFileTest, UnitBytesAndStopLimitsOutsideTheirValuesTakeTheirInitialValues) {
+  const size_t units = 16 + 4 + std::strlen(kGoldenText), criteria = units + 32;
+  struct Case {
+    const char* setting;
+    std::vector<std::pair<size_t, int32_t>> patches;  // offset in the file, value of the field there
+    const char* stored;
+    int32_t (*field)();
+    int32_t initial;
+  } cases[] = {
+      {"Unit System", {{units + 0, 2}}, "2", [] { return int32_t{UnitSettings.UnitSystem}; }, 0},
+      {"Specific Properties", {{units + 1, 2}}, "2", [] { return int32_t{UnitSettings.MolarBasis}; }, 0},
+      {"Temperature Units", {{units + 2, 2}}, "2", [] { return int32_t{UnitSettings.AbsoluteTemperature}; }, 0},
+      {"Pressure Units", {{units + 3, 4}}, "4", [] { return int32_t{UnitSettings.PressureUnit}; }, 0},
+      // Pa is no English unit.
+      {"Pressure Units", {{units + 0, 1}, {units + 3, 2}}, "2", [] { return int32_t{UnitSettings.PressureUnit}; }, 0},
+      {"Trig Functions", {{units + 4, 3}}, "3", [] { return int32_t{UnitSettings.AngleRadians}; }, 0},
+      {"Energy Units", {{units + 5, 255}}, "255", [] { return int32_t{UnitSettings.EnergyKJ}; }, 0},
+      {"No. of Iterations", {{criteria + 20, -1}}, "-1", [] { return StopCriteria.MaxIterations; }, 250},
+      {"Elapsed Time (sec)", {{criteria + 24, 0}}, "0", [] { return StopCriteria.MaxElapsedSeconds; }, 3600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + std::string(" ") + c.stored);
+    std::string bytes = GoldenModel();
+    for (const auto& [at, value] : c.patches) {
+      if (at >= criteria + 20) std::memcpy(&bytes[at], &value, 4);
+      else bytes[at] = static_cast<char>(value);
+    }
+    platform().shown.clear();
+    ASSERT_TRUE(ReadBytes(bytes));
+    EXPECT_EQ(c.field(), c.initial);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, "The setting \"" + std::string(c.setting) + "\" stored in " + (folder_ / "golden.kuv") +
+                                   " is out of range (" + c.stored + "); its initial value " +
+                                   std::to_string(c.initial) + " is used.");
+    // A save writes the value in use, not the one read.
+    const std::string saved = Saved();
+    int32_t back = 0;
+    const size_t at = c.patches.back().first;
+    if (at >= criteria + 20) std::memcpy(&back, &saved[at], 4);
+    else back = static_cast<uint8_t>(saved[at]);
+    EXPECT_EQ(back, c.initial);
+  }
+}
+
 }  // namespace
 }  // namespace ombrel::testing

@@ -78,6 +78,39 @@ TEST_F(SaveTest, FormsNotBuiltSaveNothing) {
   EXPECT_EQ(ReadAll(folder_ / "low.kuv").substr(1, 6), "X6.927");
 }
 
+// The writer took a name ".KUV" for plain text while the reader and the main
+// window took it for a binary model: one rule now decides for all three.
+TEST_F(SaveTest, TheNameSelectsOneFormForWriterAndReader) {
+  struct Case {
+    const char* name;
+    TModelFileForm form;
+    std::string leading;  // the form's header: a short string's text, or plain text's start
+  } cases[] = {
+      {".KUV", TModelFileForm::Binary, "X6.927"},  // the whole name is the extension
+      {"m.kuvx", TModelFileForm::Binary, "X6.927"},
+      {"m.kuv ", TModelFileForm::Binary, "X6.927"},
+      {"m.Lib", TModelFileForm::Library, "$SB1-"},
+      {"m.txt", TModelFileForm::Plain, "{$DS.}"},
+      {"v1.2/m", TModelFileForm::Plain, "{$DS.}"},
+  };
+  std::filesystem::create_directory(folder_ / "v1.2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder_ / c.name;
+    EXPECT_EQ(ModelFileForm(path), c.form);
+    MemoryEditor().SetText("x = 1");
+    ASSERT_TRUE(SaveModelFile(path, false, false, false));
+    const size_t at = c.form == TModelFileForm::Plain ? 0 : 1;
+    EXPECT_EQ(ReadAll(path).substr(at, c.leading.size()), c.leading);
+    MemoryEditor().SetText("");
+    ASSERT_TRUE(ReadModelFile(false, path));
+    EXPECT_EQ(Editor(), "x = 1");
+  }
+  EXPECT_EQ(ModelFileForm("C:\\M.V2\\PUMP"), TModelFileForm::Plain) << "a dot in a Windows folder";
+  EXPECT_EQ(ModelFileForm("r.dlp"), TModelFileForm::ExternalRoutines);
+  EXPECT_EQ(ModelFileForm("r.xptq"), TModelFileForm::Export);
+}
+
 TEST_F(SaveTest, DirectivesAreAppendedOnlyToTheStoredText) {
   MemoryEditor().SetText("x = 1");
   MemoryEditor().SetSelection(2, 1);

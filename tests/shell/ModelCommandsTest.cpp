@@ -123,9 +123,10 @@ TEST(ModelFileRulesTest, NamesKeepTheirFolders) {
       {"C:\\A.B\\PUMP.TXT", ".TXT", "C:\\A.B\\PUMP.KUV", 4},
       {"/m/pump.dat", ".DAT", "/m/pump.KUV", 1},
       {"", "", ".KUV", 1},
+      {"/m/.KUV", ".KUV", "/m/.KUV", 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ModelExtension(c.name), c.extension) << c.name;
+    EXPECT_EQ(ModelFileExtension(c.name), c.extension) << c.name;
     EXPECT_EQ(ModelNameAsKUV(c.name), c.asKUV) << c.name;
     EXPECT_EQ(SaveDialogFilterIndex(c.name), c.filterIndex) << c.name;
   }
