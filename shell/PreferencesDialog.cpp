@@ -152,7 +152,7 @@ void TPreferencesDlg::FormDestroy() { DialogShowing = false; }
 
 void TPreferencesDlg::TabSetClick() { PageIndex = TabIndex; }
 
-bool TPreferencesDlg::English() const { return UnitSettings.UnitSystem == 1; }
+bool TPreferencesDlg::English() const { return EnglishUnits(UnitSettings); }
 
 void TPreferencesDlg::CheckPressureButton(uint8_t unit) {
   switch (unit) {
@@ -335,7 +335,7 @@ void TPreferencesDlg::FixSIEng() {
     CFbutton.Caption = "Celsius";
     KRbutton.Caption = "Kelvin";
     EnergyBoxVisible = true;
-    if (UnitSettings.EnergyKJ) kJButtonClick(); else JouleButtonClick();
+    if (KilojouleUnits(UnitSettings)) kJButtonClick(); else JouleButtonClick();
   }
 }
 
