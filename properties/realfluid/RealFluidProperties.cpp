@@ -140,7 +140,11 @@ Extended TRealFluid::CalcCv(const TPropertyInputs& in) {
   TNeighbourStates neighbours(*this, saved, pkVolume);
   const Extended u2 = IntEnergy({T - dT, v, 0});
   Extended x2 = RealFluidStateValues[7];
-  if (x2 < 1e-6L) x2 = -100;
+  // Cooling a compressed liquid near saturation at constant volume ends
+  // inside the saturation boundary, whose interpolated u is no neighbour of
+  // the liquid's: a single-phase start takes the forward difference then.
+  const bool singlePhase = std::fabs(x) == 100;
+  if (x2 < 1e-6L && !(singlePhase && x2 >= 0)) x2 = -100;
   if (x == x2) return (u - u2) / dT;
   return (IntEnergy({T + dT, v, 0}) - u) / dT;
 }
@@ -179,7 +183,9 @@ Extended TRealFluid::SoundSpeed(const TPropertyInputs& in) {
   } else if (units.PressureUnit == 3) {
     dP = 0.0001L;
   }
-  if (dP / P > 0.1L) dP = P / 100;
+  // The central difference errs by about (dP/P)^2: a step above 1 % of the
+  // pressure becomes 1 % of it.
+  if (dP / P > 0.01L) dP = P / 100;
   const Extended v = saved[6];
   TNeighbourStates neighbours(*this, saved, pkPressure);
   const Extended vPlus = Volume({T, P + dP, 0});
