@@ -90,6 +90,18 @@ inline constexpr size_t kMaxHelmholtzTerms = 64;
 struct THelmholtzTauCache {
   Extended tau = -1;
   std::array<Extended, kMaxHelmholtzTerms> tauPower{};  // tau^t of each term
+  // The tau exponent of a Gaussian term's factor, -beta (tau - gamma)^2, or
+  // of a non-analytic term's psi, -D (tau - 1)^2, and its exponential.
+  std::array<Extended, kMaxHelmholtzTerms> tauExponent{};
+  std::array<Extended, kMaxHelmholtzTerms> tauFactor{};
+  // n tau^t of each polynomial or plain exponential term, and whether the
+  // term takes the short road (whole d and c up to 24, g = 1).
+  std::array<Extended, kMaxHelmholtzTerms> nTauPower{};
+  std::array<uint8_t, kMaxHelmholtzTerms> plain{};
+  // The plain terms packed (t, d, c) and the others' numbers, made once.
+  size_t plainCount = 0, otherCount = 0;
+  std::array<Extended, kMaxHelmholtzTerms> plainT{}, plainNTau{};
+  std::array<int32_t, kMaxHelmholtzTerms> plainD{}, plainC{}, other{};
 };
 
 // The residual part alphaR and its derivatives, in one pass over `terms`.

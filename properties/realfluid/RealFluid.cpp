@@ -163,6 +163,21 @@ Extended TRealFluid::DAlphaRDTau(Extended tau, Extended delta) {
   return (AlphaR(hi, delta) - AlphaR(lo, delta)) / (hi - lo);
 }
 
+Extended TRealFluid::PsatAt(Extended T, Extended x) {
+  if (PsatMemo.T != T || PsatMemo.x != x) PsatMemo = {T, x, AncillaryPsat(T, x)};
+  return PsatMemo.value;
+}
+
+Extended TRealFluid::LiquidDensityAt(Extended T) {
+  if (LiquidMemo.T != T) LiquidMemo = {T, 0, AncillaryLiquidDensity(T)};
+  return LiquidMemo.value;
+}
+
+Extended TRealFluid::VaporDensityAt(Extended T) {
+  if (VaporMemo.T != T) VaporMemo = {T, 0, AncillaryVaporDensity(T)};
+  return VaporMemo.value;
+}
+
 Extended TRealFluid::BubbleLine(Extended T) { return AncillaryPsat(T, 0); }
 Extended TRealFluid::DewLine(Extended T) { return AncillaryPsat(T, 1); }
 

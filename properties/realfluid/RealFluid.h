@@ -108,6 +108,11 @@ class TRealFluid : public TSubstance {
   // one pass over the tables when the type keeps all five Helmholtz slots as
   // the tables give them, else through the slots.
   void CaloricTerms(Extended tau, Extended delta, Extended& a0, Extended& a0Tau, Extended& aR, Extended& aRTau);
+  // Slots 37, 41 and 42 remembered for the last temperature asked: the
+  // solvers ask for them again and again at one temperature.
+  Extended PsatAt(Extended T, Extended x);
+  Extended LiquidDensityAt(Extended T);
+  Extended VaporDensityAt(Extended T);
   // R/M, kJ/kg-K.
   Extended GasConstant() const { return R / M; }
   // The wanted kind of a slot that needs the whole state: h when u is given, else u.
@@ -121,6 +126,9 @@ class TRealFluid : public TSubstance {
   // True when slots 32..36 are the tables' own (no override).
   bool TablesOnly = false;
   THelmholtzTauCache TauCache;
+  struct TAncillaryMemo {
+    Extended T = -1, x = -1, value = 0;
+  } PsatMemo, LiquidMemo, VaporMemo;
 
   // Copies the catalogue's settings of `type` (Identity, numeric slots).
   void Catalogue(TSubstanceType type);

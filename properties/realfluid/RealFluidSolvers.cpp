@@ -41,8 +41,8 @@ TSat SatAt(const TRealFluidWork& w, Extended T, Extended rho) {
   StateAtTauDelta(scratch, w.fluid->T_c / T, rho * w.fluid->v_c);
   return {scratch.P, scratch.v, scratch.u, scratch.h, scratch.s};
 }
-TSat SatLiquid(const TRealFluidWork& w, Extended T) { return SatAt(w, T, w.fluid->AncillaryLiquidDensity(T)); }
-TSat SatVapour(const TRealFluidWork& w, Extended T) { return SatAt(w, T, w.fluid->AncillaryVaporDensity(T)); }
+TSat SatLiquid(const TRealFluidWork& w, Extended T) { return SatAt(w, T, w.fluid->LiquidDensityAt(T)); }
+TSat SatVapour(const TRealFluidWork& w, Extended T) { return SatAt(w, T, w.fluid->VaporDensityAt(T)); }
 
 // An internal value as the user sees it.
 Extended UserValue(const TRealFluid& f, int32_t kind, Extended value) {
@@ -199,17 +199,17 @@ void SolveTP(TRealFluidWork& w) {
   bool vapour = false;
   Extended v0 = factor * rh * T / P;
   if (T < f.T_c) {
-    const Extended psat = f.AncillaryPsat(T, 1);
+    const Extended psat = f.PsatAt(T, 1);
     if (std::fabs(P - psat) < 1e-7L) {
       RaiseError(kErrPhaseUndetermined);
       return;
     }
-    if (P > psat) v0 = 1 / f.AncillaryLiquidDensity(T);
+    if (P > psat) v0 = 1 / f.LiquidDensityAt(T);
     else vapour = true;
   }
   auto attempt = [&](Extended start) {
     bool ok = DensityAtTP(w, T, P, start);
-    if (ok && vapour && w.v < 1 / f.AncillaryVaporDensity(T)) ok = false;
+    if (ok && vapour && w.v < 1 / f.VaporDensityAt(T)) ok = false;
     return ok && ErrorNumber <= 0;
   };
   bool ok = attempt(v0);
@@ -332,11 +332,11 @@ void SolveTX(TRealFluidWork& w) {
   const TSat L = SatLiquid(w, T);
   TSat V = SatVapour(w, T);
   // At the critical point both ends are one state: the vapour is taken a little above it.
-  if (std::fabs(L.h - V.h) < 1e-6L) V = SatAt(w, T, f.AncillaryVaporDensity(1.0001L * T));
+  if (std::fabs(L.h - V.h) < 1e-6L) V = SatAt(w, T, f.VaporDensityAt(1.0001L * T));
   if (ErrorNumber > 0) return;
   w.T = T;
   w.x = x;
-  w.P = f.AncillaryPsat(T, x);
+  w.P = f.PsatAt(T, x);
   w.h = Lerp(L.h, V.h, x);
   w.s = Lerp(L.s, V.s, x);
   w.v = Lerp(L.v, V.v, x);
@@ -541,7 +541,7 @@ void SolveYX(TRealFluidWork& w, int32_t given) {
   }
   TSat L, V;
   auto F = [&](Extended T) -> Extended {
-    const Extended rhoL = f.AncillaryLiquidDensity(T);
+    const Extended rhoL = f.LiquidDensityAt(T);
     // A negative liquid volume has no saturated state: this trial fails.
     if (1 / rhoL < 0) {
       RaiseNotConverged(w);

@@ -216,23 +216,23 @@ void StateAtTauDelta(TRealFluidWork& w, Extended tau, Extended delta) {
   w.T = T;
   w.v = v;
   if (T < f.T_c) {
-    Extended vl = 1 / f.AncillaryLiquidDensity(T);
+    Extended vl = 1 / f.LiquidDensityAt(T);
     if (std::fabs(v - vl) / vl < 1e-9L) {
       v = std::fabs(v);
       w.v = v;
-      w.P = f.AncillaryPsat(T, 0);
+      w.P = f.PsatAt(T, 0);
       CaloricAtTauDelta(w, tau, f.v_c / v);
       return;
     }
-    const Extended vv = 1 / f.AncillaryVaporDensity(T);
+    const Extended vv = 1 / f.VaporDensityAt(T);
     if (std::fabs(v - vv) < 1e-9L) {
-      w.P = f.AncillaryPsat(T, 1);
+      w.P = f.PsatAt(T, 1);
       CaloricAtTauDelta(w, tau, f.v_c / v);
       return;
     }
     if (vl <= v && v <= vv) {
       const Extended q = vl >= vv ? 1 : (v - vl) / (vv - vl);
-      w.P = f.SeparateBubbleDew ? f.DewLine(T) : f.AncillaryPsat(T, q);
+      w.P = f.SeparateBubbleDew ? f.DewLine(T) : f.PsatAt(T, q);
       vl = std::fabs(vl);
       CaloricAtTauDelta(w, tau, f.v_c / vl);
       if (ErrorNumber > 0) return;
@@ -250,7 +250,7 @@ void StateAtTauDelta(TRealFluidWork& w, Extended tau, Extended delta) {
 }
 
 Extended RefineSaturatedDensity(TRealFluid& f, Extended T, Extended rho0, Extended x) {
-  const Extended target = f.AncillaryPsat(T, x);
+  const Extended target = f.PsatAt(T, x);
   const Extended tau = f.T_c / T;
   const Extended rh = f.GasConstant();
   auto F = [&](Extended rho) {

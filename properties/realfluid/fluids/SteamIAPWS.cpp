@@ -144,24 +144,28 @@ Extended SteamIAPWSTsatStart(Extended Pr) {
 
 std::unique_ptr<TSubstance> TSteamIAPWSFluid::Init(int32_t) {
   auto f = std::make_unique<TSteamIAPWSFluid>();
-  f->Catalogue(TSubstanceType::SteamIAPWSFluid);
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
-  f->PlotTMin = 300;
-  f->PlotTMax = 900;
-  f->R = 8.3144L;
-  f->M = 18.015268L;
-  f->T_c = kTc;
-  f->P_c = kPc;
-  f->v_c = 1 / 322.0L;
-  f->T_min = 273.149L;
-  f->T_max = 5000;
-  f->P_max = 1000000;
-  f->TTriple = 273.16L;
-  SetReferenceState(*f);
-  f->TTriple = 273.16L;
-  f->DipoleMoment = 1.8L;
+  f->StoreConstants();
   return f;
+}
+
+void TSteamIAPWSFluid::StoreConstants() {
+  Catalogue(TSubstanceType::SteamIAPWSFluid);
+  Equation = &kEquation;
+  TablesOnly = true;
+  PlotTMin = 300;
+  PlotTMax = 900;
+  R = 8.3144L;
+  M = 18.015268L;
+  T_c = kTc;
+  P_c = kPc;
+  v_c = 1 / 322.0L;
+  T_min = 273.149L;
+  T_max = 5000;
+  P_max = 1000000;
+  TTriple = 273.16L;
+  SetReferenceState(*this);
+  TTriple = 273.16L;
+  DipoleMoment = 1.8L;
 }
 
 Extended TSteamIAPWSFluid::AncillaryPsat(Extended T, Extended) { return kPc * std::exp(LnReducedPsat(T / kTc)); }

@@ -30,6 +30,10 @@ class TSteamIAPWSFluid : public TRealFluid {
   // The residual sums of the equation, for checks against the release.
   THelmholtzSums ResidualAt(Extended tau, Extended delta, uint32_t flags) { return Residual(tau, delta, flags); }
 
+ protected:
+  // The constructor's steps after the allocation, the reference state last.
+  void StoreConstants();
+
  private:
   Extended Transport(const TPropertyInputs& in, bool viscosity);
 };
