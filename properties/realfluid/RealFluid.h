@@ -47,6 +47,28 @@ struct TRealFluidType {
 // The catalogue entry of a real-fluid type; nullptr for any other type.
 const TRealFluidType* RealFluidTypeOf(TSubstanceType type);
 
+// The coefficients of the shared viscosity and conductivity (temperatures in
+// K; a negative lower limit marks a correlation as absent).
+struct TTransportBlock {
+  Extended ConductivityForm = 0;
+  Extended GasConductivityTMin = 0, GasConductivityTMax = 0;
+  std::array<Extended, 4> GasConductivity{};
+  Extended LiquidConductivityTMin = 0, LiquidConductivityTMax = 0;
+  std::array<Extended, 4> LiquidConductivity{};
+  Extended ViscosityForm = 0;  // tens: dilute-gas form, units: liquid form
+  Extended GasViscosityTMin = 0, GasViscosityTMax = 0;
+  std::array<Extended, 4> GasViscosity{};
+  Extended LiquidViscosityTMin = 0, LiquidViscosityTMax = 0;
+  std::array<Extended, 4> LiquidViscosity{};
+};
+
+// The dense-fluid fields of the refrigerant forms: size coefficients b0..b2
+// (cm^3/mol) and the conductivity factor f0, f1 (f0 = -999: no liquid data).
+struct TDenseFluidFields {
+  std::array<Extended, 3> b{};
+  Extended f0 = 0, f1 = 0;
+};
+
 class TRealFluid : public TSubstance {
  public:
   int32_t Identity = 0;
@@ -61,6 +83,8 @@ class TRealFluid : public TSubstance {
   Extended T_min = 0, T_max = 0, P_max = 0;
   Extended TTriple = 0;
   Extended DipoleMoment = 0;  // debye; negative: not known
+  TTransportBlock Transport;
+  TDenseFluidFields Dense;
 
   Extended isIdealGas() override;
   Extended MolarMass() override;
@@ -86,7 +110,12 @@ class TRealFluid : public TSubstance {
   Extended Fugacity(const TPropertyInputs& in) override;
   Extended T_sat(const TPropertyInputs& in) override;
   Extended P_sat(const TPropertyInputs& in) override;
-  // RealFluidTransport.cpp.
+  // RealFluidTransport.cpp: the shared forms, and the refrigerant forms the
+  // refrigerant types put in their slots 16 and 17.
+  Extended Viscosity(const TPropertyInputs& in) override;
+  Extended Conductivity(const TPropertyInputs& in) override;
+  Extended RefrigerantViscosity(const TPropertyInputs& in);
+  Extended RefrigerantConductivity(const TPropertyInputs& in);
   Extended Prandtl(const TPropertyInputs& in) override;
   Extended SurfaceTension(const TPropertyInputs& in) override;
 
@@ -141,6 +170,18 @@ class TRealFluid : public TSubstance {
   bool PrepareDerivative(const TPropertyInputs& in, const char* name, int32_t help, Extended& T, Extended& P,
                          std::array<Extended, 12>& saved);
 };
+
+// The correlations of the shared transport forms, SI, T in K; on failure
+// ErrorNumber is set and the value has no meaning.
+Extended DiluteGasViscosity(TRealFluid& f, Extended T);
+Extended LiquidViscosityOf(TRealFluid& f, Extended T);
+Extended DiluteGasConductivity(TRealFluid& f, Extended T, bool refrigerant);
+Extended LiquidConductivityOf(TRealFluid& f, Extended T);
+// The dense-gas residuals in their reduced forms: viscosity (micropoise)
+// times xi, 140 above a reduced density of 2.6 for a polar fluid; and
+// conductivity (W/m-K) times G, 141 above 2.8.
+Extended DenseViscosityResidual(bool polar, Extended rhoR);
+Extended DenseConductivityResidual(Extended rhoR);
 
 // Computes the enthalpy and entropy offsets of the fluid's catalogue entry for
 // the entry's reference state; every constructor calls it last.

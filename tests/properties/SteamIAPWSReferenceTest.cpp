@@ -14,6 +14,7 @@
 #include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
 #include "support/PropertyTest.h"
+#include "support/RealFluidEquilibrium.h"
 
 namespace ombrel {
 namespace {
@@ -77,6 +78,22 @@ TEST_F(SteamIAPWSReferenceTest, SaturatedStates) {
     EXPECT_NEAR(Of(slEntropy, vapour), r.sv, 5e-4L) << r.T;
     EXPECT_NEAR(Of(slTSat, {{'P', r.P}}), r.T, 0.01L) << r.T;
     ASSERT_EQ(ErrorNumber, 0) << r.T;
+  }
+}
+
+// The equation's own phase equilibrium reproduces the reference table's
+// (python3-iapws solves the same equality with R_w; R/M of the instance
+// scales the pressure by 3.4e-6), and the 1992 saturation equations lie
+// within their published accuracy of it.
+TEST_F(SteamIAPWSReferenceTest, TheEquationsOwnPhaseEquilibrium) {
+  auto* fluid = dynamic_cast<TSteamIAPWSFluid*>(water_.get());
+  for (const TSaturationRow& r : kSaturation) {
+    const testing::TPhaseEquilibrium eq = testing::SolvePhaseEquilibrium(*fluid, r.T);
+    ASSERT_TRUE(eq.converged) << r.T;
+    EXPECT_NEAR(eq.P / r.P, 1, 1e-5L) << r.T;
+    EXPECT_NEAR(eq.rhoLiquid * r.vl, 1, 1e-9L) << r.T;
+    EXPECT_NEAR(eq.rhoVapour * r.vv, 1, 1e-5L) << r.T;
+    EXPECT_NEAR(fluid->AncillaryPsat(r.T, 0) / eq.P, 1, 5e-5L) << r.T;
   }
 }
 

@@ -247,7 +247,7 @@ Extended TSteamIAPWSFluid::Cv(const TPropertyInputs& in) {
   return ErrorNumber > 0 ? kPropertyFailValue : LastCv;
 }
 
-Extended TSteamIAPWSFluid::Transport(const TPropertyInputs& in, bool viscosity) {
+Extended TSteamIAPWSFluid::ViscosityOrConductivity(const TPropertyInputs& in, bool viscosity) {
   if (Quiet) return kPropertyFailValue;
   SkipRangeCheck = 0;
   Extended T, rho, P;
@@ -301,8 +301,8 @@ Extended TSteamIAPWSFluid::Transport(const TPropertyInputs& in, bool viscosity) 
   return result;
 }
 
-Extended TSteamIAPWSFluid::Viscosity(const TPropertyInputs& in) { return Transport(in, true); }
-Extended TSteamIAPWSFluid::Conductivity(const TPropertyInputs& in) { return Transport(in, false); }
+Extended TSteamIAPWSFluid::Viscosity(const TPropertyInputs& in) { return ViscosityOrConductivity(in, true); }
+Extended TSteamIAPWSFluid::Conductivity(const TPropertyInputs& in) { return ViscosityOrConductivity(in, false); }
 
 Extended TSteamIAPWSFluid::SurfaceTension(const TPropertyInputs& in) {
   if (InputCount != 1 || InputKinds[0] != pkTemperature) {

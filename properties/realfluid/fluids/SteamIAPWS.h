@@ -35,7 +35,7 @@ class TSteamIAPWSFluid : public TRealFluid {
   void StoreConstants();
 
  private:
-  Extended Transport(const TPropertyInputs& in, bool viscosity);
+  Extended ViscosityOrConductivity(const TPropertyInputs& in, bool viscosity);
 };
 
 // IAPWS-95's specific gas constant, kJ/kg-K: the water routines' own cp, cv
