@@ -118,6 +118,9 @@ class TRealFluid : public TSubstance {
   Extended RefrigerantConductivity(const TPropertyInputs& in);
   Extended Prandtl(const TPropertyInputs& in) override;
   Extended SurfaceTension(const TPropertyInputs& in) override;
+  // RealFluidPlotData.cpp.
+  void PropPlotData(int32_t code, int32_t& index, TPlotValues& values, int32_t& count, std::vector<Extended>& x,
+                    std::vector<Extended>& y) override;
 
   // Slots 32 to 43, in K, kPa and kg/m^3. The Helmholtz slots take tau first.
   virtual Extended Alpha0(Extended tau, Extended delta);
@@ -182,6 +185,11 @@ Extended LiquidConductivityOf(TRealFluid& f, Extended T);
 // conductivity (W/m-K) times G, 141 above 2.8.
 Extended DenseViscosityResidual(bool polar, Extended rhoR);
 Extended DenseConductivityResidual(Extended rhoR);
+
+// The k default values of a second isoline family from `first` to `last`:
+// the first step that rounds to a non-zero value at 1 to 4 decimals, and the
+// first value rounded alike.
+void RoundedPlotValues(TPlotValues& values, int32_t k, Extended first, Extended last);
 
 // Computes the enthalpy and entropy offsets of the fluid's catalogue entry for
 // the entry's reference state; every constructor calls it last.
