@@ -207,42 +207,26 @@ void SetReferenceState(TRealFluid& f) {
   rec.EnthalpyOffset = 0;
   rec.EntropyOffset = 0;
   RealFluidStateValues[kRealFluidReferenceKey] = 999;
-  Extended h = 0, s = 0;
+  // The reference state's saturated liquid, by temperature or pressure,
+  // and what h and s read there; refused when the fluid's critical point
+  // lies at or below it.
+  auto reference = [&](bool refused, const char* option, bool byPressure, Extended at, Extended h0, Extended s0) {
+    if (refused) {
+      RaiseError(kErrFluidReferenceOption, rec.Name, option);
+      return;
+    }
+    Extended h = 0, s = 0;
+    SaturatedLiquidAt(f, byPressure, at, h, s);
+    rec.EnthalpyOffset = h - h0;
+    rec.EntropyOffset = s - s0;
+  };
   switch (rec.ReferenceState) {
     case 0:
-      if (rec.Name == "R134a") {
-        SaturatedLiquidAt(f, false, 233.15L, h, s);
-        rec.EnthalpyOffset = h;
-        rec.EntropyOffset = s;
-      }
+      if (rec.Name == "R134a") reference(false, "", false, 233.15L, 0, 0);
       break;
-    case 1:
-      if (f.P_c <= 101.3L) {
-        RaiseError(kErrFluidReferenceOption, rec.Name, "NBP");
-      } else {
-        SaturatedLiquidAt(f, true, 101.3L, h, s);
-        rec.EnthalpyOffset = h;
-        rec.EntropyOffset = s;
-      }
-      break;
-    case 2:
-      if (f.T_c <= 233.15L) {
-        RaiseError(kErrFluidReferenceOption, rec.Name, "ASH");
-      } else {
-        SaturatedLiquidAt(f, false, 233.15L, h, s);
-        rec.EnthalpyOffset = h;
-        rec.EntropyOffset = s;
-      }
-      break;
-    case 3:
-      if (f.T_c <= 273.15L) {
-        RaiseError(kErrFluidReferenceOption, rec.Name, "IIR");
-      } else {
-        SaturatedLiquidAt(f, false, 273.15L, h, s);
-        rec.EnthalpyOffset = h - 200;
-        rec.EntropyOffset = s - 1;
-      }
-      break;
+    case 1: reference(f.P_c <= 101.3L, "NBP", true, 101.3L, 0, 0); break;
+    case 2: reference(f.T_c <= 233.15L, "ASH", false, 233.15L, 0, 0); break;
+    case 3: reference(f.T_c <= 273.15L, "IIR", false, 273.15L, 200, 1); break;
     default: break;
   }
   RealFluidStateValues[kRealFluidReferenceKey] = 999;

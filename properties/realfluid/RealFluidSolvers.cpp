@@ -44,6 +44,18 @@ TSat SatAt(const TRealFluidWork& w, Extended T, Extended rho) {
 TSat SatLiquid(const TRealFluidWork& w, Extended T) { return SatAt(w, T, w.fluid->LiquidDensityAt(T)); }
 TSat SatVapour(const TRealFluidWork& w, Extended T) { return SatAt(w, T, w.fluid->VaporDensityAt(T)); }
 
+// The two-phase state at T and quality x between the saturated ends, at P:
+// h, s and v interpolated, u = h - P v.
+void TwoPhaseAt(TRealFluidWork& w, const TSat& L, const TSat& V, Extended T, Extended x, Extended P) {
+  w.T = T;
+  w.x = x;
+  w.P = P;
+  w.h = Lerp(L.h, V.h, x);
+  w.s = Lerp(L.s, V.s, x);
+  w.v = Lerp(L.v, V.v, x);
+  w.u = w.h - P * w.v;
+}
+
 // An internal value as the user sees it.
 Extended UserValue(const TRealFluid& f, int32_t kind, Extended value) {
   const TFluidRec& rec = FluidTable[static_cast<size_t>(f.Identity)];
@@ -334,13 +346,7 @@ void SolveTX(TRealFluidWork& w) {
   // At the critical point both ends are one state: the vapour is taken a little above it.
   if (std::fabs(L.h - V.h) < 1e-6L) V = SatAt(w, T, f.VaporDensityAt(1.0001L * T));
   if (ErrorNumber > 0) return;
-  w.T = T;
-  w.x = x;
-  w.P = f.PsatAt(T, x);
-  w.h = Lerp(L.h, V.h, x);
-  w.s = Lerp(L.s, V.s, x);
-  w.v = Lerp(L.v, V.v, x);
-  w.u = w.h - w.P * w.v;
+  TwoPhaseAt(w, L, V, T, x, f.PsatAt(T, x));
 }
 
 void SolvePY(TRealFluidWork& w, int32_t given) {
@@ -474,13 +480,7 @@ void SolvePX(TRealFluidWork& w) {
   }
   const TSat L = SatLiquid(w, T), V = SatVapour(w, T);
   if (ErrorNumber > 0) return;
-  w.T = T;
-  w.x = x;
-  w.P = P;
-  w.h = Lerp(L.h, V.h, x);
-  w.s = Lerp(L.s, V.s, x);
-  w.v = Lerp(L.v, V.v, x);
-  w.u = w.h - P * w.v;
+  TwoPhaseAt(w, L, V, T, x, P);
 }
 
 void SolveYV(TRealFluidWork& w, int32_t given) {

@@ -9,21 +9,15 @@
 
 #include "core/ErrorState.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
-#include "support/PropertyTest.h"
+#include "support/RealFluidTest.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
+using testing::RealFluidTest;
 
-class RealFluidPlotDataTest : public PropertyTest {
+class RealFluidPlotDataTest : public RealFluidTest {
  protected:
-  void SetUp() override {
-    PropertyTest::SetUp();
-    object_ = Make("Steam_IAPWS");
-    ASSERT_TRUE(object_);
-    water_ = dynamic_cast<TSteamIAPWSFluid*>(object_.get());
-  }
   int32_t Line(int32_t code, Extended value = 0) {
     TPlotValues values{};
     values[0] = value;
@@ -34,8 +28,6 @@ class RealFluidPlotDataTest : public PropertyTest {
     water_->PropPlotData(code, k, values, n_, xs_, ys_);
     return n_;
   }
-  std::unique_ptr<TSubstance> object_;
-  TSteamIAPWSFluid* water_ = nullptr;
   int32_t n_ = 0;
   std::vector<Extended> xs_, ys_;
 };

@@ -14,12 +14,12 @@
 #include "core/UnitSettings.h"
 #include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
-#include "support/PropertyTest.h"
+#include "support/RealFluidTest.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
+using testing::RealFluidTest;
 
 // Water whose ancillary vapour pressure is one atmosphere at every
 // temperature: every (T, 101.325 kPa) trial lies on it.
@@ -37,21 +37,12 @@ class TUnreachableSaturationWater : public TSteamIAPWSFluid {
   Extended AncillaryPsat(Extended, Extended) override { return -1e9L; }
 };
 
-class RealFluidStateTest : public PropertyTest {
+class RealFluidStateTest : public RealFluidTest {
  protected:
-  void SetUp() override {
-    PropertyTest::SetUp();
-    object_ = Make("Steam_IAPWS");
-    ASSERT_TRUE(object_);
-    water_ = dynamic_cast<TSteamIAPWSFluid*>(object_.get());
-  }
   void TearDown() override {
     FluidTable[56].ReferenceState = 0;
-    PropertyTest::TearDown();
+    RealFluidTest::TearDown();
   }
-  Extended Of(int32_t slot, const TGiven& given) { return Call(*object_, slot, given); }
-  std::unique_ptr<TSubstance> object_;
-  TSteamIAPWSFluid* water_ = nullptr;
 };
 
 TEST_F(RealFluidStateTest, TheCacheSparesRepeatedSolvesButNeverTP) {

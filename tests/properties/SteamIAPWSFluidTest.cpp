@@ -13,24 +13,17 @@
 #include "core/UnitSettings.h"
 #include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
-#include "support/PropertyTest.h"
+#include "support/RealFluidTest.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
+using testing::RealFluidTest;
 
 constexpr Extended kTc = 647.096L, kRhoc = 322, kM = 18.015268L;
 
-class SteamIAPWSFluidTest : public PropertyTest {
+class SteamIAPWSFluidTest : public RealFluidTest {
  protected:
-  void SetUp() override {
-    PropertyTest::SetUp();
-    object_ = Make("Steam_IAPWS");
-    ASSERT_TRUE(object_);
-    water_ = dynamic_cast<TSteamIAPWSFluid*>(object_.get());
-    ASSERT_NE(water_, nullptr);
-  }
   // p (MPa), cv, cp (kJ/kg-K) and w (m/s) at T and rho from the equation, with R_w.
   struct TPoint {
     Extended p, cv, cp, w, s;
@@ -54,8 +47,6 @@ class SteamIAPWSFluidTest : public PropertyTest {
     q.s = rw * (tau * (a0t + r.tau) - a0 - r.value);
     return q;
   }
-  std::unique_ptr<TSubstance> object_;
-  TSteamIAPWSFluid* water_ = nullptr;
 };
 
 TEST_F(SteamIAPWSFluidTest, TheReleaseCheckValues) {
