@@ -167,6 +167,22 @@ TEST_F(SteamIAPWSFluidTest, SpecificHeatsUseTheReleaseGasConstant) {
   EXPECT_EQ(MessageParams[2], "0.5");
 }
 
+TEST_F(SteamIAPWSFluidTest, TheDefaultDerivativesByDifferences) {
+  // The shared SpecHeat and VolExpCoef difference the state at constant
+  // pressure over 0.001 K; IAPWS-95 by python3-iapws 1.5.3 (cp, alfav).
+  const struct {
+    Extended T, P, cp, beta;
+  } cases[] = {{300, 101.325L, 4.1806357765520685L, 2.7480503208780077e-4L},
+               {500, 1000, 2.2794779264396876L, 2.407898160895273e-3L}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.T));
+    EXPECT_NEAR(Call(*object_, slVolExpCoef, {{'T', c.T}, {'P', c.P}}) / c.beta, 1, 2e-4L);
+    // Steam_IAPWS answers cp itself; the inputs stay set by the call above.
+    EXPECT_NEAR(water_->TRealFluid::SpecHeat({c.T, c.P, 0}) / c.cp, 1, 2e-5L);
+    EXPECT_EQ(ErrorNumber, 0);
+  }
+}
+
 TEST_F(SteamIAPWSFluidTest, TransportInTheCriticalEnhancementRegion) {
   // T = 650 K, v = 1/300 m^3/kg: chi = 46.2, both enhancements on.
   EXPECT_NEAR(Call(*object_, slViscosity, {{'T', 650}, {'V', 1 / 300.0L}}), 3.8378e-05L, 5e-10L);
