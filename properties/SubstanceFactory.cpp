@@ -17,6 +17,8 @@
 #include "properties/martinhou/MartinHouState.h"
 #include "properties/martinhou/MartinHouSubstance.h"
 #include "properties/moistair/MoistAir.h"
+#include "properties/realfluid/RealFluidState.h"
+#include "properties/realfluid/fluids/SteamIAPWS.h"
 #include "properties/steam/SteamState.h"
 #include "properties/steam/SteamSubstance.h"
 
@@ -93,7 +95,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TMethaneFluid", nullptr},
     {"TIsobutaneFluid", nullptr},
     {"TNeonFluid", nullptr},
-    {"TSteamIAPWSFluid", nullptr},
+    {"TSteamIAPWSFluid", TSteamIAPWSFluid::Init},
     {"TR22Fluid", nullptr},
     {"TR152aFluid", nullptr},
     {"TArgonFluid", nullptr},
@@ -272,10 +274,12 @@ void InstallPropertyLibrary() {
   SetResetHook(TResetHook::ClearedPropertyCaches, [] {
     ClearSteamStateCache();
     ClearMartinHouLastState();
+    ClearRealFluidStateValues();
   });
   SetResetHook(TResetHook::PropertyCaches, [] {
     ResetSteamStateCache();
     ResetMartinHouLastState();
+    ResetRealFluidStateValues();
   });
   PropertyLibraryLinks.clearFluidCaches = ClearPropertyCaches;
   PropertyLibraryLinks.clearFluidSlot = ClearFluidSlot;

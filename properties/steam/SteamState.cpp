@@ -171,25 +171,6 @@ bool CacheAnswers(uint8_t ice, int32_t lower, int32_t higher, Extended a, Extend
   return !(lower == pkTemperature && higher == pkPressure) || std::fabs(c[pkQuality]) > 1;
 }
 
-// The first positive error of a slot stays: an earlier failure is never
-// wiped out by a later success, nor replaced by a later failure.
-struct TPendingError {
-  int32_t number = 0, help = 0;
-  std::array<std::string, 5> params;
-  void Keep() {
-    number = ErrorNumber;
-    if (number > 0) {
-      help = ErrorHelpContext;
-      params = MessageParams;
-    }
-  }
-  void Restore() const {
-    if (number <= 0) return;
-    ErrorNumber = number;
-    ErrorHelpContext = help;
-    MessageParams = params;
-  }
-};
 
 }  // namespace
 

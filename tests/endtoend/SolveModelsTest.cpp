@@ -339,6 +339,26 @@ TEST_F(PropertyModelsTest, ARankineCycle) {
   EXPECT_TRUE(RelativelyNear(run["eta"], 0.3342982398L, 1e-4L));
 }
 
+// The same cycle on the IAPWS-95 real fluid; reference from
+// tests/endtoend/reference/SteamIAPWSRankine.py (python3-iapws).
+TEST_F(PropertyModelsTest, ARankineCycleOnTheRealFluidWater) {
+  const TSolveRun run = SolveText(folder_, "rankine95.txt",
+                                  Lines({"$UNITSYSTEM SI MASS K KPA KJ",
+                                         "P[1] = 10; P[2] = 8000; P[3] = P[2]; P[4] = P[1]",
+                                         "T[3] = 773.15; eta_t = 0.85; eta_p = 0.8",
+                                         "h[1] = Enthalpy(Steam_IAPWS, P=P[1], x=0); v[1] = Volume(Steam_IAPWS, P=P[1], x=0)",
+                                         "h[2] = h[1] + v[1]*(P[2] - P[1])/eta_p",
+                                         "h[3] = Enthalpy(Steam_IAPWS, T=T[3], P=P[3]); s[3] = Entropy(Steam_IAPWS, T=T[3], P=P[3])",
+                                         "h_4s = Enthalpy(Steam_IAPWS, P=P[4], s=s[3])",
+                                         "eta_t = (h[3] - h[4])/(h[3] - h_4s)",
+                                         "x[4] = Quality(Steam_IAPWS, P=P[4], h=h[4])",
+                                         "eta = ((h[3] - h[4]) - (h[2] - h[1]))/(h[3] - h[2])"}));
+  ExpectSolved(run);
+  EXPECT_NEAR(static_cast<double>(run["eta"]), 0.334246113, 1e-4);
+  EXPECT_NEAR(static_cast<double>(run["h[3]"]), 3399.491652, 0.02);
+  EXPECT_NEAR(static_cast<double>(run["x[4]"]), 0.8899518357, 1e-4);
+}
+
 // References from tests/endtoend/reference/MartinHouCycleModels.py, which
 // writes the Martin-Hou equation of state out apart from the program.
 TEST_F(PropertyModelsTest, VapourCompressionRefrigerationCycles) {

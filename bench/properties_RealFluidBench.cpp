@@ -1,0 +1,86 @@
+// The real fluids' state solver on Steam_IAPWS: h from (T, P), the direct
+// density iteration, and T from (P, h), a temperature search around it, each
+// for a liquid and a vapour with inputs that never repeat (so every call
+// solves), and one call answered from the state record.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "AllocationCount.h"
+#include "core/CharTables.h"
+#include "core/ErrorState.h"
+#include "core/ProgramState.h"
+#include "core/PropertyCatalog.h"
+#include "core/Substance.h"
+#include "core/UnitSettings.h"
+#include "properties/SubstanceFactory.h"
+
+using namespace ombrel;
+
+namespace {
+
+std::unique_ptr<TSubstance> Water(int32_t kind1, int32_t kind2) {
+  static bool started = false;
+  if (!started) {
+    started = true;
+    DefaultFolder = "/nonexistent-user-library";
+    InitCharacterTables('.');
+    InstallPropertyLibrary();
+    BuildPropertyCatalogs();
+    UnitSettings = TUnitSettingsRec{};
+    UnitSettings.AbsoluteTemperature = 1;
+    UnitSettings.EnergyKJ = 1;
+  }
+  std::unique_ptr<TSubstance> s;
+  NewSubstance(FindFluid("STEAM_IAPWS"), s);
+  s->Quiet = 0;
+  s->InputCount = 2;
+  s->InputKinds = {kind1, kind2, 0};
+  return s;
+}
+
+// `first` and `second` start the inputs; `step` moves the varied one on
+// every call, over 100000 distinct values.
+void Solves(benchmark::State& state, int32_t slot, int32_t kind1, int32_t kind2, Extended first, Extended second,
+            Extended step, bool varyFirst) {
+  std::unique_ptr<TSubstance> s = Water(kind1, kind2);
+  ClearError();
+  ConvertPropertyUnits = 1;
+  CallSubstanceSlot(*s, slot, {first, second, 0});
+  if (ErrorNumber != 0) state.SkipWithError("the call failed");
+  const long before = ombrel::bench::allocations.load();
+  int64_t i = 0;
+  for (auto _ : state) {
+    const Extended d = step * static_cast<Extended>(i++ % 100000);
+    const TPropertyInputs in{varyFirst ? first + d : first, varyFirst ? second : second + d, 0};
+    benchmark::DoNotOptimize(CallSubstanceSlot(*s, slot, in));
+  }
+  if (ErrorNumber != 0) state.SkipWithError("a call failed");
+  state.counters["allocs/call"] = benchmark::Counter(
+      static_cast<double>(ombrel::bench::allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+static void BM_RealWaterEnthalpyFromTPLiquid(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 300, 1000, 1e-4L, true);
+}
+static void BM_RealWaterEnthalpyFromTPVapour(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 600, 1000, 1e-4L, true);
+}
+static void BM_RealWaterTemperatureFromPhLiquid(benchmark::State& state) {
+  Solves(state, slTemperature, pkPressure, pkEnthalpy, 1000, 300, 1e-4L, false);
+}
+static void BM_RealWaterTemperatureFromPhVapour(benchmark::State& state) {
+  Solves(state, slTemperature, pkPressure, pkEnthalpy, 1000, 3100, 1e-4L, false);
+}
+// The same (P, h) every time: the state record answers.
+static void BM_RealWaterTemperatureFromPhCacheHit(benchmark::State& state) {
+  Solves(state, slTemperature, pkPressure, pkEnthalpy, 1000, 3100, 0, false);
+}
+BENCHMARK(BM_RealWaterEnthalpyFromTPLiquid);
+BENCHMARK(BM_RealWaterEnthalpyFromTPVapour);
+BENCHMARK(BM_RealWaterTemperatureFromPhLiquid);
+BENCHMARK(BM_RealWaterTemperatureFromPhVapour);
+BENCHMARK(BM_RealWaterTemperatureFromPhCacheHit);

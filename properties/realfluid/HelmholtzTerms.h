@@ -1,0 +1,115 @@
+// The reduced Helmholtz energy of a real fluid summed over its term tables:
+// one row per term, one evaluator for every fluid. A caller asks for the sums
+// it needs by flags; each power and exponential is formed once per term, and
+// the tau factors of the terms once per temperature.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "core/Extended.h"
+
+namespace ombrel {
+
+// Real powers of the equations: exp(y ln x) for x > 0, and 0 for x <= 0 (a
+// zero base included, unlike RealPower).
+Extended FluidPower(Extended base, Extended exponent);
+
+enum class THelmholtzKind : uint8_t {
+  Polynomial,   // n delta^d tau^t
+  Exponential,  // n delta^d tau^t exp(-g delta^c); c <= 0 is a polynomial term
+  ExpLessOne,   // n tau^t (exp(-delta^2) - 1)
+  Gaussian,     // n delta^d tau^t exp(-alpha (delta - epsilon)^2 - beta (tau - gamma)^2)
+  NonAnalytic,  // n Delta^b delta psi
+};
+
+struct THelmholtzTerm {
+  THelmholtzKind kind = THelmholtzKind::Polynomial;
+  Extended n = 0;
+  int32_t d = 0;
+  Extended t = 0;
+  int32_t c = 0;
+  Extended g = 1;
+  Extended alpha = 0, beta = 0, gamma = 0, epsilon = 0;
+  Extended a = 0, b = 0, A = 0, B = 0, C = 0, D = 0, betaNA = 0;
+};
+
+constexpr THelmholtzTerm Poly(Extended n, int32_t d, Extended t) {
+  return {THelmholtzKind::Polynomial, n, d, t};
+}
+constexpr THelmholtzTerm Expo(Extended n, int32_t d, Extended t, int32_t c) {
+  return {THelmholtzKind::Exponential, n, d, t, c};
+}
+constexpr THelmholtzTerm Gauss(Extended n, int32_t d, Extended t, Extended alpha, Extended beta, Extended gamma,
+                               Extended epsilon) {
+  return {THelmholtzKind::Gaussian, n, d, t, 0, 1, alpha, beta, gamma, epsilon};
+}
+constexpr THelmholtzTerm NonAnalytic(Extended n, Extended a, Extended b, Extended A, Extended B, Extended C,
+                                     Extended D, Extended betaNA) {
+  return {THelmholtzKind::NonAnalytic, n, 0, 0, 0, 1, 0, 0, 0, 0, a, b, A, B, C, D, betaNA};
+}
+
+// Ideal-gas part: alpha0 = ln(delta) + the sum of these rows.
+enum class TIdealKind : uint8_t {
+  Lead,            // a + b tau
+  LogTau,          // a ln(tau)
+  Power,           // a tau^b
+  PlanckEinstein,  // a ln(1 - exp(-b tau))
+};
+
+struct TIdealTerm {
+  TIdealKind kind = TIdealKind::Lead;
+  Extended a = 0, b = 0;
+};
+
+struct THelmholtzEquation {
+  std::span<const THelmholtzTerm> residual;
+  std::span<const TIdealTerm> ideal;
+};
+
+// Which sums a call wants; the others come back 0.
+enum THelmholtzFlag : uint32_t {
+  hfValue = 1,
+  hfDelta = 2,
+  hfDelta2 = 4,
+  hfTau = 8,
+  hfTau2 = 16,
+  hfDeltaTau = 32,
+};
+
+struct THelmholtzSums {
+  Extended value = 0, delta = 0, delta2 = 0, tau = 0, tau2 = 0, deltaTau = 0;
+};
+
+// The most terms one table may hold.
+inline constexpr size_t kMaxHelmholtzTerms = 64;
+
+// The tau factors of one table at the last tau asked for: the states a solver
+// tries at one temperature reuse them.
+struct THelmholtzTauCache {
+  Extended tau = -1;
+  std::array<Extended, kMaxHelmholtzTerms> tauPower{};  // tau^t of each term
+  // The tau exponent of a Gaussian term's factor, -beta (tau - gamma)^2, or
+  // of a non-analytic term's psi, -D (tau - 1)^2, and its exponential.
+  std::array<Extended, kMaxHelmholtzTerms> tauExponent{};
+  std::array<Extended, kMaxHelmholtzTerms> tauFactor{};
+  // n tau^t of each polynomial or plain exponential term, and whether the
+  // term takes the short road (whole d and c up to 24, g = 1).
+  std::array<Extended, kMaxHelmholtzTerms> nTauPower{};
+  std::array<uint8_t, kMaxHelmholtzTerms> plain{};
+  // The plain terms packed (t, d, c) and the others' numbers, made once.
+  size_t plainCount = 0, otherCount = 0;
+  std::array<Extended, kMaxHelmholtzTerms> plainT{}, plainNTau{};
+  std::array<int32_t, kMaxHelmholtzTerms> plainD{}, plainC{}, other{};
+};
+
+// The residual part alphaR and its derivatives, in one pass over `terms`.
+// The exponential and Gaussian factors are 0 once their exponent passes 700,
+// psi below -700; Delta^(b-1) and Delta^(b-2) are 0 where Delta is 0.
+THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau, Extended delta, uint32_t flags,
+                            THelmholtzTauCache& cache);
+// The ideal part alpha0 with its derivatives (delta ones are those of ln delta).
+THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extended delta, uint32_t flags);
+
+}  // namespace ombrel
