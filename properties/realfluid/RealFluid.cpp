@@ -118,7 +118,7 @@ Extended TRealFluid::v_crit() {
   ConvertPropertyUnits = 1;
   Extended v = v_c;
   ConvertFromSI(qkVolume, v);
-  if (UnitSettings.MolarBasis == 1) v *= M;
+  if (MolarUnits(UnitSettings)) v *= M;
   return v;
 }
 

@@ -111,7 +111,7 @@ void TRealFluid::PropPlotData(int32_t code, int32_t& k, TPlotValues& values, int
     values[1] = T(T_c);
     values[2] = P(P_c);
     Extended v = User(qkVolume, v_c);
-    if (UnitSettings.MolarBasis == 1) v *= M;
+    if (MolarUnits(UnitSettings)) v *= M;
     values[3] = v;
     return;
   }

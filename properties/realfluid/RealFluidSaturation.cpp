@@ -97,7 +97,7 @@ Extended TRealFluid::Fugacity(const TPropertyInputs& in) {
   if (quiet) return 1;
   const Extended T = RealFluidStateValues[1], h = RealFluidStateValues[3], s = RealFluidStateValues[5];
   Extended absolute = T;
-  if (UnitSettings.AbsoluteTemperature != 1) absolute += UnitSettings.UnitSystem == 1 ? 459.67L : 273.15L;
+  if (!AbsoluteTemperatures(UnitSettings)) absolute += EnglishUnits(UnitSettings) ? 459.67L : 273.15L;
   Extended p0 = 0.001L;
   ConvertFromSI(qkPressure, p0);
   const auto kinds = InputKinds;
@@ -108,7 +108,7 @@ Extended TRealFluid::Fugacity(const TPropertyInputs& in) {
   const Extended h0 = RealFluidStateValues[3], s0 = RealFluidStateValues[5];
   Extended ru = R;
   ConvertFromSI(qkEntropy, ru);
-  if (UnitSettings.MolarBasis != 1) ru /= M;
+  if (!MolarUnits(UnitSettings)) ru /= M;
   return p0 * std::exp(((h - h0) / absolute - (s - s0)) / ru);
 }
 

@@ -62,7 +62,7 @@ Extended UserValue(const TRealFluid& f, int32_t kind, Extended value) {
   if (kind == pkEnthalpy || kind == pkIntEnergy) value -= rec.EnthalpyOffset;
   if (kind == pkEntropy) value -= rec.EntropyOffset;
   if (kind != pkQuality) ConvertFromSI(kind, value);
-  if (kind >= pkEnthalpy && kind <= pkVolume && UnitSettings.MolarBasis == 1) value *= f.M;
+  if (kind >= pkEnthalpy && kind <= pkVolume && MolarUnits(UnitSettings)) value *= f.M;
   return value;
 }
 

@@ -43,7 +43,7 @@ bool CacheAnswers(const TRealFluid& f, int32_t kind1, int32_t kind2, Extended a,
 Extended ToInternal(const TRealFluid& f, int32_t kind, Extended value) {
   if (kind == pkQuality) return value;
   ConvertToSI(kind, value);
-  if (IsSpecific(kind) && UnitSettings.MolarBasis == 1) value /= f.M;
+  if (IsSpecific(kind) && MolarUnits(UnitSettings)) value /= f.M;
   const TFluidRec& rec = FluidTable[static_cast<size_t>(f.Identity)];
   if (kind == pkEnthalpy || kind == pkIntEnergy) value += rec.EnthalpyOffset;
   if (kind == pkEntropy) value += rec.EntropyOffset;
@@ -174,7 +174,7 @@ void RealFluidState(TRealFluid& f, int32_t inputCount, int32_t wanted, int32_t k
   ConvertFromSI(qkInternalEnergy, u);
   ConvertFromSI(qkEntropy, s);
   ConvertFromSI(qkVolume, v);
-  if (UnitSettings.MolarBasis == 1) {
+  if (MolarUnits(UnitSettings)) {
     h *= f.M;
     u *= f.M;
     s *= f.M;

@@ -52,7 +52,7 @@ bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, E
   ConvertToSI(qkTemperature, T);
   v = RealFluidStateValues[6];
   ConvertToSI(qkVolume, v);
-  if (UnitSettings.MolarBasis == 1) v /= f.M;
+  if (MolarUnits(UnitSettings)) v /= f.M;
   liquid = x == -100 || (x >= 0 && x <= 0.001L);
   return true;
 }
@@ -265,8 +265,8 @@ Extended TRealFluid::Prandtl(const TPropertyInputs& in) {
   Extended k = Conductivity(in);
   if (ErrorNumber > 0) return kPropertyFailValue;
   // cp in kJ/kg-K wants k in kW/m-K.
-  if (UnitSettings.UnitSystem != 1 && UnitSettings.EnergyKJ == 1) k /= 1000;
-  if (UnitSettings.MolarBasis == 1) cp /= M;
+  if (!EnglishUnits(UnitSettings) && KilojouleUnits(UnitSettings)) k /= 1000;
+  if (MolarUnits(UnitSettings)) cp /= M;
   return mu * cp / k;
 }
 

@@ -222,7 +222,7 @@ Extended TSteamIAPWSFluid::SpecHeat(const TPropertyInputs& in) {
   Extended T = RealFluidStateValues[1], v = RealFluidStateValues[6];
   ConvertToSI(qkTemperature, T);
   ConvertToSI(qkVolume, v);
-  const bool molar = UnitSettings.MolarBasis == 1;
+  const bool molar = MolarUnits(UnitSettings);
   if (molar) v /= M;
   const Extended delta = v_c / v, tau = T_c / T;
   const Extended i2 = IdealSums(kIdeal, tau, delta, hfTau2).tau2;
@@ -257,7 +257,7 @@ Extended TSteamIAPWSFluid::ViscosityOrConductivity(const TPropertyInputs& in, bo
     if (HelpContext > 0) ErrorHelpContext = HelpContext;
     return kPropertyFailValue;
   }
-  if (UnitSettings.MolarBasis == 1) rho *= M;
+  if (MolarUnits(UnitSettings)) rho *= M;
   const Extended delta = rho * v_c, tau = T_c / T;
   const THelmholtzSums r = Residual(tau, delta, hfDelta | hfDelta2 | hfDeltaTau);
   const Extended kT = 1000 / (rho * kSteamRw * T * (1 + 2 * delta * r.delta + delta * delta * r.delta2));
