@@ -265,7 +265,7 @@ bool TKUV_DForm::MenuShortcut(QObject* watched, QKeyEvent* event) {
       if (found) return;
       if (item.Items.empty()) {
         if (!item.Shortcut.empty() && QKeySequence(QString::fromStdString(item.Shortcut))[0].toCombined() == key &&
-            offered && item.Offered() && item.Visible) {
+            offered && item.Offered()) {
           found = &item;
         }
       } else {
@@ -319,7 +319,8 @@ void TKUV_DForm::Command(const std::string& name) {
 }
 
 void TKUV_DForm::Idle() {
-  if (busy_ > 0 || QApplication::activeModalWidget()) return;
+  // An open menu keeps the states its rules gave it.
+  if (busy_ > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
   TIdleInput in;
   in.SpeedbarHidden = Preferences.SpeedbarHidden;
   in.Distributable = DistributableMode;

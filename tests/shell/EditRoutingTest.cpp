@@ -16,33 +16,6 @@
 namespace ombrel {
 namespace {
 
-// Each fake notes the commands it was given, in order.
-class FakeCalculator : public TCalculatorLink {
- public:
-  bool Visible() const override { return visible; }
-  bool CanUndo() const override { return false; }
-  void Show() override { log.push_back("show"), visible = true; }
-  void Cut() override { log.push_back("cut"); }
-  void Copy() override { log.push_back("copy"); }
-  void Paste() override { log.push_back("paste"); }
-  void Undo() override { log.push_back("undo"); }
-  void ClearSelection() override { log.push_back("clear"); }
-  void SelectAll() override { log.push_back("select all"); }
-  bool visible = true;
-  std::vector<std::string> log;
-};
-
-class FakeMacroEditor : public TMacroEditorLink {
- public:
-  bool Active() const override { return true; }
-  bool CanUndo() const override { return true; }
-  void Cut() override { log.push_back("cut"); }
-  void Copy() override { log.push_back("copy"); }
-  void Paste() override { log.push_back("paste"); }
-  void ClearSelection() override { log.push_back("clear"); }
-  std::vector<std::string> log;
-};
-
 class RecordingView : public TMainFrameView {
  public:
   void RunFindDialog() override {}
@@ -91,7 +64,7 @@ class EditRoutingTest : public ::testing::Test {
 };
 
 TEST_F(EditRoutingTest, AVisibleCalculatorTakesEveryEditCommand) {
-  FakeCalculator calculator;
+  testing::FakeCalculator calculator;
   RegisterCalculator(&calculator);
   EveryEditCommand();
   EXPECT_EQ(calculator.log, (std::vector<std::string>{"undo", "cut", "copy", "paste", "clear", "select all"}));
@@ -120,7 +93,7 @@ TEST_F(EditRoutingTest, DeleteClearsTheEquationsSelectionAndUndoTakesItBack) {
 }
 
 TEST_F(EditRoutingTest, TheMacroWindowCutsCopiesPastesAndDeletesButDoesNotUndo) {
-  FakeMacroEditor macro;
+  testing::FakeMacroEditor macro;
   RegisterMacroEditor(&macro);
   ActiveChildWindow = 99;
   EveryEditCommand();
@@ -185,7 +158,7 @@ TEST_F(EditRoutingTest, WindowCommandsReachTheirWindows) {
   main.Warnings1Click();
   EXPECT_EQ(warnings, 1);
 
-  FakeCalculator calculator;
+  testing::FakeCalculator calculator;
   calculator.visible = false;
   main.Calculator1Click();  // no calculator in the program: nothing
   RegisterCalculator(&calculator);
@@ -197,7 +170,7 @@ TEST_F(EditRoutingTest, BuiltStatesFollowTheWindowsThatExist) {
   main.MenuClick("Windows1", TMenuSnapshot());
   EXPECT_FALSE(FindMenuItem(main.Menu, "Calculator1")->Offered());
   EXPECT_FALSE(FindMenuItem(main.Menu, "Warnings1")->Built);
-  FakeCalculator calculator;
+  testing::FakeCalculator calculator;
   RegisterCalculator(&calculator);
   CompileDriverLinks.showWarnings = [] {};
   TMenuSnapshot s;
