@@ -88,6 +88,7 @@ void EquationsRow(TItems& m, const TMenuSnapshot& s) {
   if (s.Distributable) m.Enable({"Copy1", "Paste1"}, false);
 }
 
+// The Solution and Residuals windows, and the Formatted Equations as they.
 void ResultRow(TItems& m, const std::string& copyCaption, bool undo) {
   m["Copy1"].Caption = copyCaption;
   m["Cut1"].Caption = Msg(kMsgCut);
@@ -100,13 +101,7 @@ void ResultRow(TItems& m, const std::string& copyCaption, bool undo) {
 }
 
 void FormattedRow(TItems& m, const TMenuSnapshot& s) {
-  m["Copy1"].Caption = Msg(kMsgCopy);
-  m["Cut1"].Caption = Msg(kMsgCut);
-  m["Paste1"].Caption = Msg(kMsgPaste);
-  m["Undo1"].Enabled = false;
-  m.Enable({"Cut1", "Delete1"}, false);
-  m["SelectAll1"].Enabled = true;
-  m["SelectAll1"].Caption = Msg(kMsgSelectDisplay);
+  ResultRow(m, Msg(kMsgCopy), false);
   m["Copy1"].Enabled = s.FormattedEquationSelected;
 }
 

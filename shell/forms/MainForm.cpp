@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
@@ -251,7 +252,9 @@ void TKUV_DForm::RunItem(const TMenuItemRec& item) {
 }
 
 bool TKUV_DForm::MenuShortcut(QObject* watched, QKeyEvent* event) {
-  if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return false;
+  const bool here = watched->isWidgetType() ? static_cast<QWidget*>(watched)->window() == this
+                                            : watched == static_cast<QObject*>(windowHandle());
+  if (!here) return false;
   if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
   const int key = event->keyCombination().toCombined();
   auto menu = shortcutMenus_.find(key);

@@ -92,6 +92,23 @@ TEST_F(EditRoutingTest, DeleteClearsTheEquationsSelectionAndUndoTakesItBack) {
   EXPECT_EQ(MemoryEditor().Text(), "x = 1\r\n\r\nz = 3\r\nw = 4");
 }
 
+TEST_F(EditRoutingTest, TheSolutionWindowUndoesAndSelectsItsDisplayOnly) {
+  testing::FakeResults results;
+  RegisterResultWindows(&results);
+  ActiveChildWindow = cwSolution;
+  EveryEditCommand();
+  EXPECT_EQ(results.undos, 1);
+  EXPECT_EQ(results.selectAlls, 1);
+  EXPECT_EQ(results.copied, std::vector<int32_t>{cwSolution});
+  // The Residuals window copies and nothing more.
+  ActiveChildWindow = cwResiduals;
+  EveryEditCommand();
+  EXPECT_EQ(results.undos, 1);
+  EXPECT_EQ(results.selectAlls, 1);
+  RegisterResultWindows(nullptr);
+  EXPECT_EQ(MemoryEditor().Text(), "x = 1\r\ny = 2\r\nz = 3\r\nw = 4");
+}
+
 TEST_F(EditRoutingTest, TheMacroWindowCutsCopiesPastesAndDeletesButDoesNotUndo) {
   testing::FakeMacroEditor macro;
   RegisterMacroEditor(&macro);

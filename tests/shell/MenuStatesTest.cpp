@@ -119,6 +119,8 @@ TEST_F(MenuStatesTest, EditFollowsTheCalculatorThenTheWindowInFront) {
          s.FormattedEquationSelected = true;
        },
        {{"Copy1", true, "&Copy"}, {"Cut1", false}, {"Undo1", false}, {"SelectAll1", true, "&Select Display"}}},
+      {"Formatted Equations, nothing selected", [](TMenuSnapshot& s) { s.FrontTag = cwFormatted; },
+       {{"Copy1", false}, {"Delete1", false}}},
       {"Report with a selection",
        [](TMenuSnapshot& s) {
          s.FrontTag = cwReport;

@@ -48,10 +48,12 @@ class FakeResults : public TResultWindowsLink {
     notFound = false;
   }
   void ShowUnitsCheck() override { ++unitsChecks; }
+  void UndoFormat() override { ++undos; }
+  void SelectAll() override { ++selectAlls; }
 
   std::vector<std::string> captions, searches;
   std::vector<int32_t> copied;
-  int unitsChecks = 0;
+  int unitsChecks = 0, undos = 0, selectAlls = 0;
   bool hasVariables = true;
 };
 
