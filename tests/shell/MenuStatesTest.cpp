@@ -72,7 +72,8 @@ class MenuStatesTest : public testing::Test {
 
 TEST_F(MenuStatesTest, EditFollowsTheCalculatorThenTheWindowInFront) {
   Check("Edit1", {
-      {"no window in front", [](TMenuSnapshot& s) { s.ClipboardHasText = s.EditorHasSelection = true; },
+      {"no window in front, even with the calculator",
+       [](TMenuSnapshot& s) { s.ClipboardHasText = s.EditorHasSelection = s.CalculatorVisible = true; },
        {{"Undo1", false}, {"Copy1", false, "&Copy"}, {"Cut1", false}, {"Paste1", false}, {"Delete1", false, "&Delete"},
         {"SelectAll1", false, "&Select All"}, {"InsertModifyArray1", false}}},
       {"calculator over the Equations",
@@ -144,7 +145,7 @@ TEST_F(MenuStatesTest, PlotRowsCaptionWhatIsSelectedAndHeld) {
     };
   };
   Check("Edit1", {
-      {"two text items", plot([](TMenuSnapshot& s) { s.SelectedPlotTexts = 2; }),
+      {"two text items before drawn objects", plot([](TMenuSnapshot& s) { s.SelectedPlotTexts = 2, s.SelectedPlotObjects = 3; }),
        {{"Copy1", true, "&Copy Text Items"}, {"Cut1", true, "Cu&t Text Items"}, {"Paste1", false, "&Paste"},
         {"Delete1", false}, {"SelectAll1", true}}},
       {"one drawn object", plot([](TMenuSnapshot& s) { s.SelectedPlotObjects = 1; }),
