@@ -10,6 +10,7 @@
 
 #include "core/ProgramState.h"
 #include "shell/MenuStates.h"
+#include "support/LargeMenuModel.h"
 
 namespace ombrel {
 namespace {
@@ -29,7 +30,7 @@ struct TCase {
   std::vector<TExpect> expect;
 };
 
-class MenuStatesTest : public testing::Test {
+class MenuStatesTest : public ::testing::Test {
  protected:
   void SetUp() override { savedModelSaved = ModelSaved; }
   void TearDown() override { ModelSaved = savedModelSaved; }
@@ -393,21 +394,11 @@ TEST_F(MenuStatesTest, HelpOffersWhatIsInstalled) {
   });
 }
 
-// Every opening runs its rules and rebuilds its lists, so each must stay far
-// below what a user notices even on a large model.
-TEST_F(MenuStatesTest, EveryMenuOpensQuicklyOnALargeModel) {
-  std::vector<TBookmarkRec> marks(200);
-  for (size_t i = 0; i < marks.size(); ++i) {
-    marks[i].Text = "MARK" + std::to_string((i * 7919) % 200);
-    marks[i].Line = static_cast<int32_t>(i * 3);
-  }
-  TMenuSnapshot s;
-  s.FrontTag = cwEquations;
-  s.Bookmarks = &marks;
-  s.PlotCount = 100;
-  for (int i = 0; i < 100; ++i) s.PlotCaptions.push_back("Plot " + std::to_string(i + 1));
-  // A chain of child diagrams, each one level deeper: the deepest walk.
-  for (int i = 0; i < 100; ++i) s.HotAreas.push_back({"Area " + std::to_string(i), i, i + 1});
+// A large model's lists are whole, the deepest child diagram indented by its
+// depth, and the bookmarks back in line order (the timing is in bench/).
+TEST_F(MenuStatesTest, ALargeModelsListsAreBuiltWhole) {
+  std::vector<TBookmarkRec> marks;
+  const TMenuSnapshot s = testing::LargeMenuModel(marks);
   for (const char* menu : {"File1", "Edit1", "Search1", "Options1", "Calculate1", "Tables1", "Plots1", "Windows1",
                            "Help1"}) {
     ApplyMenuRules(menu, tree, s);
