@@ -195,6 +195,7 @@ void EnsureCompiled(bool prepareSolver) {
 void CompileEquations(bool showCheckSummary, bool setupIntegralTable) {
   // The lists of the last blocking point into equations this compile replaces.
   FreeIncidenceLists();
+  BlocksKnown = false;
   DoLastPresent = DoLastCollecting = DoLastPass = false;
   IntegralTableRequested = false;
   RecompileEachRun = false;

@@ -44,6 +44,7 @@ void ResetCompilerProgramState() {
   SecondPassNeeded = false;
   IntegralTableRequested = false;
   ResidualsAvailable = false;
+  BlocksKnown = false;
   ResetCompilerFlags();
   ClearDirectiveRequests();
   ReferenceStates.clear();

@@ -187,6 +187,7 @@ void ResetModel() {
 
   ErrorNumber = 0;
   SolutionValid = false;
+  BlocksKnown = false;
   CompiledCurrent = false;
   MinMaxRunning = false;
   MinMaxMode = false;

@@ -33,6 +33,7 @@ int32_t CompilePass = 1;
 bool RecompileEachRun = false;
 bool SolutionValid = false;
 bool ResidualsAvailable = false;
+bool BlocksKnown = false;
 bool LoadingLibrary = false;
 bool UnloadingLibraries = false;
 bool DiagramInputLine = false;

@@ -62,6 +62,9 @@ extern bool SolutionValid;
 // A solve ended without convergence: the Residuals command has something to
 // show (set by the solver).
 extern bool ResidualsAvailable;
+// The last blocking of the model succeeded: the Residuals window can list its
+// blocks (set by the blocking, cleared by a compile and the model reset).
+extern bool BlocksKnown;
 // Library files are being read (set by the library loader).
 extern bool LoadingLibrary;
 // Libraries are being unloaded: the disposers then free library units and

@@ -8,6 +8,8 @@ namespace {
 TEquationsEditor* registeredEditor = nullptr;
 TChildWindowLink* registeredFrame = nullptr;
 TResultWindowsLink* registeredResults = nullptr;
+TCalculatorLink* registeredCalculator = nullptr;
+TMacroEditorLink* registeredMacroEditor = nullptr;
 TMacroLineSink macroLineSink = nullptr;
 }  // namespace
 
@@ -29,6 +31,14 @@ void RegisterChildWindows(TChildWindowLink* link) { registeredFrame = link; }
 TResultWindowsLink* ResultWindows() { return registeredResults; }
 
 void RegisterResultWindows(TResultWindowsLink* link) { registeredResults = link; }
+
+TCalculatorLink* Calculator() { return registeredCalculator; }
+
+void RegisterCalculator(TCalculatorLink* link) { registeredCalculator = link; }
+
+TMacroEditorLink* MacroEditor() { return registeredMacroEditor; }
+
+void RegisterMacroEditor(TMacroEditorLink* link) { registeredMacroEditor = link; }
 
 void RegisterMacroLineSink(TMacroLineSink sink) { macroLineSink = sink; }
 

@@ -65,6 +65,7 @@ class TEquationsEditor {
   virtual std::string SelText() const;
   // Takes back the last edit; ClearUndo forgets every edit Undo could take back.
   virtual void Undo() {}
+  virtual bool CanUndo() const { return false; }
   virtual void ClearUndo() {}
   virtual void Repaint() {}
 
@@ -144,6 +145,8 @@ class TChildWindowLink {
   virtual void Release(int32_t slot) {}
   // The frame's child window in front: its slot, 99 for the Macro window, 0 for none.
   virtual int32_t ActiveSlot() const { return 0; }
+  // The window's caption as shown, "" when it does not exist.
+  virtual std::string Caption(int32_t slot) const { return std::string(); }
 };
 
 // The registered frame, or nullptr while none exists (no window then exists).
@@ -162,6 +165,8 @@ class TResultWindowsLink {
   virtual void CopyToClipboard(int32_t slot) {}
   // Takes back (or, the second time, redoes) the last format change of the Solution window.
   virtual void UndoFormat() {}
+  // Selects the whole display of the Solution window.
+  virtual void SelectAll() {}
   // Searches the Residuals window's lines and shows the line found; notFound is
   // set (after a beep) when there is none.
   virtual void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound,
@@ -173,6 +178,45 @@ class TResultWindowsLink {
 // The registered Solution window, or nullptr while none exists.
 TResultWindowsLink* ResultWindows();
 void RegisterResultWindows(TResultWindowsLink* link);
+
+// The calculator window (Tag 98): when it is visible it takes the Edit
+// commands, whatever window is in front.
+class TCalculatorLink {
+ public:
+  virtual ~TCalculatorLink() = default;
+  virtual bool Visible() const = 0;
+  virtual bool CanUndo() const = 0;
+  // Made on the first call, then shown (not modal).
+  virtual void Show() = 0;
+  // The commands on its editor; Cut, Undo and SelectAll also give it the focus.
+  virtual void Cut() = 0;
+  virtual void Copy() = 0;
+  virtual void Paste() = 0;
+  virtual void Undo() = 0;
+  virtual void ClearSelection() = 0;
+  virtual void SelectAll() = 0;
+};
+
+// The registered calculator, or nullptr while the program has none.
+TCalculatorLink* Calculator();
+void RegisterCalculator(TCalculatorLink* link);
+
+// The Macro window's editor (Tag 99).
+class TMacroEditorLink {
+ public:
+  virtual ~TMacroEditorLink() = default;
+  // The Macro window is the active form.
+  virtual bool Active() const = 0;
+  virtual bool CanUndo() const = 0;
+  virtual void Cut() = 0;
+  virtual void Copy() = 0;
+  virtual void Paste() = 0;
+  virtual void ClearSelection() = 0;
+};
+
+// The registered Macro window, or nullptr while none exists.
+TMacroEditorLink* MacroEditor();
+void RegisterMacroEditor(TMacroEditorLink* link);
 
 // Where the macro lines that commands record go: the Macro window once it
 // registers its sink; until then they are kept in order in RecordedMacroLines.

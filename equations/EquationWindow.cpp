@@ -41,6 +41,7 @@ void EquationsChanged() {
   if (!Preferences.HideSolutionAfterChange) return;
   SolutionValid = false;
   ResidualsAvailable = false;
+  BlocksKnown = false;
   if (!frame) return;
   for (int32_t slot : {cwSolution, cwResiduals, cwArrays, cwIntegral, cwFormatted}) CloseWhenShown(*frame, slot);
 }

@@ -370,31 +370,6 @@ void TKUV_D::CheckUnitsClick() {
   if (TResultWindowsLink* results = ResultWindows()) results->ShowUnitsCheck();
 }
 
-void TKUV_D::Undo1Click() {
-  if (ActiveChildWindow == cwEquations) EquationUndo();
-  if (ActiveChildWindow == cwSolution)
-    if (TResultWindowsLink* results = ResultWindows()) results->UndoFormat();
-}
-
-void TKUV_D::Cut1Click() {
-  if (ActiveChildWindow == cwEquations) EquationCut();
-}
-
-void TKUV_D::Copy1Click() {
-  switch (ActiveChildWindow) {
-    case cwEquations: EquationCopy(); break;
-    case cwSolution:
-    case cwResiduals:
-      if (TResultWindowsLink* results = ResultWindows()) results->CopyToClipboard(ActiveChildWindow);
-      break;
-    default: break;
-  }
-}
-
-void TKUV_D::Paste1Click() {
-  if (ActiveChildWindow == cwEquations && !Platform().ClipboardText().empty()) EquationPaste();
-}
-
 void TKUV_D::Find1Click() {
   if (ActiveChildWindow == cwNone) return;
   FindDialogState.SearchKind = ActiveChildWindow;

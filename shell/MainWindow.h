@@ -10,6 +10,7 @@
 
 #include "core/WindowLinks.h"
 #include "shell/IdleRules.h"
+#include "shell/MenuStates.h"
 #include "shell/MenuTree.h"
 
 namespace ombrel {
@@ -30,6 +31,9 @@ class TMainFrameView {
   virtual void SetCaption(const std::string& caption) {}
   // The Equations window's client height cut to whole text lines plus 8 pixels.
   virtual void FitEquationsWindow() {}
+  // Windows/Tile and Cascade: the child windows of the frame arranged.
+  virtual void TileWindows() {}
+  virtual void CascadeWindows() {}
 };
 
 // The program-wide names made by the start-up and the main window's creation.
@@ -75,6 +79,13 @@ class TKUV_D {
   void MarkChanged();
   void doWindowControl(int32_t kind) {}
   void DoingCalcsMenuControl() {}
+  // The menu-select message is only passed on; Go To Line has no effect.
+  void MenuSelect() {}
+  void GoToLine1Click() {}
+
+  // A top menu ("File1" ... "Help1") is about to open, or a shortcut of it
+  // is about to run: its items take the states of the rules.
+  void MenuClick(const std::string& topName, const TMenuSnapshot& snapshot);
 
   // The idle pass: the front window, then the buttons the frame applies.
   TIdleOutput Idle(TIdleInput in, int32_t frameActiveSlot);
@@ -113,11 +124,18 @@ class TKUV_D {
   // Compiles the model as it stands and lists its unit problems in the Debug window.
   void CheckUnitsClick();
 
-  // Edit and Search.
+  // Edit: the calculator, when it is visible, takes every command; else the
+  // window in front does.
   void Undo1Click();
   void Cut1Click();
   void Copy1Click();
   void Paste1Click();
+  void Clear1Click();
+  void SelectAll1Click();
+  // A bookmark item of the Search menu: `line` is the bookmark's line.
+  void EquationBookmarkClick(int32_t line);
+
+  // Search.
   void Find1Click();
   void Replace1Click();
   void Next1Click();
@@ -126,6 +144,16 @@ class TKUV_D {
   void Equations1Click();
   void Solution1Click();
   void Residuals1Click();
+  void Tile1Click();
+  void Cascade1Click();
+  void PlotWindows1Click();
+  // A Plot Windows item: `tag` is the plot's tab, from 1.
+  void ShowPlotWindow(int32_t tag);
+  // A Diagram Window item: 0 the main diagram, n the n-th hot area's child.
+  void ShowDiagramWindow(int32_t tag);
+  void ShowDebugWindow();
+  void Warnings1Click();
+  void Calculator1Click();
 
   // Options: the Preferences dialog on its Unit System, Stop Crit and Options pages.
   void UnitSystem1Click();

@@ -16,10 +16,16 @@ struct TMenuItemRec {
   int32_t HelpContext = 0;
   bool Built = false;     // the command exists
   bool Visible = true;
+  // Set by the rules when the menu opens; an item whose command is not built
+  // stays disabled whatever they say.
+  bool Enabled = true;
+  bool Checked = false;
   int32_t Tag = 0;
   std::vector<TMenuItemRec> Items;
 
   bool IsSeparator() const { return Caption == "-"; }
+  // What the menu shows: a submenu opens whatever its own command.
+  bool Offered() const { return Enabled && (Built || !Items.empty()); }
 };
 
 // File, Edit, Search, Options, Calculate, Tables, Plots, Windows, Help.

@@ -7,6 +7,7 @@
 #include "core/FuncProcs.h"
 #include "core/NumericUtils.h"
 #include "core/PostfixCode.h"
+#include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "solver/IncidenceLists.h"
 #include "solver/SolverMemory.h"
@@ -319,6 +320,7 @@ void BlockEquations() {
     BlockEquationSet();
   }
   CurrentProgramUnit = MainProgramUnit();
+  BlocksKnown = ErrorNumber == 0;
 }
 
 }  // namespace ombrel

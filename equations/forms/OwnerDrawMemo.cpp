@@ -271,6 +271,8 @@ void TOwnerDrawMemo::SetReadingLock(bool locked) {
 
 void TOwnerDrawMemo::Undo() { undo(); }
 
+bool TOwnerDrawMemo::CanUndo() const { return document()->isUndoAvailable(); }
+
 void TOwnerDrawMemo::ClearUndo() { document()->clearUndoRedoStacks(); }
 
 void TOwnerDrawMemo::Repaint() { viewport()->update(); }

@@ -57,6 +57,7 @@ class TOwnerDrawMemo : public QPlainTextEdit, public TEquationsEditor {
   int32_t TextLength() const override;
   std::string SelText() const override;
   void Undo() override;
+  bool CanUndo() const override;
   void ClearUndo() override;
   void Repaint() override;
 

@@ -38,6 +38,7 @@ class TSolutionForm : public TGForm, public TResultWindowsLink {
   bool VarinSolution() const override;
   void CopyToClipboard(int32_t slot) override;
   void UndoFormat() override { Engine.doUndo(); }
+  void SelectAll() override { Engine.SelectAll(); }
   void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound, bool wholeWord,
                        bool matchCase) override;
   void ShowUnitsCheck() override;

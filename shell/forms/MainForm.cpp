@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
@@ -112,6 +113,21 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"CheckUnits", [this] { engine_.CheckUnitsClick(); }},
       {"HelpIndex1", [this] { engine_.HelpIndex1Click(); }},
       {"KUVManual1", [this] { engine_.KUVManual1Click(); }},
+      {"Delete1", [this] { engine_.Clear1Click(); }},
+      {"SelectAll1", [this] { engine_.SelectAll1Click(); }},
+      {"Tile1", [this] { engine_.Tile1Click(); }},
+      {"Cascade1", [this] { engine_.Cascade1Click(); }},
+      {"PlotWindows1", [this] { engine_.PlotWindows1Click(); }},
+      {"DebugWindow1", [this] { engine_.ShowDebugWindow(); }},
+      {"Warnings1", [this] { engine_.Warnings1Click(); }},
+      {"Calculator1", [this] { engine_.Calculator1Click(); }},
+  };
+  tagCommands_ = {
+      {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},
+      {"LibraryHelpItem", [this](int32_t tag) { engine_.doHelpforLibraryRoutines(tag); }},
+      {kBookmarkItem, [this](int32_t tag) { engine_.EquationBookmarkClick(tag); }},
+      {kPlotWindowItem, [this](int32_t tag) { engine_.ShowPlotWindow(tag); }},
+      {kDiagramWindowItem, [this](int32_t tag) { engine_.ShowDiagramWindow(tag); }},
   };
   BuildMenus();
   engine_.AttachView(this);
@@ -139,10 +155,25 @@ TKUV_DForm::~TKUV_DForm() {
 void TKUV_DForm::BuildMenus() {
   menuBar()->clear();
   actions_.clear();
+  shortcutMenus_.clear();
   for (const TMenuItemRec& top : engine_.Menu) {
     QMenu* menu = menuBar()->addMenu(QtFromWin1252(top.Caption));
     topMenus_[top.Name] = menu;
     FillMenu(menu, top.Items);
+    const std::string name = top.Name;
+    connect(menu, &QMenu::aboutToShow, this, [this, name] { ApplyMenu(name); });
+    // The Diagram Window item hands Ctrl+D to its first sub-item and back,
+    // always within its menu.
+    std::function<void(const std::vector<TMenuItemRec>&)> note = [&](const std::vector<TMenuItemRec>& items) {
+      for (const TMenuItemRec& item : items) {
+        if (!item.Shortcut.empty()) {
+          const QKeySequence keys(QString::fromStdString(item.Shortcut));
+          if (!keys.isEmpty()) shortcutMenus_[keys[0].toCombined()] = name;
+        }
+        note(item.Items);
+      }
+    };
+    note(top.Items);
   }
 }
 
@@ -153,26 +184,24 @@ void TKUV_DForm::FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items) {
       continue;
     }
     if (!item.Items.empty()) {
-      QMenu* sub = menu->addMenu(QtFromWin1252(item.Caption));
+      QMenu* sub = menu->addMenu(MenuText(item));
+      sub->menuAction()->setEnabled(item.Offered());
+      sub->menuAction()->setVisible(item.Visible);
       actions_[item.Name] = sub->menuAction();
       FillMenu(sub, item.Items);
       continue;
     }
     QAction* action = menu->addAction(MenuText(item));
     if (!item.Shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(item.Shortcut)));
-    action->setEnabled(item.Built);
+    action->setEnabled(item.Offered());
     action->setVisible(item.Visible);
+    action->setCheckable(item.Checked);
+    action->setChecked(item.Checked);
     action->setData(item.HelpContext);
     const std::string name = item.Name;
-    if (name == "OpenFileItem") {
+    if (tagCommands_.count(name)) {
       const int32_t tag = item.Tag;
-      connect(action, &QAction::triggered, this, [this, tag] { Run([this, tag] { engine_.OpenFileItem(tag); }); });
-      continue;
-    }
-    if (name == "LibraryHelpItem") {
-      const int32_t tag = item.Tag;
-      connect(action, &QAction::triggered, this,
-              [this, tag] { Run([this, tag] { engine_.doHelpforLibraryRoutines(tag); }); });
+      connect(action, &QAction::triggered, this, [this, name, tag] { Run([this, name, tag] { tagCommands_[name](tag); }); });
       continue;
     }
     connect(action, &QAction::triggered, this, [this, name] { Command(name); });
@@ -189,14 +218,88 @@ void TKUV_DForm::RebuildMenu(const std::string& name) {
   // Rebuilt once the command is over: the action that started it may belong to this menu.
   QTimer::singleShot(0, this, [this, name] {
     menusPending_.erase(name);
-    QMenu* menu = topMenus_[name];
-    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
-    menu->clear();
-    if (const TMenuItemRec* top = FindMenuItem(engine_.Menu, name)) FillMenu(menu, top->Items);
+    FillTopMenu(name);
   });
 }
 
+void TKUV_DForm::FillTopMenu(const std::string& name) {
+  auto it = topMenus_.find(name);
+  if (it == topMenus_.end()) return;
+  QMenu* menu = it->second;
+  for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
+  menu->clear();
+  if (const TMenuItemRec* top = FindMenuItem(engine_.Menu, name)) FillMenu(menu, top->Items);
+}
+
+TMenuSnapshot TKUV_DForm::MenuSnapshot() const {
+  TMenuSnapshot s = TakeMenuSnapshot();
+  if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
+    s.ClipboardHasPicture = data->hasImage();
+    s.ClipboardHasAnyFormat = !data->formats().isEmpty();
+    // The drawn-object and diagram-item formats come with the Plot and Diagram windows.
+  }
+  return s;
+}
+
+void TKUV_DForm::ApplyMenu(const std::string& name) {
+  engine_.MenuClick(name, MenuSnapshot());
+  FillTopMenu(name);
+}
+
+void TKUV_DForm::RunItem(const TMenuItemRec& item) {
+  auto tagged = tagCommands_.find(item.Name);
+  if (tagged == tagCommands_.end()) return Command(item.Name);
+  const std::function<void(int32_t)> command = tagged->second;
+  const int32_t tag = item.Tag;
+  Run([&command, tag] { command(tag); });
+}
+
+bool TKUV_DForm::MenuShortcut(QObject* watched, QKeyEvent* event) {
+  const bool here = watched->isWidgetType() ? static_cast<QWidget*>(watched)->window() == this
+                                            : watched == static_cast<QObject*>(windowHandle());
+  if (!here) return false;
+  if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+  const int key = event->keyCombination().toCombined();
+  auto menu = shortcutMenus_.find(key);
+  if (menu == shortcutMenus_.end()) return false;
+  ApplyMenu(menu->second);
+  // The item as the rules left it, offered only when every menu above it is.
+  const TMenuItemRec* found = nullptr;
+  std::function<void(const std::vector<TMenuItemRec>&, bool)> find = [&](const std::vector<TMenuItemRec>& items,
+                                                                            bool offered) {
+    for (const TMenuItemRec& item : items) {
+      if (found) return;
+      if (item.Items.empty()) {
+        if (!item.Shortcut.empty() && QKeySequence(QString::fromStdString(item.Shortcut))[0].toCombined() == key &&
+            offered && item.Offered()) {
+          found = &item;
+        }
+      } else {
+        find(item.Items, offered && item.Offered());
+      }
+    }
+  };
+  if (const TMenuItemRec* top = FindMenuItem(engine_.Menu, menu->second)) find(top->Items, true);
+  // The key is the menu's, done or not: the window in front never sees it.
+  event->accept();
+  swallowKey_ = key;
+  if (found) {
+    const TMenuItemRec item = *found;
+    RunItem(item);
+  }
+  return true;
+}
+
 void TKUV_DForm::SetCaption(const std::string& caption) { setWindowTitle(QtFromWin1252(caption)); }
+
+void TKUV_DForm::TileWindows() { mdi_->tileSubWindows(); }
+
+void TKUV_DForm::CascadeWindows() { mdi_->cascadeSubWindows(); }
+
+std::string TKUV_DForm::Caption(int32_t slot) const {
+  const TGForm* form = ChildWindow(slot);
+  return form ? Win1252FromQt(form->windowTitle()) : std::string();
+}
 
 void TKUV_DForm::FitEquationsWindow() {
   if (fitEquationsWindow) fitEquationsWindow();
@@ -222,7 +325,8 @@ void TKUV_DForm::Command(const std::string& name) {
 }
 
 void TKUV_DForm::Idle() {
-  if (busy_ > 0 || QApplication::activeModalWidget()) return;
+  // An open menu keeps the states its rules gave it.
+  if (busy_ > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
   TIdleInput in;
   in.SpeedbarHidden = Preferences.SpeedbarHidden;
   in.Distributable = DistributableMode;
@@ -239,9 +343,10 @@ void TKUV_DForm::Idle() {
   in.ResidualsAvailable = ResidualsAvailable;
   const TIdleOutput out = engine_.Idle(in, ActiveSlot());
   auto apply = [this](const char* name, const std::optional<bool>& on) {
-    QAction* action = Action(name);
-    const TMenuItemRec* item = FindMenuItem(engine_.Menu, name);
-    if (action && item && item->Built && on) action->setEnabled(*on);
+    TMenuItemRec* item = FindMenuItem(engine_.Menu, name);
+    if (!item || !on) return;
+    item->Enabled = *on;
+    if (QAction* action = Action(name)) action->setEnabled(item->Offered());
   };
   apply("Cut1", out.Cut);
   apply("Copy1", out.Copy);
@@ -359,6 +464,12 @@ bool TKUV_DForm::HookKey(QObject* watched, QEvent* event) {
 bool TKUV_DForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && HookKey(watched, event)) return true;
   if (BlocksInput(watched, event)) return true;
+  if (event->type() == QEvent::ShortcutOverride && MenuShortcut(watched, static_cast<QKeyEvent*>(event))) return true;
+  if (swallowKey_ != 0 && event->type() == QEvent::KeyPress) {
+    const bool same = static_cast<QKeyEvent*>(event)->keyCombination().toCombined() == swallowKey_;
+    swallowKey_ = 0;
+    if (same) return true;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -18,6 +18,7 @@
 #include "shell/MainWindow.h"
 
 class QDialog;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -52,6 +53,8 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void HelpMenuChanged() override;
   void SetCaption(const std::string& caption) override;
   void FitEquationsWindow() override;
+  void TileWindows() override;
+  void CascadeWindows() override;
 
   // TChildWindowLink
   bool Exists(int32_t slot) const override;
@@ -60,6 +63,12 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void Close(int32_t slot) override;
   void Release(int32_t slot) override;
   int32_t ActiveSlot() const override;
+  std::string Caption(int32_t slot) const override;
+
+  // The state the menu rules read: the engine's, with the clipboard's formats.
+  TMenuSnapshot MenuSnapshot() const;
+  // Runs the rules of a top menu ("File1" ... "Help1") and shows its items.
+  void ApplyMenu(const std::string& name);
 
   // The Equations editor's selection state and hint, read by the idle pass.
   std::function<bool()> editorHasSelection;
@@ -77,8 +86,13 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items);
   // Refills the top menu of that name once the command running now is over.
   void RebuildMenu(const std::string& name);
+  void FillTopMenu(const std::string& name);
   void Run(const std::function<void()>& command);
   void Command(const std::string& name);
+  void RunItem(const TMenuItemRec& item);
+  // A key of a menu item's shortcut, pressed in this window: the item's menu
+  // takes its states first, and the command runs only when it is offered.
+  bool MenuShortcut(QObject* watched, QKeyEvent* event);
   bool BlocksInput(QObject* watched, QEvent* event) const;
   bool HookKey(QObject* watched, QEvent* event);
 
@@ -89,6 +103,12 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   // Guarded: a menu's rebuild deletes its actions.
   std::map<std::string, QPointer<QAction>> actions_;
   std::map<std::string, std::function<void()>> commands_;
+  // The commands of the items the menus add, which take their item's Tag.
+  std::map<std::string, std::function<void(int32_t)>> tagCommands_;
+  // Each shortcut's key and the top menu that holds its item.
+  std::map<int, std::string> shortcutMenus_;
+  // The key press that follows a shortcut taken here.
+  int swallowKey_ = 0;
   QDialog* findDialog_ = nullptr;
   QDialog* replaceDialog_ = nullptr;
   int busy_ = 0;

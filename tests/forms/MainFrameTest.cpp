@@ -146,6 +146,80 @@ TEST_F(MainFrameTest, TheIdlePassEnablesTheEditCommands) {
   EXPECT_EQ(platform().clipboard, "speed");
 }
 
+// The menu of that name, as the menu bar holds it.
+QMenu* TopMenu(TKUV_DForm* frame, const QString& caption) {
+  for (QAction* a : frame->menuBar()->actions()) {
+    if (a->text() == caption) return a->menu();
+  }
+  return nullptr;
+}
+
+TEST_F(MainFrameTest, AMenuTakesItsStatesWhenItOpens) {
+  Start();
+  Type("speed = 3");
+  editor()->SetSelection(0, 0);
+  QMenu* edit = TopMenu(frame(), "&Edit");
+  ASSERT_NE(edit, nullptr);
+  emit edit->aboutToShow();
+  EXPECT_FALSE(frame()->Action("Copy1")->isEnabled());
+  EXPECT_FALSE(frame()->Action("Delete1")->isEnabled());
+  EXPECT_TRUE(frame()->Action("SelectAll1")->isEnabled());
+  EXPECT_TRUE(frame()->Action("Undo1")->isEnabled());  // the typing can be taken back
+  EXPECT_FALSE(frame()->Action("InsertModifyArray1")->isEnabled()) << "its command is not built";
+  editor()->SetSelection(0, 5);
+  emit edit->aboutToShow();
+  EXPECT_TRUE(frame()->Action("Delete1")->isEnabled());
+
+  QTest::keyClick(frame(), Qt::Key_F2);
+  ASSERT_EQ(frame()->ActiveSlot(), cwSolution);
+  emit edit->aboutToShow();
+  EXPECT_EQ(frame()->Action("Copy1")->text(), "Copy Solution");
+  EXPECT_EQ(frame()->Action("SelectAll1")->text(), "&Select Display");
+  EXPECT_FALSE(frame()->Action("Cut1")->isEnabled());
+
+  ModelSaved = true;
+  emit TopMenu(frame(), "&File")->aboutToShow();
+  EXPECT_TRUE(frame()->Action("Save1")->isChecked());
+  emit TopMenu(frame(), "&Windows")->aboutToShow();
+  EXPECT_TRUE(frame()->Action("Residuals1")->isEnabled());
+  EXPECT_FALSE(frame()->Action("DebugWindow1")->isEnabled());
+  EXPECT_EQ(frame()->Action("DebugWindow1")->text(), "Debug Window");
+}
+
+TEST_F(MainFrameTest, AShortcutDoesOnlyWhatItsMenuOffers) {
+  Start();
+  Type("speed = 3");
+  editor()->SetSelection(2, 0);
+  testing::FakeCalculator calculator;
+  RegisterCalculator(&calculator);
+  struct TUnregister {
+    ~TUnregister() { RegisterCalculator(nullptr); }
+  } unregister;
+  // The calculator takes the Edit commands though the Equations window is in front.
+  QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);  // it has nothing to undo: not offered
+  platform().clipboard = "x";
+  QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(calculator.log, (std::vector<std::string>{"select all", "paste"}));
+  EXPECT_EQ(editor()->Text(), "speed = 3");
+  EXPECT_EQ(editor()->SelLength(), 0);
+
+  calculator.visible = false;
+  QTest::keyClick(editor(), Qt::Key_C, Qt::ControlModifier);  // nothing selected: no Copy
+  EXPECT_EQ(platform().clipboard, "x");
+  QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(editor()->SelLength(), 9);
+  QTest::keyClick(editor(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(platform().clipboard, "speed = 3");
+  // Not solved: Windows/Solution is not offered, and its key shows nothing.
+  QTest::keyClick(editor(), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(frame()->ActiveSlot(), cwEquations);
+  // Keys of no menu still reach the editor.
+  QTest::keyClick(editor(), Qt::Key_End);
+  QTest::keyClicks(editor(), "0");
+  EXPECT_EQ(editor()->Text(), "speed = 30");
+}
+
 TEST_F(MainFrameTest, ChildWindowsStayReachableAndHideInsteadOfClosing) {
   Start();
   auto* form = new TGForm(cwSolution);

@@ -31,6 +31,7 @@
 #include "results/forms/DebugForm.h"
 #include "results/forms/ResultView.h"
 #include "results/forms/SolutionForm.h"
+#include "shell/MenuStates.h"
 #include "shell/ModelFileRules.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/forms/PreferencesDlg.h"
@@ -159,6 +160,84 @@ TEST_F(SessionTest, TheCheckUnitsListingOnScreen) {
   EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
   const QString solutionShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-units-solution.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(solutionShot, "PNG")) << solutionShot.toStdString();
+}
+
+// Opens the top menu of that caption from the menu bar, as a click does, and
+// returns it open.
+QMenu* OpenTopMenu(TKUV_DForm* frame, const QString& caption) {
+  for (QAction* a : frame->menuBar()->actions()) {
+    if (a->text() != caption) continue;
+    frame->menuBar()->setActiveAction(a);
+    QTest::qWait(200);
+    return a->menu();
+  }
+  return nullptr;
+}
+
+// Opens the submenu of `item` inside the open `menu`, as the Right key does.
+void OpenSubmenu(QMenu* menu, QAction* item) {
+  menu->setActiveAction(item);
+  QTest::keyClick(menu, Qt::Key_Right);
+  QTest::qWait(200);
+}
+
+TEST_F(SessionTest, TheEditAndWindowsMenusOpenOnScreen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  Type("{ Flow in a pipe }\nD = 0.05 [m]\nA = pi*D^2/4\nV = 2 [m/s]\nQ = A*V");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QTest::qWait(100);
+  frame()->ShowAndFocus(cwEquations);
+  const std::string text = editor()->Text();
+  const int32_t at = static_cast<int32_t>(text.find("A = pi"));
+  editor()->SetSelection(at, 12);
+  QTest::qWait(100);
+  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+
+  QMenu* edit = OpenTopMenu(frame(), "&Edit");
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->isVisible());
+  EXPECT_TRUE(frame()->Action("Copy1")->isEnabled());
+  EXPECT_TRUE(frame()->Action("Delete1")->isEnabled());
+  EXPECT_FALSE(frame()->Action("InsertModifyArray1")->isEnabled());
+  const QString editShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-menu-edit.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(editShot, "PNG"));
+  edit->close();
+  QTest::qWait(100);
+
+  // Two plots and a child diagram opened from a child diagram, as their windows will tell.
+  MenuWindowLinks.addPlotState = [](TMenuSnapshot& s) {
+    s.PlotCount = 2;
+    s.PlotCaptions = {"Plot 1", "Pressure drop"};
+  };
+  MenuWindowLinks.addDiagramState = [](TMenuSnapshot& s) {
+    s.HotAreas = {{"Pump", 0, 1}, {"Impeller", 1, 2}, {"Tank", 0, 3}};
+  };
+  struct TUnlink {
+    ~TUnlink() { MenuWindowLinks = {}; }
+  } unlink;
+  QMenu* windowsMenu = OpenTopMenu(frame(), "&Windows");
+  ASSERT_NE(windowsMenu, nullptr);
+  QAction* plots = frame()->Action("PlotWindows1");
+  ASSERT_NE(plots, nullptr);
+  ASSERT_NE(plots->menu(), nullptr);
+  EXPECT_EQ(plots->menu()->actions().size(), 2);
+  OpenSubmenu(windowsMenu, plots);
+  EXPECT_TRUE(plots->menu()->isVisible());
+  const QString plotsShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-menu-windows-plots.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(plotsShot, "PNG"));
+  QAction* diagram = frame()->Action("DiagramWindow1");
+  ASSERT_NE(diagram, nullptr);
+  ASSERT_NE(diagram->menu(), nullptr);
+  QStringList items;
+  for (QAction* a : diagram->menu()->actions()) items << a->text();
+  EXPECT_EQ(items, (QStringList{"Main Diagram Window", "    Pump", "        Impeller", "    Tank"}));
+  OpenSubmenu(windowsMenu, diagram);
+  EXPECT_TRUE(diagram->menu()->isVisible());
+  const QString diagramShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-menu-windows-diagram.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(diagramShot, "PNG"));
+  windowsMenu->close();
 }
 
 std::string FileText(const std::string& path) {

@@ -222,6 +222,18 @@ TEST_F(MainWindowTest, CheckFormatCompilesWithoutSolving) {
   EXPECT_EQ(ActiveChildWindow, cwNone);
 }
 
+TEST_F(MainWindowTest, TheBlocksAreKnownFromTheSolveUntilTheNextCompile) {
+  Type("x + y = 10\r\nx - y = 4");
+  main.Solve1Click();
+  EXPECT_TRUE(BlocksKnown);
+  SolutionValid = ResidualsAvailable = false;
+  main.MenuClick("Windows1", TakeMenuSnapshot());
+  EXPECT_TRUE(FindMenuItem(main.Menu, "Residuals1")->Offered());
+  EXPECT_FALSE(FindMenuItem(main.Menu, "Solution1")->Offered());
+  main.CheckFormat1Click();
+  EXPECT_FALSE(BlocksKnown);
+}
+
 TEST_F(MainWindowTest, FindTakesAShortSelectionAndNextRepeatsTheSearch) {
   Type("speed = 3\r\nt = speed*2\r\nu = speed");
   FindDialogState.SearchText = "old";
@@ -294,6 +306,22 @@ TEST_F(MainWindowTest, ExitAsksAboutAChangedModel) {
   EXPECT_EQ(view.closes, 1);
   EXPECT_EQ(frame.closed, std::vector<int32_t>{cwEquations});
   EXPECT_EQ(MemoryEditor().Text(), "");
+}
+
+TEST_F(MainWindowTest, OpeningTheOptionsMenuMakesTheNextNewAsk) {
+  Type("x = 1");
+  ModelSaved = true;
+  main.MenuClick("Edit1", TakeMenuSnapshot());
+  main.New1Click();
+  EXPECT_TRUE(shown().empty());
+  Type("x = 1");
+  ModelSaved = true;
+  main.MenuClick("Options1", TakeMenuSnapshot());
+  platform().answers = {mrCancel};
+  main.New1Click();
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().back().text, "Untitled file has changed. Save?");
+  EXPECT_EQ(MemoryEditor().Text(), "x = 1");
 }
 
 TEST_F(MainWindowTest, ClosingDuringACalculationCancelsIt) {

@@ -48,11 +48,41 @@ class FakeResults : public TResultWindowsLink {
     notFound = false;
   }
   void ShowUnitsCheck() override { ++unitsChecks; }
+  void UndoFormat() override { ++undos; }
+  void SelectAll() override { ++selectAlls; }
 
   std::vector<std::string> captions, searches;
   std::vector<int32_t> copied;
-  int unitsChecks = 0;
+  int unitsChecks = 0, undos = 0, selectAlls = 0;
   bool hasVariables = true;
+};
+
+// The calculator and the Macro window's editor; each notes the commands it was given, in order.
+class FakeCalculator : public TCalculatorLink {
+ public:
+  bool Visible() const override { return visible; }
+  bool CanUndo() const override { return canUndo; }
+  void Show() override { log.push_back("show"), visible = true; }
+  void Cut() override { log.push_back("cut"); }
+  void Copy() override { log.push_back("copy"); }
+  void Paste() override { log.push_back("paste"); }
+  void Undo() override { log.push_back("undo"); }
+  void ClearSelection() override { log.push_back("clear"); }
+  void SelectAll() override { log.push_back("select all"); }
+  bool visible = true;
+  bool canUndo = false;
+  std::vector<std::string> log;
+};
+
+class FakeMacroEditor : public TMacroEditorLink {
+ public:
+  bool Active() const override { return true; }
+  bool CanUndo() const override { return true; }
+  void Cut() override { log.push_back("cut"); }
+  void Copy() override { log.push_back("copy"); }
+  void Paste() override { log.push_back("paste"); }
+  void ClearSelection() override { log.push_back("clear"); }
+  std::vector<std::string> log;
 };
 
 }  // namespace ombrel::testing

@@ -1,0 +1,154 @@
+// The Edit commands routed to the window they act on (the calculator first,
+// when it is visible), the Windows menu's commands and the menus' opening.
+#include "compiler/CompileDriver.h"
+#include "core/ProgramState.h"
+#include "core/WindowLinks.h"
+#include "equations/EquationWindow.h"
+#include "evaluator/WarningsList.h"
+#include "platform/PlatformServices.h"
+#include "shell/MainWindow.h"
+
+namespace ombrel {
+
+namespace {
+
+constexpr int32_t kMacroWindowTag = 99;
+
+TCalculatorLink* VisibleCalculator() {
+  TCalculatorLink* calculator = Calculator();
+  return calculator && calculator->Visible() ? calculator : nullptr;
+}
+
+// The Macro window's editor while the Macro window is in front.
+TMacroEditorLink* FrontMacroEditor() { return ActiveChildWindow == kMacroWindowTag ? MacroEditor() : nullptr; }
+
+}  // namespace
+
+void TKUV_D::MenuClick(const std::string& topName, const TMenuSnapshot& snapshot) {
+  // Commands reached through a window that may not exist yet.
+  if (TMenuItemRec* item = FindMenuItem(Menu, "Calculator1")) item->Built = Calculator() != nullptr;
+  if (TMenuItemRec* item = FindMenuItem(Menu, "Warnings1")) item->Built = CompileDriverLinks.showWarnings != nullptr;
+  ApplyMenuRules(topName, Menu, snapshot);
+}
+
+void TKUV_D::Undo1Click() {
+  if (TCalculatorLink* calculator = VisibleCalculator()) return calculator->Undo();
+  switch (ActiveChildWindow) {
+    case cwEquations: EquationUndo(); break;
+    case cwSolution:
+      if (TResultWindowsLink* results = ResultWindows()) results->UndoFormat();
+      break;
+    default: break;  // the Macro window's Undo does nothing
+  }
+}
+
+void TKUV_D::Clear1Click() {
+  if (TCalculatorLink* calculator = VisibleCalculator()) return calculator->ClearSelection();
+  if (ActiveChildWindow == cwEquations) {
+    TEquationsEditor& memo = ActiveMemo();
+    if (memo.SelLength() > 0) memo.SetSelText(std::string());
+  } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
+    macro->ClearSelection();
+  }
+}
+
+void TKUV_D::SelectAll1Click() {
+  if (TCalculatorLink* calculator = VisibleCalculator()) return calculator->SelectAll();
+  if (ActiveChildWindow == cwEquations) {
+    TEquationsEditor& memo = ActiveMemo();
+    memo.SetSelection(0, memo.TextLength());
+  } else if (ActiveChildWindow == cwSolution) {
+    if (TResultWindowsLink* results = ResultWindows()) results->SelectAll();
+  }
+}
+
+void TKUV_D::Cut1Click() {
+  if (TCalculatorLink* calculator = VisibleCalculator()) return calculator->Cut();
+  if (ActiveChildWindow == cwEquations) {
+    EquationCut();
+  } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
+    macro->Cut();
+  }
+}
+
+void TKUV_D::Copy1Click() {
+  if (TCalculatorLink* calculator = VisibleCalculator()) return calculator->Copy();
+  switch (ActiveChildWindow) {
+    case cwEquations: EquationCopy(); break;
+    case cwSolution:
+    case cwResiduals:
+      if (TResultWindowsLink* results = ResultWindows()) results->CopyToClipboard(ActiveChildWindow);
+      break;
+    case kMacroWindowTag:
+      if (TMacroEditorLink* macro = MacroEditor()) macro->Copy();
+      break;
+    default: break;
+  }
+}
+
+void TKUV_D::Paste1Click() {
+  if (TCalculatorLink* calculator = VisibleCalculator()) return calculator->Paste();
+  if (ActiveChildWindow == cwEquations) {
+    if (!Platform().ClipboardText().empty()) EquationPaste();
+  } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
+    macro->Paste();
+  }
+}
+
+void TKUV_D::EquationBookmarkClick(int32_t line) {
+  TEquationsEditor& editor = EquationsEditor();
+  if (line <= 0 || editor.LineCount() < line) return;
+  // The line before the bookmark's comes to the top, the caret at its start.
+  const int32_t at = editor.LineStart(line - 1);
+  editor.ShowRange(at, at, line);
+}
+
+void TKUV_D::Tile1Click() {
+  if (view_) view_->TileWindows();
+}
+
+void TKUV_D::Cascade1Click() {
+  if (view_) view_->CascadeWindows();
+}
+
+void TKUV_D::PlotWindows1Click() {
+  doWindowControl(cwPlot);
+  // With more plots their submenu is used.
+  TChildWindowLink* frame = ChildWindows();
+  const TMenuItemRec* item = FindMenuItem(Menu, "PlotWindows1");
+  if (!frame || !frame->Exists(cwPlot) || (item && !item->Items.empty())) return;
+  frame->ShowAndFocus(cwPlot);
+}
+
+void TKUV_D::ShowPlotWindow(int32_t tag) {
+  doWindowControl(cwPlot);
+  if (tag >= 1 && MenuWindowLinks.showPlot) MenuWindowLinks.showPlot(tag - 1);
+}
+
+void TKUV_D::ShowDiagramWindow(int32_t tag) {
+  doWindowControl(cwDiagram);
+  TMenuWindowLinks& links = MenuWindowLinks;
+  const bool inFront = links.diagramInFront && links.diagramInFront(tag);
+  if (inFront && !(tag == 0 && DistributableMode)) {
+    if (links.toggleDiagramToolBar) links.toggleDiagramToolBar(tag);
+  } else if (links.showDiagram) {
+    links.showDiagram(tag);
+  }
+}
+
+void TKUV_D::ShowDebugWindow() {
+  doWindowControl(cwDebug);
+  if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->ShowAndFocus(cwDebug);
+}
+
+void TKUV_D::Warnings1Click() {
+  doWindowControl(0);
+  if (WarningsPresent && CompileDriverLinks.showWarnings) CompileDriverLinks.showWarnings();
+}
+
+void TKUV_D::Calculator1Click() {
+  doWindowControl(0);
+  if (TCalculatorLink* calculator = Calculator()) calculator->Show();
+}
+
+}  // namespace ombrel

@@ -1,0 +1,142 @@
+// The main menu's states, set each time a top menu opens: one snapshot of what
+// the rules read, and one function per top menu that enables, checks and
+// re-captions its items on the menu tree and rebuilds the submenus that follow
+// the model (bookmarks, plots, child diagrams). Nothing is kept between
+// openings; an item whose command is not built stays disabled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compiler/Directives.h"
+#include "shell/MenuTree.h"
+
+namespace ombrel {
+
+// A hot area of the diagram: it lies on diagram window `Window` (0 the main
+// diagram) and opens the child diagram numbered `ChildWindow`.
+struct THotAreaInfo {
+  std::string Name;
+  int32_t Window = 0;
+  int32_t ChildWindow = 0;
+};
+
+// What the rules read. A window that does not exist answers "none".
+struct TMenuSnapshot {
+  int32_t FrontTag = 0;  // ActiveChildWindow: its Tag, 99 the Macro window, 0 none
+
+  // A distributable program, and four options of its open model.
+  bool Distributable = false;
+  bool EquationsVisibleOption = false;  // option 0
+  bool FormattedVisibleOption = false;  // option 2
+  bool LookupAccessOption = false;      // option 7
+  bool ReportAccessOption = false;      // option 9
+
+  bool CalculatorVisible = false;
+  bool CalculatorCanUndo = false;
+  bool MacroWindowActive = false;  // the Macro window is the active form
+  bool MacroCanUndo = false;
+
+  bool ClipboardHasText = false;
+  bool ClipboardHasObjects = false;       // the program's drawn-object format (768)
+  bool ClipboardHasDiagramItems = false;  // its diagram-item format (769)
+  bool ClipboardHasPicture = false;       // a metafile picture
+  bool ClipboardHasAnyFormat = false;
+
+  // The Equations editor with the focus (main or split pane).
+  bool EditorHasSelection = false;
+  bool EditorCanUndo = false;
+  bool FormattedEquationSelected = false;
+
+  // The Plot window.
+  int32_t PlotCount = 0;
+  std::vector<std::string> PlotCaptions;  // the tab captions, in tab order
+  bool PlotHasUndo = false;
+  int32_t SelectedPlotTexts = 0;
+  int32_t SelectedPlotObjects = 0;
+  int32_t CopiedPlotTexts = 0;    // CopiedPlotTexts held for pasting
+  int32_t CopiedPlotObjects = 0;  // CopiedPlotObjects
+  int32_t FirstCurveType = 0;     // of the plot shown; 6 is a 3-D plot
+  bool PlotToolBarShown = false;
+
+  // The Diagram window.
+  int32_t SelectedDiagramTexts = 0;
+  int32_t SelectedDiagramObjects = 0;
+  bool SelectedObjectIsTextBox = false;  // the one selected object is a formatted-text box
+  bool TextBoxHasSelection = false;
+  bool DiagramHasContent = false;        // any item or drawn object
+  bool DiagramToolBarShown = false;      // edit mode
+  std::vector<THotAreaInfo> HotAreas;
+
+  // The Report window's editor.
+  bool ReportHasSelection = false;
+  bool ReportCanUndo = false;
+  bool ReportHasText = false;
+
+  // Table windows by kind.
+  bool ParametricTableExists = false;
+  bool AnyTableWindow = false;
+
+  // The bookmarks of the Equations text; the Search menu sorts them by name
+  // and back by line.
+  std::vector<TBookmarkRec>* Bookmarks = nullptr;
+
+  bool Solved = false;
+  bool ResidualsAvailable = false;  // the last iteration's values are there
+  bool BlocksKnown = false;
+  bool ModelSaved = false;
+  bool ComplexMode = false;
+  bool MacroRecording = false;
+  bool WarningsPresent = false;
+  bool Calculating = false;
+  bool CurrentUnitHasVariables = false;
+  std::string DebugCaption;  // "" when there is no Debug window
+  bool LibraryHelpAvailable = false;
+  bool NewFeaturesPresent = false;  // "NewFeatures.htm" in the default folder
+};
+
+// What the menus read of the Plot and Diagram windows and ask of them; each
+// window sets its part when it is made.
+struct TMenuWindowLinks {
+  std::function<void(TMenuSnapshot&)> addPlotState;
+  std::function<void(TMenuSnapshot&)> addDiagramState;
+  // Selects plot tab `index` (0-based), loads that plot and shows the Plot
+  // window at the front.
+  std::function<void(int32_t index)> showPlot;
+  // `tag`: 0 the main diagram, n the child diagram of the n-th hot area.
+  std::function<bool(int32_t tag)> diagramInFront;
+  std::function<void(int32_t tag)> showDiagram;
+  // Switches that diagram between edit mode (tool bar) and run mode.
+  std::function<void(int32_t tag)> toggleDiagramToolBar;
+};
+extern TMenuWindowLinks MenuWindowLinks;
+
+// The program's state as the rules read it; the windows' own parts (the
+// clipboard's formats, the Plot and Diagram windows) are added by the frame.
+TMenuSnapshot TakeMenuSnapshot();
+
+// The rules of each top menu, on the whole tree (some menus set items of
+// another, as Tables sets Windows/Parametric Tables).
+void File1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+void Edit1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+void Search1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+// Opening the Options menu counts as a change of the model: ModelSaved is cleared.
+void Options1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+void Calculate1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+void Tables1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+void Plot1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+void Window1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+void Help1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+
+// The rules of the top menu named `topName` ("File1" ... "Help1").
+void ApplyMenuRules(const std::string& topName, std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s);
+
+// The names of the items the rules add, each handled with its Tag.
+inline constexpr const char* kBookmarkItem = "BookmarkItem";            // Tag: the line
+inline constexpr const char* kFormattedBookmarkItem = "FormattedBookmarkItem";
+inline constexpr const char* kPlotWindowItem = "PlotWindowItem";        // Tag: 1-based tab
+inline constexpr const char* kDiagramWindowItem = "DiagramWindowItem";  // Tag: 0 main, n hot area
+
+}  // namespace ombrel
