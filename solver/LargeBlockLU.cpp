@@ -48,6 +48,14 @@ struct TLargeBlockState {
   std::vector<double> Lx;
   std::vector<int32_t> stamp, stackColumn, stackRow, stackNext;
   TLargeBlockCounts counts;
+
+  // At the program's end, whatever the last reset left.
+  ~TLargeBlockState() {
+    for (auto& b : blocks) {
+      if (b->numeric) klu_free_numeric(&b->numeric, &common);
+      if (b->symbolic) klu_free_symbolic(&b->symbolic, &common);
+    }
+  }
 };
 
 TLargeBlockState state;
