@@ -13,6 +13,10 @@
 //   DenseRowColumn(n)  x[i] - 0.5 x[i+1] + 0.01 x[1]^2 = 1.04 for i < n and
 //                      SUM(x[i], i=1, n) = 2 n: x[1] occurs in every row and
 //                      the sum has every unknown; the solution is x = 2.
+// The same models written with DUPLICATE loops, as a user writes a large model
+// (the *Loops forms): their text stays short, so that the solve tool takes the
+// largest sizes. DUPLICATE loops do not nest, so the grid has a loop a row and
+// its boundary as variables set to 0.
 #pragma once
 
 #include <string>
@@ -62,6 +66,53 @@ inline std::string DenseRowColumn(int n) {
     text += "x[" + std::to_string(i) + "] - 0.5*x[" + std::to_string(i + 1) + "] + 0.01*x[1]^2 = 1.04\r\n";
   text += "SUM(x[i], i=1, " + std::to_string(n) + ") = 2*" + std::to_string(n) + "\r\n";
   return text;
+}
+
+inline std::string ChainLoops(int n) {
+  return "X[1] = 1\r\nDUPLICATE i=2," + std::to_string(n) + "\r\n  X[i] = X[i-1] + 0.5*i\r\nEND\r\n";
+}
+
+inline std::string BroydenLoops(int n) {
+  const std::string last = std::to_string(n), before = std::to_string(n - 1);
+  if (n < 3) return Broyden(n);
+  return "(3 + 2*Y[1])*Y[1] - 2*Y[2] - 1 = 0\r\n"
+         "DUPLICATE i=2," + before + "\r\n"
+         "  (3 + 2*Y[i])*Y[i] - Y[i-1] - 2*Y[i+1] - 1 = 0\r\n"
+         "END\r\n"
+         "(3 + 2*Y[" + last + "])*Y[" + last + "] - Y[" + before + "] - 1 = 0\r\n";
+}
+
+inline std::string GridLoops(int m) {
+  const std::string size = std::to_string(m), beyond = std::to_string(m + 1);
+  std::string text = "lambda = 1\r\nh = 1/" + beyond + "\r\n"
+                     "DUPLICATE k=1," + size + "\r\n"
+                     "  U[0,k] = 0\r\n  U[" + beyond + ",k] = 0\r\n  U[k,0] = 0\r\n  U[k," + beyond + "] = 0\r\n"
+                     "END\r\n";
+  for (int i = 1; i <= m; ++i) {
+    const std::string row = std::to_string(i), up = std::to_string(i - 1), down = std::to_string(i + 1);
+    text += "DUPLICATE j=1," + size + "\r\n"
+            "  4*U[" + row + ",j] - U[" + up + ",j] - U[" + down + ",j] - U[" + row + ",j-1] - U[" + row +
+            ",j+1] = h^2*lambda*exp(U[" + row + ",j])\r\n"
+            "END\r\n";
+  }
+  return text;
+}
+
+// The dense model is ill-conditioned: errors e[i] = 0.5 e[i+1] leave every row
+// but the SUM nearly satisfied, and the SUM row's residual is measured against
+// its scale 2 n, so at n = 11,990 a relative residual of 2e-12 still leaves
+// 2e-8 in x[n]. Its loop form reads tighter stop criteria (residual and change
+// 1e-14) from a preferences file beside it, which bench_models writes.
+inline constexpr const char* kDenseStopFile = "DenseStop.PRF";
+inline constexpr long double kDenseResidualTolerance = 1e-14L;
+
+inline std::string DenseRowColumnLoops(int n) {
+  const std::string size = std::to_string(n);
+  return "$INCLUDE " + std::string(kDenseStopFile) + "\r\n"
+         "DUPLICATE i=1," + std::to_string(n - 1) + "\r\n"
+         "  x[i] - 0.5*x[i+1] + 0.01*x[1]^2 = 1.04\r\n"
+         "END\r\n"
+         "SUM(x[i], i=1, " + size + ") = 2*" + size + "\r\n";
 }
 
 }  // namespace ombrel::bench

@@ -23,6 +23,7 @@
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
 #include "core/ModelReset.h"
+#include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
@@ -134,8 +135,12 @@ void BM_SolveRoad_Broyden(benchmark::State& state) {
 void BM_SolveRoad_Grid(benchmark::State& state) {
   SolveText(state, bench::Grid(static_cast<int>(state.range(0))), "Grid");
 }
+// With the stop criteria its loop form reads (BenchModels.h).
 void BM_SolveRoad_DenseRowColumn(benchmark::State& state) {
+  const TStopCriteriaRec saved = StopCriteria;
+  StopCriteria.RelativeResidual = StopCriteria.ChangeInVariables = bench::kDenseResidualTolerance;
   SolveText(state, bench::DenseRowColumn(static_cast<int>(state.range(0))), "DenseRowColumn");
+  StopCriteria = saved;
 }
 
 // n equations Y[k] = INTERPOLATE('file', 'y', 'x', x=k/n) on a lookup file of
@@ -207,9 +212,9 @@ BENCHMARK(BM_SolveRoad_DuplicateLoop)->Arg(500)->Arg(5000)->Unit(benchmark::kMil
 BENCHMARK(BM_SolveRoad_ModuleCalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_Integration)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_ComplexLadder)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveRoad_ChainFirstToLast)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_ChainFirstToLast)->Arg(1000)->Arg(11990)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_ChainLastToFirst)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveRoad_Broyden)->Arg(100)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveRoad_Grid)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveRoad_DenseRowColumn)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_Broyden)->Arg(30)->Arg(100)->Arg(1000)->Arg(11990)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_Grid)->Arg(10)->Arg(14)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveRoad_DenseRowColumn)->Arg(1000)->Arg(11990)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveRoad_InterpolateCalls)->Arg(1000)->Unit(benchmark::kMillisecond);

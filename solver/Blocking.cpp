@@ -25,6 +25,18 @@ struct TBlockingWork {
   std::vector<int32_t> visited;       // columns marked by the current augmenting search
   std::vector<int32_t> searchColumns; // the columns of the current augmenting path
   std::vector<int32_t> searchCursors;
+  // The matching moves rows by these two maps alone and renumbers the lists
+  // once at its end: the physical row (its number when the lists were built)
+  // at each position and the position of each physical row.
+  std::vector<int32_t> rowAt, positionOf;
+  // Per column: where the next search for an unmatched row in it begins. A row
+  // once at a matched position stays at one, so the rows passed over stay
+  // passed over.
+  std::vector<int32_t> lookahead;
+  // The column lists as arrays of physical rows, which the searches walk
+  // without touching the entries: columnRows[columnStart[c] ..
+  // columnStart[c + 1]) in list order.
+  std::vector<int32_t> columnStart, columnRows;
   std::vector<int32_t> order;         // positions in block order, from index 1
   std::vector<int32_t> stack, path, groupBottoms, cursor, stackPosition;
   std::vector<int8_t> state;          // 0 not reached, 1 on the stack, -1 in a block
@@ -59,6 +71,8 @@ class TBlocker {
  private:
   void AddIncidence(int32_t row, TEquationRec* equation, int32_t variable);
   bool FindAugmentingPath(int32_t start);
+  void Exchange(int32_t a, int32_t b);
+  int32_t PositionAt(int32_t k) const { return w_.positionOf[At(w_.columnRows[At(k)])]; }
   void PushNode(int32_t v);
 
   TProgramUnitRec& unit_;
@@ -114,6 +128,12 @@ int32_t TBlocker::BuildIncidenceLists() {
   return row;
 }
 
+void TBlocker::Exchange(int32_t a, int32_t b) {
+  std::swap(w_.rowAt[At(a)], w_.rowAt[At(b)]);
+  w_.positionOf[At(w_.rowAt[At(a)])] = a;
+  w_.positionOf[At(w_.rowAt[At(b)])] = b;
+}
+
 // Looks for a row for column `start` (the target position) along columns whose
 // rows are matched, exchanging rows so that the target gets a diagonal entry.
 bool TBlocker::FindAugmentingPath(int32_t start) {
@@ -121,15 +141,18 @@ bool TBlocker::FindAugmentingPath(int32_t start) {
   auto enter = [&](int32_t column) -> bool {
     s_.VisitMarks[At(column)] = 1;
     w_.visited.push_back(column);
-    for (int32_t e = s_.ColumnLists[At(column)]; e != 0; e = s_.Entries[At(e)].NextInColumn) {
-      const int32_t r = s_.Entries[At(e)].Row;
+    const int32_t end = w_.columnStart[At(column) + 1];
+    for (int32_t k = w_.lookahead[At(column)]; k < end; ++k) {
+      const int32_t r = PositionAt(k);
       if (!w_.matched[At(r)]) {
-        SwapRows(s_, r, target);
+        w_.lookahead[At(column)] = k;
+        Exchange(r, target);
         return true;
       }
     }
+    w_.lookahead[At(column)] = end;
     w_.searchColumns.push_back(column);
-    w_.searchCursors.push_back(s_.ColumnLists[At(column)]);
+    w_.searchCursors.push_back(w_.columnStart[At(column)]);
     return false;
   };
   w_.searchColumns.clear();
@@ -137,18 +160,17 @@ bool TBlocker::FindAugmentingPath(int32_t start) {
   if (enter(start)) return true;
   while (!w_.searchColumns.empty()) {
     int32_t& cursor = w_.searchCursors.back();
-    if (cursor == 0) {
+    if (cursor == w_.columnStart[At(w_.searchColumns.back()) + 1]) {
       w_.searchColumns.pop_back();
       w_.searchCursors.pop_back();
       continue;
     }
-    const int32_t r = s_.Entries[At(cursor)].Row;
-    cursor = s_.Entries[At(cursor)].NextInColumn;
+    const int32_t r = PositionAt(cursor++);
     if (s_.VisitMarks[At(r)]) continue;
     if (enter(r)) {
       // Each column on the path hands its row on to the target, deepest first.
-      SwapRows(s_, r, target);
-      for (size_t k = w_.searchColumns.size(); k-- > 1;) SwapRows(s_, w_.searchColumns[k], target);
+      Exchange(r, target);
+      for (size_t k = w_.searchColumns.size(); k-- > 1;) Exchange(w_.searchColumns[k], target);
       return true;
     }
   }
@@ -156,12 +178,29 @@ bool TBlocker::FindAugmentingPath(int32_t start) {
 }
 
 void TBlocker::MatchEquations(int32_t rowCount) {
-  w_.matched.assign(At(std::max(n_, rowCount)) + 1, 0);
+  const int32_t positions = std::max(n_, rowCount);
+  if (!GrowReported([&] {
+        w_.matched.assign(At(positions) + 1, 0);
+        w_.rowAt.resize(At(positions) + 1);
+        w_.positionOf.resize(At(positions) + 1);
+        w_.columnStart.assign(At(n_) + 2, 0);
+        w_.columnRows.clear();
+        for (int32_t c = 1; c <= n_; ++c) {
+          w_.columnStart[At(c)] = static_cast<int32_t>(w_.columnRows.size());
+          for (int32_t e = s_.ColumnLists[At(c)]; e != 0; e = s_.Entries[At(e)].NextInColumn)
+            w_.columnRows.push_back(s_.Entries[At(e)].Row);
+        }
+        w_.columnStart[At(n_) + 1] = static_cast<int32_t>(w_.columnRows.size());
+        w_.lookahead.assign(w_.columnStart.begin(), w_.columnStart.end() - 1);
+      }))
+    return;
+  for (int32_t p = 0; p <= positions; ++p) w_.rowAt[At(p)] = w_.positionOf[At(p)] = p;
   for (int32_t i = 1; i <= n_; ++i) {
     if (FindAugmentingPath(i)) w_.matched[At(i)] = 1;
     for (int32_t c : w_.visited) s_.VisitMarks[At(c)] = 0;
     w_.visited.clear();
   }
+  PermuteRows(s_, w_.rowAt, 1, positions);
 }
 
 void TBlocker::PushNode(int32_t v) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "solver/LargeBlockLU.h"
 #include "solver/SolverMemory.h"
 
 namespace ombrel {
@@ -138,6 +139,7 @@ int32_t ColumnVariable(const TStructuralArrays& s, int32_t column) {
 }
 
 void FreeIncidenceLists() {
+  FreeLargeBlockFactors();
   for (auto& unit : ProgramUnits) {
     if (!unit || !unit->Structure) continue;
     TStructuralArrays& s = *unit->Structure;

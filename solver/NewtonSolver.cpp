@@ -9,8 +9,10 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "evaluator/Evaluator.h"
 #include "evaluator/RandomGenerator.h"
 #include "platform/PlatformServices.h"
+#include "solver/ExactDerivatives.h"
 #include "solver/GuardedEvaluate.h"
 #include "solver/GuessBounds.h"
 #include "solver/IncidenceLists.h"
@@ -46,6 +48,9 @@ class TBlockSolver {
   Extended PartialDerivative(int32_t variable, TEquationRec* equation);
   void ComputeJacobian();
   void EvaluateBlockResiduals(bool store);
+  // The row's derivatives taken exactly, where it is long and its code
+  // allows it; false leaves the row to the forward differences.
+  bool ExactRowDerivatives(int32_t row);
   void Solve(int32_t block);
 
  private:
@@ -74,6 +79,9 @@ class TBlockSolver {
   std::vector<Extended>* vector_;
   std::vector<TEquationRec*> rowEquations_;
   std::vector<int32_t> columnVariables_;
+  // The exact derivatives of a long row, by variable, and the variables set.
+  std::vector<Extended> gradient_;
+  std::vector<int32_t> gradientVariables_;
 };
 
 void TBlockSolver::RememberBlock() {
@@ -228,8 +236,50 @@ Extended TBlockSolver::PartialDerivative(int32_t variable, TEquationRec* equatio
   return d;
 }
 
+bool TBlockSolver::ExactRowDerivatives(int32_t row) {
+  TEquationRec* equation = nullptr;
+  int32_t length = 0;
+  for (int32_t e = Lists().RowLists[At(row)]; e != 0; e = Lists().Entries[At(e)].NextInRow) {
+    const TSparseEntry& entry = Lists().Entries[At(e)];
+    ++length;
+    if (entry.Variable == 0) continue;
+    if (equation && entry.Equation != equation) return false;
+    equation = entry.Equation;
+  }
+  if (length < kExactDerivativeRowLeast || !equation || EquationEvaluator != &EvaluateCode ||
+      !HasDifferentiableCode(unit_, *equation))
+    return false;
+  try {
+    if (gradient_.size() < At(unit_.VariableCount()) + 1) gradient_.assign(At(unit_.VariableCount()) + 1, 0);
+    gradientVariables_.clear();
+    const bool exact = ResidualGradient(unit_, *equation, gradient_, gradientVariables_);
+    if (exact) {
+      for (int32_t e = Lists().RowLists[At(row)]; e != 0 && ErrorNumber < 1; e = Lists().Entries[At(e)].NextInRow) {
+        TSparseEntry& entry = Lists().Entries[At(e)];
+        Extended value = entry.Variable != 0 ? gradient_[At(entry.Variable)] : Extended(0);
+        // A derivative of exactly 0 goes the forward difference's way, with
+        // its widened steps and warning 178.
+        if (value == 0 && entry.Variable != 0) value = PartialDerivative(entry.Variable, equation);
+        if (ErrorNumber >= 1) break;
+        Lists().Entries[At(e)].Value = value;
+        ProgressDraw();
+      }
+    }
+    for (const int32_t v : gradientVariables_) gradient_[At(v)] = 0;
+    return exact;
+  } catch (const std::bad_alloc&) {
+    // The forward differences need no memory.
+    for (const int32_t v : gradientVariables_) gradient_[At(v)] = 0;
+    return false;
+  }
+}
+
 void TBlockSolver::ComputeJacobian() {
   for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) {
+    if (ExactRowDerivatives(i)) {
+      if (ErrorNumber >= 1) return;
+      continue;
+    }
     for (int32_t e = Lists().RowLists[At(i)]; e != 0; e = Lists().Entries[At(e)].NextInRow) {
       if (ErrorNumber >= 1) return;
       const TSparseEntry& entry = Lists().Entries[At(e)];

@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "solver/IncidenceLists.h"
+#include "solver/LargeBlockLU.h"
 #include "solver/ProgressWindow.h"
 #include "solver/SolverMemory.h"
 
@@ -18,6 +19,11 @@ Extended LastPivotMagnitude = 0;
 int32_t LastPivotBlock = 0;
 
 namespace {
+
+#ifndef OMBREL_LARGE_BLOCK_LEAST
+#define OMBREL_LARGE_BLOCK_LEAST 200
+#endif
+int32_t largeBlockLeast = OMBREL_LARGE_BLOCK_LEAST;
 
 constexpr Extended kPivotThreshold = 0.1L;
 constexpr int32_t kUnlistedRow = -1;
@@ -450,6 +456,9 @@ bool TFactorizer::Run() {
 
 const TPivotOrder& LastPivotOrder() { return work.order; }
 
+int32_t LargeBlockLeast() { return largeBlockLeast; }
+void SetLargeBlockLeast(int32_t least) { largeBlockLeast = least; }
+
 std::string BlockNumberText(const TProgramUnitRec& unit) {
   std::string text = std::to_string(unit.SolverState.CurrentBlock);
   if (unit.UnitIndex != 0) text += " in " + unit.Name;
@@ -473,6 +482,10 @@ void SolveNewtonStep(std::vector<Extended>& rhs) {
   if (l < f) return;
   PollUserBreak();
   if (ErrorNumber > 0) return;
+  if (l - f + 1 >= largeBlockLeast) {
+    const TLargeBlockOutcome outcome = SolveLargeBlock(*unit, rhs);
+    if (outcome != TLargeBlockOutcome::UseOwnLU) return;
+  }
   if (!FactorizeBlock()) return;
 
   TStructuralArrays& s = *unit->Structure;

@@ -74,8 +74,8 @@ def chain(n):
     return {f"X[{i}]": x[i - 1] for i in (1, 2, n // 2, n)}
 
 
-MODELS = [("Grid", grid, (20, 50, 100)), ("DenseRowColumn", dense, (1000, 12000)),
-          ("Broyden", broyden, (12000,)), ("Chain", chain, (12000,))]
+MODELS = [("Grid", grid, (20, 50, 100)), ("DenseRowColumn", dense, (1000, 11990)),
+          ("Broyden", broyden, (1000, 11990)), ("Chain", chain, (11990,))]
 
 print("// Solutions of the bench models computed apart by a sparse Newton method in")
 print("// scipy (bench/reference/SparseNewton.py, which writes this file).")

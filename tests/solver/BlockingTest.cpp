@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
@@ -170,6 +173,45 @@ TEST_F(BlockingTest, GuessChecksTakeLimitsFromOtherVariablesAndNameModuleVariabl
   EXPECT_EQ(pump->LastEquation, nullptr);
   EXPECT_EQ(CurrentProgramUnit, main_);
   EXPECT_TRUE(shown().empty()) << "the caller shows the message";
+}
+
+// A 50 x 50 grid written as a student writes it, its boundary set first: 200
+// blocks of one boundary value and one block of 2,500. The blocks, and the
+// equation and the variable at every position, are pinned by a digest taken
+// from the blocking as it stood before its matching was made cheaper; any
+// change to the matching's choices or the order of the search changes it.
+TEST_F(BlockingTest, AFiftyByFiftyGridKeepsItsBlocksAndTheirOrder) {
+  const int32_t m = 50;
+  auto u = [](int32_t i, int32_t j) { return "u_" + std::to_string(i) + "_" + std::to_string(j); };
+  std::vector<TEquationRec*> laid;
+  for (int32_t k = 1; k <= m; ++k) {
+    for (const std::string& name : {u(0, k), u(m + 1, k), u(k, 0), u(k, m + 1)}) laid.push_back(LayEquation(name + " = 0"));
+  }
+  for (int32_t i = 1; i <= m; ++i) {
+    for (int32_t j = 1; j <= m; ++j) {
+      laid.push_back(LayEquation("4*" + u(i, j) + " - " + u(i - 1, j) + " - " + u(i + 1, j) + " - " + u(i, j - 1) +
+                                 " - " + u(i, j + 1) + " = 0.0001*" + u(i, j)));
+    }
+  }
+  MakeUnknowns();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  ASSERT_EQ(main_->BlockCount, 201);
+  EXPECT_EQ(S().BlockEnds[200], 200);
+  EXPECT_EQ(S().BlockEnds[201], 2700);
+  std::map<const TEquationRec*, uint64_t> ordinal;
+  for (size_t k = 0; k < laid.size(); ++k) ordinal[laid[k]] = k + 1;
+  // FNV-1a over the block ends, then each position's equation and variable.
+  uint64_t digest = 14695981039346656037ull;
+  auto mix = [&](uint64_t value) {
+    for (int byte = 0; byte < 8; ++byte) digest = (digest ^ ((value >> (8 * byte)) & 0xff)) * 1099511628211ull;
+  };
+  for (int32_t b = 1; b <= main_->BlockCount; ++b) mix(static_cast<uint64_t>(S().BlockEnds[static_cast<size_t>(b)]));
+  for (int32_t p = 1; p <= 2700; ++p) {
+    mix(ordinal[RowEquation(S(), p)]);
+    mix(static_cast<uint64_t>(ColumnVariable(S(), p)));
+  }
+  EXPECT_EQ(digest, 4043283659222517627ull);
 }
 
 }  // namespace

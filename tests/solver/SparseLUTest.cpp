@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <limits>
+#include <string>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -11,8 +14,10 @@
 #include "LiteralFactorization.h"
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
+#include "core/Handles.h"
 #include "core/ProgramUnits.h"
 #include "solver/IncidenceLists.h"
+#include "solver/LargeBlockLU.h"
 #include "solver/SparseLU.h"
 
 namespace ombrel {
@@ -91,6 +96,16 @@ class SparseLUTest : public testing::SolverTest {
   std::vector<std::unique_ptr<TEquationRec>> equations_;
 };
 
+// The own LU for every block size while it lives: for tests of its pivot order.
+class TOwnLUOnly {
+ public:
+  TOwnLUOnly() : saved_(LargeBlockLeast()) { SetLargeBlockLeast(INT32_MAX); }
+  ~TOwnLUOnly() { SetLargeBlockLeast(saved_); }
+
+ private:
+  int32_t saved_;
+};
+
 // A sparse non-singular matrix: a diagonally dominant one with its rows shuffled.
 std::vector<TTriplet> RandomSystem(int32_t n, std::mt19937& rng) {
   std::uniform_real_distribution<double> value(-1.0, 1.0);
@@ -116,6 +131,7 @@ std::vector<TTriplet> RandomSystem(int32_t n, std::mt19937& rng) {
 }
 
 TEST_F(SparseLUTest, RandomSparseSystemsMatchADenseSolveAndKeepTheirNumbering) {
+  const TOwnLUOnly ownLU;
   std::mt19937 rng(20240611);
   int32_t repeatedOrders = 0;
   for (int32_t n : {1, 2, 3, 4, 5, 7, 10, 25, 60, 120, 200}) {
@@ -283,6 +299,7 @@ TEST_F(SparseLUTest, FollowsThePivotRulesAsWrittenOnEveryShape) {
 TEST_F(SparseLUTest, ASecondFactorisationWithTheSamePivotsMakesNoFillIn) {
   // A cycle: row i holds columns i and i + 1, the last row columns n and 1.
   // Every elimination fills the first column.
+  const TOwnLUOnly ownLU;
   const int32_t n = 40;
   std::vector<TTriplet> entries;
   for (int32_t i = 1; i <= n; ++i) {
@@ -310,6 +327,7 @@ TEST_F(SparseLUTest, ASecondFactorisationWithTheSamePivotsMakesNoFillIn) {
 TEST_F(SparseLUTest, PivotsOnAnEntryOfATenthOfTheLargestInAShorterColumn) {
   // Rows 1 and 3 have two entries each; row 3, inserted later, goes first.
   // Its 1.0 lies in a column of three entries, its 0.1 in one of two.
+  const TOwnLUOnly ownLU;
   struct Case {
     Extended small;
     int32_t column;
@@ -402,6 +420,207 @@ TEST_F(SparseLUTest, ASingularBlockOfAModuleIsNamedWithItsModule) {
   EXPECT_EQ(MessageParams[1], "3 in Pump");
   EXPECT_EQ(LastPivotMagnitude, 0);
   EXPECT_EQ(LastPivotBlock, 3);
+}
+
+// Large blocks go to KLU after a value matching; what the own LU reports on a
+// failure it reports still.
+class LargeBlockTest : public SparseLUTest {
+ protected:
+  struct TOutcome {
+    std::vector<Extended> d;
+    int32_t error = 0;
+    int32_t line = 0;  // the row whose equation the error points to; 0 for none
+    std::string param;
+    int32_t help = 0;
+    Extended lastPivot = 0;
+  };
+  // A fresh block of the entries solved with blocks of at least `least`
+  // unknowns going to KLU.
+  TOutcome Solve(int32_t n, const std::vector<TTriplet>& entries, const std::vector<Extended>& rhs,
+                 int32_t least) {
+    FreeIncidenceLists();
+    ClearError();
+    Build(n, entries);
+    main_->SolverState.CurrentBlock = 7;
+    return Step(rhs, least);
+  }
+  // One more step on the lists as they stand.
+  TOutcome Step(const std::vector<Extended>& rhs, int32_t least) {
+    const int32_t saved = LargeBlockLeast();
+    SetLargeBlockLeast(least);
+    ClearError();
+    TOutcome o;
+    o.d = rhs;
+    SolveNewtonStep(o.d);
+    SetLargeBlockLeast(saved);
+    o.error = ErrorNumber;
+    for (size_t i = 0; i < equations_.size(); ++i) {
+      if (main_->LastEquation && equations_[i].get() == main_->LastEquation) o.line = static_cast<int32_t>(i);
+    }
+    o.param = MessageParams[1];
+    o.help = ErrorHelpContext;
+    o.lastPivot = LastPivotMagnitude;
+    return o;
+  }
+  static void ExpectSameAnswer(const TOutcome& klu, const TOutcome& own, int32_t n) {
+    ASSERT_EQ(klu.error, 0);
+    ASSERT_EQ(own.error, 0);
+    Extended largest = 0, difference = 0;
+    for (int32_t c = 1; c <= n; ++c) {
+      largest = std::max(largest, std::fabs(own.d[c]));
+      difference = std::max(difference, std::fabs(klu.d[c] - own.d[c]));
+    }
+    EXPECT_LE(difference, 1e-12L * largest);
+  }
+  static std::vector<Extended> Rhs(int32_t n, std::mt19937& rng) {
+    std::uniform_real_distribution<double> value(-10.0, 10.0);
+    std::vector<Extended> rhs(static_cast<size_t>(n) + 1);
+    for (int32_t i = 1; i <= n; ++i) rhs[i] = value(rng);
+    return rhs;
+  }
+  static constexpr int32_t kOwnOnly = INT32_MAX;
+};
+
+// A five-point grid of m x m unknowns, its rows shifted by one so that the
+// couplings, not the centres, lie on the diagonal (as the blocking leaves them).
+std::vector<TTriplet> ShiftedGrid(int32_t m) {
+  const int32_t n = m * m;
+  auto at = [m](int32_t i, int32_t j) { return i * m + j + 1; };
+  auto row = [n](int32_t p) { return p % n + 1; };
+  std::vector<TTriplet> e;
+  for (int32_t i = 0; i < m; ++i) {
+    for (int32_t j = 0; j < m; ++j) {
+      const int32_t r = row(at(i, j));
+      e.emplace_back(r, at(i, j), -4 - 0.01L * ((i * 7 + j * 3) % 5));
+      if (i > 0) e.emplace_back(r, at(i - 1, j), 1);
+      if (i < m - 1) e.emplace_back(r, at(i + 1, j), 1);
+      if (j > 0) e.emplace_back(r, at(i, j - 1), 1);
+      if (j < m - 1) e.emplace_back(r, at(i, j + 1), 1.0L + 0.001L * j);
+    }
+  }
+  return e;
+}
+
+TEST_F(LargeBlockTest, AGridAndARandomSystemSolveToTheOwnLUsAnswers) {
+  std::mt19937 rng(4102);
+  struct Case {
+    const char* name;
+    int32_t n;
+    std::vector<TTriplet> entries;
+  };
+  const std::vector<Case> cases = {{"grid 20 x 20", 400, ShiftedGrid(20)}, {"random", 300, RandomSystem(300, rng)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Extended> rhs = Rhs(c.n, rng);
+    const int64_t analyses = LargeBlockCounts().Analyses;
+    const TOutcome klu = Solve(c.n, c.entries, rhs, 200);
+    EXPECT_EQ(LargeBlockCounts().Analyses, analyses + 1) << "the block went to KLU";
+    const size_t pool = S().Entries.size();
+    EXPECT_EQ(pool, c.entries.size() + 1) << "KLU leaves the lists alone";
+    ExpectSameAnswer(klu, Solve(c.n, c.entries, rhs, kOwnOnly), c.n);
+  }
+}
+
+TEST_F(LargeBlockTest, FailuresReportExactlyWhatTheOwnLUReports) {
+  // A cycle of differences (singular: the rows sum to zero), a block with a
+  // pivot of 1e-25 on an otherwise regular diagonal, a row of NaN.
+  const int32_t n = 300;
+  std::vector<TTriplet> cycle, tiny, notFinite;
+  for (int32_t i = 1; i <= n; ++i) {
+    cycle.emplace_back(i, i, 1);
+    cycle.emplace_back(i, i < n ? i + 1 : 1, -1);
+    tiny.emplace_back(i, i, i == 150 ? 1e-25L : 2);
+    if (i < n) tiny.emplace_back(i, i + 1, i == 150 ? 0 : 0.5L);
+    notFinite.emplace_back(i, i, i == 20 ? std::numeric_limits<Extended>::quiet_NaN() : 3);
+    if (i > 1) notFinite.emplace_back(i, i - 1, 1);
+  }
+  std::mt19937 rng(19);
+  const std::vector<Extended> rhs = Rhs(n, rng);
+  for (const auto& [name, entries] : {std::pair{"cycle", cycle}, {"tiny pivot", tiny}, {"NaN", notFinite}}) {
+    SCOPED_TRACE(name);
+    const TOutcome own = Solve(n, entries, rhs, kOwnOnly);
+    const TOutcome klu = Solve(n, entries, rhs, 200);
+    EXPECT_EQ(klu.error, own.error);
+    EXPECT_EQ(klu.line, own.line);
+    EXPECT_EQ(klu.param, own.param);
+    EXPECT_EQ(klu.help, own.help);
+    EXPECT_EQ(klu.lastPivot, own.lastPivot);
+    for (int32_t i = 1; i <= n && own.error == 0; ++i)
+      ASSERT_TRUE(klu.d[i] == own.d[i] || (std::isnan(klu.d[i]) && std::isnan(own.d[i]))) << i;
+    if (std::string(name) != "NaN") {
+      EXPECT_EQ(klu.error, kErrBlockInconsistent);
+      EXPECT_EQ(klu.param, "7");
+      EXPECT_NE(klu.line, 0);
+    }
+  }
+}
+
+TEST_F(LargeBlockTest, TheAnalysisIsKeptWhileThePatternStaysAndMadeAfreshWhenItChanges) {
+  // Pairs of unknowns coupled by [a b; c d]: first with dominant diagonals,
+  // then with a diagonal of 1e-8 that the kept pivot order cannot take.
+  const int32_t n = 300;
+  auto pairs = [n](Extended a) {
+    std::vector<TTriplet> e;
+    for (int32_t i = 1; i < n; i += 2) {
+      e.emplace_back(i, i, a);
+      e.emplace_back(i, i + 1, 1);
+      e.emplace_back(i + 1, i, 1);
+      e.emplace_back(i + 1, i + 1, 2);
+      if (i + 2 < n) e.emplace_back(i + 1, i + 2, 0.25L);
+    }
+    return e;
+  };
+  std::mt19937 rng(7);
+  const std::vector<Extended> rhs = Rhs(n, rng);
+  const std::vector<TTriplet> strong = pairs(3), weak = pairs(1e-8L);
+  auto setValues = [&](const std::vector<TTriplet>& entries) {
+    for (size_t e = 0; e < entries.size(); ++e) S().Entries[e + 1].Value = std::get<2>(entries[e]);
+  };
+  const TLargeBlockCounts before = LargeBlockCounts();
+  const TOutcome first = Solve(n, strong, rhs, 200);
+  ASSERT_EQ(first.error, 0);
+  // The next iteration: the same pattern, new values.
+  setValues(strong);
+  const TOutcome again = Step(rhs, 200);
+  EXPECT_EQ(LargeBlockCounts().Analyses, before.Analyses + 1);
+  EXPECT_EQ(LargeBlockCounts().Factorisations, before.Factorisations + 1);
+  EXPECT_EQ(LargeBlockCounts().Refactorisations, before.Refactorisations + 1);
+  for (int32_t i = 1; i <= n; ++i) EXPECT_EQ(again.d[i], first.d[i]);
+  // Values the kept pivot order would divide by 1e-8: factorised afresh.
+  setValues(weak);
+  const TOutcome afresh = Step(rhs, 200);
+  EXPECT_EQ(LargeBlockCounts().Analyses, before.Analyses + 1);
+  EXPECT_EQ(LargeBlockCounts().Factorisations, before.Factorisations + 2);
+  ExpectSameAnswer(afresh, Solve(n, weak, rhs, kOwnOnly), n);
+
+  // The model edited: one more entry in the same block, analysed afresh.
+  std::vector<TTriplet> edited = strong;
+  edited.emplace_back(1, n, 0.5L);
+  const TOutcome changed = Solve(n, edited, rhs, 200);
+  EXPECT_EQ(LargeBlockCounts().Analyses, before.Analyses + 2);
+  ExpectSameAnswer(changed, Solve(n, edited, rhs, kOwnOnly), n);
+  // Without freeing the lists: a fill-in entry of the own LU changes the pattern.
+  Solve(n, strong, rhs, 200);
+  const int64_t analyses = LargeBlockCounts().Analyses;
+  const int32_t e = AddSparseEntry(S(), 2, n, 0, nullptr);
+  S().Entries[e].Value = 0;
+  setValues(strong);
+  ExpectSameAnswer(Step(rhs, 200), first, n);
+  EXPECT_EQ(LargeBlockCounts().Analyses, analyses + 1);
+  FreeIncidenceLists();
+  EXPECT_EQ(LargeBlockCounts().Kept, 0);
+}
+
+TEST_F(LargeBlockTest, RunningOutOfMemoryIsError75) {
+  const int32_t n = 300;
+  std::mt19937 rng(75);
+  const std::vector<TTriplet> entries = RandomSystem(n, rng);
+  FreeIncidenceLists();
+  Build(n, entries);
+  std::vector<Extended> d = Rhs(n, rng);
+  SimulateAllocationFailures(1);
+  SolveNewtonStep(d);
+  EXPECT_EQ(ErrorNumber, 75);
 }
 
 }  // namespace
