@@ -240,6 +240,10 @@ int64_t TruncateValue(Extended x) {
   return static_cast<int64_t>(x);
 }
 
+int32_t TruncateToInt32(Extended x) {
+  return x > -2147483649.0L && x < 2147483648.0L ? static_cast<int32_t>(x) : 0;
+}
+
 void TextToInteger(const std::string& text, int64_t& n, bool& ok) {
   Extended v = 0;
   ok = TryTextToExtended(text, v) && std::isfinite(v) && std::fabs(v) < 9.2e18L;

@@ -318,6 +318,9 @@ void LoadLookupFile(TLookupFileRec& record, const std::string& given, int32_t nu
   } else {
     ReadLookupTextFile(name, loaded);
   }
+  for (const TLookupColumnRec& column : loaded.ColumnList) {
+    if (ErrorNumber == 0) LookupValuesFinite(column.Values, column.Number, name);
+  }
   if (ErrorNumber > 0) {
     if (ErrorNumber == kErrFreeText) ErrorText = "Error reading Lookup file " + name;
     return;
