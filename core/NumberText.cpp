@@ -18,8 +18,6 @@ TNumberFormat MessageNumberFormat{fkAutomatic, 4};
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The 1-based position of the first character that does not belong to a
 // decimal number ([sign] digits [. digits] [E [sign] digits]), 0 when all do.
 int32_t ScanNumber(const std::string& s) {
