@@ -35,10 +35,6 @@ constexpr int32_t kIOInvalidNumber = 106;
 // Lookup files read at run time take their block as this version.
 constexpr Extended kRunTimeBlockVersion = 129;
 
-bool IsStringName(const std::string& name) {
-  return (!name.empty() && name.back() == '$') || name.find("$[") != std::string::npos;
-}
-
 // The text a string variable of the running routine or the current unit holds.
 bool StringVariableValue(const std::string& name, std::string& text) {
   Extended value = 0;
