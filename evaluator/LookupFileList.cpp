@@ -61,8 +61,6 @@ int32_t LookupTabNamed(const std::string& upper) {
   return 0;
 }
 
-bool HasFolderPart(const std::string& name) { return FileNamePart(name) != name; }
-
 std::string FullPath(const std::string& name) {
   const std::optional<std::string> resolved = ResolveWindowsPath(name, CurrentFolder());
   return resolved ? *resolved : name;
