@@ -29,14 +29,14 @@ constexpr char kSuperscriptMark = 14;
 constexpr TColorValue kStyleGreen = MakeColor(0, 128, 0);
 constexpr TColorValue kStyleGrey = MakeColor(128, 128, 128);
 
-int32_t Round(Extended x) { return static_cast<int32_t>(std::lround(static_cast<double>(x))); }
-
 void ReplaceAllText(std::string& text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
 
 }  // namespace
+
+int32_t RoundedPixels(Extended x) { return static_cast<int32_t>(std::lround(static_cast<double>(x))); }
 
 // ---- the surface -----------------------------------------------------------
 
@@ -172,10 +172,10 @@ void TSolutionText::WriteVarName(int32_t& column, int32_t line, const std::strin
     drawAt(g ? rfSymbol : plainFont, 0, takePart());
   }
   bool afterAccent = false;
-  int32_t r = Round(DrawScale);
+  int32_t r = RoundedPixels(DrawScale);
   if (!PrintingActive && (Preferences.ScreenFontSize == 5 || Preferences.ScreenFontSize == 6)) r *= 2;
   if (PrintingActive && (Preferences.PrinterFontSize == 4 || Preferences.PrinterFontSize == 5))
-    r = Round(r * 1.5L);
+    r = RoundedPixels(r * 1.5L);
   const char letter = head.empty() ? ' ' : head[0];
   const int32_t letterWidth = head.empty() ? 0 : TextWidthP(std::string(1, letter));
   auto stroke = [&](const TAccentStroke& s) {
@@ -201,7 +201,7 @@ void TSolutionText::WriteVarName(int32_t& column, int32_t line, const std::strin
   }
   if (!rest.empty() && rest[0] == ':') {
     rest.erase(0, 1);
-    const int32_t s = Round(DrawScale);
+    const int32_t s = RoundedPixels(DrawScale);
     DrawDot(x0 + f / 2 - (r + s), y0, r);
     DrawDot(x0 + f / 2 + (r + s), y0, r);
     afterAccent = true;
@@ -258,8 +258,8 @@ void TSolutionText::WriteNiceUnits(const std::string& units, int32_t column, int
   ResetFont();
   int32_t x = ColumnX(column);
   int32_t y = LineY(line);
-  const int32_t up = Round(2 * DrawScale);
-  const int32_t down = Round(6 * DrawScale);
+  const int32_t up = RoundedPixels(2 * DrawScale);
+  const int32_t down = RoundedPixels(6 * DrawScale);
   bool exponent = false, subscript = false;
   int32_t parens = 0, exponentParens = 0;
   char previous = 0;
