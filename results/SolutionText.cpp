@@ -13,6 +13,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 #include "core/StringValues.h"
 #include "core/UnitSettings.h"
 #include "results/DisplayFormats.h"
@@ -238,7 +239,7 @@ void TSolutionText::WriteNiceUnits(const std::string& units, int32_t column, int
   ReplaceAllText(s, "**", "^");
   static constexpr std::string_view kExponentChars = "-0123456789";
   for (size_t i = 1; i < s.size(); ++i) {
-    const char prev = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i - 1])));
+    const char prev = UpCaseChar(s[i - 1]);
     if (prev < 'A' || prev > 'Z' || kExponentChars.find(s[i]) == std::string_view::npos) continue;
     char next = i + 1 < s.size() ? s[i + 1] : '9';
     if (next == ' ' || next == ']') next = '9';
@@ -247,9 +248,7 @@ void TSolutionText::WriteNiceUnits(const std::string& units, int32_t column, int
     s.insert(i, 1, '^');
     ++i;
   }
-  std::string upper = s;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (size_t ohm = upper.find("OHM"); ohm != std::string::npos) {
+  if (size_t ohm = UpperCase(s).find("OHM"); ohm != std::string::npos) {
     s[ohm] = kMarkSymbolOn;
     s[ohm + 1] = 'W';
     s[ohm + 2] = kMarkSymbolOff;
