@@ -48,7 +48,7 @@ void OpenLoop(const std::string& line) {
     ShowAlert(GetMessageText(kMsgDuplicateInRoutine), akWarningOK, false);
     DuplicateWarningShown = true;
   }
-  RecaseName(line.substr(0, kDuplicateWordLength), "Duplicate", CurrentFromChar, rkKeyword);
+  RecaseKeyword(line, "Duplicate");
   std::string rest = line.substr(kDuplicateWordLength);
   std::erase(rest, ' ');
   const size_t equals = rest.find('=');
@@ -264,7 +264,7 @@ bool ProcessDuplicateLine(std::string& statement) {
   }
   if (!CurrentDuplicate) return false;
   if (upper.compare(0, 3, "END") == 0 && upper != "ENDIF") {
-    RecaseName(line.substr(0, 3), "END", CurrentFromChar, rkKeyword);
+    RecaseKeyword(line, "END");
     InnerDuplicateClosed = true;
     CurrentDuplicate = CurrentDuplicate->Parent;
     if (!CurrentDuplicate) {

@@ -21,6 +21,8 @@
 
 namespace ombrel {
 
+std::map<int32_t, Extended> IntegralTableLastWritten;
+
 namespace {
 
 constexpr int32_t kMaxIntegralColumns = 1000;
@@ -60,14 +62,10 @@ class TStoreIntegralTable : public TIntegralTableLink {
     if (row + 1 > window->GridRows) SetGridRowCount(row + 1);
   }
   Extended LastWritten(int32_t column) const override {
-    const auto it = last_.find(column);
-    return it == last_.end() ? UnsetValue : it->second;
+    const auto it = IntegralTableLastWritten.find(column);
+    return it == IntegralTableLastWritten.end() ? UnsetValue : it->second;
   }
-  void SetLastWritten(int32_t column, Extended value) override { last_[column] = value; }
-  void Forget() { last_.clear(); }
-
- private:
-  std::map<int32_t, Extended> last_;
+  void SetLastWritten(int32_t column, Extended value) override { IntegralTableLastWritten[column] = value; }
 };
 
 TStoreIntegralTable StoreIntegralTable;
@@ -160,7 +158,7 @@ void MakeIntegralTable(TIntegrationVarRec& slot, int32_t slotNumber) {
     if (kept != widths.end() && kept->second > kNarrowestKeptWidth && kept->second < kWidestKeptWidth)
       column->Width = kept->second;
   }
-  StoreIntegralTable.Forget();
+  IntegralTableLastWritten.clear();
   Platform().PumpMessages();
 }
 

@@ -4,7 +4,16 @@
 // the table to write its rows into.
 #pragma once
 
+#include <cstdint>
+#include <map>
+
+#include "core/Extended.h"
+
 namespace ombrel {
+
+// Program-wide: the value the integration last wrote into each column of the
+// Integral table, by column; a new table and the model reset forget them.
+extern std::map<int32_t, Extended> IntegralTableLastWritten;
 
 // Reads IntegralTableRequest. Messages 604 and 605 leave no table and no
 // error; 606 and 417 may be cancelled (error 58); 607 cancels (error 58);

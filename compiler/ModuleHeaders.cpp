@@ -137,7 +137,7 @@ void OpenModule(const std::string& line, const std::string& keyword, bool subpro
   }
   RoutineCompile.RepeatCount = 0;
   RoutineCompile.RepeatStack.clear();
-  RecaseName(keyword, subprogram ? "SUBPROGRAM" : "MODULE", CurrentFromChar, rkKeyword);
+  RecaseKeyword(keyword, subprogram ? "SUBPROGRAM" : "MODULE");
   std::string text = line.substr(kModuleWordLength);
   std::erase(text, ' ');
   const size_t open = text.find('(');
@@ -355,7 +355,7 @@ bool ProcessModuleLine(std::string& statement) {
     RaiseError(kErrMisplacedEnd);
     return true;
   }
-  RecaseName(line.substr(0, 3), "END", CurrentFromChar, rkKeyword);
+  RecaseKeyword(line, "END");
   CloseModule();
   return true;
 }

@@ -94,6 +94,16 @@ bool IsStringVariableText(std::string_view text) {
   return text[dollar + 1] == '[' || text[dollar + 1] == ArgumentSeparator;
 }
 
+void RecaseKeyword(const std::string& text, std::string_view keyword) {
+  const std::string upper = UpperCase(text), word = UpperCase(keyword);
+  size_t at = upper.compare(0, word.size(), word) == 0 ? 0 : upper.find(word);
+  while (at != 0 && at != std::string::npos &&
+         !IsWholeWordAt(word, upper, static_cast<int32_t>(at + 1), DelimiterSet + " "))
+    at = upper.find(word, at + 1);
+  if (at == std::string::npos) return;
+  RecaseName(text.substr(at, word.size()), std::string(keyword), CurrentFromChar, rkKeyword);
+}
+
 void RecaseName(const std::string& written, const std::string& canonical, int32_t position,
                 int32_t kind) {
   // Statements of included files and Diagram inputs carry positions that are

@@ -34,6 +34,10 @@ bool IsStringVariableText(std::string_view text);
 // `canonical` in the case the preferences ask for.
 void RecaseName(const std::string& written, const std::string& canonical, int32_t position,
                 int32_t kind);
+// Re-cases `keyword` (written as it is shown) in the statement `text` at
+// CurrentFromChar: at the start of `text` when `text` begins with it, else
+// where it first stands as a whole word.
+void RecaseKeyword(const std::string& text, std::string_view keyword);
 // Puts "~" in front of a text that has none, so that the reader compiles the
 // statement again next time.
 void MarkEquationForRecompile(std::string& text);

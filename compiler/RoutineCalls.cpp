@@ -124,7 +124,7 @@ bool CompileUserFunctionCall(TNameFrame& frame) {
 }
 
 void CompileCallStatement(std::string& text) {
-  RecaseName(text.substr(0, 4), "CALL", CurrentFromChar, rkKeyword);
+  RecaseKeyword(text, "CALL");
   std::string rest = text.substr(5);
   const int32_t from = CurrentFromChar;
   RemoveStatementBlanks(rest);

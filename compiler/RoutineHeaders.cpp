@@ -42,10 +42,6 @@ struct TOutputCounts {
   int32_t colonPosition = 0;
 };
 
-void RecaseKeyword(const std::string& line, std::string_view keyword) {
-  RecaseName(line.substr(0, keyword.size()), std::string(keyword), CurrentFromChar, rkKeyword);
-}
-
 // The 1-based place where a routine's name starts in the header, for re-casing.
 int32_t NamePosition(const std::string& line) {
   size_t at = line.find_first_not_of(' ', line.find(' ') == std::string::npos ? line.size() : line.find(' '));

@@ -42,22 +42,12 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// Re-cases the first whole-word `keyword` of `text` in the Equations text.
-void RecaseKeywordIn(const std::string& text, std::string_view keyword) {
-  const std::string upper = UpperCase(text);
-  for (size_t at = upper.find(keyword); at != std::string::npos; at = upper.find(keyword, at + 1)) {
-    if (!IsWholeWordAt(keyword, upper, static_cast<int32_t>(at + 1), DelimiterSet + " ")) continue;
-    RecaseName(text.substr(at, keyword.size()), std::string(keyword), CurrentFromChar, rkKeyword);
-    return;
-  }
-}
-
 // "REPEAT" opens a loop: the statement becomes its label. "UNTIL c" closes the
 // last open one with a conditional jump back to it.
 void RewriteRepeatUntil(std::string& text) {
   TRoutineCompileState& s = RoutineCompile;
   if (StartsWithKeyword(text, "REPEAT")) {
-    RecaseKeywordIn(text, "REPEAT");
+    RecaseKeyword(text, "REPEAT");
     ++s.RepeatCount;
     s.RepeatStack.push_back(s.RepeatCount);
     text = std::to_string(kFirstRepeatLabel + s.RepeatCount) + ":";
@@ -70,7 +60,7 @@ void RewriteRepeatUntil(std::string& text) {
     RaiseError(kErrRepeatUntil);
     return;
   }
-  RecaseKeywordIn(text, "UNTIL");
+  RecaseKeyword(text, "UNTIL");
   const int32_t n = s.RepeatStack.back();
   s.RepeatStack.pop_back();
   text = "IFNOT " + text.substr(5) + " THEN GOTO " + std::to_string(kFirstRepeatLabel + n);
@@ -104,7 +94,7 @@ void CompileLabelPrefix(std::string& text) {
 
 // GOTO n: the code is the label tag and n.
 void CompileGoto(const std::string& text) {
-  RecaseKeywordIn(text, "GOTO");
+  RecaseKeyword(text, "GOTO");
   std::string rest;
   for (size_t i = 5; i < text.size(); ++i) {
     if (text[i] != ' ') rest += text[i];
@@ -406,9 +396,9 @@ void CompileIfStatement(std::string& text) {
       return;
     }
   }
-  RecaseKeywordIn(text, negated ? "IFNOT" : "IF");
-  RecaseKeywordIn(text, "THEN");
-  if (s.IfHadElse) RecaseKeywordIn(text, "ELSE");
+  RecaseKeyword(text, negated ? "IFNOT" : "IF");
+  RecaseKeyword(text, "THEN");
+  if (s.IfHadElse) RecaseKeyword(text, "ELSE");
 }
 
 void TranslateCondition(std::string& text, bool negated) {

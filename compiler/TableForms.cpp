@@ -33,10 +33,6 @@ enum TTableFamily { tfLookup, tfInterpolate, tfInterpolate2D };
 bool IsQuoted(const std::string& s) { return s.size() >= 2 && s.front() == '\'' && s.back() == '\''; }
 std::string Unquoted(const std::string& s) { return IsQuoted(s) ? s.substr(1, s.size() - 2) : s; }
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-bool IsStringName(const std::string& s) {
-  return (!s.empty() && s.back() == '$') || s.find("$[") != std::string::npos;
-}
-
 // The top-level arguments between the call's parentheses.
 std::vector<std::string> SplitArguments(const std::string& text, int32_t open, int32_t close) {
   std::vector<std::string> args(1);

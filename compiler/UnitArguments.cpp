@@ -6,6 +6,7 @@
 #include "compiler/BuiltinCalls.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/DuplicateLoops.h"
+#include "compiler/IntegralTableSetup.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/StatementText.h"
@@ -30,6 +31,7 @@ bool ConversionWarningShown = false;
 void ResetCompilerFlags() {
   ConversionWarningShown = false;
   DuplicateWarningShown = false;
+  IntegralTableLastWritten.clear();
 }
 
 namespace {

@@ -15,7 +15,8 @@ struct TBuiltinCall;
 
 // The temperature-difference note of CONVERT has been shown in this model.
 extern bool ConversionWarningShown;
-// What the model reset clears of the compiler's flags.
+// What the model reset clears of the compiler's state: its flags and the
+// values last written into the Integral table.
 void ResetCompilerFlags();
 
 // A unit or scale text standing at 1-based `at` of the statement: a string

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/ErrorState.h"
@@ -146,8 +147,33 @@ bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes
   return ok;
 }
 
-bool TBinaryWriter::Commit(const std::string& path) {
+bool ResolveSaveTarget(const std::string& path, std::string& target, bool quiet) {
+  target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return true;
+  if (S_ISLNK(st.st_mode)) {
+    // Replacing the link itself would leave the file it leads to stale.
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved) {
+      target = resolved;
+      std::free(resolved);
+    }
+    if (!resolved || ::stat(target.c_str(), &st) != 0) st.st_mode = 0;
+  }
+  if (S_ISREG(st.st_mode)) return true;
+  target = path;
+  RaiseError(kErrSaveNotAFile, path);
+  if (!quiet) ShowAlert(GetMessageText(kErrSaveNotAFile), akErrorOK, true);
+  return false;
+}
+
+bool TBinaryWriter::Commit(const std::string& given) {
   if (failed_) return false;
+  std::string path;
+  if (!ResolveSaveTarget(given, path, quiet_)) {
+    failed_ = true;
+    return false;
+  }
   if (TakeSimulatedFailure() || !ReplaceFileBytes(path, bytes_)) {
     failed_ = true;
     FailIO(IOResultOfErrno(errno), quiet_);
@@ -157,8 +183,14 @@ bool TBinaryWriter::Commit(const std::string& path) {
   return true;
 }
 
-bool TBinaryWriter::AppendTo(const std::string& path) {
+bool TBinaryWriter::AppendTo(const std::string& given) {
   if (failed_) return false;
+  // A pipe would hold the write until something reads it.
+  std::string path;
+  if (!ResolveSaveTarget(given, path, quiet_)) {
+    failed_ = true;
+    return false;
+  }
   int fd = TakeSimulatedFailure() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND);
   bool ok = fd >= 0 && WriteAll(fd, bytes_);
   int err = errno;

@@ -44,6 +44,11 @@ void FailIO(int32_t code, bool quiet);
 // with errno set, and nothing of the temporary left. `failAfter` is a test
 // hook: the write stops there as on a full disk.
 bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, size_t failAfter = SIZE_MAX);
+// The file a save onto `path` replaces: `path` itself when it names no file
+// or a regular file, the regular file a symbolic link at `path` leads to.
+// Anything else (a folder, a device, a pipe, a socket, a dangling link) is
+// refused with message 843 naming `path`, shown unless `quiet`: false then.
+bool ResolveSaveTarget(const std::string& path, std::string& target, bool quiet);
 
 class TBinaryWriter {
  public:

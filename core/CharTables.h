@@ -31,4 +31,6 @@ int OperatorWord(char c);
 bool IsDelimiter(char c);
 bool IsTokenDelimiterCharacter(char c);
 
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace ombrel

@@ -339,6 +339,10 @@ constexpr int32_t kMsgMacrosNotBuilt = 833;
 constexpr int32_t kErrTableTooLargeToStore = 840;
 // Ours: a text lookup file whose counts promise more than it holds.
 constexpr int32_t kErrLookupFileDamaged = 841;
+// Ours: a lookup file cell that holds no finite number.
+constexpr int32_t kErrLookupValueNotFinite = 842;
+// Ours: a save onto a name that is no regular file.
+constexpr int32_t kErrSaveNotAFile = 843;
 // Ours: two copies of Module variables whose names, cut to 30 characters,
 // would be one unknown.
 constexpr int32_t kErrModuleCopyNamesMerge = 850;

@@ -18,8 +18,6 @@ TNumberFormat MessageNumberFormat{fkAutomatic, 4};
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The 1-based position of the first character that does not belong to a
 // decimal number ([sign] digits [. digits] [E [sign] digits]), 0 when all do.
 int32_t ScanNumber(const std::string& s) {
@@ -238,6 +236,10 @@ int64_t TruncateValue(Extended x) {
   if (!(x < 9223372036854775807.0L)) return std::isnan(x) ? 0 : INT64_MAX;
   if (!(x > -9223372036854775808.0L)) return INT64_MIN;
   return static_cast<int64_t>(x);
+}
+
+int32_t TruncateToInt32(Extended x) {
+  return x > -2147483649.0L && x < 2147483648.0L ? static_cast<int32_t>(x) : 0;
 }
 
 void TextToInteger(const std::string& text, int64_t& n, bool& ok) {

@@ -65,6 +65,9 @@ Extended RoundToInteger(Extended x);
 // Round to nearest, exact halves to the even neighbour.
 int64_t RoundHalfEven(Extended x);
 int64_t TruncateValue(Extended x);
+// The integer part of x when x is a finite number within the 32-bit range, 0
+// otherwise (converting such a value is undefined).
+int32_t TruncateToInt32(Extended x);
 inline Extended IntToExtended(int64_t n) { return static_cast<Extended>(n); }
 inline int32_t SignOf(Extended x) { return x >= 0 ? 1 : -1; }
 inline Extended SignValue(Extended x) { return x >= 0 ? 1.0L : -1.0L; }

@@ -31,6 +31,12 @@ Extended SafeLn(Extended x) {
   return 1;
 }
 
+Extended RoundToDecimals(Extended x, int32_t places) {
+  const Extended scale = std::pow(10.0L, static_cast<Extended>(places));
+  // The default rounding mode takes halves to the even neighbour.
+  return std::nearbyint(x * scale) / scale;
+}
+
 Extended SafeSqrt(Extended x) {
   if (x >= 0) return std::sqrt(x);
   ErrorNumber = kErrSquareRoot;

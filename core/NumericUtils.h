@@ -19,6 +19,9 @@ Extended RealPower(Extended base, Extended exponent);
 Extended IntPower(int32_t n, Extended x);
 // x > 0: ln x; otherwise error 6 and 1.
 Extended SafeLn(Extended x);
+// x to `places` decimals: times 10^places, the nearest whole number (a half
+// to the even one), divided again.
+Extended RoundToDecimals(Extended x, int32_t places);
 // x >= 0: sqrt x; otherwise error 8 and 1.
 Extended SafeSqrt(Extended x);
 // e^x; an overflow gives error 317 and 1.

@@ -19,10 +19,6 @@ constexpr int32_t kAccessDeniedCode = 5;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool HasFolderPart(const std::string& name) {
-  return name.find_first_of("\\/:") != std::string::npos;
-}
-
 // A program word of a command line: a path, a file of the working folder, or a
 // program on the search path.
 std::optional<std::string> FindProgram(const std::string& word, const std::string& folder) {

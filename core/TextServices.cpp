@@ -71,10 +71,6 @@ std::string WorkingFolder() {
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
-bool HasFolderPart(const std::string& name) {
-  return name.find_first_of("\\/:") != std::string::npos;
-}
-
 }  // namespace
 
 void AddSearchFolder(const std::string& folder) {

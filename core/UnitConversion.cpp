@@ -120,8 +120,6 @@ class TUnitText {
 // Unit texts are short strings: what lies past 255 characters is not read.
 std::string_view CutText(std::string_view text) { return text.substr(0, kShortStringCapacity); }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The reading of numbers inside unit texts: leading blanks skipped, then a
 // decimal number with the decimal point whatever the user's separator.
 bool StrictDecimal(std::string_view text, Extended& value, int32_t* errorPos = nullptr) {

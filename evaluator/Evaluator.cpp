@@ -24,6 +24,7 @@
 #include "evaluator/EvaluatorFrame.h"
 #include "evaluator/MathLibrary.h"
 #include "evaluator/RandomGenerator.h"
+#include "evaluator/externals/JanafProcedure.h"
 
 namespace ombrel {
 
@@ -86,6 +87,7 @@ void ForgetFreedEquation(const TEquationRec* eq) {
 void ResetEvaluatorState() {
   FailedEquation = nullptr;
   CurrentBlock = kNoBlock;
+  ForgetJanafFile();
 }
 
 // "Pop" of a two-operand operator: false (error 9, nothing written) when the

@@ -205,9 +205,9 @@ void InterpolateFunction(TEvalFrame& f) {
     b = lo;
     if (std::fabs(vHi - vLo) > kFlatTolerance) {
       // Truncated by the conversion, which costs less than trunc; x beyond the
-      // data cannot take it outside lo..hi.
+      // data cannot take it outside lo..hi, nor a position that is no number.
       const Extended position = lo + (hi - lo) * (x - vLo) / (vHi - vLo);
-      b = position < lo ? lo : (position > hi ? hi : static_cast<int32_t>(position));
+      b = position > lo ? (position < hi ? static_cast<int32_t>(position) : hi) : lo;
     }
   }
 

@@ -35,10 +35,6 @@ constexpr int32_t kIOInvalidNumber = 106;
 // Lookup files read at run time take their block as this version.
 constexpr Extended kRunTimeBlockVersion = 129;
 
-bool IsStringName(const std::string& name) {
-  return (!name.empty() && name.back() == '$') || name.find("$[") != std::string::npos;
-}
-
 // The text a string variable of the running routine or the current unit holds.
 bool StringVariableValue(const std::string& name, std::string& text) {
   Extended value = 0;
@@ -64,8 +60,6 @@ int32_t LookupTabNamed(const std::string& upper) {
   }
   return 0;
 }
-
-bool HasFolderPart(const std::string& name) { return FileNamePart(name) != name; }
 
 std::string FullPath(const std::string& name) {
   const std::optional<std::string> resolved = ResolveWindowsPath(name, CurrentFolder());
@@ -317,6 +311,9 @@ void LoadLookupFile(TLookupFileRec& record, const std::string& given, int32_t nu
     LoadBinaryLookupFile(loaded, name);
   } else {
     ReadLookupTextFile(name, loaded);
+  }
+  for (const TLookupColumnRec& column : loaded.ColumnList) {
+    if (ErrorNumber == 0) LookupValuesFinite(column.Values, column.Number, name);
   }
   if (ErrorNumber > 0) {
     if (ErrorNumber == kErrFreeText) ErrorText = "Error reading Lookup file " + name;

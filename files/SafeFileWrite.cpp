@@ -12,7 +12,9 @@ namespace ombrel {
 
 int64_t SimulatedWriteFailureAt = -1;
 
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool WriteWholeFile(const std::string& given, const std::vector<uint8_t>& bytes) {
+  std::string path;
+  if (!ResolveSaveTarget(given, path, false)) return false;
   struct stat old{};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   // A file marked read-only stays as it is, also for a user whom the system would let write.

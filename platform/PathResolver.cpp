@@ -142,4 +142,6 @@ std::string FileNamePart(const std::string& path) {
   return p == std::string::npos ? path : path.substr(p + 1);
 }
 
+bool HasFolderPart(const std::string& name) { return name.find_first_of("\\/:") != std::string::npos; }
+
 }  // namespace ombrel

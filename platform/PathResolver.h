@@ -25,5 +25,7 @@ void SetDriveRoot(char letter, const std::string& folder);
 
 // The last component of a Windows or Linux path ("C:\A\Pump.LKT" -> "Pump.LKT").
 std::string FileNamePart(const std::string& path);
+// Whether a Windows or Linux path has a folder or drive part (a "\", "/" or ":").
+bool HasFolderPart(const std::string& name);
 
 }  // namespace ombrel

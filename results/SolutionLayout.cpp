@@ -19,8 +19,6 @@ namespace ombrel {
 
 namespace {
 
-int32_t Round(Extended x) { return static_cast<int32_t>(std::lround(static_cast<double>(x))); }
-
 bool ShowLocals() { return Preferences.ShowLocalVariables != 0; }
 
 // Units after Main that a tab or a section may show.
@@ -327,7 +325,7 @@ void TSolutionWindow::WriteUnitVariables(int32_t position, int32_t call, bool& m
 
   AdvancePrintLines(1);
   const int32_t w = CharWidth();
-  int32_t c = (widest + Round(20 * DrawScale)) / std::max(DisplayCharWidth, 1);
+  int32_t c = (widest + RoundedPixels(20 * DrawScale)) / std::max(DisplayCharWidth, 1);
   int32_t n = c > 0 ? widthInChars_ / c : 1;
   n = std::min<int32_t>(n, unit.VariableCount());
   if (n < 1) {
@@ -432,11 +430,11 @@ void TSolutionWindow::WriteUnitVariables(int32_t position, int32_t call, bool& m
       TRect r;
       r.Left = s * w + (PrintingActive ? Print.LeftMargin : 0) - 3;
       r.Right = r.Left + (column - s) * w + lastWidth + 6;
-      r.Top = CurrentPrintLine * ResultLineHeight + TopOffset - Round(2 * DrawScale);
+      r.Top = CurrentPrintLine * ResultLineHeight + TopOffset - RoundedPixels(2 * DrawScale);
       r.Bottom = r.Top + rowHeight_;
       if (TallLines) {
-        r.Top -= Round(5 * DrawScale);
-        r.Bottom -= Round(5 * DrawScale);
+        r.Top -= RoundedPixels(5 * DrawScale);
+        r.Bottom -= RoundedPixels(5 * DrawScale);
       }
       if (a.Background > 0 && UseColor && DrawCanvas) {
         DrawCanvas->SetSolidBrush(DisplayBackColor(a.Background));
@@ -538,7 +536,7 @@ void TSolutionWindow::WriteRoutineLocals() {
       return CompareArrayNameTexts(a->Name, b->Name) < 0;
     });
     const int32_t w = CharWidth();
-    int32_t c = (widest + Round(20 * DrawScale)) / std::max(DisplayCharWidth, 1);
+    int32_t c = (widest + RoundedPixels(20 * DrawScale)) / std::max(DisplayCharWidth, 1);
     int32_t n = c > 0 ? widthInChars_ / c : 1;
     n = std::min<int32_t>(n, static_cast<int32_t>(listed.size()));
     if (n < 1) {
@@ -569,11 +567,11 @@ void TSolutionWindow::WriteRoutineLocals() {
         DrawCanvas->FillRect(rect);
       }
       rect.Left = rect.Right = s * w - 3;
-      rect.Top = CurrentPrintLine * ResultLineHeight + TopOffset - Round(2 * DrawScale);
+      rect.Top = CurrentPrintLine * ResultLineHeight + TopOffset - RoundedPixels(2 * DrawScale);
       rect.Bottom = rect.Top + rowHeight_;
       if (TallLines) {
-        rect.Top -= Round(5 * DrawScale);
-        rect.Bottom -= Round(5 * DrawScale);
+        rect.Top -= RoundedPixels(5 * DrawScale);
+        rect.Bottom -= RoundedPixels(5 * DrawScale);
       }
       const int32_t style = a.Highlight == hsBold ? tsBold : tsNormal;
       int32_t column = s;

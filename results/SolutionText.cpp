@@ -13,6 +13,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 #include "core/StringValues.h"
 #include "core/UnitSettings.h"
 #include "results/DisplayFormats.h"
@@ -29,14 +30,14 @@ constexpr char kSuperscriptMark = 14;
 constexpr TColorValue kStyleGreen = MakeColor(0, 128, 0);
 constexpr TColorValue kStyleGrey = MakeColor(128, 128, 128);
 
-int32_t Round(Extended x) { return static_cast<int32_t>(std::lround(static_cast<double>(x))); }
-
 void ReplaceAllText(std::string& text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
 
 }  // namespace
+
+int32_t RoundedPixels(Extended x) { return static_cast<int32_t>(std::lround(static_cast<double>(x))); }
 
 // ---- the surface -----------------------------------------------------------
 
@@ -172,10 +173,10 @@ void TSolutionText::WriteVarName(int32_t& column, int32_t line, const std::strin
     drawAt(g ? rfSymbol : plainFont, 0, takePart());
   }
   bool afterAccent = false;
-  int32_t r = Round(DrawScale);
+  int32_t r = RoundedPixels(DrawScale);
   if (!PrintingActive && (Preferences.ScreenFontSize == 5 || Preferences.ScreenFontSize == 6)) r *= 2;
   if (PrintingActive && (Preferences.PrinterFontSize == 4 || Preferences.PrinterFontSize == 5))
-    r = Round(r * 1.5L);
+    r = RoundedPixels(r * 1.5L);
   const char letter = head.empty() ? ' ' : head[0];
   const int32_t letterWidth = head.empty() ? 0 : TextWidthP(std::string(1, letter));
   auto stroke = [&](const TAccentStroke& s) {
@@ -201,7 +202,7 @@ void TSolutionText::WriteVarName(int32_t& column, int32_t line, const std::strin
   }
   if (!rest.empty() && rest[0] == ':') {
     rest.erase(0, 1);
-    const int32_t s = Round(DrawScale);
+    const int32_t s = RoundedPixels(DrawScale);
     DrawDot(x0 + f / 2 - (r + s), y0, r);
     DrawDot(x0 + f / 2 + (r + s), y0, r);
     afterAccent = true;
@@ -238,7 +239,7 @@ void TSolutionText::WriteNiceUnits(const std::string& units, int32_t column, int
   ReplaceAllText(s, "**", "^");
   static constexpr std::string_view kExponentChars = "-0123456789";
   for (size_t i = 1; i < s.size(); ++i) {
-    const char prev = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i - 1])));
+    const char prev = UpCaseChar(s[i - 1]);
     if (prev < 'A' || prev > 'Z' || kExponentChars.find(s[i]) == std::string_view::npos) continue;
     char next = i + 1 < s.size() ? s[i + 1] : '9';
     if (next == ' ' || next == ']') next = '9';
@@ -247,9 +248,7 @@ void TSolutionText::WriteNiceUnits(const std::string& units, int32_t column, int
     s.insert(i, 1, '^');
     ++i;
   }
-  std::string upper = s;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (size_t ohm = upper.find("OHM"); ohm != std::string::npos) {
+  if (size_t ohm = UpperCase(s).find("OHM"); ohm != std::string::npos) {
     s[ohm] = kMarkSymbolOn;
     s[ohm + 1] = 'W';
     s[ohm + 2] = kMarkSymbolOff;
@@ -258,8 +257,8 @@ void TSolutionText::WriteNiceUnits(const std::string& units, int32_t column, int
   ResetFont();
   int32_t x = ColumnX(column);
   int32_t y = LineY(line);
-  const int32_t up = Round(2 * DrawScale);
-  const int32_t down = Round(6 * DrawScale);
+  const int32_t up = RoundedPixels(2 * DrawScale);
+  const int32_t down = RoundedPixels(6 * DrawScale);
   bool exponent = false, subscript = false;
   int32_t parens = 0, exponentParens = 0;
   char previous = 0;

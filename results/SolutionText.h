@@ -114,6 +114,9 @@ class TSolutionText {
   TColorValue textColor_ = kBlack;
 };
 
+// A length in pixels, a scaled one rounded to the nearest (halves away from zero).
+int32_t RoundedPixels(Extended x);
+
 // "[" + units + "]" (cut to 30) after a unit text naming a string variable was
 // replaced by its value; empty for no units.
 std::string BracketUnits(const std::string& units);

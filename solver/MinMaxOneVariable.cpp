@@ -13,8 +13,6 @@ namespace {
 constexpr Extended kGolden = 0.61803399L;
 constexpr Extended kToleranceFloor = 1e-20L;
 
-bool SearchEnded() { return ErrorNumber > 0 || AbortRequested; }
-
 // A closing call that ends in an error cannot win the comparison.
 Extended GuardedObjective(Extended x) {
   const Extended value = ObjectiveAlongLine(x);
@@ -22,6 +20,8 @@ Extended GuardedObjective(Extended x) {
 }
 
 }  // namespace
+
+bool SearchEnded() { return ErrorNumber > 0 || AbortRequested; }
 
 Extended TransferSign(Extended a, Extended b) { return a >= 0 ? std::fabs(b) : -std::fabs(b); }
 

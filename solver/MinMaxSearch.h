@@ -53,6 +53,8 @@ Extended QuadraticSearch(const TSearchPoints& points, Extended& x);
 bool LineStepConverged(Extended step);
 // |b| with the sign of a (a >= 0 gives +|b|).
 Extended TransferSign(Extended a, Extended b);
+// A search stops at an error or when the user stops the calculation.
+bool SearchEnded();
 
 // The several-variable methods.
 void DirectSearch(int32_t n);

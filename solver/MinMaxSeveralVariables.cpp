@@ -19,8 +19,6 @@ constexpr Extended kParabolaFloor = 1e-20L;
 
 using TMatrix = std::array<TMinMaxVector, kMaxIndependentVariables>;
 
-bool SearchEnded() { return ErrorNumber > 0 || AbortRequested; }
-
 TSearchPoint At(Extended t) { return {t, ObjectiveAlongLine(t)}; }
 
 // Brackets a minimum along the current direction, each trial step shortened

@@ -67,11 +67,16 @@ void ReadColumnLine(const std::string& line, TColumnRec& column) {
   CutInPlace(column.Header, kNameCapacity);
 }
 
+// The numbered message raised for a file, shown; its number is returned.
+int32_t ShowFileError() {
+  ShowEquationError(ErrorNumber, 1, 1, -1);
+  return ErrorNumber;
+}
+
 // The named message of a damaged text file, shown; its number is returned.
 int32_t ShowDamagedFile(const std::string& path, int64_t rows, int64_t columns) {
   RaiseError(kErrLookupFileDamaged, path, std::to_string(rows), std::to_string(columns));
-  ShowEquationError(ErrorNumber, 1, 1, -1);
-  return ErrorNumber;
+  return ShowFileError();
 }
 
 // Names the new last table after its file, or deletes it when the user keeps
@@ -120,6 +125,9 @@ int32_t OpenBinaryLookupFile(const std::string& path) {
   in.Skip(16);
   TTableBlockImage image;
   if (!ReadTableBlockImage(in, kLookupWindow, kLookupFileBlockVersion, image)) return in.Failed() ? LastIOResult : ErrorNumber;
+  for (size_t c = 0; c < image.ColumnData.size(); ++c) {
+    if (!LookupValuesFinite(image.ColumnData[c].Values, static_cast<int32_t>(c + 1), path)) return ShowFileError();
+  }
   int16_t bounds[4];
   for (int16_t& b : bounds) b = in.ReadI16();
   if (in.Failed()) return LastIOResult;
@@ -154,8 +162,9 @@ int32_t OpenTextLookupFile(const std::string& path, bool csv) {
     rows = static_cast<int64_t>(lines.size());
   } else {
     if (lines.empty() || !ReadTwoIntegers(lines[0], rows, columns)) {
-      ReportIOError(kIOInvalidNumber);
-      return kIOInvalidNumber;
+      // As the equations' reader of the same file says it.
+      RaiseError(kErrUnexpectedRead, std::to_string(kIOInvalidNumber), path);
+      return ShowFileError();
     }
     if (columns < 0) {
       columns = -columns;
@@ -183,10 +192,7 @@ int32_t OpenTextLookupFile(const std::string& path, bool csv) {
   }
   size_t pos = start;
   ReadTable(*window, text, pos, path);
-  if (ErrorNumber != 0) {
-    ShowEquationError(ErrorNumber, 1, 1, -1);
-    return ErrorNumber;
-  }
+  if (ErrorNumber != 0) return ShowFileError();
   // The empty cells come back as the number they were written as.
   for (const auto& column : list) {
     for (Extended& v : column->Values) {

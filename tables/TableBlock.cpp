@@ -237,6 +237,15 @@ bool WriteTableBlock(TBinaryWriter& out, int32_t windowKind, const std::vector<i
                     newNumbers);
 }
 
+bool LookupValuesFinite(const std::vector<Extended>& values, int32_t column, const std::string& file) {
+  for (size_t r = 0; r < values.size(); ++r) {
+    if (std::isfinite(values[r])) continue;
+    RaiseError(kErrLookupValueNotFinite, file, std::to_string(r + 1), std::to_string(column));
+    return false;
+  }
+  return true;
+}
+
 bool ReadTableBlockImage(TBinaryReader& in, int32_t windowKind, Extended version, TTableBlockImage& image) {
   image = TTableBlockImage{};
   int32_t count = in.ReadI16();

@@ -66,6 +66,10 @@ struct TTableBlockImage {
 // save. False when the table cannot be stored (a count beyond 32767: message
 // 840), with ErrorNumber set and nothing written.
 bool WriteTableBlock(TBinaryWriter& out, int32_t windowKind, const std::vector<int16_t>* newNumbers = nullptr);
+// A damaged lookup file may hold cells that are not finite numbers, which no
+// table function can use: false then, with message 842 naming `file` and the
+// first such cell of `values`, the cells of column `column` (from 1).
+bool LookupValuesFinite(const std::vector<Extended>& values, int32_t column, const std::string& file);
 // Reads one block of `windowKind` (4, 6, 8, or 0 for a lookup file read at run
 // time) into `image`, checking every count against the bytes present. A row
 // count of 0 is error 100 "Error in reading table"; a damaged block fails the

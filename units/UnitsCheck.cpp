@@ -231,7 +231,7 @@ void TUnitWalk::PushVariable(const TVariableRec& v, const std::string& name) {
   e->text.assign(name);
   e->value = v.Status == -1 ? v.Value : v.Guess;
   if (v.IsString) {
-    const int32_t index = static_cast<int32_t>(v.Value);
+    const int32_t index = TruncateToInt32(v.Value);
     const int32_t saved = ErrorNumber;
     std::string text = GetStringValue(index);
     ErrorNumber = saved;
@@ -469,7 +469,7 @@ void TUnitWalk::Elementary(int32_t word) {
         return;
       }
       result = top_ - 1;
-      const int32_t k = static_cast<int32_t>(At(result).value);
+      const int32_t k = TruncateToInt32(At(result).value);
       rule = {k >= 1 && k <= 8 ? kBessel[k - 1] : "", kHelpUnits, -1};
       break;
     }
@@ -533,7 +533,7 @@ void TUnitWalk::OneArgFamily() {
   if (!Pop(1)) return;
   TUnitStackRec& k = Top();
   const TUnitStackRec& x = At(top_ + 1);
-  const int32_t code = static_cast<int32_t>(k.value);
+  const int32_t code = TruncateToInt32(k.value);
   const char* name = nullptr;
   switch (code) {
     case oaArcCosh: name = "ArcCosh"; break;
@@ -568,7 +568,7 @@ void TUnitWalk::TwoArgFamily() {
   TUnitStackRec& k = Top();
   const TUnitStackRec& a = At(top_ + 1);
   const TUnitStackRec& b = At(top_ + 2);
-  switch (static_cast<int32_t>(k.value)) {
+  switch (TruncateToInt32(k.value)) {
     case taConcat:
     case taStringPos:
       MakeDimensionless(k);
@@ -608,7 +608,7 @@ void TUnitWalk::ThreeArgFamily() {
   TUnitStackRec& from = At(top_ + 1);
   TUnitStackRec& value = At(top_ + 3);
   const TUnitStackRec& to = At(top_ + 2);
-  const int32_t code = static_cast<int32_t>(k.value);
+  const int32_t code = TruncateToInt32(k.value);
   if (code != thConvertTemp) {
     MakeDimensionless(k);
     k.value = 1;
@@ -619,11 +619,11 @@ void TUnitWalk::ThreeArgFamily() {
   MakeDimensionless(k);
   k.text.clear();
   if (from.value > kUnitTextOffset) {
-    from.units = GetStringValue(static_cast<int32_t>(from.value) - kUnitTextOffset);
+    from.units = GetStringValue(TruncateToInt32(from.value) - kUnitTextOffset);
     from.literal = false;
   }
   if (to.value > kUnitTextOffset) {
-    k.units = GetStringValue(static_cast<int32_t>(to.value) - kUnitTextOffset);
+    k.units = GetStringValue(TruncateToInt32(to.value) - kUnitTextOffset);
     k.text = "ConvertTemp";
     k.literal = false;
   }
@@ -649,7 +649,7 @@ void TUnitWalk::Convert() {
   if (!Pop(2)) return;
   TUnitStackRec& f = Top();
   auto unitText = [](const TUnitStackRec& e) {
-    int32_t index = static_cast<int32_t>(e.value);
+    int32_t index = TruncateToInt32(e.value);
     if (index > kUnitTextOffset) index -= kUnitTextOffset;
     return GetStringValue(index);
   };
@@ -685,7 +685,7 @@ void TUnitWalk::ListFunction() {
     ErrorNumber = kStatusSyntax;
     return;
   }
-  const int32_t n = static_cast<int32_t>(Top().value);
+  const int32_t n = TruncateToInt32(Top().value);
   if (n < 1 || !Pop(n + 1)) {
     if (ErrorNumber == 0) ErrorNumber = kStatusSyntax;
     return;
@@ -707,7 +707,7 @@ void TUnitWalk::ListFunction() {
     highest = std::max(highest, a.value);
     sum += a.value;
   }
-  const int32_t code = static_cast<int32_t>(k.value);
+  const int32_t code = TruncateToInt32(k.value);
   if (code == lcProduct) {
     // A product of list form has no units rule: the equation is not judged.
     done_ = true;
@@ -730,7 +730,7 @@ void TUnitWalk::ArrayElement() {
     ErrorNumber = kStatusSyntax;
     return;
   }
-  const int32_t n = static_cast<int32_t>(Top().value);
+  const int32_t n = TruncateToInt32(Top().value);
   if (n - 1 < 1) {
     done_ = true;
     return;
@@ -740,8 +740,8 @@ void TUnitWalk::ArrayElement() {
     ErrorNumber = kStatusSyntax;
     return;
   }
-  if (static_cast<int32_t>(At(kIndex).value) != 1) return;
-  std::string name = GetStringValue(static_cast<int32_t>(At(kIndex + 1).value)) + "[";
+  if (TruncateToInt32(At(kIndex).value) != 1) return;
+  std::string name = GetStringValue(TruncateToInt32(At(kIndex + 1).value)) + "[";
   for (int32_t j = kIndex + 2; j < top_; ++j) {
     if (j > kIndex + 2) name += ArgumentSeparator;
     name += std::to_string(TruncateValue(At(j).value));
@@ -824,7 +824,7 @@ void TUnitWalk::Integral() {
     return;
   }
   const TUnitStackRec integrand = At(base + 1);
-  const int32_t variable = static_cast<int32_t>(At(base + 2).value);
+  const int32_t variable = TruncateToInt32(At(base + 2).value);
   if (!CurrentProgramUnit->HasVariable(variable)) {
     done_ = true;
     return;
@@ -847,7 +847,7 @@ void TUnitWalk::UserFunction() {
     ErrorNumber = kStatusSyntax;
     return;
   }
-  const int32_t number = static_cast<int32_t>(Top().value);
+  const int32_t number = TruncateToInt32(Top().value);
   if (number < 0 || number > FuncProcCount) {
     done_ = true;
     return;
@@ -1007,7 +1007,7 @@ void TUnitWalk::PropertyFunction(int32_t word) {
   if (word == opConstantFamily) {
     if (!Pop(1)) return;
     TUnitStackRec& k = Top();
-    const int32_t code = static_cast<int32_t>(k.value);
+    const int32_t code = TruncateToInt32(k.value);
     std::string units;
     switch (code) {
       case kcMolarMass: units = english ? "lbm/lbmol" : "g/gmol"; k.text = "MolarMass"; break;
@@ -1032,7 +1032,7 @@ void TUnitWalk::PropertyFunction(int32_t word) {
     ErrorNumber = kStatusSyntax;
     return;
   }
-  const int32_t code = hasCode ? static_cast<int32_t>(At(first - 1).value) : 0;
+  const int32_t code = hasCode ? TruncateToInt32(At(first - 1).value) : 0;
   static const char* const kNames[] = {"Temperature", "Pressure", "Enthalpy", "IntEnergy", "Entropy",
                                        "Volume",      "Quality",  "",         "",          "",
                                        "WetBulb",     "DewPt",    "HumRat",   "RelHum",    "Density"};
@@ -1176,8 +1176,7 @@ bool ResolveTableOperand(Extended value, int32_t routine, TTableOperand& table) 
 
 // A table function's column given as a StringValues index of a name or "#n".
 int32_t TableColumnNumber(const TUnitStackRec& e, const TTableOperand& table) {
-  return static_cast<int32_t>(
-      LookupColumnNumber(static_cast<int32_t>(TruncateValue(e.value)), table.file, table.reference));
+  return TruncateToInt32(LookupColumnNumber(TruncateToInt32(e.value), table.file, table.reference));
 }
 
 void ParametricColumnUnits(const TColumnRec& column, std::string& units) {
@@ -1214,7 +1213,7 @@ void ColumnUnits(int32_t number, const TTableOperand& table, std::string& units)
 int32_t WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::string& units, Extended& value) {
   units.clear();
   value = 1;
-  const int32_t code = word == opTableSum ? static_cast<int32_t>(entries[0].value) : 0;
+  const int32_t code = word == opTableSum ? TruncateToInt32(entries[0].value) : 0;
   const bool parametric = word == opTableValue || code == tsSumParametric || code == tsAvgParametric;
   const int32_t kind = parametric ? tkParametric : tkLookup;
   TTableWindow* window = TableWindow(kind);
@@ -1223,8 +1222,8 @@ int32_t WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::strin
     return 0;
   }
   const TUnitStackRec& nameEntry = entries[word == opTableSum ? 1 : 0];
-  const int32_t columnReference = static_cast<int32_t>(entries[word == opTableSum ? 2 : 2].value);
-  const std::string tableName = GetStringValue(static_cast<int32_t>(nameEntry.value));
+  const int32_t columnReference = TruncateToInt32(entries[word == opTableSum ? 2 : 2].value);
+  const std::string tableName = GetStringValue(TruncateToInt32(nameEntry.value));
   std::string written = std::to_string(columnReference);
   bool byName = false;
   if (word == opTableSum && columnReference > kTableNameVariableOffset) {
@@ -1235,7 +1234,7 @@ int32_t WindowColumnUnits(int32_t word, const TUnitStackRec* entries, std::strin
       SetMessageParam(1, variable);
       return 0;
     }
-    written = GetStringValue(static_cast<int32_t>(MainProgramUnit()->Var(v).Value));
+    written = GetStringValue(TruncateToInt32(MainProgramUnit()->Var(v).Value));
     byName = true;
   } else if (columnReference > kColumnNameOffset) {
     written = GetStringValue(columnReference - kColumnNameOffset);
@@ -1314,7 +1313,7 @@ void TUnitWalk::TableFunction(int32_t word) {
     return;
   }
   const TUnitStackRec* e = &At(base);
-  const int32_t code = static_cast<int32_t>(e[0].value);
+  const int32_t code = TruncateToInt32(e[0].value);
   std::string units, text;
   int32_t column = 0;
   Extended value = 1;

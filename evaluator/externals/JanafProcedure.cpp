@@ -15,19 +15,14 @@
 
 namespace ombrel {
 
+TJanafFileCache JanafFileCache;
+
+void ForgetJanafFile() { JanafFileCache = TJanafFileCache{}; }
+
 namespace {
 
-// The file's bytes, kept while its size and time stay the same: a Newton
-// iteration calls the procedure many times.
-struct TJanafFileCache {
-  std::string folder, path;
-  off_t size = -1;
-  struct timespec time {};
-  std::vector<uint8_t> bytes;
-};
-
 const std::vector<uint8_t>* JanafFileBytes(const std::string& folder) {
-  static TJanafFileCache cache;
+  TJanafFileCache& cache = JanafFileCache;
   if (cache.folder != folder || cache.path.empty()) {
     const std::optional<std::string> path = ResolveWindowsPath("JANAF.DLP", folder.empty() ? "." : folder);
     cache = TJanafFileCache{};
@@ -40,8 +35,7 @@ const std::vector<uint8_t>* JanafFileBytes(const std::string& folder) {
     cache.path.clear();
     return nullptr;
   }
-  if (info.st_size == cache.size && info.st_mtim.tv_sec == cache.time.tv_sec &&
-      info.st_mtim.tv_nsec == cache.time.tv_nsec)
+  if (info.st_size == cache.size && info.st_mtim.tv_sec == cache.seconds && info.st_mtim.tv_nsec == cache.nanoseconds)
     return &cache.bytes;
   TBinaryReader reader(true);
   cache.size = -1;
@@ -49,7 +43,8 @@ const std::vector<uint8_t>* JanafFileBytes(const std::string& folder) {
   cache.bytes.resize(reader.Size());
   if (!cache.bytes.empty() && !reader.ReadBytes(cache.bytes.data(), cache.bytes.size())) return nullptr;
   cache.size = info.st_size;
-  cache.time = info.st_mtim;
+  cache.seconds = info.st_mtim.tv_sec;
+  cache.nanoseconds = info.st_mtim.tv_nsec;
   return &cache.bytes;
 }
 

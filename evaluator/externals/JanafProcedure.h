@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "evaluator/externals/ExternalRoutines.h"
 
@@ -37,6 +38,18 @@ struct TJanafRecord {
 // and s (kJ/kmol-K). `text` is left empty on success, else it holds the message.
 void JanafProcedure(const std::string& folder, char* text, int32_t mode, TExternalNode* inputs,
                     TExternalNode* outputs);
+
+// Program-wide: the bytes of JANAF.DLP in the folder last asked for, kept
+// while the file's size and modification time stay the same (a Newton
+// iteration calls the procedure many times); the model reset forgets them.
+struct TJanafFileCache {
+  std::string folder, path;
+  int64_t size = -1;
+  int64_t seconds = 0, nanoseconds = 0;
+  std::vector<uint8_t> bytes;
+};
+extern TJanafFileCache JanafFileCache;
+void ForgetJanafFile();
 
 // cp, h and s of `record` at T (no range check).
 void JanafProperties(const TJanafRecord& record, double T, double& cp, double& h, double& s);

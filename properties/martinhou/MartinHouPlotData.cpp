@@ -30,9 +30,6 @@ int32_t OutsideKind(int32_t k1, int32_t k2) {
   return pkVolume;
 }
 
-// To the nearest multiple of `unit`, a half to the even one.
-Extended RoundTo(Extended x, Extended unit) { return std::nearbyint(x / unit) * unit; }
-
 }  // namespace
 
 void TMartinHouFluid::PropPlotData(int32_t code, int32_t& index, TPlotValues& values, int32_t& count,
@@ -123,9 +120,9 @@ void TMartinHouFluid::PropPlotData(int32_t code, int32_t& index, TPlotValues& va
     return false;
   };
   auto Spread = [&](Extended s1, Extended sn, int32_t n) {
-    values[0] = RoundTo(s1, 0.1L);
-    Extended step = RoundTo((sn - values[0]) / n, 0.1L);
-    if (step == 0) step = RoundTo((sn - values[0]) / n, 0.01L);
+    values[0] = RoundToDecimals(s1, 1);
+    Extended step = RoundToDecimals((sn - values[0]) / n, 1);
+    if (step == 0) step = RoundToDecimals((sn - values[0]) / n, 2);
     for (int32_t k = 1; k < n; ++k) values[static_cast<size_t>(k)] = values[static_cast<size_t>(k - 1)] + step;
     index = n;
   };

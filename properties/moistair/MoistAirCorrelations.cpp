@@ -1,6 +1,6 @@
 // The correlations of moist air: the saturation pressure of water over liquid
-// (Wagner and Pruss, IAPWS 1992) and over ice (Hyland and Wexler, ASHRAE 1983,
-// whose T^4 coefficient is -9.484024E-13), the enthalpy and entropy of the
+// (Wagner and Pruss, IAPWS 1992) and over ice (steam's Hyland-Wexler
+// sublimation line), the enthalpy and entropy of the
 // vapour with its virial corrections (Hyland and Wexler), dry air by Air's fit.
 #include <cmath>
 
@@ -40,9 +40,7 @@ Extended MoistAirSaturationPressure(Extended t) {
                          a[3] * std::pow(tau, 3.5L) + a[4] * std::pow(tau, 4.0L) + a[5] * std::pow(tau, 7.5L);
     return 22064 * std::exp(sum / tr);
   }
-  const Extended lnT = SafeLn(t);
-  return std::exp(-5674.5359L / t - 0.51523057L - 0.009677843L * t + 6.2215701E-7L * t * t +
-                  2.0747825E-9L * t * t * t - 9.484024E-13L * t * t * t * t + 4.1635019L * lnT);
+  return IceSaturationPressureKPa(t);
 }
 
 Extended MoistAirSaturationTemperature(Extended t0, Extended p) {

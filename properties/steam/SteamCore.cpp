@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/ErrorState.h"
+#include "core/NumericUtils.h"
 #include "properties/steam/SteamMessages.h"
 
 namespace ombrel {
@@ -93,12 +94,14 @@ void MarkSteamCoreCachesEmpty() {
 
 // Saturation pressure.
 
+Extended IceSaturationPressureKPa(Extended t) {
+  const Extended lnT = SafeLn(t);
+  return std::exp(-5674.5359L / t - 0.51523057L - 0.009677843L * t + 6.2215701E-7L * t * t +
+                  2.0747825E-9L * t * t * t - 9.484024E-13L * t * t * t * t + 4.1635019L * lnT);
+}
+
 Extended WaterSaturationPressure(Extended t) {
-  if (t < 273.15L) {
-    const Extended lnP = 4.1635019L * std::log(t) - 5674.5359L / t - 0.51523057L - 0.009677843L * t +
-                         6.2215701E-7L * t * t + 2.0747825E-9L * t * t * t - 9.484024E-13L * t * t * t * t;
-    return std::exp(lnP) / 1000;
-  }
+  if (t < 273.15L) return IceSaturationPressureKPa(t) / 1000;
   if (t <= 314) return 0.1L * std::exp(6.3573118L - 8858.843L / t + 607.56335L * std::pow(t, -0.6L));
   const Extended v = t / 647.1422L;
   const Extended w = std::fabs(1 - v);

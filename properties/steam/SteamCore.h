@@ -43,6 +43,9 @@ void DisposeSteamConstants();
 
 // Saturation pressure over liquid, or over ice below 273.15 K [MPa].
 Extended WaterSaturationPressure(Extended t);
+// The sublimation pressure of ice at t [K] (used below 273.15 K), in kPa; a
+// temperature that is not positive gives error 6 through SafeLn.
+Extended IceSaturationPressureKPa(Extended t);
 // T dPs/dT of the high-temperature form [MPa].
 Extended WaterSaturationSlope(Extended t);
 // The temperature below 273.15 K whose sublimation pressure is p [MPa]; 210 after 21 steps.

@@ -36,12 +36,10 @@ Extended Specific(Extended perMass) { return MolarUnits(UnitSettings) ? perMass 
 Extended Lin(Extended a, Extended n) { return kTtp + a / n * (kTc - kTtp); }
 Extended LogP(Extended a, Extended n) { return kPlo * std::pow(kPc / kPlo, a / n); }
 
-Extended RoundTo(Extended x, Extended unit) { return std::round(x / unit) * unit; }
-
 // The list rule of the default entropies: first to the nearest tenth, then steps of a tenth.
 void EntropyList(TPlotValues& values, int32_t count, Extended first, Extended last) {
-  first = RoundTo(first, 0.1L);
-  const Extended step = RoundTo((last - first) / count, 0.1L);
+  first = RoundToDecimals(first, 1);
+  const Extended step = RoundToDecimals((last - first) / count, 1);
   for (int32_t k = 0; k < count; ++k) values[static_cast<size_t>(k)] = first + k * step;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "evaluator/Evaluator.h"
 #include "evaluator/LookupFileList.h"
 #include "support/EngineTest.h"
+#include "tables/LookupTableFiles.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -143,6 +145,11 @@ TEST_F(TableFunctionsTest, LookupReadsCellsAndBlendsFractions) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].rfind("The row number (0) is outside the range of the Lookup table in equation ", 0), 0u);
   EXPECT_EQ(Value("Y = LOOKUP('T', 4.5, 1)"), 40);
+  // Fractions of 1e-9 and less are no fractions.
+  EXPECT_EQ(Value("Y = LOOKUP('T', 2.0000000005, 1)"), 20);
+  EXPECT_NEAR(static_cast<double>(Value("Y = LOOKUP('T', 2.000000002, 1)") - 20), 2e-8, 1e-15);
+  EXPECT_EQ(Value("Y = LOOKUP('T', 1, 1.0000000005)"), 10);
+  EXPECT_NEAR(static_cast<double>(Value("Y = LOOKUP('T', 1, 1.000000002)") - 10), -1.8e-8, 1e-15);
   EXPECT_EQ(Failure("Y = LOOKUP('T', 1, 0)"), 169);
   EXPECT_EQ(Value("Y = LOOKUPCELLEMPTY('T', 1, 1)"), 1);
   EXPECT_EQ(Value("Y = LOOKUPROW('T', 1, 25)"), 2.5L);
@@ -250,6 +257,19 @@ TEST_F(TableFunctionsTest, Interpolate2DThroughScatteredRows) {
   // N below 8 is raised to 8 with a warning.
   EXPECT_NEAR(static_cast<double>(Value("Y = INTERPOLATE2D('S', 'x', 'y', 'z', x=1, y=2, 4)")), 5, 1e-12);
   EXPECT_EQ(warnings, (std::vector<std::string>{"A minimum of 8 points are needed for Interpolate2D."}));
+  // Off the rows of a surface that is not a plane, each N gives its own
+  // value: N = 4 is the value of 8 points exactly, not of 9 or 10.
+  ResetTableStore();
+  for (int k = 0; k < 10; ++k) rows[k] = {xs[k], ys[k], xs[k] * ys[k] + xs[k] * xs[k]};
+  LookupTable("S", {"x", "y", "z"}, rows);
+  auto withN = [&](int n) {
+    return Value("Y = INTERPOLATE2D('S', 'x', 'y', 'z', x=1.3, y=1.4, " + std::to_string(n) + ")");
+  };
+  const Extended raised = withN(4), eight = withN(8), nine = withN(9), ten = withN(10);
+  EXPECT_EQ(raised, eight);
+  EXPECT_GT(std::fabs(eight - nine), 1e-9L);
+  EXPECT_GT(std::fabs(nine - ten), 1e-9L);
+  warnings.clear();
 
   ResetTableStore();
   for (auto& r : rows) r[0] = 1;
@@ -265,6 +285,35 @@ TEST_F(TableFunctionsTest, Interpolate2DThroughScatteredRows) {
   rows.resize(7);
   LookupTable("S", {"x", "y", "z"}, rows);
   EXPECT_EQ(Failure("Y = INTERPOLATE2D('S', 'x', 'y', 'z', x=1, y=2)"), 476);
+}
+
+TEST_F(TableFunctionsTest, DamagedLookupFilesGiveTheirMessageOnEveryRoad) {
+  // A binary file whose x column starts with -infinity: the bracket of x =
+  // 1.5 would be -inf..2, whose position in it is no number.
+  LookupTable("T", {"x", "y"}, {{-std::numeric_limits<Extended>::infinity(), 1}, {2, 4}});
+  const std::string lkt = folder_ / "inf.lkt";
+  SaveLookupFile(lkt);
+  ASSERT_EQ(ErrorNumber, 0);
+  ResetTableStore();
+  EXPECT_EQ(Failure("Y = INTERPOLATE('" + lkt + "', 'y', 'x', x=1.5)"), 842);
+  EXPECT_EQ(MessageParams[1], lkt);
+  EXPECT_EQ(MessageParams[2], "1") << "row";
+  EXPECT_EQ(MessageParams[3], "1") << "column";
+  EXPECT_TRUE(LookupFileList.empty()) << "a refused file is not kept";
+  BatchMode = true;
+  EXPECT_EQ(OpenLookupFile(lkt), 842) << "nor read into the Lookup window";
+  EXPECT_EQ(TableWindow(tkLookup), nullptr);
+  ClearError();
+
+  // A damaged first line of a text file: the equations and $OPENLOOKUP say the same.
+  const std::string txt = File("dt.txt", "2x 2\r\n1 2\r\n3 4\r\n");
+  EXPECT_EQ(Failure("Y = LOOKUP('" + txt + "', 2, 2)"), 368);
+  EXPECT_EQ(MessageParams[1], "106");
+  EXPECT_EQ(MessageParams[2], txt);
+  EXPECT_EQ(OpenLookupFile(txt), 368) << "as $OPENLOOKUP reads it";
+  EXPECT_EQ(ErrorNumber, 368);
+  EXPECT_EQ(MessageParams[1], "106");
+  EXPECT_EQ(MessageParams[2], txt);
 }
 
 TEST_F(TableFunctionsTest, ColumnSumsAndTableValue) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
@@ -108,6 +109,42 @@ TEST_F(BinaryIOTest, CommitReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(std::filesystem::file_size(path), 4u);
   EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600)) << "the access is kept";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1) << "no temporary is left";
+}
+
+TEST_F(BinaryIOTest, ASaveFollowsALinkAndRefusesWhatIsNoRegularFile) {
+  namespace fs = std::filesystem;
+  TempFolder tmp;
+  const std::string model = tmp / "model.bin";
+  std::ofstream(model) << "old";
+  fs::create_symlink(model, tmp / "link.bin");
+  TBinaryWriter w;
+  w.WriteI32(7);
+  ASSERT_TRUE(w.Commit(tmp / "link.bin"));
+  EXPECT_TRUE(fs::is_symlink(tmp / "link.bin")) << "the link stays a link";
+  EXPECT_EQ(fs::file_size(model), 4u) << "and the file it leads to is replaced";
+
+  // Each is refused with nothing written, also by an append.
+  ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
+  fs::create_directory(tmp / "folder");
+  fs::create_symlink(tmp / "gone.bin", tmp / "dangling.bin");
+  fs::create_symlink(tmp / "pipe", tmp / "to-pipe");
+  for (const char* name : {"pipe", "folder", "dangling.bin", "to-pipe"}) {
+    for (bool append : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (append ? " append" : ""));
+      ClearError();
+      const size_t before = shown().size();
+      TBinaryWriter refused;
+      refused.WriteI32(1);
+      const std::string path = tmp / name;
+      EXPECT_FALSE(append ? refused.AppendTo(path) : refused.Commit(path));
+      EXPECT_EQ(ErrorNumber, 843);
+      ASSERT_EQ(shown().size(), before + 1);
+      EXPECT_EQ(shown().back().text, path + " is a folder or a device, not a file: nothing was written to it.");
+    }
+  }
+  EXPECT_EQ(fs::status(tmp / "pipe").type(), fs::file_type::fifo);
+  EXPECT_FALSE(fs::exists(tmp / "gone.bin"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), {}), 6) << "no temporary is left";
 }
 
 // Two copies of the program start at once and both write the library list.

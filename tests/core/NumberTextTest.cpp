@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -215,6 +216,25 @@ TEST_F(NumberTextTest, SmallConversions) {
   EXPECT_EQ(RoundToInteger(-1e30L), -1e30L);
   EXPECT_EQ(SignOf(0), 1);
   EXPECT_EQ(SignValue(-1e-30L), -1);
+}
+
+TEST_F(NumberTextTest, OnlyFiniteValuesInRangeBecome32BitIntegers) {
+  // The unset value of a string variable, a damaged file's infinity and the
+  // NaN made of it reach the same conversions as indices do.
+  struct Case {
+    Extended x;
+    int32_t n;
+  };
+  const Case cases[] = {{-2.9L, -2},
+                        {2147483647.9L, 2147483647},
+                        {-2147483648.9L, -2147483648},
+                        {2147483648.0L, 0},
+                        {-2147483649.0L, 0},
+                        {UnsetValue, 0},
+                        {std::numeric_limits<Extended>::infinity(), 0},
+                        {-std::numeric_limits<Extended>::infinity(), 0},
+                        {std::numeric_limits<Extended>::quiet_NaN(), 0}};
+  for (const Case& c : cases) EXPECT_EQ(TruncateToInt32(c.x), c.n) << static_cast<double>(c.x);
 }
 
 }  // namespace

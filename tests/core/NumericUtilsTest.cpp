@@ -57,6 +57,19 @@ TEST_F(NumericUtilsTest, SmallHelpers) {
   EXPECT_EQ(MaxExt(2, 2), 2);
 }
 
+// The default entropies of the property plots: halves, exact in binary, go
+// to the even neighbour (0.25 to 0.2, not 0.3).
+TEST_F(NumericUtilsTest, RoundingToDecimalsTakesHalvesToEven) {
+  struct Case {
+    Extended x;
+    int32_t places;
+    Extended expected;
+  };
+  const Case cases[] = {{0.25L, 1, 0.2L},  {0.75L, 1, 0.8L},  {-0.25L, 1, -0.2L}, {1.25L, 1, 1.2L},
+                        {0.125L, 2, 0.12L}, {0.375L, 2, 0.38L}, {6.44L, 1, 6.4L},   {6.46L, 1, 6.5L}};
+  for (const Case& c : cases) EXPECT_EQ(RoundToDecimals(c.x, c.places), c.expected) << static_cast<double>(c.x);
+}
+
 TEST_F(NumericUtilsTest, SecantSearchFindsTheRootAndBisectsOnOvershoot) {
   // f(x) = x^3 - 2 on a bracket; the secant from (0, -2) and (4, 62) lands inside.
   auto f = [](Extended x) { return x * x * x - 2; };

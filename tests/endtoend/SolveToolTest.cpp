@@ -1,6 +1,7 @@
 // The solve tool as a user meets it: the files a model names, what it says
 // when something cannot be read, and where a failing statement stands.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,29 @@ TEST_F(SolveToolTest, WhatIsNoFileIsRefusedWithAMessage) {
   const TSolveRun folder = testing::RunSolveTool(folder_.path(), folder_.path());
   EXPECT_EQ(folder.Status, 2);
   EXPECT_EQ(folder.Err, "Error 810: " + folder_.path() + " is a folder or a device, not a file: it cannot be read.\n");
+}
+
+// A save replaced what stood at the name: a link became a file of its own,
+// and a pipe or a device a regular file.
+TEST_F(SolveToolTest, ASaveOntoALinkReplacesItsFileAndOntoAPipeNothing) {
+  namespace fs = std::filesystem;
+  Write("m.txt", "x = 1\r\n");
+  Write("old.txt", "y = 2\r\n");
+  fs::create_symlink(folder_ / "old.txt", folder_ / "link.txt");
+  const TSolveRun linked = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), OMBREL_SOLVE_TOOL,
+                                                 "--save=" + (folder_ / "link.txt"));
+  EXPECT_EQ(linked.Status, 0) << linked.Err;
+  EXPECT_TRUE(fs::is_symlink(folder_ / "link.txt"));
+  std::ifstream in(folder_ / "old.txt", std::ios::binary);
+  const std::string saved{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(saved.find("x = 1"), std::string::npos) << saved;
+
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.txt").c_str(), 0600), 0);
+  const std::string pipe = folder_ / "pipe.txt";
+  const TSolveRun piped = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), OMBREL_SOLVE_TOOL, "--save=" + pipe);
+  EXPECT_EQ(piped.Status, 2);
+  EXPECT_EQ(piped.Err, "Error 843: " + pipe + " is a folder or a device, not a file: nothing was written to it.\n");
+  EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
 }
 
 TEST_F(SolveToolTest, Utf8TextIsReadAsTheEngineKeepsText) {

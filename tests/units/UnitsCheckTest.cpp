@@ -15,6 +15,7 @@
 #include "core/FuncProcs.h"
 #include "core/ShortString.h"
 #include "core/ModelReset.h"
+#include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/PostfixCode.h"
@@ -131,6 +132,15 @@ TEST_F(UnitsCheckTest, FindsTheFirstProblemOfAnEquation) {
       {"max of differing units", {"a = 2", "b = 1", "y = Max(a, b)"},
        {{"y", "m"}, {"a", "m"}, {"b", "cm"}}, 3, 0, 100,
        "The units of y [m] and Max( ) [cm] differ by a factor of 100."},
+      // Exponents and factors within 1e-4 agree; (km)^1.00001 is 1000 x
+      // 1.000069 m^1.00001, (km)^1.00002 1000 x 1.000138 m^1.00002, so that
+      // x and y differ by 1/1.000138 = 0.999862.
+      {"exponents within 1e-4", {"y = 3", "x = y"}, {{"x", "m"}, {"y", "(m)^1.00009"}}, 2, 0, 0, ""},
+      {"exponents beyond 1e-4", {"y = 3", "x = y"}, {{"x", "m"}, {"y", "(m)^1.00011"}}, 2, 0, 100,
+       "The dimensions of x [m] and y [(m)^1.00011] are inconsistent."},
+      {"factors within 1e-4", {"y = 3", "x = y"}, {{"x", "km"}, {"y", "(km)^1.00001"}}, 2, 0, 0, ""},
+      {"factors beyond 1e-4", {"y = 3", "x = y"}, {{"x", "km"}, {"y", "(km)^1.00002"}}, 2, 0, 100,
+       "The units of x [km] and y [(km)^1.00002] differ by a factor of 0.9999."},
       {"convert", {"x = 2", "q = x*convert(ft, m)"}, {{"q", "m"}, {"x", "ft"}}, 2, 0, 0, ""},
       {"convert temperature", {"T1 = 300", "T2 = ConvertTemp(C, F, T1)"}, {{"T1", "K"}, {"T2", "F"}}, 2, 0, 100,
        "ConvertTemp expects a temperature input with units of [C] but the units are [K]."},
@@ -176,6 +186,9 @@ TEST_F(UnitsCheckTest, StringValuesAreReadAsUnits) {
   first->Code = {tgVariable, FindVariable("b$"), tgVariable, FindVariable("d$"), owEquals};
   MainProgramUnit()->Var(FindVariable("b$")).Value = StoreStringValue("hello");
   MainProgramUnit()->Var(FindVariable("d$")).Value = StoreStringValue("world");
+  EXPECT_EQ(Check(3), 0);
+  // So is the value of a string variable that has none yet.
+  MainProgramUnit()->Var(FindVariable("b$")).Value = UnsetValue;
   EXPECT_EQ(Check(3), 0);
 }
 
