@@ -8,6 +8,7 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/DuplicateLoops.h"
+#include "compiler/ModuleCalls.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineHeaders.h"
 #include "compiler/RoutineStatements.h"
@@ -238,6 +239,7 @@ void CloseModule() {
   if (main && MainEquationSeen) {
     for (TEquationRec* eq = main->FirstEquation; eq; eq = eq->Next) CurrentEquation = eq;
   }
+  CompileDeferredModuleCalls(*unit);
 }
 
 // The items of a $COMMON list: split at list separators outside brackets,

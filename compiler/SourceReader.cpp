@@ -374,6 +374,8 @@ void PrepareRead() {
     unit->CommonVariables.clear();
     unit->UpdateFlag = 0;
     if ((unit.get() == main && DoLastPass) || LoadingLibrary || unit->IsLibrary) continue;
+    unit->Complete = 0;
+    unit->DeferredCalls.clear();
     if (CompilePass == 1) {
       unit->HeaderRead = 0;
       unit->WasCalled = 0;
