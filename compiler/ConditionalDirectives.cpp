@@ -5,6 +5,8 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/DiagramInputs.h"
+#include "compiler/SourceReader.h"
+#include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
 #include "core/FunctionCatalog.h"
 #include "core/NumberText.h"
@@ -133,12 +135,13 @@ void EvaluateIfDirective(const std::string& text, const std::string& written, bo
   }
   if (ErrorNumber != 0) return;
   const bool value = negate ? !result : result;
-  IfStack.push_back({text, value, IfLinesActive, false});
+  IfStack.push_back({text, value, IfLinesActive, false, CurrentFromChar, CurrentToChar, CurrentLineNumber});
   IfLinesActive = value && IfLinesActive;
 }
 
 void SkipNestedIfDirective(const std::string& text) {
-  IfStack.push_back({UpperCase(Trim(text)).substr(1), false, false, false});
+  IfStack.push_back(
+      {UpperCase(Trim(text)).substr(1), false, false, false, CurrentFromChar, CurrentToChar, CurrentLineNumber});
 }
 
 void ElseDirective() {

@@ -5,6 +5,7 @@
 // IfLinesActive is set and skips it otherwise.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct TIfBlockRec {
   bool Value = false;     // what the condition made of IfLinesActive
   bool Enclosing = true;  // the lines around the block were active
   bool InElse = false;    // an $ELSE of the block has been read
+  // The directive's place, where a block left open is shown.
+  int32_t FromChar = 0, ToChar = 0, Line = 0;
 };
 
 extern bool IfLinesActive;

@@ -295,8 +295,9 @@ void ComplexDirective(const TDirective& d) {
   const uint8_t before = Preferences.ComplexMode;
   SetSwitch(d, Preferences.ComplexMode);
   if (main) main->ComplexMode = Preferences.ComplexMode;
-  // Equations read before the line were compiled in the other mode.
-  if (Preferences.ComplexMode != before && main && main->LastEquation) {
+  // Equations of the main program read before the line were compiled in the
+  // other mode; the statements of routines do not count.
+  if (Preferences.ComplexMode != before && MainEquationSeen) {
     ShowAlert(GetMessageText(kMsgComplexModeChanged), akWarningOK, true);
     AbortRequested = true;
   }

@@ -201,6 +201,11 @@ void ExpandBody(TDuplicateRec& loop) {
       continue;
     }
     std::string text = line.Text;
+    // The body line is the current place while it compiles: a failure is
+    // shown there, not at the END that expands the loop.
+    CurrentFromChar = line.FromChar;
+    CurrentToChar = line.ToChar;
+    CurrentLineNumber = line.Line;
     const bool firstIteration = SubstituteDuplicateIndices(text);
     TEquationRec* const before = CurrentEquation;
     const bool takenByIf = CompileBodyLine(line, text, firstIteration);
@@ -269,8 +274,14 @@ bool ProcessDuplicateLine(std::string& statement) {
     CurrentDuplicate = CurrentDuplicate->Parent;
     if (!CurrentDuplicate) {
       // The loop records are freed even when the expansion stops at an error.
+      const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar, endLine = CurrentLineNumber;
       ExpandDuplicate(DuplicateList.empty() ? nullptr : DuplicateList.front().get());
       DisposeDuplicates();
+      if (ErrorNumber == 0) {
+        CurrentFromChar = fromChar;
+        CurrentToChar = toChar;
+        CurrentLineNumber = endLine;
+      }
     }
     return true;
   }

@@ -341,6 +341,12 @@ bool CompileModuleCall(const std::string& name, const std::string& arguments) {
     RaiseError(kErrModuleComplexMode);
     return true;
   }
+  // The block stands below: its equations are not read yet in this reading.
+  if (!unit->IsLibrary && !unit->Complete) {
+    unit->DeferredCalls.push_back(
+        {"CALL " + name + arguments, CurrentFromChar, CurrentToChar, CurrentLineNumber, ReadingOutsideText});
+    return true;
+  }
   if (unit->IntegrationVarCount > 0) return CompileModuleCallAtRunTime(name, arguments);
   TProgramUnitRec* caller = CurrentProgramUnit;
   unit->WasCalled = 1;
@@ -416,6 +422,28 @@ bool CompileModuleCall(const std::string& name, const std::string& arguments) {
   const std::string prefix = "@" + std::to_string(unit->UnitIndex) + "\\" + std::to_string(expansion) + ": ";
   CopyModuleEquations(*unit, copyOf, prefix);
   return true;
+}
+
+void CompileDeferredModuleCalls(TProgramUnitRec& unit) {
+  std::vector<TProgramUnitRec::TDeferredCall> calls;
+  calls.swap(unit.DeferredCalls);
+  const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar, line = CurrentLineNumber;
+  const bool outside = ReadingOutsideText;
+  for (const TProgramUnitRec::TDeferredCall& call : calls) {
+    CurrentFromChar = call.FromChar;
+    CurrentToChar = call.ToChar;
+    CurrentLineNumber = call.Line;
+    ReadingOutsideText = call.OutsideText;
+    TEquationRec* const before = CurrentEquation;
+    std::string text = call.Text;
+    CompileStatement(text, call.FromChar, call.ToChar, call.Line);
+    if (ErrorNumber == 0) SettleCompiledStatement(call.Text, before, call.FromChar, call.ToChar, false);
+    if (ErrorNumber != 0) return;
+  }
+  CurrentFromChar = fromChar;
+  CurrentToChar = toChar;
+  CurrentLineNumber = line;
+  ReadingOutsideText = outside;
 }
 
 bool CompileModuleCallAtRunTime(const std::string& name, const std::string& arguments) {

@@ -23,13 +23,19 @@
 namespace ombrel {
 
 struct TNameFrame;
+struct TProgramUnitRec;
 
 bool CompileModuleName(TNameFrame& frame);
 
 // CALL name(arguments) in the main program; true when `name` is a Module or
-// Subprogram of this reading (and the call was compiled or an error set).
+// Subprogram of this reading (and the call was compiled, deferred until the
+// Module's block has been read, or an error set).
 // `arguments` is the text from the "(" on, without blanks.
 bool CompileModuleCall(const std::string& name, const std::string& arguments);
+// A CALL from the main program that stands above the Module's block waits
+// for the block: this compiles the unit's waiting CALLs once its END is read.
+// An error is left at the place of the CALL that failed.
+void CompileDeferredModuleCalls(TProgramUnitRec& unit);
 // The same inside a Module or routine, for a Subprogram, or for a Module with
 // integrals: solved at run time.
 bool CompileModuleCallAtRunTime(const std::string& name, const std::string& arguments);

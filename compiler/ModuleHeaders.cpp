@@ -8,6 +8,7 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/CompileErrors.h"
 #include "compiler/DuplicateLoops.h"
+#include "compiler/ModuleCalls.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineHeaders.h"
 #include "compiler/RoutineStatements.h"
@@ -35,10 +36,6 @@ namespace {
 constexpr size_t kModuleWordLength = 6;       // "MODULE"
 constexpr size_t kSubprogramWordLength = 10;  // "SUBPROGRAM"
 constexpr int16_t kKnownStatus = -1;
-
-bool IsEndLine(const std::string& upper) {
-  return upper.compare(0, 3, "END") == 0 && (upper.size() == 3 || upper[3] == ' ' || upper[3] == '{');
-}
 
 // An argument of a Module header failed: the main program is current again.
 void FailArgument(int32_t error = 0) {
@@ -242,6 +239,7 @@ void CloseModule() {
   if (main && MainEquationSeen) {
     for (TEquationRec* eq = main->FirstEquation; eq; eq = eq->Next) CurrentEquation = eq;
   }
+  CompileDeferredModuleCalls(*unit);
 }
 
 // The items of a $COMMON list: split at list separators outside brackets,
@@ -350,7 +348,7 @@ bool ProcessModuleLine(std::string& statement) {
     return true;
   }
   // The END of a DUPLICATE loop inside the Module is the loop's.
-  if (!IsEndLine(UpperCase(line)) || DuplicateLoopOpen()) return false;
+  if (!IsEndLine(line) || DuplicateLoopOpen()) return false;
   if (CurrentModule == 0) {
     RaiseError(kErrMisplacedEnd);
     return true;

@@ -315,11 +315,11 @@ void CloseRoutine(const std::string& label) {
   RoutineCompile.PendingIfPair = nullptr;
 }
 
-bool IsEndLine(const std::string& upper) {
-  return upper.compare(0, 3, "END") == 0 && (upper.size() == 3 || upper[3] == ' ' || upper[3] == '{');
-}
-
 }  // namespace
+
+bool IsEndLine(std::string_view line) {
+  return StartsWithNoCase(line, "END") && (line.size() == 3 || line[3] == ' ' || line[3] == '{');
+}
 
 bool ProcessProcedureHeader(std::string& statement) {
   std::string line = Trim(statement);
@@ -367,7 +367,7 @@ bool ProcessFunctionLine(std::string& statement) {
     rest = TrimLeft(line.substr(colon + 1));
   }
   // The END of a DUPLICATE loop is the loop's.
-  if (!IsEndLine(UpperCase(rest)) || DuplicateLoopOpen()) return false;
+  if (!IsEndLine(rest) || DuplicateLoopOpen()) return false;
   if (CurrentFuncProc == 0) {
     if (CurrentModule != 0) return false;
     RaiseError(kErrMisplacedEnd);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrel {
@@ -19,6 +20,9 @@ extern std::vector<std::string> RoutineOrder;
 bool ProcessProcedureHeader(std::string& line);
 // A line beginning with "FUNCTION" and, while a routine is open, its END.
 bool ProcessFunctionLine(std::string& line);
+// END alone or followed by a blank or "{" (any case): the line that closes a
+// routine or Module (a DUPLICATE loop ends at any line beginning with END).
+bool IsEndLine(std::string_view line);
 // Error 387 when `name` is taken by a built-in or property function, a loaded
 // external routine or library unit, or (with `includeUserRoutines`) a user
 // routine of this reading; a routine left from an earlier reading yields the

@@ -32,7 +32,10 @@ constexpr char kRelationalMark = static_cast<char>(opRelational);
 struct TStatementPlace {
   int32_t fromChar = 0, toChar = 0, line = 0;
 };
-TStatementPlace Place;
+
+// An IF statement (IF or IFNOT ... THEN ...) or, for any other text, one
+// statement followed by the linking of a pending IF, compiled at `place`.
+void CompileIfStatementAt(std::string& text, const TStatementPlace& place);
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -84,12 +87,12 @@ size_t LabelColon(const std::string& text) {
 }
 
 // "10: x := 1" is the label statement "10:" followed by "x := 1".
-void CompileLabelPrefix(std::string& text) {
+void CompileLabelPrefix(std::string& text, const TStatementPlace& place) {
   const size_t colon = LabelColon(text);
   if (colon == std::string::npos) return;
   std::string label = text.substr(0, colon + 1);
   text = Trim(text.substr(colon + 1));
-  CompileIfStatement(label);
+  CompileIfStatementAt(label, place);
 }
 
 // GOTO n: the code is the label tag and n.
@@ -254,7 +257,7 @@ size_t FindNoCase(const std::string& text, std::string_view word) {
 
 // The statements of one THEN or ELSE part: a single statement, which may be a
 // CALL that makes only one.
-TEquationRec* CompileBranch(std::string text) {
+TEquationRec* CompileBranch(std::string text, const TStatementPlace& place) {
   text = Trim(text);
   TEquationRec* const before = CurrentEquation;
   TIfBranchPair* const pending = RoutineCompile.PendingIfPair;
@@ -262,7 +265,7 @@ TEquationRec* CompileBranch(std::string text) {
   if (StartsWithNoCase(text, "CALL ")) {
     CompileCallStatement(text);
   } else if (!text.empty()) {
-    CompileEquationText(text, Place.fromChar, Place.toChar, Place.line, false);
+    CompileEquationText(text, place.fromChar, place.toChar, place.line, false);
   }
   RoutineCompile.PendingIfPair = pending;
   if (ErrorNumber != 0) return nullptr;
@@ -291,12 +294,12 @@ void ResetRoutineCompileState(bool header) {
 }
 
 void CompileRoutineStatement(std::string& text, int32_t fromChar, int32_t toChar, int32_t line) {
-  Place = {fromChar, toChar, line};
+  const TStatementPlace place{fromChar, toChar, line};
   RewriteRepeatUntil(text);
   if (ErrorNumber != 0) return;
-  CompileLabelPrefix(text);
+  CompileLabelPrefix(text, place);
   if (ErrorNumber != 0 || text.empty()) return;
-  CompileIfStatement(text);
+  CompileIfStatementAt(text, place);
 }
 
 bool PrepareRoutineStatement(std::string& text, bool isCondition) {
@@ -313,11 +316,10 @@ bool PrepareRoutineStatement(std::string& text, bool isCondition) {
 }
 
 void CompileLabelStatement(int32_t label) {
-  Place = {CurrentFromChar, CurrentToChar, CurrentLineNumber};
   std::string text = std::to_string(label) + ":";
   const bool internal = RoutineCompile.InternalStatement;
   RoutineCompile.InternalStatement = true;
-  CompileIfStatement(text);
+  CompileIfStatementAt(text, {CurrentFromChar, CurrentToChar, CurrentLineNumber});
   RoutineCompile.InternalStatement = internal;
 }
 
@@ -334,7 +336,9 @@ void LinkIfBranches(TIfBranchPair*& pair) {
   pair = nullptr;
 }
 
-void CompileIfStatement(std::string& text) {
+namespace {
+
+void CompileIfStatementAt(std::string& text, const TStatementPlace& place) {
   TRoutineCompileState& s = RoutineCompile;
   const std::string upper = UpperCase(text);
   auto startsIf = [&](std::string_view word) {
@@ -344,7 +348,7 @@ void CompileIfStatement(std::string& text) {
   const bool negated = startsIf("IFNOT");
   const bool isIf = negated || startsIf("IF");
   if (!isIf) {
-    CompileEquationText(text, Place.fromChar, Place.toChar, Place.line, false);
+    CompileEquationText(text, place.fromChar, place.toChar, place.line, false);
     LinkIfBranches(s.PendingIfPair);
     return;
   }
@@ -360,7 +364,7 @@ void CompileIfStatement(std::string& text) {
   TranslateCondition(condition, negated);
   if (ErrorNumber != 0) return;
   TEquationRec* const before = CurrentEquation;
-  CompileEquationText(condition, Place.fromChar, Place.toChar, Place.line, true);
+  CompileEquationText(condition, place.fromChar, place.toChar, place.line, true);
   if (ErrorNumber != 0) return;
   if (!CurrentEquation || CurrentEquation == before) {
     RaiseError(kErrIfSyntax);
@@ -382,14 +386,14 @@ void CompileIfStatement(std::string& text) {
     elsePart = thenPart.substr(elseAt + 6);
     thenPart.resize(elseAt);
   }
-  current->WhenTrue = CompileBranch(thenPart);
+  current->WhenTrue = CompileBranch(thenPart, place);
   if (ErrorNumber != 0) return;
   if (!current->WhenTrue) {
     RaiseError(kErrIfSyntax);
     return;
   }
   if (s.IfHadElse) {
-    current->WhenFalse = CompileBranch(elsePart);
+    current->WhenFalse = CompileBranch(elsePart, place);
     if (ErrorNumber != 0) return;
     if (!current->WhenFalse) {
       RaiseError(kErrIfSyntax);
@@ -401,6 +405,8 @@ void CompileIfStatement(std::string& text) {
   if (s.IfHadElse) RecaseKeyword(text, "ELSE");
 }
 
+}  // namespace
+
 void TranslateCondition(std::string& text, bool negated) {
   const std::string condition = text;
   auto replaceAll = [&](std::string_view from, std::string_view to) {
@@ -410,10 +416,16 @@ void TranslateCondition(std::string& text, bool negated) {
   replaceAll("=<", "<=");
   replaceAll("=>", ">=");
   // A state given by name in a property function (h=..., T=...) is no
-  // comparison, nor is any sign or word inside a quoted string.
+  // comparison, nor is any sign or word inside a quoted string. The blanks are
+  // still in the text: ", T = a" is such a state too.
   for (size_t i = 7; i < text.size(); ++i) {
-    if (text[i] != '=' || text[i - 2] != ArgumentSeparator) continue;
-    if (InSet("BDHPRSTUVWX", UpCaseChar(text[i - 1]))) text[i] = kProtectedEqual;
+    if (text[i] != '=') continue;
+    size_t letter = i;
+    while (letter > 0 && text[letter - 1] == ' ') --letter;
+    if (letter < 2 || !InSet("BDHPRSTUVWX", UpCaseChar(text[letter - 1]))) continue;
+    size_t separator = letter - 1;
+    while (separator > 0 && text[separator - 1] == ' ') --separator;
+    if (separator > 0 && text[separator - 1] == ArgumentSeparator) text[i] = kProtectedEqual;
   }
   static constexpr std::string_view kQuotedSigns = "=<> ";
   static constexpr std::string_view kQuotedMarks = "\x02\x03\x04\x06";

@@ -64,9 +64,6 @@ void CompileRoutineStatement(std::string& text, int32_t fromChar, int32_t toChar
 // Inside CompileEquationText, before the syntax check: GOTO, ":=" and the
 // label. True when the statement needs nothing more.
 bool PrepareRoutineStatement(std::string& text, bool isCondition);
-// An IF statement (IF or IFNOT ... THEN ...) or, for any other text, one
-// statement followed by the linking of a pending IF.
-void CompileIfStatement(std::string& text);
 // Compiles the empty statement that carries `label`.
 void CompileLabelStatement(int32_t label);
 // Completes a pending IF with CurrentEquation as the statement after it.

@@ -374,6 +374,8 @@ void PrepareRead() {
     unit->CommonVariables.clear();
     unit->UpdateFlag = 0;
     if ((unit.get() == main && DoLastPass) || LoadingLibrary || unit->IsLibrary) continue;
+    unit->Complete = 0;
+    unit->DeferredCalls.clear();
     if (CompilePass == 1) {
       unit->HeaderRead = 0;
       unit->WasCalled = 0;
@@ -520,6 +522,10 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   DiagramInputLine = false;
   ReadingOutsideText = false;
   if (!IfStack.empty() && ErrorNumber == 0) {
+    // Shown at the directive that opened the block.
+    CurrentFromChar = IfStack.back().FromChar;
+    CurrentToChar = IfStack.back().ToChar;
+    CurrentLineNumber = IfStack.back().Line;
     SetMessageParam(1, IfStack.back().Text);
     ErrorNumber = kErrIfMissingEndif;
     ErrorHelpContext = kHelpConditional;
@@ -686,6 +692,8 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
   DiagramInputLine = fromDiagram;
   if (!IfLinesActive && !StartsWithWord(line, "$ELSE") && !StartsWithWord(line, "$ENDIF")) {
     EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kInactiveColor);
+    // Counted as a statement read is, so that the line number is this line's.
+    if (!Reader.restPending && !ReadingIncludedFile) ++CurrentLineNumber;
     Reader.restPending = false;
     // A block inside a skipped block is skipped whole, its $ELSE and $ENDIF included.
     if (StartsIfDirective(line)) SkipNestedIfDirective(line);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "core/CharTables.h"
 #include "core/CodeBuffers.h"
@@ -10,6 +11,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
 #include "platform/PathResolver.h"
 #include "platform/SystemSettings.h"
@@ -62,6 +64,84 @@ std::string CompileTimeText() {
   return digits.substr(0, digits.size() - 1) + DecimalSeparator + digits.back();
 }
 
+// The end of the run of name characters that starts at `at` in an
+// equation's text, with the subscript that follows it.
+size_t NameEnd(const std::string& text, size_t at) {
+  size_t end = at;
+  while (end < text.size() && !IsDelimiter(text[end]) && text[end] != '\'') ++end;
+  if (end < text.size() && text[end] == '[') {
+    const size_t close = text.find(']', end);
+    if (close != std::string::npos) end = close + 1;
+  }
+  return end;
+}
+
+bool StartsName(char c) {
+  const char u = UpCaseChar(c);
+  return (u >= 'A' && u <= 'Z') || static_cast<unsigned char>(c) >= 0xC0;
+}
+
+// Two spellings in the unit's own equations of one of its variables ("c_h"
+// as the variable has it, and "C_h"): names ignore case, so a user who meant
+// two variables has one fewer than counted. False when there are none.
+bool FindSpellingsOfOneName(const TProgramUnitRec& unit, std::string& stored, std::string& other) {
+  std::unordered_map<std::string, const std::string*> names;
+  for (const TVariableRec& v : unit.Variables) names.emplace(UpperCase(v.Name), &v.Name);
+  for (const TEquationRec* eq = unit.FirstEquation; eq; eq = eq->Next) {
+    // Copies of a Module's equations spell the Module's names.
+    if (eq->OutsideText) continue;
+    const std::string& text = eq->Text;
+    int32_t depth = 0;
+    size_t substanceAt = std::string::npos;  // where a property function's substance stands
+    for (size_t i = 0; i < text.size();) {
+      const char c = text[i];
+      if (c == '\'') {
+        const size_t close = text.find('\'', i + 1);
+        i = close == std::string::npos ? text.size() : close + 1;
+        continue;
+      }
+      if (IsDelimiter(c)) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        ++i;
+        continue;
+      }
+      const size_t end = NameEnd(text, i);
+      const bool startsArgument = i > 0 && text[i - 1] == ArgumentSeparator;
+      const bool substance = i == substanceAt;
+      const std::string name = text.substr(i, end - i);
+      i = end;
+      // Numbers; a function's name; a property function's substance and a
+      // state given by name in it (T=...).
+      if (!StartsName(name[0])) continue;
+      if (end < text.size() && text[end] == '(') {
+        if (FindPropertyFunction(name) > 0) substanceAt = end + 1;
+        continue;
+      }
+      if (substance || (depth > 0 && startsArgument && end < text.size() && text[end] == '=')) continue;
+      const auto found = names.find(UpperCase(name));
+      if (found == names.end() || *found->second == name) continue;
+      stored = *found->second;
+      other = name;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The sentence of message 851 when the unit spells one name two ways.
+std::string SpellingsSentence(const TProgramUnitRec& unit) {
+  std::string stored, other;
+  if (!FindSpellingsOfOneName(unit, stored, other)) return {};
+  const std::string p1 = MessageParams[1], p2 = MessageParams[2];
+  SetMessageParam(1, stored);
+  SetMessageParam(2, other);
+  std::string sentence = GetMessageText(kMsgNamesDifferInCase);
+  MessageParams[1] = p1;
+  MessageParams[2] = p2;
+  return sentence;
+}
+
 void BuildSummary(const TSummaryLanguage& words, const TProgramUnitRec& unit, int32_t tableVariables,
                   std::string& text) {
   const bool isModule = unit.UnitIndex != 0;
@@ -105,10 +185,11 @@ void BuildSummary(const TSummaryLanguage& words, const TProgramUnitRec& unit, in
     if (MinMaxRunning) {
       if (free > kMaxMinMaxFreedom) text = GetMessageText(kMsgMinMaxLimit);
     } else {
-      text += (isModule ? moduleName : words.problem) + GetMessageText(kMsgUnderspecified);
+      text += (isModule ? moduleName : words.problem) + GetMessageText(kMsgUnderspecified) +
+              SpellingsSentence(unit);
     }
   } else if (freedom < 0) {
-    text += (isModule ? moduleName : words.problem) + GetMessageText(kMsgOverspecified);
+    text += (isModule ? moduleName : words.problem) + GetMessageText(kMsgOverspecified) + SpellingsSentence(unit);
   } else if (isModule && words.reportsMissingOutputs) {
     SetMessageParam(1, unit.IsSubprogram ? CutTo("Subprogram " + unit.Name, 41) : moduleName);
     text += GetMessageText(kMsgNoOutputs);

@@ -346,6 +346,8 @@ constexpr int32_t kErrSaveNotAFile = 843;
 // Ours: two copies of Module variables whose names, cut to 30 characters,
 // would be one unknown.
 constexpr int32_t kErrModuleCopyNamesMerge = 850;
+// Ours: added to a compile summary whose count check fails.
+constexpr int32_t kMsgNamesDifferInCase = 851;
 constexpr int32_t kErrEvaluatorWarning = 900;
 constexpr int32_t kErrUnconfirmedRoutines = 920;
 constexpr int32_t kMsgConfirmRoutines = 921;

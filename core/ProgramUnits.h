@@ -141,6 +141,14 @@ struct TProgramUnitRec {
   TSolverState SolverState;
   uint8_t ComplexMode = 0;
   std::vector<std::string> CallTexts; // "CALL " + the Module's name per in-place expansion
+  // CALLs of the Module read above its block in this reading: each statement
+  // as the CALL compiles it and its place, expanded when the block's END is read.
+  struct TDeferredCall {
+    std::string Text;
+    int32_t FromChar = 0, ToChar = 0, Line = 0;
+    bool OutsideText = false;
+  };
+  std::vector<TDeferredCall> DeferredCalls;
   std::unique_ptr<TArgListRec> HeaderArgList;  // Modules: kind -20
   int32_t HeaderLine = 0;             // -1 when the unit came from a model file
   std::vector<int16_t> CommonVariables;  // variables bound by $COMMON

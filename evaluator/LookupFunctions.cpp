@@ -430,9 +430,10 @@ void AssignLookupCell(const TEquationRec& statement, int32_t routine, Extended d
     ++pc;
     return true;
   };
-  // The sub-code, then the table: the statement's second constant.
+  // The sub-code, then the table: the statement's second constant. A target
+  // that is no Lookup cell has none, which is table 0: it cannot be written.
   if (code.size() < 2 || code[0] != tgConstant || statement.Constants.size() < 2) {
-    RaiseError(kErrMissingOperator);
+    RaiseError(kErrLookupRead);
     return;
   }
   pc = 1;

@@ -63,11 +63,11 @@ TEquationRec* RunSimpleStatement(TEquationRec* s, TFuncProcRec& routine, int32_t
   Extended right = 0;
   const Extended difference = EvaluateAssignment(s, number, right);
   if (ErrorNumber > 0) return nullptr;
-  if (code.size() >= 2 && code[0] == tgLocal) {
-    const int32_t k = code[1];
-    // A $COMMON target (k < 0) belongs to the main program, which a routine
-    // does not set.
-    if (k >= 0 && static_cast<size_t>(k) < routine.Locals.size()) routine.Locals[static_cast<size_t>(k)]->Value = right;
+  // A $COMMON target (a negative local number) belongs to the main program: it
+  // is no local, and the Lookup-cell assignment below refuses it.
+  if (code.size() >= 2 && code[0] == tgLocal && code[1] >= 0) {
+    const size_t k = static_cast<size_t>(code[1]);
+    if (k < routine.Locals.size()) routine.Locals[k]->Value = right;
   } else if (code.size() >= 2 && code[0] == tgConstant && code[1] == tgStringConstant && s->FirstLocal) {
     s->FirstLocal->Value = right;
   } else {

@@ -243,6 +243,14 @@ TEST_F(DirectivesTest, EveryDirectiveHasItsEffect) {
          EXPECT_EQ(Statements(), std::vector<std::string>{"x=1@1"});
          EXPECT_FALSE(CompiledCurrent);
        }},
+      {"complex after a routine and a module", {"FUNCTION F(x)", "  F := 2*x", "END", "PROCEDURE P(x : y)",
+                                                 "  y := x", "END", "MODULE M(a : b)", "  b = 2*a", "END",
+                                                 "$COMPLEX ON", "y = F(2)"}, 0,
+       [this] {
+         EXPECT_TRUE(shown().empty()) << "no equation of the main program came before";
+         EXPECT_EQ(main_->ComplexMode, 1);
+         EXPECT_FALSE(Statements().empty()) << "the compile went on";
+       }},
       {"units", {"$UNITS ENG PSIA R"}, 0,
        [] {
          EXPECT_EQ(UnitSettings.UnitSystem, 1);

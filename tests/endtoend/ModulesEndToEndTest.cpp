@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SolveTool.h"
 
@@ -113,6 +115,31 @@ TEST_F(ModulesEndToEndTest, ACopiedPropertyCallAnswersAsTheCallItself) {
   EXPECT_TRUE(RelativelyNear(run["h1"], run["h3"], 1e-9L));
   EXPECT_TRUE(RelativelyNear(run["h2"], run["h4"], 1e-9L));
   EXPECT_GT(run["h2"] - run["h1"], 100.0L);
+}
+
+// A Module may be called from anywhere in the text: a CALL above the block
+// is expanded in place as one below it is, so the copies are solved with the
+// main program (an output may be given and an input found).
+TEST_F(ModulesEndToEndTest, AModuleCalledAboveItsBlockIsExpandedAsBelowIt) {
+  const char* triple = "MODULE M(a : b)\r\n  b = 3*a + 1\r\nEND\r\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    std::vector<std::pair<const char*, long double>> values;
+  };
+  const Case cases[] = {
+      {"above and below", std::string("CALL M(2 : y1)\r\n") + triple + "CALL M(y1 : y2)\r\n", {{"y1", 7}, {"y2", 22}}},
+      {"the output given", std::string("CALL M(x : 10)\r\n") + triple, {{"x", 3}}},
+      {"in a DUPLICATE", std::string("DUPLICATE i=1,2\r\n  CALL M(i : y[i])\r\nEND\r\n") + triple,
+       {{"y[1]", 4}, {"y[2]", 7}}},
+      {"a header without colon", "CALL N(3, z)\r\nMODULE N(a, b)\r\n  b = a^2\r\nEND\r\n", {{"z", 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = SolveText(folder_, "above.txt", c.model);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    for (const auto& [name, value] : c.values) EXPECT_TRUE(RelativelyNear(run[name], value, 1e-12L)) << name;
+  }
 }
 
 }  // namespace

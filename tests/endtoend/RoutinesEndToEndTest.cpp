@@ -124,5 +124,47 @@ TEST_F(RoutinesEndToEndTest, AFailureIsShownAtTheStatementOfTheRoutine) {
   EXPECT_NE(unset.Err.find("zz is not defined.\nLine 2:   G := a + zz"), std::string::npos) << unset.Err;
 }
 
+// A routine reads a $COMMON variable but cannot set it: the main program owns
+// it. The assignment fails at its statement instead of being dropped.
+TEST_F(RoutinesEndToEndTest, AnAssignmentToACommonVariableFailsAtItsStatement) {
+  const char* model =
+      "PROCEDURE P(a : b)\r\n"
+      "  $COMMON k\r\n"
+      "  k := k + a\r\n"
+      "  b := k\r\n"
+      "END\r\n"
+      "k = 3\r\n"
+      "CALL P(2 : y)\r\n";
+  const auto run = SolveText(folder_, "common.txt", model);
+  EXPECT_EQ(run.Status, 1) << run.Out;
+  EXPECT_NE(run.Err.find("Error 153:"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("Line 3:   k := k + a"), std::string::npos) << run.Err;
+  // Reading it stays allowed.
+  const auto reads = SolveText(folder_, "reads.txt",
+                               "FUNCTION F(a)\r\n  $COMMON k\r\n  F := k + a\r\nEND\r\nk = 3\r\ny = F(2)\r\n");
+  ASSERT_EQ(reads.Status, 0) << reads.Err;
+  EXPECT_EQ(reads["y"], 5);
+}
+
+// A property state given by name inside an IF condition is no comparison,
+// however the blanks around it stand. The enthalpy of a gas grows with its
+// temperature, so the answer does not depend on the unit settings.
+TEST_F(RoutinesEndToEndTest, APropertyStateInAnIfConditionIsNoComparison) {
+  const char* conditions[] = {
+      "Enthalpy(Air, T=a) > Enthalpy(Air,T=b)",
+      "Enthalpy(Air,  T = a) > Enthalpy(Air, t= b)",
+      "(Enthalpy(Air, T =a) > Enthalpy(Air,T =b)) AND (a > 0)",
+  };
+  for (const char* condition : conditions) {
+    const std::string model = std::string("FUNCTION Hotter(a, b)\r\n  IF ") + condition +
+                              " THEN Hotter := 1 ELSE Hotter := 0\r\nEND\r\n"
+                              "up = Hotter(500, 400)\r\ndown = Hotter(300, 400)\r\n";
+    const auto run = SolveText(folder_, "hotter.txt", model);
+    ASSERT_EQ(run.Status, 0) << condition << "\n" << run.Err;
+    EXPECT_EQ(run["up"], 1) << condition;
+    EXPECT_EQ(run["down"], 0) << condition;
+  }
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -43,6 +43,61 @@ TEST_F(SolveToolTest, AFailureNamesTheLineAndTheStatement) {
   EXPECT_NE(solve.Err.find("\nLine 3: y = ln(x - 3)\n"), std::string::npos) << solve.Err;
 }
 
+// Errors met after the line that holds them was read name that line: a body
+// line of a DUPLICATE, a CALL above its Module's block, an $IF never closed.
+TEST_F(SolveToolTest, AnErrorFoundLaterNamesTheLineThatHoldsIt) {
+  const char* module = "MODULE M(a : b)\r\n  b = 3*a\r\nEND\r\n";
+  struct Case {
+    std::string model, expected;
+  };
+  const Case cases[] = {
+      {"x = 1\r\nDUPLICATE i=1,2\r\n  y[i] = x +\r\nEND\r\n",
+       "Error 3: There is a syntax error in this equation.\nLine 3:   y[i] = x +\n"},
+      {"DUPLICATE j=1,2\r\n  DUPLICATE i=1,2\r\n    z[i,j] = (i\r\n  END\r\nEND\r\n",
+       "Error 1: This equation has unmatched parentheses.\nLine 3:     z[i,j] = (i\n"},
+      {std::string("x = 1\r\nCALL M(2, 3 : y)\r\n") + module,
+       "Error 184: The number of arguments in the Call statement does not match the Module declaration.\n"
+       "Line 2: CALL M(2, 3 : y)\n"},
+      {"x = 1\r\n$IF MINMAX\r\ny = 2\r\n",
+       "Error 683: Missing $ENDIF for the $IF MINMAX directive.\nLine 2: $IF MINMAX\n"},
+      {"$IF MINMAX\r\ny = 2\r\n$IF DIAGRAMWINDOW\r\nz = 3\r\n\r\n",
+       "Error 683: Missing $ENDIF for the $IF DIAGRAMWINDOW directive.\nLine 3: $IF DIAGRAMWINDOW\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    const TSolveRun run = SolveText(folder_, "m.txt", c.model);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, c.expected);
+  }
+}
+
+// Names ignore case: where a count check fails, two spellings of one name are
+// pointed out, as the user may have meant two variables.
+TEST_F(SolveToolTest, ACountCheckThatFailsNamesSpellingsThatDifferInCase) {
+  const char* sentence = "  The names c_h and C_h differ only in case: they name one variable.";
+  struct Case {
+    std::string model;
+    bool named;
+  };
+  const Case cases[] = {
+      {"MODULE HX(T_in, m : Q)\r\n  c_h = 4.18\r\n  C_h = m*c_h\r\n  Q = C_h*T_in\r\nEND\r\nCALL HX(300, 2 : Q1)\r\n",
+       true},
+      {"c_h = 4.18\r\nq = 2*C_h + z\r\n", true},
+      // A state given by name is no variable, and a failing check need not be the names'.
+      {"t = 300\r\nh = Enthalpy(Air, T=t) + z\r\n", false},
+      {"n2 = 2\r\nh = n2*Enthalpy(N2, T=300) + z\r\n", false},
+      {"MODULE HX(T_in, m : Q)\r\n  c_h = 4.18\r\n  Q = m*c_h*T_in\r\n  Q = 1\r\nEND\r\nCALL HX(300, 2 : Q1)\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    const TSolveRun run = SolveText(folder_, "m.txt", c.model);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("specified and cannot be solved."), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find(sentence) != std::string::npos, c.named) << run.Err;
+  }
+}
+
 // The model's folder is current while it is solved, as Open makes it.
 TEST_F(SolveToolTest, FilesNamedWithoutAFolderAreFoundBesideTheModel) {
   std::filesystem::create_directory(folder_ / "model");
