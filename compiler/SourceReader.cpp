@@ -539,6 +539,7 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   }
   DisposeDuplicates();
   if (LineStartTable.back() < textLength) LineStartTable.push_back(textLength);
+  CompileEndTime = Platform().TickCount();
   Compiling.FormHide();
   editor.SetHideSelection(true);
   if (!LoadingLibrary) editor.SetReadingLock(false);
