@@ -559,6 +559,8 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   } else {
     ClearReuseChainOnError();
   }
+  // What the units check found belongs to the text before this compile.
+  ForgetUnitsChecks();
   for (int32_t k = 1; k <= FuncProcCount; ++k) {
     if (TFuncProcRec* routine = FuncProcAt(k)) {
       routine->CachedLocals.clear();

@@ -159,6 +159,26 @@ TEST_F(ResultFormsTest, TheSolutionWindowsCheckUnitsButtonOpensTheListing) {
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
 }
 
+// Ctrl+K compiles the model anew: the Solution window checks the new
+// equations instead of taking them as consistent.
+TEST_F(ResultFormsTest, TheSolutionWindowChecksTheUnitsAgainAfterARecompile) {
+  Start();
+  Preferences.CheckUnitsAutomatically = 1;
+  Type("L = 2 [m]\nT = 3 [s]\nY = L + T");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(solution, nullptr);
+  solution->View->viewport()->repaint();
+  ASSERT_EQ(solution->Engine.UnitProblemCount, 1);
+  QTest::keyClick(frame(), Qt::Key_K, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(shown().back().text.rfind("There are 3 equations", 0) == 0) << shown().back().text;
+  solution->View->viewport()->repaint();
+  EXPECT_EQ(solution->Engine.UnitProblemCount, 1);
+  EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
+}
+
 // A Subprogram's tab counts its own problems beside the button too.
 TEST_F(ResultFormsTest, ASubprogramsTabShowsTheCheckUnitsButton) {
   Start();
