@@ -5,6 +5,7 @@
 // with the compiler.
 #pragma once
 
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -78,6 +79,7 @@ class TOwnerDrawMemo : public QPlainTextEdit, public TEquationsEditor {
   bool ChangeIsUsers() const { return !Reading && formatting_ == 0 && readingDepth_ == 0; }
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -107,6 +109,7 @@ class TOwnerDrawMemo : public QPlainTextEdit, public TEquationsEditor {
 
   int readingDepth_ = 0;
   std::unique_ptr<TUndoJoin> readingJoin_;
+  QPixmap lockedPicture_;
 };
 
 }  // namespace ombrel
