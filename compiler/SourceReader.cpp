@@ -545,6 +545,7 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   }
   DisposeDuplicates();
   if (LineStartTable.back() < textLength) LineStartTable.push_back(textLength);
+  CompileEndTime = Platform().TickCount();
   Compiling.FormHide();
   editor.SetHideSelection(true);
   if (!LoadingLibrary) editor.SetReadingLock(false);
@@ -564,6 +565,8 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
   } else {
     ClearReuseChainOnError();
   }
+  // What the units check found belongs to the text before this compile.
+  ForgetUnitsChecks();
   for (int32_t k = 1; k <= FuncProcCount; ++k) {
     if (TFuncProcRec* routine = FuncProcAt(k)) {
       routine->CachedLocals.clear();

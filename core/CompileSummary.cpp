@@ -14,6 +14,7 @@
 #include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
 #include "platform/PathResolver.h"
+#include "platform/PlatformServices.h"
 #include "platform/SystemSettings.h"
 
 namespace ombrel {
@@ -59,7 +60,7 @@ constexpr TSummaryLanguage kFrench{
 // Whole tenths of a second with the decimal separator before the last digit:
 // 123 tenths are "12.3", 7 tenths ".7".
 std::string CompileTimeText() {
-  const uint32_t tenths = (CompileEndTime - CompileStartTime) / 100;
+  const uint32_t tenths = ElapsedTicks(CompileStartTime, CompileEndTime) / 100;
   std::string digits = std::to_string(tenths);
   return digits.substr(0, digits.size() - 1) + DecimalSeparator + digits.back();
 }
@@ -153,7 +154,9 @@ void BuildSummary(const TSummaryLanguage& words, const TProgramUnitRec& unit, in
   } else if (DiagramInputsInModel && CompileSummaryLinks.diagramInputCount) {
     diagramInputs = std::max<int32_t>(CompileSummaryLinks.diagramInputCount(), 0);
   }
-  const int32_t variables = unit.VariableCount();
+  // The variables the equations now use: the table still holds those of
+  // text that is gone.
+  const int32_t variables = unit.OrderedCount;
   const int32_t free = variables - tableVariables - equations - diagramInputs - headerInputs;
   DegreesOfFreedom = free - unit.IntegrationVarCount;
 

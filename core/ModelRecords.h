@@ -23,6 +23,10 @@ struct TLocalVariableRec;
 struct TColumnRec;
 struct TEquationRec;
 
+// The units-check result of an equation that was not examined since it or
+// the units of its variables last changed.
+constexpr int16_t kUnitsNotChecked = -9;
+
 constexpr int32_t kMaxVariables = 12000;
 // Arrays-table row of a variable that the Arrays table does not show.
 constexpr int16_t kNotInArraysTable = -32766;

@@ -147,6 +147,16 @@ void ForgetLookupEquationTexts() {
   }
 }
 
+void ForgetUnitsChecks() {
+  for (int32_t k = 1; k <= FuncProcCount; ++k) {
+    if (TFuncProcRec* r = FuncProcAt(k); r && !r->IsLibrary)
+      for (TEquationRec* e = r->FirstStatement; e; e = e->Next) e->UnitCheckStatus = kUnitsNotChecked;
+  }
+  for (auto& u : ProgramUnits)
+    if (u)
+      for (TEquationRec* e = u->FirstEquation; e; e = e->Next) e->UnitCheckStatus = kUnitsNotChecked;
+}
+
 void ClearCompiledEquations() {
   CompiledCurrent = false;
   if (CompilePass == 1) DisposeFuncProcs();

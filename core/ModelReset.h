@@ -81,6 +81,11 @@ void DisposeLookupFiles(bool forgetCode);
 // Every equation of the current unit that reads a lookup table loses its text.
 void ForgetLookupEquationTexts();
 
+// Every equation of the routines not from a library and of the program units
+// forgets its units-check result (-9, not examined): a compile made the
+// results stale, or the units of the variables changed.
+void ForgetUnitsChecks();
+
 void ClearCompiledEquations();
 void ResetModel();
 

@@ -372,6 +372,8 @@ namespace {
 bool ReadModel(bool merge, const std::string& fileName, const std::string* bytes) {
   ClearError();
   SourceDecimalSeparator = '.';
+  // The windows paint what a closed dialog uncovered before the read begins.
+  Platform().PumpMessages();
   EquationsEditor().SetReadingLock(true);
   TModelReader reader(merge, fileName);
   const TReadOutcome outcome = reader.Read(bytes);

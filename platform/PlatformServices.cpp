@@ -63,7 +63,17 @@ uint32_t MonotonicTickCount() {
   // evaluation, as the user-break poll does.
   timespec now{};
   if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+  const auto ticks =
+      static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+  return ticks == 0 ? 1 : ticks;
+}
+
+uint32_t ElapsedTicks(uint32_t start, uint32_t end) {
+  if (start == 0) return 0;
+  const uint32_t elapsed = end - start;
+  // Nothing measured lasts half the count's range (24 days): such a span is
+  // an end before its start.
+  return elapsed > 0x7FFFFFFFu ? 0 : elapsed;
 }
 
 uint32_t THeadlessPlatform::TickCount() {

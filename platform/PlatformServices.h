@@ -43,8 +43,13 @@ std::vector<TModalResult> ButtonsOfKind(int32_t kind);
 
 // The system's monotonic clock in milliseconds, at a few milliseconds'
 // resolution, wrapping like a 32-bit tick count: what both platforms' tick
-// counts read.
+// counts read. It never reads 0, which stands for a reading not taken.
 uint32_t MonotonicTickCount();
+
+// The time from `start` to `end`, two tick counts, in milliseconds: right
+// across a wrap of the count. A start not taken (0), or an end that comes
+// before the start (an end left from an earlier run), measures 0.
+uint32_t ElapsedTicks(uint32_t start, uint32_t end);
 
 class TPlatformServices {
  public:

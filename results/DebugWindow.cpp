@@ -62,6 +62,11 @@ void TDebugWindow::WriteStr(int32_t column, int32_t line, int32_t style, const s
   DrawCanvas->TextOut(column * charWidth_, line * lineHeight_, text);
 }
 
+void TDebugWindow::WriteWideStr(int32_t column, int32_t line, int32_t style, const std::string& text) {
+  WriteStr(column, line, style, text);
+  if (DrawCanvas) extent_ = std::max(extent_, column * charWidth_ + DrawCanvas->TextWidth(text) + 5);
+}
+
 void TDebugWindow::FormActivate() {
   ActiveChildWindow = cwDebug;
   ActivationTicks = Platform().TickCount();
@@ -316,8 +321,7 @@ void TDebugWindow::ConstrainedListing() {
       while (!text.empty() && text[0] == '~') text.erase(0, 1);
       text = WithUnitNames(text);
       if (u != MainProgramUnit()) text = u->Name + ": " + text;
-      WriteStr(kFirstColumn, line_, 1, text);
-      if (DrawCanvas) extent_ = std::max(extent_, kFirstColumn * charWidth_ + DrawCanvas->TextWidth(text) + 5);
+      WriteWideStr(kFirstColumn, line_, 1, text);
       equationLines_.push_back({line_, e});
       ++line_;
     }

@@ -87,6 +87,9 @@ class TDebugWindow {
   std::vector<TProgramUnitRec*> ConstrainedUnits() const;
   void JumpToUse(const std::string& name, int32_t line);
   bool French() const;
+  // WriteStr for a line that may reach past the window: the horizontal range
+  // then takes it in, 5 pixels past its end.
+  void WriteWideStr(int32_t column, int32_t line, int32_t style, const std::string& text);
 
   int32_t charWidth_ = 7, lineHeight_ = 13;
   int32_t line_ = 0;

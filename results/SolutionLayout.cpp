@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/SortComparisons.h"
+#include "platform/PlatformServices.h"
 #include "results/DisplayFormats.h"
 #include "results/ResultState.h"
 
@@ -193,7 +194,7 @@ void TSolutionWindow::DisplaySolution(int32_t widthInChars) {
       }
     }
     if (!PrintingActive && !PictureMode && TabCaption != "Key Variables") {
-      const int64_t tenths = (static_cast<int64_t>(CalcEndTicks) - static_cast<int64_t>(CalcStartTick)) / 100;
+      const int64_t tenths = ElapsedTicks(CalcStartTick, CalcEndTicks) / 100;
       AdvancePrintLines(AutoCheckUnits() && !ComplexModeOn() ? 1 : 2);
       WriteStr(leftColumn_, CurrentPrintLine, "Calculation time = " + TenthsText(tenths) + " sec", tsGreen);
       if (ArraysLeftOut) {

@@ -11,6 +11,7 @@
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
+#include "core/ModelReset.h"
 #include "core/NumericUtils.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -57,14 +58,7 @@ int32_t TSolutionWindow::SelectedObject() const {
 // ---- commands ------------------------------------------------------------------
 
 void TSolutionWindow::ClearUnitsCheck() {
-  if (!AutoCheckUnits() || ComplexModeOn()) return;
-  for (int32_t k = 1; k <= FuncProcCount; ++k) {
-    if (TFuncProcRec* r = FuncProcAt(k); r && !r->IsLibrary)
-      for (TEquationRec* e = r->FirstStatement; e; e = e->Next) e->UnitCheckStatus = -9;
-  }
-  for (auto& u : ProgramUnits)
-    if (u)
-      for (TEquationRec* e = u->FirstEquation; e; e = e->Next) e->UnitCheckStatus = -9;
+  if (AutoCheckUnits() && !ComplexModeOn()) ForgetUnitsChecks();
 }
 
 void TSolutionWindow::FormActivate() {

@@ -79,17 +79,17 @@ bool TDebugWindow::ListUnitProblems(TEquationRec* first, int32_t routine, const 
         DrawCanvas->MoveTo(5, y);
         DrawCanvas->LineTo(500, y);
       }
-      WriteStr(kFirstColumn, line_, 6, heading);
+      WriteWideStr(kFirstColumn, line_, 6, heading);
     }
     listed = true;
     std::string text = WithUnitNames(WithoutTilde(e->Text));
     if (routine > 0) text = TranslateComparisonMarks(text);
     ++line_;
-    WriteStr(kFirstColumn, line_, 1, text);
+    WriteWideStr(kFirstColumn, line_, 1, text);
     unitLines_.push_back({line_, e, routine});
     ++line_;
     const std::string message = status == 100 || !ErrorText.empty() ? ErrorText : GetMessageText(status);
-    WriteStr(kFirstColumn, line_, 3, WithUnitNames(message));
+    WriteWideStr(kFirstColumn, line_, 3, WithUnitNames(message));
     ++line_;
   }
   return listed;
@@ -118,7 +118,7 @@ void TDebugWindow::UnitsListing() {
   if (TProgramUnitRec* main = MainProgramUnit()) any |= ListUnitProblems(main->FirstEquation, 0, "Main Program", !locals);
   ErrorNumber = 0;
   ++line_;
-  WriteStr(kFirstColumn, line_, 4, GetMessageText(any ? 462 : 461));
+  WriteWideStr(kFirstColumn, line_, 4, GetMessageText(any ? 462 : 461));
 }
 
 void TDebugWindow::FixUnitsBClick() {

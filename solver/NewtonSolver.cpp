@@ -97,7 +97,7 @@ void TBlockSolver::RememberBlock() {
   }
 }
 
-int64_t ElapsedSeconds() { return (Platform().TickCount() - CalcStartTick) / 1000; }
+int64_t ElapsedSeconds() { return ElapsedTicks(CalcStartTick, Platform().TickCount()) / 1000; }
 
 void TBlockSolver::ReportBlockInconsistency() {
   unit_.LastEquation = nullptr;

@@ -128,7 +128,7 @@ void TProgressDlg::BuildSnapshot(uint32_t now) {
   s.SubProgram.clear();
   if (ProgramUnits.size() > 1 && unit)
     s.SubProgram = (unit == main || ctrl) ? std::string("Main program") : unit->Name;
-  s.Elapsed = ElapsedTimeText((Completed ? waitTick_ : now) - CalcStartTick);
+  s.Elapsed = ElapsedTimeText(ElapsedTicks(CalcStartTick, Completed ? waitTick_ : now));
   s.IntegrationRows.clear();
   if (main) {
     for (int32_t k = 1; k <= main->IntegrationVarCount; ++k) {

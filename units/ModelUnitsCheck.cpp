@@ -8,7 +8,7 @@
 namespace ombrel {
 
 int16_t CachedUnitStatus(TEquationRec& equation, int32_t routineIndex) {
-  if (equation.UnitCheckStatus != -9) return equation.UnitCheckStatus;
+  if (equation.UnitCheckStatus != kUnitsNotChecked) return equation.UnitCheckStatus;
   const int32_t saved = ErrorNumber;
   ErrorNumber = 0;
   CheckEquationUnits(&equation, 0, routineIndex, 0);

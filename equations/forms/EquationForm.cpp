@@ -109,6 +109,8 @@ TEquationForm::TEquationForm(QWidget* parent) : TGForm(cwEquations, parent) {
   if (SplitPane) Splitter->setSizes({0, 1000});
   connect(Splitter, &QSplitter::splitterMoved, this, [this] { UpdateSplitPane(); });
   setWidget(content);
+  // The window takes the keyboard in its editor, not in the panel around it.
+  content->setFocusProxy(Editor);
   resize(640, 400);
 
   connect(document_, &QTextDocument::contentsChange, this, [this](int, int, int) { TextChanged(); });

@@ -260,13 +260,23 @@ void TOwnerDrawMemo::SetReadingLock(bool locked) {
   if (locked) {
     if (readingDepth_++ == 0) {
       readingJoin_ = std::make_unique<TUndoJoin>(*document());
-      setUpdatesEnabled(false);
+      // While the engine reads, the window goes on showing the text as it
+      // stood: the messages it pumps repaint that picture, never an empty
+      // area, and the program's own changes are not drawn one by one.
+      lockedPicture_ = isVisible() ? viewport()->grab() : QPixmap();
     }
   } else if (readingDepth_ > 0 && --readingDepth_ == 0) {
     readingJoin_.reset();
-    setUpdatesEnabled(true);
+    lockedPicture_ = QPixmap();
     viewport()->update();
   }
+}
+
+void TOwnerDrawMemo::paintEvent(QPaintEvent* event) {
+  if (readingDepth_ == 0 || lockedPicture_.isNull()) return QPlainTextEdit::paintEvent(event);
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Qt::white);
+  painter.drawPixmap(0, 0, lockedPicture_);
 }
 
 void TOwnerDrawMemo::Undo() { undo(); }
@@ -286,6 +296,9 @@ int32_t TOwnerDrawMemo::CharAtMouse() const {
 }
 
 void TOwnerDrawMemo::ApplyTypingFormat() {
+  // Text that carries no font of its own (typed after the caret was placed
+  // anew) is drawn in the document's: the same as the editor's.
+  if (document()->defaultFont() != font()) document()->setDefaultFont(font());
   QTextCharFormat f;
   f.setFont(font());
   f.setForeground(QtColor(Preferences.BlueTyping ? MakeColor(0, 0, 255) : kBlack));

@@ -5,6 +5,7 @@
 // with the compiler.
 #pragma once
 
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -79,6 +80,7 @@ class TOwnerDrawMemo : public QPlainTextEdit, public TEquationsEditor {
   bool ChangeIsUsers() const { return !Reading && formatting_ == 0 && readingDepth_ == 0; }
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -108,6 +110,7 @@ class TOwnerDrawMemo : public QPlainTextEdit, public TEquationsEditor {
 
   int readingDepth_ = 0;
   std::unique_ptr<TUndoJoin> readingJoin_;
+  QPixmap lockedPicture_;
 };
 
 }  // namespace ombrel

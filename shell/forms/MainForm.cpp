@@ -394,7 +394,12 @@ void TKUV_DForm::ShowAndFocus(int32_t slot) {
   form->Show();
   mdi_->setActiveSubWindow(form);
   form->raise();
-  if (QWidget* content = form->widget()) content->setFocus();
+  if (QWidget* content = form->widget()) {
+    // The part that had the keyboard last takes it again (the split view's
+    // second pane), else the window's own focus widget.
+    QWidget* last = content->focusWidget();
+    (last ? last : content)->setFocus();
+  }
 }
 
 bool TKUV_DForm::Shown(int32_t slot) const {

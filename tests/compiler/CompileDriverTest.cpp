@@ -136,6 +136,37 @@ TEST_F(CompileDriverTest, CheckShowsTheSummaryWithoutSolving) {
   EXPECT_TRUE(CompiledCurrent);
 }
 
+TEST_F(CompileDriverTest, TheCheckSummaryTellsHowLongTheCompileTook) {
+  // Every statement pumps the messages once; this clock moves 400 ms a pump
+  // and wraps during the compile.
+  class TickingPlatform : public THeadlessPlatform {
+   public:
+    uint32_t TickCount() override { return now; }
+    void PumpMessages() override { now += 400; }
+    uint32_t now = 0xFFFFFE00u;
+  } ticking;
+  InstallPlatform(&ticking);
+  SetText({"x + y = 3", "x - y = 1", "z = 2"});
+  CompileOnlyMode = true;
+  CompileEquations(true, false);
+  EXPECT_EQ(ErrorNumber, 0);
+  ASSERT_EQ(ticking.shown.size(), 1u);
+  const std::string& text = ticking.shown[0].text;
+  EXPECT_EQ(text.substr(text.find("Compilation")), "Compilation time: 1.2 sec") << text;
+}
+
+TEST_F(CompileDriverTest, TheSummaryCountsOnlyTheVariablesOfTheCurrentText) {
+  SetText({"a + b = 3", "a - b = 1", "c = a + b", "d = c", "e = d", "f = e"});
+  Solve();
+  ASSERT_EQ(ErrorNumber, 0);
+  // The text replaced by three equations in four variables, two of them new.
+  SetText({"a + x = 3", "a - y = 1", "b = x + y"});
+  CompileOnlyMode = true;
+  CompileEquations(true, false);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text.rfind("There are 3 equations and 4 variables.", 0), 0u) << shown()[0].text;
+}
+
 TEST_F(CompileDriverTest, EnsureCompiledCompilesOnlyAfterAChange) {
   static int reads = 0;
   reads = 0;

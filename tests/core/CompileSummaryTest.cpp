@@ -6,6 +6,7 @@
 
 #include "core/CharTables.h"
 #include "core/CompileSummary.h"
+#include "core/VariableIndex.h"
 #include "ModelFixture.h"
 
 namespace ombrel {
@@ -35,9 +36,9 @@ class CompileSummaryTest : public testing::ModelTest {
     unsetenv("LC_ALL");
     ModelTest::TearDown();
   }
-  // `equations` equations and `variables` variables in the current unit.
+  // `equations` equations and `variables` variables in use in the current unit.
   static TProgramUnitRec& Fill(int equations, int variables) {
-    for (int i = 1; i <= variables; ++i) Add("V" + std::to_string(i));
+    for (int i = 1; i <= variables; ++i) MarkVariableUsed(Add("V" + std::to_string(i)), {});
     for (int i = 1; i <= equations; ++i) NewEquation("e" + std::to_string(i), i);
     return *CurrentProgramUnit;
   }

@@ -57,6 +57,22 @@ TEST_F(LibraryAndTextTest, LibraryHeaderAndBodyAsWritten) {
   EXPECT_EQ(Editor(), "z = 1");
 }
 
+// The windows get their paint (what a closed file dialog uncovered) before
+// the read locks the editor for its duration.
+TEST_F(LibraryAndTextTest, OpeningAModelLetsTheWindowsPaintFirst) {
+  class TPaintingPlatform : public THeadlessPlatform {
+   public:
+    void PumpMessages() override { lockedAtPumps.push_back(MemoryEditor().readingLocked); }
+    std::vector<bool> lockedAtPumps;
+  } painting;
+  InstallPlatform(&painting);
+  WriteAll(folder_ / "model.txt", "a = 2\r\nb = a + 1");
+  ASSERT_TRUE(ReadModelFile(false, folder_ / "model.txt"));
+  ASSERT_FALSE(painting.lockedAtPumps.empty());
+  EXPECT_FALSE(painting.lockedAtPumps.front());
+  EXPECT_FALSE(MemoryEditor().readingLocked);
+}
+
 TEST_F(LibraryAndTextTest, PlainTextRoundTrip) {
   MemoryEditor().SetText("a = 2\r\nb = a + 1");
   ASSERT_TRUE(SaveModelFile(folder_ / "model.txt", false, false, false));

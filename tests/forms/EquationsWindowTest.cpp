@@ -3,13 +3,17 @@
 // split pane, the Find dialog, and typing in a long model.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <chrono>
+#include <fstream>
 
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
@@ -34,6 +38,51 @@ class EquationsWindowTest : public testing::WindowTest {
     QTest::mouseDClick(editor()->viewport(), Qt::LeftButton, {}, r.center() + QPoint(2, 0));
   }
 };
+
+TEST_F(EquationsWindowTest, TypedTextAndTextReadInShareOneFont) {
+  // The desktop's font, which a new document takes, is not the Equations font.
+  const QFont desktop = QApplication::font();
+  QFont small = desktop;
+  small.setPointSize(5);
+  QApplication::setFont(small);
+  struct TRestore {
+    QFont font;
+    ~TRestore() { QApplication::setFont(font); }
+  } restore{desktop};
+  Start();
+  auto lineHeight = [this] {
+    QTextDocument* doc = editor()->document();
+    return doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height();
+  };
+  Type("x + y = 10");
+  const qreal typed = lineHeight();
+  const std::string file = folder.path() + "/model.txt";
+  std::ofstream(file) << "x + y = 10";
+  main->ReadaFile(file);
+  ASSERT_EQ(editor()->Text(), "x + y = 10");
+  const qreal read = lineHeight();
+  EXPECT_EQ(typed, read);
+  // Typing goes on in the same font after the caret was placed anew.
+  editor()->ClearText();
+  Type("x + y = 10");
+  EXPECT_EQ(lineHeight(), read);
+}
+
+// While the engine reads the text it pumps the messages; the editor then
+// paints the text as it stood, not an empty area, until the read is over.
+TEST_F(EquationsWindowTest, WhileTheTextIsReadTheEditorShowsItAsItStood) {
+  Start();
+  editor()->SetText("x1 = 1\r\nx2 = x1 + 1");
+  QApplication::processEvents();
+  const QImage before = editor()->viewport()->grab().toImage();
+  editor()->SetReadingLock(true);
+  editor()->SetText("y = 2");
+  editor()->UnhiliteRange(0, -1);
+  EXPECT_EQ(editor()->viewport()->grab().toImage(), before);
+  editor()->SetReadingLock(false);
+  const QImage after = editor()->viewport()->grab().toImage();
+  EXPECT_NE(after, before) << "the text read in shows once the read is over";
+}
 
 TEST_F(EquationsWindowTest, IndexesCountALineEndAsTwoCharacters) {
   Start();

@@ -99,6 +99,22 @@ TEST_F(MainFrameTest, F2SolvesATypedModelAndCaptionsTheSolution) {
   EXPECT_FALSE(main->Calculating);
 }
 
+TEST_F(MainFrameTest, TheEquationsWindowTakesTheKeyboardWhenItIsBroughtForward) {
+  Start();
+  Type("x + y = 10\nx - y = 4");
+  PressF2();
+  ASSERT_EQ(frame()->ActiveSlot(), cwSolution);
+  ASSERT_NE(QApplication::focusWidget(), editor());
+  QTest::keyClick(frame(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(frame()->ActiveSlot(), cwEquations);
+  EXPECT_EQ(QApplication::focusWidget(), editor());
+  // Windows > Equations does the same from a menu.
+  main->Solution1Click();
+  ASSERT_NE(QApplication::focusWidget(), editor());
+  frame()->Action("Equations1")->trigger();
+  EXPECT_EQ(QApplication::focusWidget(), editor());
+}
+
 TEST_F(MainFrameTest, AnEquationInErrorIsSelectedWithItsLineFirstVisible) {
   Start();
   std::string model;

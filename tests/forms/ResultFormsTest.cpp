@@ -43,6 +43,18 @@ class ResultFormsTest : public testing::WindowTest {
     for (const auto& t : canvas.texts) lines.push_back(t.Text);
     return lines;
   }
+  // A length added to a time, solved with the automatic units check on: the
+  // Solution window in front, painted.
+  TSolutionForm* SolvedWithAUnitProblem() {
+    Start();
+    Preferences.CheckUnitsAutomatically = 1;
+    Type("L = 2 [m]\nT = 3 [s]\nY = L + T");
+    QTest::keyClick(frame(), Qt::Key_F2);
+    QApplication::processEvents();
+    TSolutionForm* form = solution();
+    if (form) form->View->viewport()->repaint();
+    return form;
+  }
   static bool Has(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
   }
@@ -141,14 +153,8 @@ TEST_F(ResultFormsTest, CheckUnitsListsTheProblemsAndDisablingOneDropsIt) {
 // With the automatic check on, the Solution window counts the problems and
 // its Check Units button opens the listing.
 TEST_F(ResultFormsTest, TheSolutionWindowsCheckUnitsButtonOpensTheListing) {
-  Start();
-  Preferences.CheckUnitsAutomatically = 1;
-  Type("L = 2 [m]\nT = 3 [s]\nY = L + T");
-  QTest::keyClick(frame(), Qt::Key_F2);
-  QApplication::processEvents();
-  auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  TSolutionForm* solution = SolvedWithAUnitProblem();
   ASSERT_NE(solution, nullptr);
-  solution->View->viewport()->repaint();
   ASSERT_TRUE(solution->ChkUnitsButton->isVisible());
   EXPECT_GT(solution->ChkUnitsButton->x(), 25);
   QTest::mouseClick(solution->ChkUnitsButton, Qt::LeftButton);
@@ -157,6 +163,20 @@ TEST_F(ResultFormsTest, TheSolutionWindowsCheckUnitsButtonOpensTheListing) {
   ASSERT_NE(debug, nullptr);
   EXPECT_EQ(debug->Engine.DebugMode, dmCheckUnits);
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
+}
+
+// Ctrl+K compiles the model anew: the Solution window checks the new
+// equations instead of taking them as consistent.
+TEST_F(ResultFormsTest, TheSolutionWindowChecksTheUnitsAgainAfterARecompile) {
+  TSolutionForm* solution = SolvedWithAUnitProblem();
+  ASSERT_NE(solution, nullptr);
+  ASSERT_EQ(solution->Engine.UnitProblemCount, 1);
+  QTest::keyClick(frame(), Qt::Key_K, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(shown().back().text.rfind("There are 3 equations", 0) == 0) << shown().back().text;
+  solution->View->viewport()->repaint();
+  EXPECT_EQ(solution->Engine.UnitProblemCount, 1);
+  EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
 }
 
 // A Subprogram's tab counts its own problems beside the button too.

@@ -69,6 +69,24 @@ TEST(TextCodecTest, Windows1252RoundTrip) {
   EXPECT_EQ(Utf8ToWin1252("a\xC3"), "a?") << "a cut sequence";
 }
 
+TEST(ElapsedTicksTest, MeasuresAcrossTheWrapAndNeverFromAMissingReading) {
+  struct Case {
+    uint32_t start, end, elapsed;
+  };
+  const Case cases[] = {
+      {1000, 3345, 2345},
+      {0xFFFFFF00u, 12100 - 256, 12100},  // the count wrapped in between
+      {0, 2348496, 0},                    // no start was taken
+      {2348496, 0, 0},                    // no end was taken
+      {5000, 4000, 0},                    // an end left from an earlier run
+      {7, 7, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ElapsedTicks(c.start, c.end), c.elapsed) << c.start << " to " << c.end;
+  }
+  EXPECT_NE(MonotonicTickCount(), 0u);
+}
+
 TEST(HeadlessPlatformTest, ScriptedAnswersThenDefaults) {
   THeadlessPlatform p;
   p.answers = {mrNo};

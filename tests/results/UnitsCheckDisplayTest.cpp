@@ -115,6 +115,18 @@ TEST_F(UnitsCheckDisplayTest, TheDebugWindowListsEachProblemWithItsMessage) {
   EXPECT_NE(canvas.Find(GetMessageText(461)), nullptr);
 }
 
+TEST_F(UnitsCheckDisplayTest, TheCheckUnitsListingScrollsToItsLongestLine) {
+  const std::string text = "x = z" + std::string(150, ' ') + "{a long comment}";
+  Equation(text, 1, x, z);
+  TDebugWindow window;
+  window.DrawCanvas = &canvas;
+  window.DebugMode = dmCheckUnits;
+  window.FormPaint();
+  ASSERT_NE(canvas.Find(text), nullptr) << canvas.Dump();
+  // Column 1 of 7 pixels, 7 a character, 5 past the end, then the 10 of the range.
+  EXPECT_EQ(window.HorzRange, 7 + 7 * static_cast<int32_t>(text.size()) + 5 + 10);
+}
+
 TEST(ComparisonMarksTest, RoutineTextsShowTheirOperators) {
   const std::string mark(1, static_cast<char>(199));
   // The mark, a character, the digit and one more go; the first separator at
