@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/Subscripts.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"

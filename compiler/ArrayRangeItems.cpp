@@ -1,6 +1,6 @@
 #include "compiler/ArrayRangeItems.h"
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/NumberText.h"

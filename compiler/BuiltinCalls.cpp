@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "compiler/ArgumentRanges.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/DuplicateLoops.h"
 #include "compiler/IntegralForm.h"
 #include "compiler/NameResolver.h"

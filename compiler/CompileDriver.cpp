@@ -1,6 +1,6 @@
 #include "compiler/CompileDriver.h"
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/Directives.h"
 #include "compiler/ExportDirective.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/Operands.h"
 #include "compiler/RoutineCalls.h"
 #include "compiler/RoutineStatements.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/DiagramInputs.h"
 #include "compiler/SourceReader.h"
 #include "core/CodeBuffers.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/ConditionalDirectives.h"
 #include "compiler/ImportDirective.h"
 #include "compiler/SourceReader.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "compiler/ArrayRangeItems.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/Directives.h"
 #include "compiler/ImportDirective.h"
 #include "compiler/SourceReader.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/RoutineStatements.h"
 #include "compiler/SourceReader.h"

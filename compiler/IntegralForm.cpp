@@ -5,7 +5,7 @@
 #include <string>
 
 #include "compiler/BuiltinCalls.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "core/CodeBuffers.h"

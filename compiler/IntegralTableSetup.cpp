@@ -6,7 +6,7 @@
 
 #include "compiler/ArrayRangeItems.h"
 #include "compiler/CompileDriver.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/Directives.h"
 #include "core/ErrorState.h"
 #include "core/NumberText.h"

@@ -6,7 +6,7 @@
 #include "compiler/ArgumentRanges.h"
 #include "compiler/ArrayRangeItems.h"
 #include "compiler/CompileDriver.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/DuplicateLoops.h"
 #include "compiler/ModuleCalls.h"
 #include "compiler/Names.h"

@@ -1,7 +1,7 @@
 #include "compiler/NameResolver.h"
 
 #include "compiler/BuiltinCalls.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/ModuleCalls.h"
 #include "compiler/Names.h"
 #include "compiler/Operands.h"

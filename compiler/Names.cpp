@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/StatementText.h"
 #include "compiler/Subscripts.h"
 #include "compiler/UnitArguments.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "compiler/ArgumentRanges.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/Subscripts.h"

@@ -5,7 +5,7 @@
 
 #include "compiler/ArgumentRanges.h"
 #include "compiler/BuiltinCalls.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/ModuleCalls.h"
 #include "compiler/NameResolver.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "compiler/ArgumentRanges.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/DuplicateLoops.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineCalls.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineCalls.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/DiagramInputs.h"

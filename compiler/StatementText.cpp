@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/Names.h"
 #include "core/CharTables.h"
 #include "core/CodeBuffers.h"

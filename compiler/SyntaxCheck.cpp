@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/StatementText.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/NameResolver.h"
 #include "compiler/Names.h"
 #include "compiler/Subscripts.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "compiler/BuiltinCalls.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/DuplicateLoops.h"
 #include "compiler/IntegralTableSetup.h"
 #include "compiler/NameResolver.h"

@@ -14,7 +14,7 @@
 
 #include "ReaderFixture.h"
 #include "compiler/ArrayRangeItems.h"
-#include "compiler/CompileErrors.h"
+#include "compiler/TextMatching.h"
 #include "compiler/ExportDirective.h"
 #include "compiler/ImportDirective.h"
 #include "core/BinaryIO.h"

@@ -1,5 +1,5 @@
-// The message numbers and the small character tests the statement compiler's
-// stages share.
+// The small character and keyword matches the statement compiler's stages
+// share; it brings the message numbers they report with it.
 #pragma once
 
 #include <cstdint>
