@@ -1,5 +1,6 @@
 #include "properties/realfluid/HelmholtzTerms.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/NumericUtils.h"
@@ -18,23 +19,42 @@ constexpr int32_t kDeltaPowers = 24;
 
 constexpr int32_t kTauPowers = 64;
 
+// The exponentials and logarithms of the Gaussian, non-analytic and ideal
+// terms in double: those terms cancel little, so a factor's own rounding
+// (1e-16) stays far below what the sums carry, and the long double routines
+// cost several times more.
+Extended Exp(Extended x) { return std::exp(static_cast<double>(x)); }
+Extended Ln(Extended x) { return std::log(static_cast<double>(x)); }
+
 // tau^k for k = 0..64, so that each whole exponent is one look-up.
+// Exponents in eighths (0.875, -0.5, 0.375, ...) are whole powers of the
+// eighth root, three square roots.
 struct TTauPowers {
   std::array<Extended, kTauPowers + 1> power;
+  Extended eighth = -1;
   explicit TTauPowers(Extended tau) {
     power[0] = 1;
     for (size_t k = 1; k < power.size(); ++k) power[k] = power[k - 1] * tau;
   }
-  Extended Of(Extended tau, Extended t) const {
+  Extended Of(Extended tau, Extended t) {
     if (t == std::trunc(t)) {
       if (t >= 0 && t <= kTauPowers) return power[static_cast<size_t>(t)];
       if (std::fabs(t) < 1000) return IntPower(static_cast<int32_t>(t), tau);
+    }
+    const Extended t8 = 8 * t;
+    if (tau > 0 && t8 == std::trunc(t8) && std::fabs(t8) < 1000) {
+      if (eighth < 0) eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
+      return IntPower(static_cast<int32_t>(t8), eighth);
     }
     return FluidPower(tau, t);
   }
 };
 
-Extended TauPower(Extended tau, Extended t) { return TTauPowers(tau).Of(tau, t); }
+// tau^t of one ideal term, without the whole table.
+Extended TauPower(Extended tau, Extended t) {
+  if (t == std::trunc(t) && std::fabs(t) < 1000) return IntPower(static_cast<int32_t>(t), tau);
+  return FluidPower(tau, t);
+}
 
 // Powers of delta and exp(-delta^c) shared by the terms of one call.
 struct TDeltaFactors {
@@ -107,7 +127,7 @@ void AddGaussian(const THelmholtzTerm& term, Extended tauPower, Extended tauExpo
     memo.alpha = term.alpha;
     memo.epsilon = term.epsilon;
     memo.exponent = -term.alpha * de * de;
-    memo.factor = memo.exponent < -kExpLimit ? 0 : std::exp(memo.exponent);
+    memo.factor = memo.exponent < -kExpLimit ? 0 : Exp(memo.exponent);
   }
   if (-(memo.exponent + tauExponent) > kExpLimit) return;
   const Extended value = term.n * f.Power(term.d) * tauPower * memo.factor * tauFactor;
@@ -136,15 +156,15 @@ void AddNonAnalytic(const THelmholtzTerm& term, Extended tau, Extended delta, Ex
   const Extended sq = dm1 * dm1;
   const Extended psiExp = -term.C * sq + tauExponent;
   if (psiExp < -kExpLimit) return;
-  const Extended psi = std::exp(-term.C * sq) * tauFactor;
+  const Extended psi = Exp(-term.C * sq) * tauFactor;
   const Extended half = 1 / (2 * term.betaNA);
   if (m.a != term.a || m.A != term.A || m.B != term.B || m.betaNA != term.betaNA) {
     m = TNonAnalyticMemo{term.a, term.A, term.B, term.betaNA};
     // Powers of (delta - 1)^2 and of Delta from one logarithm each: x^(y-1) = x^y / x.
     if (sq > 0) {
-      const Extended lnSq = std::log(sq);
-      m.sqHalf = std::exp(half * lnSq);
-      m.sqA = std::exp(term.a * lnSq);
+      const Extended lnSq = Ln(sq);
+      m.sqHalf = Exp(half * lnSq);
+      m.sqA = Exp(term.a * lnSq);
       m.sqHalf1 = m.sqHalf / sq;
       m.sqA1 = m.sqA / sq;
       m.sqHalf2 = m.sqHalf1 / sq;
@@ -152,14 +172,14 @@ void AddNonAnalytic(const THelmholtzTerm& term, Extended tau, Extended delta, Ex
     }
     m.theta = (1 - tau) + term.A * m.sqHalf;
     m.Delta = m.theta * m.theta + term.B * m.sqA;
-    if (m.Delta > 0) m.lnDelta = std::log(m.Delta);
+    if (m.Delta > 0) m.lnDelta = Ln(m.Delta);
   }
   const Extended sqHalf1 = m.sqHalf1, sqA1 = m.sqA1, sqHalf2 = m.sqHalf2, sqA2 = m.sqA2;
   const Extended theta = m.theta, Delta = m.Delta;
   const Extended b = term.b;
   Extended Db = 0, Db1 = 0, Db2 = 0;
   if (Delta > 0) {
-    Db = std::exp(b * m.lnDelta);
+    Db = Exp(b * m.lnDelta);
     Db1 = Db / Delta;
     Db2 = Db1 / Delta;
   }
@@ -202,7 +222,7 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
   THelmholtzSums s;
   if (flags == 0 || terms.empty()) return s;
   if (cache.tau != tau) {
-    const TTauPowers powers(tau);
+    TTauPowers powers(tau);
     for (size_t i = 0; i < terms.size() && i < kMaxHelmholtzTerms; ++i) {
       const THelmholtzTerm& term = terms[i];
       cache.tauPower[i] = powers.Of(tau, term.t);
@@ -210,21 +230,26 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
       if (term.kind == THelmholtzKind::Gaussian) e = -term.beta * (tau - term.gamma) * (tau - term.gamma);
       if (term.kind == THelmholtzKind::NonAnalytic) e = -term.D * (tau - 1) * (tau - 1);
       cache.tauExponent[i] = e;
-      cache.tauFactor[i] = e < -kExpLimit ? 0 : std::exp(e);
+      cache.tauFactor[i] = e < -kExpLimit ? 0 : Exp(e);
       const bool polyExp = term.kind == THelmholtzKind::Polynomial || term.kind == THelmholtzKind::Exponential;
       const int32_t c = term.kind == THelmholtzKind::Exponential && term.c > 0 ? term.c : 0;
       cache.plain[i] = polyExp && term.g == 1 && term.d >= 0 && term.d <= kDeltaPowers && c <= kDeltaPowers;
       cache.nTauPower[i] = term.n * cache.tauPower[i];
     }
     cache.plainCount = cache.otherCount = 0;
+    cache.plainPowers = 0;
+    cache.plainCs = 0;
     for (size_t i = 0; i < terms.size() && i < kMaxHelmholtzTerms; ++i) {
       const THelmholtzTerm& term = terms[i];
       if (cache.plain[i]) {
         const size_t k = cache.plainCount++;
+        const int32_t c = term.kind == THelmholtzKind::Exponential && term.c > 0 ? term.c : 0;
         cache.plainT[k] = term.t;
         cache.plainD[k] = term.d;
-        cache.plainC[k] = term.kind == THelmholtzKind::Exponential && term.c > 0 ? term.c : 0;
+        cache.plainC[k] = c;
         cache.plainNTau[k] = cache.nTauPower[i];
+        cache.plainPowers = std::max({cache.plainPowers, term.d, c});
+        if (c > 0) cache.plainCs |= 1u << c;
       } else {
         cache.other[cache.otherCount++] = static_cast<int32_t>(i);
       }
@@ -236,31 +261,50 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
   TDeltaFactors f(delta);
   f.inverseTau = 1 / tau;
   // Sums of the plain polynomial and exponential terms before their common
-  // factors 1/delta and 1/tau.
+  // factors 1/delta and 1/tau; per c the factor exp(-delta^c), u = c delta^c
+  // and c u, with c = 0 giving 1, 0, 0. These carry the cancellation of the
+  // liquid, so they stay in long double.
   Extended pv = 0, pd = 0, pdd = 0, pt = 0, ptt = 0, pdt = 0;
-  const bool wantDelta = flags & (hfDelta | hfDeltaTau), wantDelta2 = flags & hfDelta2;
-  const bool wantTau = flags & (hfTau | hfTau2), wantDeltaTau = flags & hfDeltaTau;
-  for (size_t k = 0; k < cache.plainCount; ++k) {
-    const int32_t c = cache.plainC[k], d = cache.plainD[k];
-    Extended v = cache.plainNTau[k] * f.power[static_cast<size_t>(d)];
-    Extended u = 0;  // c delta^c
-    if (c > 0) {
-      v *= f.ExpOf(1, c);
-      u = c * f.power[static_cast<size_t>(c)];
+  {
+    std::array<Extended, kDeltaPowers + 1> pw, ex, uc, cu;
+    const Extended dd = delta;
+    pw[0] = 1;
+    for (int32_t k = 1; k <= cache.plainPowers; ++k) pw[static_cast<size_t>(k)] = pw[static_cast<size_t>(k - 1)] * dd;
+    ex[0] = 1;
+    uc[0] = cu[0] = 0;
+    for (int32_t c = 1; c <= cache.plainPowers; ++c) {
+      if (!(cache.plainCs & (1u << c))) continue;
+      const auto i = static_cast<size_t>(c);
+      ex[i] = pw[i] > kExpLimit ? 0 : std::exp(-pw[i]);
+      uc[i] = c * pw[i];
+      cu[i] = c * uc[i];
+      f.expOfPower[i] = ex[i];
+      f.expKnown[i] = true;
     }
-    pv += v;
-    if (wantDelta || wantDelta2) {
-      const Extended q = d - u;
-      const Extended vq = v * q;
-      pd += vq;
-      if (wantDeltaTau) pdt += vq * cache.plainT[k];
-      if (wantDelta2) pdd += v * (q * (q - 1) - c * u);
-    }
-    if (wantTau) {
-      const Extended t = cache.plainT[k];
-      const Extended vt = v * t;
-      pt += vt;
-      ptt += vt * (t - 1);
+    const size_t n = cache.plainCount;
+    const Extended* nt = cache.plainNTau.data();
+    const Extended* ts = cache.plainT.data();
+    const int32_t* ds = cache.plainD.data();
+    const int32_t* cs = cache.plainC.data();
+    if (!(flags & (hfDelta2 | hfTau | hfTau2 | hfDeltaTau))) {
+      for (size_t k = 0; k < n; ++k) {
+        const auto c = static_cast<size_t>(cs[k]);
+        const Extended v = nt[k] * pw[static_cast<size_t>(ds[k])] * ex[c];
+        pv += v;
+        pd += v * (ds[k] - uc[c]);
+      }
+    } else {
+      for (size_t k = 0; k < n; ++k) {
+        const auto c = static_cast<size_t>(cs[k]);
+        const Extended v = nt[k] * pw[static_cast<size_t>(ds[k])] * ex[c];
+        const Extended q = ds[k] - uc[c], vq = v * q, t = ts[k], vt = v * t;
+        pv += v;
+        pd += vq;
+        pdt += vq * t;
+        pdd += v * (q * (q - 1) - cu[c]);
+        pt += vt;
+        ptt += vt * (t - 1);
+      }
     }
   }
   for (size_t k = 0; k < cache.otherCount; ++k) {
@@ -314,8 +358,8 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
         break;
       }
       case TIdealKind::PlanckEinstein: {
-        const Extended e = std::exp(-b * tau);
-        if (flags & hfValue) s.value += a * std::log(1 - e);
+        const Extended e = Exp(-b * tau);
+        if (flags & hfValue) s.value += a * std::log1p(-static_cast<double>(e));
         if (flags & hfTau) s.tau += a * b * e / (1 - e);
         if (flags & hfTau2) s.tau2 -= a * b * b * e / ((1 - e) * (1 - e));
         break;

@@ -98,10 +98,13 @@ struct THelmholtzTauCache {
   // term takes the short road (whole d and c up to 24, g = 1).
   std::array<Extended, kMaxHelmholtzTerms> nTauPower{};
   std::array<uint8_t, kMaxHelmholtzTerms> plain{};
-  // The plain terms packed (t, d, c) and the others' numbers, made once.
+  // The plain terms packed (n tau^t, t, d, c) and the others' numbers.
   size_t plainCount = 0, otherCount = 0;
-  std::array<Extended, kMaxHelmholtzTerms> plainT{}, plainNTau{};
+  std::array<Extended, kMaxHelmholtzTerms> plainNTau{}, plainT{};
   std::array<int32_t, kMaxHelmholtzTerms> plainD{}, plainC{}, other{};
+  // The highest delta power the plain terms need, and which c occur.
+  int32_t plainPowers = 0;
+  uint32_t plainCs = 0;
 };
 
 // The residual part alphaR and its derivatives, in one pass over `terms`.
