@@ -1,5 +1,6 @@
 #include "properties/realfluid/HelmholtzTerms.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/NumericUtils.h"
@@ -16,25 +17,23 @@ namespace {
 constexpr Extended kExpLimit = 700;
 constexpr int32_t kDeltaPowers = 24;
 
+// Whole tau exponents up to this come from one table of powers; exponents in
+// eighths (0.875, -0.5, 0.375, ...) are whole powers of the eighth root,
+// three square roots.
 constexpr int32_t kTauPowers = 64;
 
-// tau^k for k = 0..64, so that each whole exponent is one look-up.
-struct TTauPowers {
-  std::array<Extended, kTauPowers + 1> power;
-  explicit TTauPowers(Extended tau) {
-    power[0] = 1;
-    for (size_t k = 1; k < power.size(); ++k) power[k] = power[k - 1] * tau;
-  }
-  Extended Of(Extended tau, Extended t) const {
-    if (t == std::trunc(t)) {
-      if (t >= 0 && t <= kTauPowers) return power[static_cast<size_t>(t)];
-      if (std::fabs(t) < 1000) return IntPower(static_cast<int32_t>(t), tau);
-    }
-    return FluidPower(tau, t);
-  }
-};
+// The exponentials and logarithms of the Gaussian, non-analytic and ideal
+// terms in double: those terms cancel little, so a factor's own rounding
+// (1e-16) stays far below what the sums carry, and the long double routines
+// cost several times more.
+Extended Exp(Extended x) { return std::exp(static_cast<double>(x)); }
+Extended Ln(Extended x) { return std::log(static_cast<double>(x)); }
 
-Extended TauPower(Extended tau, Extended t) { return TTauPowers(tau).Of(tau, t); }
+// tau^t of one ideal term, without the whole table.
+Extended TauPower(Extended tau, Extended t) {
+  if (t == std::trunc(t) && std::fabs(t) < 1000) return IntPower(static_cast<int32_t>(t), tau);
+  return FluidPower(tau, t);
+}
 
 // Powers of delta and exp(-delta^c) shared by the terms of one call.
 struct TDeltaFactors {
@@ -107,7 +106,7 @@ void AddGaussian(const THelmholtzTerm& term, Extended tauPower, Extended tauExpo
     memo.alpha = term.alpha;
     memo.epsilon = term.epsilon;
     memo.exponent = -term.alpha * de * de;
-    memo.factor = memo.exponent < -kExpLimit ? 0 : std::exp(memo.exponent);
+    memo.factor = memo.exponent < -kExpLimit ? 0 : Exp(memo.exponent);
   }
   if (-(memo.exponent + tauExponent) > kExpLimit) return;
   const Extended value = term.n * f.Power(term.d) * tauPower * memo.factor * tauFactor;
@@ -136,15 +135,15 @@ void AddNonAnalytic(const THelmholtzTerm& term, Extended tau, Extended delta, Ex
   const Extended sq = dm1 * dm1;
   const Extended psiExp = -term.C * sq + tauExponent;
   if (psiExp < -kExpLimit) return;
-  const Extended psi = std::exp(-term.C * sq) * tauFactor;
+  const Extended psi = Exp(-term.C * sq) * tauFactor;
   const Extended half = 1 / (2 * term.betaNA);
   if (m.a != term.a || m.A != term.A || m.B != term.B || m.betaNA != term.betaNA) {
     m = TNonAnalyticMemo{term.a, term.A, term.B, term.betaNA};
     // Powers of (delta - 1)^2 and of Delta from one logarithm each: x^(y-1) = x^y / x.
     if (sq > 0) {
-      const Extended lnSq = std::log(sq);
-      m.sqHalf = std::exp(half * lnSq);
-      m.sqA = std::exp(term.a * lnSq);
+      const Extended lnSq = Ln(sq);
+      m.sqHalf = Exp(half * lnSq);
+      m.sqA = Exp(term.a * lnSq);
       m.sqHalf1 = m.sqHalf / sq;
       m.sqA1 = m.sqA / sq;
       m.sqHalf2 = m.sqHalf1 / sq;
@@ -152,14 +151,14 @@ void AddNonAnalytic(const THelmholtzTerm& term, Extended tau, Extended delta, Ex
     }
     m.theta = (1 - tau) + term.A * m.sqHalf;
     m.Delta = m.theta * m.theta + term.B * m.sqA;
-    if (m.Delta > 0) m.lnDelta = std::log(m.Delta);
+    if (m.Delta > 0) m.lnDelta = Ln(m.Delta);
   }
   const Extended sqHalf1 = m.sqHalf1, sqA1 = m.sqA1, sqHalf2 = m.sqHalf2, sqA2 = m.sqA2;
   const Extended theta = m.theta, Delta = m.Delta;
   const Extended b = term.b;
   Extended Db = 0, Db1 = 0, Db2 = 0;
   if (Delta > 0) {
-    Db = std::exp(b * m.lnDelta);
+    Db = Exp(b * m.lnDelta);
     Db1 = Db / Delta;
     Db2 = Db1 / Delta;
   }
@@ -195,39 +194,102 @@ void AddNonAnalytic(const THelmholtzTerm& term, Extended tau, Extended delta, Ex
   }
 }
 
+enum : uint8_t { kWholeFromTable, kWhole, kEighths, kReal };
+
+// What of a table's tau factors does not depend on tau.
+void BuildLayout(std::span<const THelmholtzTerm> terms, THelmholtzTauCache& cache) {
+  cache = THelmholtzTauCache{};
+  cache.layout = terms.data();
+  cache.layoutSize = terms.size();
+  const size_t n = std::min(terms.size(), kMaxHelmholtzTerms);
+  for (size_t i = 0; i < n; ++i) {
+    const THelmholtzTerm& term = terms[i];
+    const Extended t = term.t, t8 = 8 * t;
+    uint8_t kind = kReal;
+    int32_t k = 0;
+    if (t == std::trunc(t) && t >= 0 && t <= kTauPowers) {
+      kind = kWholeFromTable;
+      k = static_cast<int32_t>(t);
+      cache.wholePowers = std::max(cache.wholePowers, k);
+    } else if (t == std::trunc(t) && std::fabs(t) < 1000) {
+      kind = kWhole;
+      k = static_cast<int32_t>(t);
+    } else if (t8 == std::trunc(t8) && std::fabs(t8) < 1000) {
+      kind = kEighths;
+      k = static_cast<int32_t>(t8);
+    }
+    cache.powerKind[i] = kind;
+    cache.powerExponent[i] = k;
+    const bool polyExp = term.kind == THelmholtzKind::Polynomial || term.kind == THelmholtzKind::Exponential;
+    const int32_t c = term.kind == THelmholtzKind::Exponential && term.c > 0 ? term.c : 0;
+    cache.plain[i] = polyExp && term.g == 1 && term.d >= 0 && term.d <= kDeltaPowers && c <= kDeltaPowers;
+    if (cache.plain[i]) {
+      cache.plainTerm[cache.plainCount++] = static_cast<int32_t>(i);
+      cache.plainPowers = std::max({cache.plainPowers, term.d, c});
+    } else {
+      cache.other[cache.otherCount++] = static_cast<int32_t>(i);
+    }
+  }
+  // The groups in order of c, then d.
+  for (int32_t c = 0; c <= kDeltaPowers; ++c) {
+    for (int32_t d = 0; d <= kDeltaPowers; ++d) {
+      bool used = false;
+      for (size_t k = 0; k < cache.plainCount; ++k) {
+        const THelmholtzTerm& term = terms[static_cast<size_t>(cache.plainTerm[k])];
+        const int32_t tc = term.kind == THelmholtzKind::Exponential && term.c > 0 ? term.c : 0;
+        if (tc != c || term.d != d) continue;
+        cache.plainGroup[k] = static_cast<int32_t>(cache.groupCount);
+        used = true;
+      }
+      if (!used) continue;
+      cache.groupC[cache.groupCount] = c;
+      cache.groupD[cache.groupCount++] = d;
+    }
+  }
+}
+
 }  // namespace
 
 THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau, Extended delta, uint32_t flags,
                             THelmholtzTauCache& cache) {
   THelmholtzSums s;
   if (flags == 0 || terms.empty()) return s;
+  if (cache.layout != terms.data() || cache.layoutSize != terms.size()) BuildLayout(terms, cache);
   if (cache.tau != tau) {
-    const TTauPowers powers(tau);
-    for (size_t i = 0; i < terms.size() && i < kMaxHelmholtzTerms; ++i) {
+    std::array<Extended, kTauPowers + 1> whole;
+    whole[0] = 1;
+    for (int32_t k = 1; k <= cache.wholePowers; ++k) whole[static_cast<size_t>(k)] = whole[static_cast<size_t>(k - 1)] * tau;
+    Extended eighth = -1;
+    const size_t n = std::min(terms.size(), kMaxHelmholtzTerms);
+    for (size_t i = 0; i < n; ++i) {
       const THelmholtzTerm& term = terms[i];
-      cache.tauPower[i] = powers.Of(tau, term.t);
+      const int32_t k = cache.powerExponent[i];
+      Extended p;
+      switch (cache.powerKind[i]) {
+        case kWholeFromTable: p = whole[static_cast<size_t>(k)]; break;
+        case kWhole: p = IntPower(k, tau); break;
+        case kEighths:
+          if (eighth < 0) eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
+          p = IntPower(k, eighth);
+          break;
+        default: p = FluidPower(tau, term.t); break;
+      }
+      cache.tauPower[i] = p;
       Extended e = 0;
       if (term.kind == THelmholtzKind::Gaussian) e = -term.beta * (tau - term.gamma) * (tau - term.gamma);
       if (term.kind == THelmholtzKind::NonAnalytic) e = -term.D * (tau - 1) * (tau - 1);
       cache.tauExponent[i] = e;
-      cache.tauFactor[i] = e < -kExpLimit ? 0 : std::exp(e);
-      const bool polyExp = term.kind == THelmholtzKind::Polynomial || term.kind == THelmholtzKind::Exponential;
-      const int32_t c = term.kind == THelmholtzKind::Exponential && term.c > 0 ? term.c : 0;
-      cache.plain[i] = polyExp && term.g == 1 && term.d >= 0 && term.d <= kDeltaPowers && c <= kDeltaPowers;
-      cache.nTauPower[i] = term.n * cache.tauPower[i];
+      cache.tauFactor[i] = e == 0 ? 1 : (e < -kExpLimit ? 0 : Exp(e));
+      cache.nTauPower[i] = term.n * p;
     }
-    cache.plainCount = cache.otherCount = 0;
-    for (size_t i = 0; i < terms.size() && i < kMaxHelmholtzTerms; ++i) {
-      const THelmholtzTerm& term = terms[i];
-      if (cache.plain[i]) {
-        const size_t k = cache.plainCount++;
-        cache.plainT[k] = term.t;
-        cache.plainD[k] = term.d;
-        cache.plainC[k] = term.kind == THelmholtzKind::Exponential && term.c > 0 ? term.c : 0;
-        cache.plainNTau[k] = cache.nTauPower[i];
-      } else {
-        cache.other[cache.otherCount++] = static_cast<int32_t>(i);
-      }
+    for (size_t g = 0; g < cache.groupCount; ++g) cache.groupN[g] = cache.groupNT[g] = cache.groupNTT[g] = 0;
+    for (size_t k = 0; k < cache.plainCount; ++k) {
+      const auto i = static_cast<size_t>(cache.plainTerm[k]);
+      const auto g = static_cast<size_t>(cache.plainGroup[k]);
+      const Extended nt = cache.nTauPower[i], t = terms[i].t;
+      cache.groupN[g] += nt;
+      cache.groupNT[g] += nt * t;
+      cache.groupNTT[g] += nt * t * (t - 1);
     }
     cache.tau = tau;
   }
@@ -236,31 +298,49 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
   TDeltaFactors f(delta);
   f.inverseTau = 1 / tau;
   // Sums of the plain polynomial and exponential terms before their common
-  // factors 1/delta and 1/tau.
+  // factors 1/delta and 1/tau. Within one c the terms share exp(-delta^c)
+  // and u = c delta^c, so the sums over d of delta^d times the group's
+  // coefficients (and d, d^2) come first, and the exponential and u are
+  // applied once per c:
+  //   q = d - u, q (q - 1) - c u = d^2 - (2u + 1) d + u^2 + u - c u.
   Extended pv = 0, pd = 0, pdd = 0, pt = 0, ptt = 0, pdt = 0;
-  const bool wantDelta = flags & (hfDelta | hfDeltaTau), wantDelta2 = flags & hfDelta2;
-  const bool wantTau = flags & (hfTau | hfTau2), wantDeltaTau = flags & hfDeltaTau;
-  for (size_t k = 0; k < cache.plainCount; ++k) {
-    const int32_t c = cache.plainC[k], d = cache.plainD[k];
-    Extended v = cache.plainNTau[k] * f.power[static_cast<size_t>(d)];
-    Extended u = 0;  // c delta^c
-    if (c > 0) {
-      v *= f.ExpOf(1, c);
-      u = c * f.power[static_cast<size_t>(c)];
-    }
-    pv += v;
-    if (wantDelta || wantDelta2) {
-      const Extended q = d - u;
-      const Extended vq = v * q;
-      pd += vq;
-      if (wantDeltaTau) pdt += vq * cache.plainT[k];
-      if (wantDelta2) pdd += v * (q * (q - 1) - c * u);
-    }
-    if (wantTau) {
-      const Extended t = cache.plainT[k];
-      const Extended vt = v * t;
-      pt += vt;
-      ptt += vt * (t - 1);
+  {
+    std::array<Extended, kDeltaPowers + 1> pw;
+    pw[0] = 1;
+    for (int32_t k = 1; k <= cache.plainPowers; ++k) pw[static_cast<size_t>(k)] = pw[static_cast<size_t>(k - 1)] * delta;
+    const bool full = flags & (hfDelta2 | hfTau | hfTau2 | hfDeltaTau);
+    size_t g = 0;
+    while (g < cache.groupCount) {
+      const int32_t c = cache.groupC[g];
+      Extended s0 = 0, s1 = 0, s2 = 0, st = 0, stt = 0, sdt = 0;
+      for (; g < cache.groupCount && cache.groupC[g] == c; ++g) {
+        const int32_t d = cache.groupD[g];
+        const Extended p = pw[static_cast<size_t>(d)];
+        const Extended a = cache.groupN[g] * p;
+        s0 += a;
+        s1 += a * d;
+        if (full) {
+          const Extended at = cache.groupNT[g] * p;
+          s2 += a * d * d;
+          st += at;
+          stt += cache.groupNTT[g] * p;
+          sdt += at * d;
+        }
+      }
+      Extended e = 1, u = 0;
+      if (c > 0) {
+        const auto i = static_cast<size_t>(c);
+        e = f.ExpOf(1, c);
+        u = c * pw[i];
+      }
+      pv += e * s0;
+      pd += e * (s1 - u * s0);
+      if (full) {
+        pdd += e * (s2 - (2 * u + 1) * s1 + (u * u + u - c * u) * s0);
+        pt += e * st;
+        ptt += e * stt;
+        pdt += e * (sdt - u * st);
+      }
     }
   }
   for (size_t k = 0; k < cache.otherCount; ++k) {
@@ -314,8 +394,8 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
         break;
       }
       case TIdealKind::PlanckEinstein: {
-        const Extended e = std::exp(-b * tau);
-        if (flags & hfValue) s.value += a * std::log(1 - e);
+        const Extended e = Exp(-b * tau);
+        if (flags & hfValue) s.value += a * std::log1p(-static_cast<double>(e));
         if (flags & hfTau) s.tau += a * b * e / (1 - e);
         if (flags & hfTau2) s.tau2 -= a * b * b * e / ((1 - e) * (1 - e));
         break;

@@ -98,10 +98,23 @@ struct THelmholtzTauCache {
   // term takes the short road (whole d and c up to 24, g = 1).
   std::array<Extended, kMaxHelmholtzTerms> nTauPower{};
   std::array<uint8_t, kMaxHelmholtzTerms> plain{};
-  // The plain terms packed (t, d, c) and the others' numbers, made once.
-  size_t plainCount = 0, otherCount = 0;
-  std::array<Extended, kMaxHelmholtzTerms> plainT{}, plainNTau{};
-  std::array<int32_t, kMaxHelmholtzTerms> plainD{}, plainC{}, other{};
+  // The layout of the table, made once: how each tau^t is formed (a whole
+  // power from the table, another whole power, a power of the eighth root,
+  // or a real power) with its whole exponent and the highest table power;
+  // the plain terms gathered by (c, d), ordered by c, with each term's group;
+  // the other terms' numbers.
+  const THelmholtzTerm* layout = nullptr;
+  size_t layoutSize = 0;
+  std::array<uint8_t, kMaxHelmholtzTerms> powerKind{};
+  std::array<int32_t, kMaxHelmholtzTerms> powerExponent{};
+  int32_t wholePowers = 0;
+  size_t plainCount = 0, otherCount = 0, groupCount = 0;
+  std::array<int32_t, kMaxHelmholtzTerms> plainTerm{}, plainGroup{}, other{};
+  std::array<int32_t, kMaxHelmholtzTerms> groupD{}, groupC{};
+  // Per group at this tau: the sums of n tau^t, n t tau^t, n t (t - 1) tau^t.
+  std::array<Extended, kMaxHelmholtzTerms> groupN{}, groupNT{}, groupNTT{};
+  // The highest delta power the plain terms need.
+  int32_t plainPowers = 0;
 };
 
 // The residual part alphaR and its derivatives, in one pass over `terms`.

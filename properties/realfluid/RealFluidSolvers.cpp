@@ -18,6 +18,8 @@ namespace {
 
 constexpr int32_t kStepLimit = 50;
 
+int32_t lastPasses = 0;
+
 // A saturated state at one temperature.
 struct TSat {
   Extended P = 0, v = 0, u = 0, h = 0, s = 0;
@@ -105,6 +107,7 @@ int32_t RunWorker(Extended z0, Extended z1, Residual&& F, Guard&& guard, const T
     }
     if (std::fabs(fz) < rule.tolerance || counter > kStepLimit || ErrorNumber != 0) break;
   }
+  lastPasses = counter;
   return counter;
 }
 
@@ -193,6 +196,8 @@ bool IsochoricSearch(TRealFluidWork& w, int32_t kind, Extended given, Extended v
 }
 
 }  // namespace
+
+int32_t RealFluidLastPasses() { return lastPasses; }
 
 void SolveTP(TRealFluidWork& w) {
   TRealFluid& f = *w.fluid;

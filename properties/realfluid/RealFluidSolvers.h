@@ -25,4 +25,8 @@ void SolveSV(TRealFluidWork& w);
 // h, u, s or v with x.
 void SolveYX(TRealFluidWork& w, int32_t given);
 
+// The passes of the last search of these solvers that ran to its end (for a
+// nested search, the outer one): the tests find states at the step limit.
+int32_t RealFluidLastPasses();
+
 }  // namespace ombrel

@@ -12,6 +12,7 @@
 #include "core/ErrorState.h"
 #include "core/PropertyCatalog.h"
 #include "core/UnitSettings.h"
+#include "properties/realfluid/RealFluidSolvers.h"
 #include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
 #include "support/RealFluidTest.h"
@@ -37,8 +38,60 @@ class TUnreachableSaturationWater : public TSteamIAPWSFluid {
   Extended AncillaryPsat(Extended, Extended) override { return -1e9L; }
 };
 
+// Water made an ideal gas whose enthalpy is h0 + k (z - z*)^3 in z = delta
+// (or z = T): a triple root, where the secant creeps towards z* at a steady
+// rate, so that k sets how many passes a search takes.
+class TCubicEnthalpyWater : public TSteamIAPWSFluid {
+ public:
+  TCubicEnthalpyWater(bool inTemperature, Extended k, Extended root) : inT_(inTemperature), k_(k), root_(root) {
+    StoreConstants();
+    TablesOnly = false;
+    Quiet = 0;
+  }
+  Extended AlphaR(Extended, Extended) override { return 0; }
+  Extended DAlphaRDDelta(Extended, Extended) override { return 0; }
+  Extended DAlphaRDTau(Extended, Extended) override { return 0; }
+  // u = R T_c alpha0_tau and h = u + R T.
+  Extended DAlpha0DTau(Extended tau, Extended delta) override {
+    const Extended T = T_c / tau, z = inT_ ? T : delta;
+    const Extended h = 2000 + k_ * (z - root_) * (z - root_) * (z - root_);
+    return (h - GasConstant() * T) / (GasConstant() * T_c);
+  }
+
+ private:
+  bool inT_;
+  Extended k_, root_;
+};
+
 class RealFluidStateTest : public RealFluidTest {
  protected:
+  // The first k of a steady scan whose search takes `passes` passes: the
+  // (T, h) one from (700 K, h at delta = 0.31), the (P, h) one from
+  // (30 MPa, h at 700 K). `failed` tells whether that solve gave 217.
+  static Extended StepLimitCase(bool pressure, int32_t passes, bool& failed) {
+    for (Extended e = pressure ? -8 : 8; e < 20; e += 0.01L) {
+      const Extended k = std::pow(10.0L, e);
+      TCubicEnthalpyWater fluid(pressure, k, pressure ? 700 : 0.31L);
+      ClearError();
+      Extended h;
+      if (pressure) {
+        h = Call(fluid, slEnthalpy, {{'T', 700}, {'P', 30000}});
+        ResetRealFluidStateValues();  // no answer from the record
+        Call(fluid, slTemperature, {{'P', 30000}, {'H', h}});
+      } else {
+        h = Call(fluid, slEnthalpy, {{'T', 700}, {'V', 1 / (0.31L * 322)}});
+        ResetRealFluidStateValues();
+        Call(fluid, slVolume, {{'T', 700}, {'H', h}});
+      }
+      if (RealFluidLastPasses() == passes) {
+        failed = ErrorNumber == 217;
+        ClearError();
+        return k;
+      }
+    }
+    ADD_FAILURE() << "no case with " << passes << " passes";
+    return 0;
+  }
   void TearDown() override {
     FluidTable[56].ReferenceState = 0;
     RealFluidTest::TearDown();
@@ -172,6 +225,21 @@ TEST_F(RealFluidStateTest, MolarAndMassBasisFindOneState) {
   const Extended sMolar = Of(slEntropy, {{'P', 500}, {'H', h * M}});
   EXPECT_NEAR(sMolar / M, s, 1e-9L);
   EXPECT_NEAR(Of(slTemperature, {{'P', 500}, {'H', h * M}}), 450, 1e-6L);
+}
+
+TEST_F(RealFluidStateTest, TheStepLimitOfTheTemperatureAndDensitySearches) {
+  struct Case {
+    bool pressure;
+    int32_t passes;
+    bool fails;
+  };
+  // (P, h) fails when it needs all 50 passes, (T, h) only beyond them.
+  const Case cases[] = {{true, 49, false}, {true, 50, true}, {false, 50, false}, {false, 51, true}};
+  for (const Case& c : cases) {
+    bool failed = !c.fails;
+    const Extended k = StepLimitCase(c.pressure, c.passes, failed);
+    EXPECT_EQ(failed, c.fails) << (c.pressure ? "(P, h)" : "(T, h)") << " in " << c.passes << " passes, k " << k;
+  }
 }
 
 TEST_F(RealFluidStateTest, QualityConventions) {
