@@ -14,6 +14,7 @@
 #include "core/PostfixCode.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 #include "core/ProgramState.h"
 #include "core/PropertyCatalog.h"
 #include "core/StringValues.h"
@@ -39,28 +40,7 @@ constexpr Extended kCompiledPi = 3.14159265359L;
 
 std::string Cut(const std::string& s, size_t n = kBoxTextLength) { return s.substr(0, std::min(s.size(), n)); }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool HasOperatorChar(const std::string& s) { return s.find_first_of("-+*/") != std::string::npos; }
-
-void SetLeft(TFormatBox* b, int32_t left) {
-  b->Rect.Left = left;
-  b->Rect.Right = left + b->Width;
-}
-
-void Widen(TFormatBox* b, int32_t dw) {
-  b->Width += dw;
-  b->Rect.Right = b->Rect.Left + b->Width;
-}
-
-// Rectangle of a list: its head's, or its one box's.
-const TRect& ListRect(const BoxList& l) { return l.first()->Rect; }
-
-// Moves a list so that it starts at x.
-void MoveListTo(BoxList& l, int32_t x) { ShiftH(l.first(), x - ListRect(l).Left); }
 
 bool IsOpening(const TFormatBox* b) { return b->Text == "(" || b->Kind == bkLeftParen; }
 bool IsClosing(const TFormatBox* b) { return b->Text == ")" || b->Kind == bkRightParen; }
@@ -227,7 +207,7 @@ bool TEquationFormatter::NeedsParentheses(const TFormatBox* first) const {
 }
 
 bool TEquationFormatter::IntegralLimitsHaveDivision(const std::string& equationText) {
-  const std::string t = Upper(equationText);
+  const std::string t = UpperCase(equationText);
   const size_t p = t.find("INTEGRAL");
   if (p == std::string::npos) return false;
   int32_t depth = 0, separators = 0;
@@ -291,7 +271,7 @@ void TEquationFormatter::PushUnits(const std::string& unitsText, bool constant) 
   std::string u = unitsText;
   if (constant) {
     u += ' ';
-    const size_t p = Upper(u).find("OHM");
+    const size_t p = UpperCase(u).find("OHM");
     if (p != std::string::npos) u.replace(p, 3, std::string("\x10W\x11"));
   }
   FormatUnitsText(u, 255);
@@ -553,11 +533,9 @@ void TEquationFormatter::BuildPower() {
   }
   e.first()->OpTag = btExponentFirst;
   e.last()->OpTag = btExponentLast;
-  const int32_t ehalf = (ListRect(e).Bottom - ListRect(e).Top) / 2;
   if (TFormatBox* name = SingleFunctionName(b)) {
     MoveListTo(e, name->Rect.Right);
     ShiftV(e.first(), name->Rect.Top + 3 * UY() - BoxCenterLine(e.first(), 0, UY()));
-    (void)ehalf;
     TFormatBox* rest = name->Next;
     const int32_t eRight = ListRect(e).Right;
     if (rest) ShiftH(rest, eRight - rest->Rect.Left);

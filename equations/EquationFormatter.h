@@ -61,6 +61,7 @@ class TEquationFormatter {
   bool stopped_ = false;   // the statement shows nothing
   bool finished_ = false;  // the rest of the code is not read
   const TIndexFormRec* sumRecord_ = nullptr;
+  int32_t outputCodeOffset_ = 0;
   const TArgListRec* listCall_ = nullptr;
   const TArgListRec* routineCall_ = nullptr;
   const TSubstance* property_ = nullptr;

@@ -159,6 +159,16 @@ bool HasOperatorTag(const TFormatBox* first);
 // Every box's font made smaller by 3 and its rectangle scaled by 7/8.
 void ShrinkForExponent(TFormatBox* first);
 
+// The rectangle of a list: its head's, or its one box's.
+inline const TRect& ListRect(const BoxList& l) { return l.first()->Rect; }
+// Moves a list so that it starts at x.
+inline void MoveListTo(BoxList& l, int32_t x) { ShiftH(l.first(), x - ListRect(l).Left); }
+// Places a box at `left`, keeping its width.
+inline void SetLeft(TFormatBox* b, int32_t left) {
+  b->Rect.Left = left;
+  b->Rect.Right = left + b->Width;
+}
+
 // The display text of a numeric constant.
 std::string FormatConstantText(Extended value);
 // The display markup of a units text, cut to maxLength.

@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "core/ErrorState.h"
 #include "core/PostfixCode.h"
+#include "core/ShortString.h"
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/StringValues.h"
@@ -26,8 +27,6 @@ namespace ombrel {
 
 namespace {
 
-const TRect& ListRect(const BoxList& l) { return l.first()->Rect; }
-void MoveListTo(BoxList& l, int32_t x) { ShiftH(l.first(), x - ListRect(l).Left); }
 
 // Names of the families by sub-code (index 0 unused; "" no such member).
 const std::array<const char*, 9> kBessel{"", "I_0", "I_1", "J_0", "J_1", "K_0", "K_1", "Y_0", "Y_1"};
@@ -42,14 +41,6 @@ const std::array<const char*, 9> kFluidConstants{"", "MolarMass", "T_Crit", "P_C
                                                   "AcentricFactor", "T_triple", "Dipole"};
 const std::array<const char*, 15> kInputLetters{"", "T", "P", "h", "u", "s", "v", "x", "C", "V", "K", "B", "D", "w", "R"};
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-void SetLeft(TFormatBox* b, int32_t left) {
-  b->Rect.Left = left;
-  b->Rect.Right = left + b->Width;
-}
 
 template <size_t N>
 const char* Member(const std::array<const char*, N>& table, int64_t code) {
@@ -313,6 +304,7 @@ void TEquationFormatter::BuildFamily(int32_t op) {
     case opConstantFamily: return BuildFluidConstantCall();
     case opUserFunction: return BuildUserRoutineCall();
     case opIntegral: return BuildIntegral();
+    case opModuleName: return BuildModuleCall(false);
     case opLookup: case opLookupCol: case opLookupRow: return BuildLookupCall(op);
     default: break;
   }
@@ -384,11 +376,11 @@ std::string EquationLeftSide(const std::string& text) {
 const TArgListRec* TEquationFormatter::RoutineList(const std::string& name) {
   const TArgListRec* used = routineCall_;
   const TArgListRec* found = nullptr;
-  if (used && Upper(used->Name) == Upper(name)) {
+  if (used && UpperCase(used->Name) == UpperCase(name)) {
     found = used;
   } else {
     for (const TArgListRec* l = eq_->CallList.get(); l; l = l->Next.get())
-      if (Upper(l->Name) == Upper(name)) {
+      if (UpperCase(l->Name) == UpperCase(name)) {
         found = l;
         break;
       }
@@ -408,7 +400,7 @@ void TEquationFormatter::BuildRoutineCall(const std::string& name, const std::st
   // Output j's code follows the inputs and the output-index word of a procedure.
   auto codeOf = [&](int32_t i, int32_t& c) {
     if (!list) return false;
-    const int32_t at = i < inputs ? i : i + (module ? 0 : 1);
+    const int32_t at = i < inputs ? i : i + outputCodeOffset_;
     if (at >= static_cast<int32_t>(list->Words.size())) return false;
     c = list->Words[static_cast<size_t>(at)];
     return true;
@@ -517,10 +509,50 @@ void TEquationFormatter::BuildUserRoutineCall() {
     FormatVarName(n, kBoxTextLength, greek);
     if (!Push(BoxList(NewTextBox(n, Fonts.BaseSize, greek ? 5 : 0)))) return;
   }
+  // The output-index word stands between the inputs' codes and the outputs'.
+  outputCodeOffset_ = 1;
   BuildRoutineCall(name, "", inputs, true, shownOutputs, list);
+  outputCodeOffset_ = 0;
 }
 
-void TEquationFormatter::BuildModuleCall(bool) { RaiseError(9); }
+void TEquationFormatter::BuildModuleCall(bool atListEnd) {
+  TProgramUnitRec* unit = ProgramUnitAt(std::abs(eq_->CalledUnitIndex));
+  if (!unit) return RaiseError(9);
+  const int32_t inputs = unit->InputCount;
+  const int32_t outputs = unit->OutputCount;
+  const bool colon = unit->HeaderColon != 0;
+  const TArgListRec* list = RoutineList(unit->Name);
+  if (atListEnd) return BuildRoutineCall(unit->Name, "", inputs, colon, -outputs, list);
+  // One statement per output: the last shows the call with every output.
+  if (Count() < 1) return RaiseError(3);
+  int64_t q = 0;
+  if (!ReadInteger(Pop(), q)) return RaiseError(9);
+  if (q == 1) CollectedOutputs.reset();
+  if (Count() > 0 && stack_.front().first()) {
+    TFormatBox* copy = new TFormatBox(*stack_.front().first());
+    copy->Next = nullptr;
+    if (CollectedOutputs) CollectedOutputs.Append(BoxList(copy));
+    else CollectedOutputs = BoxList(copy);
+  }
+  if (q < outputs) {
+    stack_.clear();
+    stopped_ = true;
+    return;
+  }
+  BoxList collected = std::move(CollectedOutputs);
+  int32_t shown = 0;
+  for (TFormatBox* b = collected.release(); b;) {
+    TFormatBox* next = b->Next;
+    b->Next = nullptr;
+    if (!Push(BoxList(b))) {
+      DisposeFormatEqn(next);
+      return;
+    }
+    ++shown;
+    b = next;
+  }
+  BuildRoutineCall(unit->Name, "", std::min(inputs, std::max(0, Count() - shown - 1)), colon, shown, list);
+}
 
 }  // namespace ombrel
 

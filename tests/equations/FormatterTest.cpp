@@ -298,6 +298,27 @@ TEST_F(FormatterTest, AProcedureCallShowsOnceWithItsOutputs) {
   EXPECT_EQ(Find(call, " :")->Width, 24);
 }
 
+TEST_F(FormatterTest, AModuleCallShowsOnItsLastArgumentEquation) {
+  Compile({"MODULE M(a, b : c)", "c = a + b", "END", "CALL M(1, 2 : x)"});
+  TEquationRec* call = nullptr;
+  for (TEquationRec* e = MainProgramUnit()->FirstEquation; e; e = e->Next)
+    if (e->CalledUnitIndex < 0) call = e;
+  ASSERT_NE(call, nullptr);
+  BoxList l = f.doFormatEqn(call, 0, 0);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Texts(l), "Call  |M|(|1|, |2| :|x|)");
+  // A Subprogram is called at run time, one statement per output: the
+  // outputs are collected and shown with the last.
+  Compile({"SUBPROGRAM S(a : b, c)", "b = 2*a", "c = a + b", "END", "CALL S(1 : u, v)"});
+  std::vector<std::string> shown;
+  for (TEquationRec* e = MainProgramUnit()->FirstEquation; e; e = e->Next) {
+    BoxList one = f.doFormatEqn(e, 0, 0);
+    EXPECT_EQ(ErrorNumber, 0) << e->Text;
+    shown.push_back(one ? Texts(one) : "-");
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"-", "Call  |S|(|1| :|u|, |v|)"}));
+}
+
 TEST_F(FormatterTest, SumsProductsAndIntegrals) {
   BoxList sum = Format({"s = SUM(x[i]^2, i=1, 3)", "x[1] = 1", "x[2] = 2", "x[3] = 3"});
   EXPECT_EQ(ErrorNumber, 0);
