@@ -1,7 +1,7 @@
 // The equation formatter over the 1,000 equations of a generated model (sums,
 // fractions, powers, property calls and calls of a user Function), measured
-// on a canvas that draws nothing and measures every character as 7 x 13: the
-// boxes the Formatted Equations window lays out for one paint.
+// on the tests' recording canvas (every character 7 x 13): the boxes the
+// Formatted Equations window lays out for one paint.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,7 +14,6 @@
 #include "compiler/StatementStages.h"
 #include "core/CharTables.h"
 #include "core/CodeBuffers.h"
-#include "core/DrawingCanvas.h"
 #include "core/ErrorState.h"
 #include "core/FunctionCatalog.h"
 #include "core/Preferences.h"
@@ -22,31 +21,11 @@
 #include "core/PropertyCatalog.h"
 #include "equations/EquationFormatter.h"
 #include "properties/SubstanceFactory.h"
+#include "support/RecordingCanvas.h"
 
 using namespace ombrel;
 
 namespace {
-
-class TMeasuringCanvas : public TCanvas {
- public:
-  void SetFont(const TFontDescription& f, TColorValue) override { font_ = f; }
-  TFontDescription Font() const override { return font_; }
-  int32_t TextWidth(const std::string& text) override { return 7 * static_cast<int32_t>(text.size()); }
-  int32_t TextHeight(const std::string&) override { return 13; }
-  void TextOut(int32_t, int32_t, const std::string&) override {}
-  void SetPen(TColorValue, int32_t) override {}
-  int32_t PenWidth() const override { return 1; }
-  void SetSolidBrush(TColorValue) override {}
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override {}
-  void Polygon(const std::vector<TPoint>&) override {}
-  void Ellipse(const TRect&) override {}
-  void FillRect(const TRect&) override {}
-  void FrameRect(const TRect&) override {}
-
- private:
-  TFontDescription font_;
-};
 
 // Five kinds of equation, 200 of each.
 std::vector<std::string> ModelLines() {
@@ -94,7 +73,7 @@ static void BM_FormatThousandEquations(benchmark::State& state) {
     return;
   }
   Preferences.DisplaySubscripts = 1;
-  TMeasuringCanvas canvas;
+  testing::RecordingCanvas canvas;
   TEquationFormatter f;
   f.Fonts.Canvas = &canvas;
   f.Fonts.SetupFonts();
