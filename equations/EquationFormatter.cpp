@@ -697,6 +697,39 @@ void TEquationFormatter::BuildIfUntilLine() {
 
 // ---- the driver ----
 
+void TEquationFormatter::AddDuplicateRange(BoxList& result, const TDuplicateTemplateRec& duplicate) {
+  TFormatBox* spacer = NewTextBox("        ", Fonts.BaseSize, 0);
+  SetLeft(spacer, ListRect(result).Right);
+  int32_t right = spacer->Rect.Right;
+  BoxList parts(spacer);
+  bool first = true;
+  auto add = [&](const std::string& text, bool loopPart, bool plainWidth, int32_t kind) {
+    TFormatBox* b = NewTextBox(text, Fonts.BaseSize, 0);
+    if (plainWidth) b->Width = Fonts.StringWidth(b->Text);
+    b->Kind = kind;
+    b->IsLoopPart = loopPart ? 1 : 0;
+    SetLeft(b, right);
+    right = b->Rect.Right;
+    AlignCenterLines(result.first(), b);
+    parts.Append(BoxList(b));
+  };
+  for (const TDuplicateLoopCopy* loop = duplicate.Loops.get(); loop; loop = loop->Next.get()) {
+    if (!loop->Substituted) continue;
+    if (first) add("for ", true, false, bkBreak);
+    else add(std::string(1, ArgumentSeparator), true, false, bkText);
+    first = false;
+    add(" " + loop->IndexName, true, false, bkText);
+    add(" = ", false, false, bkText);
+    add(loop->LowerText + "  to  ", true, true, bkText);
+    add(loop->UpperText, true, true, bkText);
+  }
+  TRect r = result.first()->Rect;
+  for (TFormatBox* b = parts.first(); b; b = b->Next) r = UnionRect(r, b->Rect);
+  result.Append(std::move(parts));
+  if (result.first()->FontSize == -1) result.first()->Rect = r;
+  else AddGroupHead(result);
+}
+
 void TEquationFormatter::Gotos(int32_t target) {
   if (target <= kLastGotoLabel) {
     BoxList l(NewTextBox("GoTo", Fonts.BaseSize, 0));
@@ -757,7 +790,13 @@ BoxList TEquationFormatter::doFormatEqn(TEquationRec* eq, int32_t top, int32_t r
   ci_ = constIndex_ = stringIndex_ = 0;
   stopped_ = finished_ = false;
   TEquationRec* shown = eq;
-  if (eq->DuplicateCopy) return {};
+  const TDuplicateTemplateRec* duplicate = nullptr;
+  if (eq->DuplicateCopy) {
+    // A DUPLICATE loop shows once, as its template with the loop ranges.
+    if (!eq->DuplicateTemplate || !eq->DuplicateTemplate->Equation) return {};
+    duplicate = eq->DuplicateTemplate.get();
+    shown = duplicate->Equation;
+  }
   eq_ = shown;
   listCall_ = eq_->ListCalls.get();
   routineCall_ = eq_->CallList.get();
@@ -823,6 +862,7 @@ BoxList TEquationFormatter::doFormatEqn(TEquationRec* eq, int32_t top, int32_t r
     return {};
   }
   BoxList result = Pop();
+  if (duplicate) AddDuplicateRange(result, *duplicate);
   if (routine_ > 0) {
     TFormatBox* f = result.first();
     f->Indent = f->IsBlockLine ? s * (Depth - 1) : s * Depth;

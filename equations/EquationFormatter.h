@@ -87,6 +87,9 @@ class TEquationFormatter {
   void AppendToTop(const std::string& text);
   std::string VariableDisplayName(const std::string& name, bool secondLevel, TFormatBox& flags, bool& greek);
   void Gotos(int32_t target);
+  void AddDuplicateRange(BoxList& result, const TDuplicateTemplateRec& duplicate);
+  void BuildErrorCall();
+  void BuildTableValue();
 
   void BuildBinaryOperator(int32_t type);
   void BuildUnaryMinus();

@@ -305,6 +305,8 @@ void TEquationFormatter::BuildFamily(int32_t op) {
     case opUserFunction: return BuildUserRoutineCall();
     case opIntegral: return BuildIntegral();
     case opModuleName: return BuildModuleCall(false);
+    case opErrorWarning: return BuildErrorCall();
+    case opTableValue: return BuildTableValue();
     case opLookup: case opLookupCol: case opLookupRow: return BuildLookupCall(op);
     default: break;
   }
@@ -356,6 +358,62 @@ void TEquationFormatter::BuildFamily(int32_t op) {
   if (a.size() == 1) BuildFunctionCall1(name);
   else if (a.size() == 2) BuildFunctionCall2(name, true);
   else BuildFunctionCall3(name);
+}
+
+void TEquationFormatter::BuildTableValue() {
+  if (Count() < 3) return RaiseError(3);
+  BoxList& column = Top();
+  int64_t n = 0;
+  if (column.first() && !column.first()->Next && ReadInteger(column, n) && n > kColumnNameOffset) {
+    std::string text;
+    const int32_t saved = ErrorNumber;
+    if (n > kTableNameVariableOffset) {
+      const int32_t v = static_cast<int32_t>(n - kTableNameVariableOffset);
+      text = CurrentProgramUnit && v >= 1 && v <= static_cast<int32_t>(CurrentProgramUnit->Variables.size())
+                 ? CurrentProgramUnit->Var(v).Name
+                 : "??";
+    } else {
+      text = GetStringValue(static_cast<int32_t>(n - kColumnNameOffset));
+    }
+    ErrorNumber = saved;
+    if (Preferences.DisplaySubscripts)
+      for (char& c : text) {
+        if (c == '[') c = '_';
+        else if (c == ']') c = static_cast<char>(160);
+      }
+    column = BoxList(NewTextBox("'" + text + "'", Fonts.BaseSize, 0));
+  }
+  BuildFunctionCall3("TableValue");
+}
+
+void TEquationFormatter::BuildErrorCall() {
+  // From the bottom: the routine's name, the sub-code, the message and a value.
+  if (Count() < 3) return RaiseError(3);
+  std::string name = stack_[0].first() ? stack_[0].first()->Text : "";
+  for (TFormatBox* b = stack_[0].first(); b; b = b->Next)
+    if (b->FontSize > 0 && !b->Text.empty()) {
+      name = b->Text;
+      break;
+    }
+  std::string message = stack_[2].last() ? stack_[2].last()->Text : "";
+  int64_t n = 0;
+  if (ReadInteger(stack_[2], n)) {
+    if (n < 1) {
+      message = "''";
+    } else {
+      const int32_t saved = ErrorNumber;
+      std::string text = GetStringValue(static_cast<int32_t>(n));
+      ErrorNumber = saved;
+      if (text.size() > kBoxTextLength) text = text.substr(0, 26) + "..";
+      message = "'" + text + "'";
+    }
+  }
+  std::vector<BoxList> args;
+  args.push_back(BoxList(NewTextBox(message, Fonts.BaseSize, 0)));
+  if (Count() >= 4) args.push_back(std::move(stack_[3]));
+  stack_.clear();
+  finished_ = true;
+  Push(CallLayout("Call " + name, 1, JoinArguments(std::move(args), Separator()), false));
 }
 
 std::string EquationLeftSide(const std::string& text) {

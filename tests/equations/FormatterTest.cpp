@@ -319,6 +319,21 @@ TEST_F(FormatterTest, AModuleCallShowsOnItsLastArgumentEquation) {
   EXPECT_EQ(shown, (std::vector<std::string>{"-", "Call  |S|(|1| :|u|, |v|)"}));
 }
 
+TEST_F(FormatterTest, ErrorCallsAndDuplicateLoops) {
+  Compile({"FUNCTION F(a)", "IF (a > 1) THEN CALL ERROR('too big')", "F := a", "END", "y = F(2)"});
+  EXPECT_EQ(FormatRoutine("F"), (std::vector<std::string>{"0 If  |(|a| > |1|)|  Then", "-",
+                                                          "20 Call ERROR|(|'too big'|)", "-", "0 F| := |a", "-"}));
+  // The copies show once: the template, then the loop's range.
+  Compile({"DUPLICATE i=1,3", "x[i] = i", "END"});
+  std::vector<std::string> shown;
+  for (TEquationRec* e = MainProgramUnit()->FirstEquation; e; e = e->Next) {
+    BoxList l = f.doFormatEqn(e, 0, 0);
+    EXPECT_EQ(ErrorNumber, 0);
+    shown.push_back(l ? Texts(l) : "-");
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"x_i|  =  |i|        |for | i| = |1  to  |3", "-", "-"}));
+}
+
 TEST_F(FormatterTest, SumsProductsAndIntegrals) {
   BoxList sum = Format({"s = SUM(x[i]^2, i=1, 3)", "x[1] = 1", "x[2] = 2", "x[3] = 3"});
   EXPECT_EQ(ErrorNumber, 0);
@@ -356,6 +371,8 @@ TEST_F(FormatterTest, SumsProductsAndIntegrals) {
 TEST_F(FormatterTest, LookupTablesByName) {
   BoxList l = Format({"y = Lookup('PARAMETRIC', 1, 2)"});
   EXPECT_EQ(Texts(l), "y|  =  |Lookup|(|'PARAMETRIC'|, |1|, |2|)");
+  BoxList byName = Format({"y = TableValue('PARAMETRIC', 1, 'T_1')"});
+  EXPECT_EQ(Texts(byName), "y|  =  |TableValue|(|'PARAMETRIC'|, |1|, |'T_1'|)");
   // A lookup file number that is not loaded.
   TEquationRec* eq = Compile({"y = Lookup('PARAMETRIC', 1, 2)"});
   eq->Constants[1] = 3;
