@@ -90,6 +90,8 @@ class TEquationFormatter {
   void AddDuplicateRange(BoxList& result, const TDuplicateTemplateRec& duplicate);
   void BuildErrorCall();
   void BuildTableValue();
+  void BuildPolarForm();
+  void BuildArrayElement();
 
   void BuildBinaryOperator(int32_t type);
   void BuildUnaryMinus();

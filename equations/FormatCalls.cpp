@@ -307,6 +307,8 @@ void TEquationFormatter::BuildFamily(int32_t op) {
     case opModuleName: return BuildModuleCall(false);
     case opErrorWarning: return BuildErrorCall();
     case opTableValue: return BuildTableValue();
+    case opPolarToRect: return BuildPolarForm();
+    case opArrayElement: return BuildArrayElement();
     case opLookup: case opLookupCol: case opLookupRow: return BuildLookupCall(op);
     default: break;
   }
@@ -384,6 +386,70 @@ void TEquationFormatter::BuildTableValue() {
     column = BoxList(NewTextBox("'" + text + "'", Fonts.BaseSize, 0));
   }
   BuildFunctionCall3("TableValue");
+}
+
+void TEquationFormatter::BuildPolarForm() {
+  std::vector<BoxList> a;
+  if (!PopArguments(3, a)) return;
+  int64_t code = 0;
+  if (!ReadInteger(a[0], code)) {
+    stopped_ = true;
+    return;
+  }
+  if (code != 1) return RaiseError(9);
+  TFormatBox* angle = NewTextBox(std::string(" ") + static_cast<char>(208) + " ", Fonts.BaseSize, 5);
+  SetLeft(angle, ListRect(a[1]).Right);
+  AlignCenterLines(a[1].first(), angle);
+  MoveListTo(a[2], angle->Rect.Right);
+  AlignCenterLines(angle, a[2].first());
+  a[1].Append(BoxList(angle));
+  a[1].Append(std::move(a[2]));
+  AddGroupHead(a[1]);
+  Push(std::move(a[1]));
+}
+
+void TEquationFormatter::BuildArrayElement() {
+  if (Count() < 1) return RaiseError(3);
+  int64_t n = 0;
+  if (!ReadInteger(Top(), n) || n < 2 || Count() < n + 2) return RaiseError(3);
+  Pop();
+  std::vector<BoxList> indexes;
+  PopArguments(static_cast<int32_t>(n - 1), indexes);
+  BoxList name = Pop();
+  BoxList sub = Pop();
+  int64_t code = 0;
+  if (!ReadInteger(sub, code) || code != 1) return RaiseError(9);
+  BoxList joined;
+  for (BoxList& index : indexes) {
+    if (!joined) {
+      joined = std::move(index);
+      continue;
+    }
+    TFormatBox* sep = NewTextBox(std::string(1, ArgumentSeparator), Fonts.BaseSize, 0);
+    SetLeft(sep, ListRect(joined).Right);
+    AlignCenterLines(joined.first(), sep);
+    MoveListTo(index, sep->Rect.Right);
+    AlignCenterLines(joined.first(), index.first());
+    joined.Append(BoxList(sep));
+    joined.Append(std::move(index));
+    AddGroupHead(joined);
+  }
+  TFormatBox* head = name.first();
+  while (head && head->FontSize == -1 && head->Next) head = head->Next;
+  std::string& text = head->Text;
+  if (!text.empty() && text.front() == '\'') text.erase(0, 1);
+  if (!text.empty() && text.back() == '\'') text.pop_back();
+  head->Rect.Right = head->Rect.Left + head->Width;
+  AlignCenterLines(joined.first(), head);
+  for (TFormatBox* b = joined.first(); b; b = b->Next) {
+    if (b->FontSize > 0) b->FontSize = head->FontSize - 2;
+    b->Rect.Top += head->FontSize / 2 * UY();
+    b->Rect.Bottom = head->Rect.Bottom;
+  }
+  MoveListTo(joined, head->Rect.Right - 2 * UX());
+  head->Rect = UnionRect(head->Rect, joined.first()->Rect);
+  name.Append(std::move(joined));
+  Push(std::move(name));
 }
 
 void TEquationFormatter::BuildErrorCall() {

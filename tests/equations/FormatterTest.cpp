@@ -518,5 +518,25 @@ TEST_F(FormatterTest, EveryExampleFormats) {
   }
 }
 
+TEST_F(FormatterTest, PolarFormsAndArrayElementsOfRoutines) {
+  BoxList polar = Format({"y = POLARTORECT(1, 2)"});
+  EXPECT_EQ(Texts(polar), "y|  =  |1| \xd0 |2");
+  EXPECT_EQ(Find(polar, " \xd0 ")->Style, 5);
+  // An element with a computed index: the name (measured with its quotes,
+  // 3 x 7 + 3) and the index as its subscript, 2 units into the name, moved
+  // down by half the name's size and ending on its bottom.
+  Compile({"FUNCTION F(a)", "b[1] := 2", "F := b[a]", "END", "y = F(1)"});
+  TFuncProcRec* r = FuncProcAt(1);
+  ASSERT_NE(r, nullptr);
+  BoxList l = f.doFormatEqn(r->FirstStatement->Next, 0, 1);
+  EXPECT_EQ(Texts(l), "F| := |B|a");
+  const TFormatBox* name = Find(l, "B");
+  const TFormatBox* index = Find(l, "a");
+  EXPECT_EQ(name->Width, 24);
+  EXPECT_EQ(index->Rect, (TRect{65, 6, 75, 13}));
+  EXPECT_EQ(name->Rect, (TRect{43, 0, 75, 13}));
+  EXPECT_EQ(index->FontSize, 11);
+}
+
 }  // namespace
 }  // namespace ombrel
