@@ -107,17 +107,29 @@ void TEquationFormatter::AddGroupHead(BoxList& list) {
   list.first()->Rect = r;
 }
 
+TFormatBox* TEquationFormatter::ShapeBox(int32_t height, int32_t width, int32_t kind) {
+  TFormatBox* b = NewTextBox("", Fonts.BaseSize, 0);
+  b->FontSize = height;
+  b->Height = height;
+  b->Width = width;
+  b->Kind = kind;
+  b->Rect.Right = b->Rect.Left + width;
+  return b;
+}
+
+void TEquationFormatter::PutHead(BoxList& list, const TRect& rect, int32_t kind) {
+  TFormatBox* head = NewTextBox("", -1, 0);
+  head->Kind = kind;
+  head->Rect = rect;
+  list.PushFront(head);
+}
+
 void TEquationFormatter::AddParentheses(BoxList& list) {
   if (!list) return;
   const int32_t h = GetHeight(list.first());
   const bool oneLine = std::abs(h - Fonts.LineHeight) < 2;
   auto shape = [&](int32_t kind) {
-    TFormatBox* b = NewTextBox("", Fonts.BaseSize, 0);
-    b->FontSize = h;
-    b->Height = h;
-    b->Kind = LineBracket ? bkLineBracket : kind;
-    b->Width = std::max(h / 5, 7 * UX());
-    return b;
+    return ShapeBox(h, std::max(h / 5, 7 * UX()), LineBracket ? bkLineBracket : kind);
   };
   TFormatBox* left = oneLine ? NewTextBox("(", Fonts.BaseSize, 0) : shape(bkLeftParen);
   if (oneLine) left->Width += UX();
@@ -136,11 +148,7 @@ void TEquationFormatter::AddParentheses(BoxList& list) {
 void TEquationFormatter::AddRightBar(BoxList& list) {
   const int32_t h = GetHeight(list.first());
   const TRect r = ListRect(list);
-  TFormatBox* b = NewTextBox("", Fonts.BaseSize, 0);
-  b->FontSize = h;
-  b->Width = 7 * UX();
-  b->Height = h;
-  b->Kind = bkAbsBar;
+  TFormatBox* b = ShapeBox(h, 7 * UX(), bkAbsBar);
   b->Rect = {r.Right, r.Bottom + 2 * UY() - h, r.Right + b->Width, r.Bottom + 2 * UY()};
   list.Append(BoxList(b));
 }
@@ -148,11 +156,7 @@ void TEquationFormatter::AddRightBar(BoxList& list) {
 void TEquationFormatter::AddLeftBar(BoxList& list) {
   const int32_t h = GetHeight(list.first());
   const TRect r = ListRect(list);
-  TFormatBox* b = NewTextBox("", Fonts.BaseSize, 0);
-  b->FontSize = h;
-  b->Width = 7 * UX();
-  b->Height = h;
-  b->Kind = bkAbsBar;
+  TFormatBox* b = ShapeBox(h, 7 * UX(), bkAbsBar);
   b->Rect = {r.Left, r.Bottom + 4 * UY() - h, r.Left + b->Width, r.Bottom + 2 * UY()};
   ShiftH(list.first(), 7 * UX());
   list.PushFront(b);
@@ -422,10 +426,7 @@ void TEquationFormatter::AppendToTop(const std::string& text) {
 // ---- operators ----
 
 void TEquationFormatter::BuildBinaryOperator(int32_t type) {
-  if (Count() < 2) {
-    RaiseError(3);
-    return;
-  }
+  if (Count() < 2) return RaiseError(3);
   if (type == btEquals && eq_->IfBranch) {
     BuildIfUntilLine();
     return;
@@ -470,17 +471,12 @@ void TEquationFormatter::BuildBinaryOperator(int32_t type) {
   AlignCenterLines(op, r.first());
   const TRect rr = ListRect(r);
   l.Append(std::move(r));
-  TFormatBox* head = NewTextBox("", -1, 0);
-  head->Rect = UnionRect(lr, rr);
-  l.PushFront(head);
+  PutHead(l, UnionRect(lr, rr));
   Push(std::move(l));
 }
 
 void TEquationFormatter::BuildUnaryMinus() {
-  if (Count() < 1) {
-    RaiseError(3);
-    return;
-  }
+  if (Count() < 1) return RaiseError(3);
   BoxList x = Pop();
   int32_t depth = 0;
   bool parens = false;
@@ -519,10 +515,7 @@ TFormatBox* SingleFunctionName(const BoxList& b) {
 }  // namespace
 
 void TEquationFormatter::BuildPower() {
-  if (Count() < 2) {
-    RaiseError(3);
-    return;
-  }
+  if (Count() < 2) return RaiseError(3);
   BoxList e = Pop();
   BoxList b = Pop();
   ClearBreakMarks(e.first());
@@ -550,18 +543,14 @@ void TEquationFormatter::BuildPower() {
     if (bc < ListRect(e).Bottom - 3 * UY()) ShiftV(e.first(), bc - ListRect(e).Bottom);
     const TRect er = ListRect(e);
     b.Append(std::move(e));
-    TFormatBox* head = NewTextBox("", -1, 0);
-    head->Rect = UnionRect(ListRect(b), er);
-    b.PushFront(head);
+    PutHead(b, UnionRect(ListRect(b), er));
     Push(std::move(b));
     return;
   }
   TRect r = b.first()->Rect;
   for (TFormatBox* x = b.first(); x; x = x->Next)
     if (x->FontSize > 0) r = UnionRect(r, x->Rect);
-  TFormatBox* head = NewTextBox("", -1, 0);
-  head->Rect = r;
-  b.PushFront(head);
+  PutHead(b, r);
   Push(std::move(b));
 }
 
@@ -587,10 +576,7 @@ void TEquationFormatter::BuildDivision() {
 }
 
 void TEquationFormatter::BuildFraction() {
-  if (Count() < 2) {
-    RaiseError(3);
-    return;
-  }
+  if (Count() < 2) return RaiseError(3);
   BoxList d = Pop();
   BoxList n = Pop();
   auto oneDigit = [](const BoxList& l) {
@@ -628,20 +614,15 @@ void TEquationFormatter::BuildFraction() {
   ShiftH(n.first(), (b - GetWidth(n.first())) / 2);
   ShiftV(d.first(), bar->Rect.Top - ListRect(d).Top + Fonts.LineHeight - 5 * UY());
   ShiftH(d.first(), (b - GetWidth(d.first())) / 2);
-  TFormatBox* head = NewTextBox("", -1, 0);
-  head->Kind = bkFractionHead;
-  head->Rect = UnionRect(UnionRect(ListRect(n), bar->Rect), ListRect(d));
+  const TRect r = UnionRect(UnionRect(ListRect(n), bar->Rect), ListRect(d));
   n.Append(BoxList(bar));
   n.Append(std::move(d));
-  n.PushFront(head);
+  PutHead(n, r, bkFractionHead);
   Push(std::move(n));
 }
 
 void TEquationFormatter::BuildComparison() {
-  if (Count() < 3) {
-    RaiseError(89);
-    return;
-  }
+  if (Count() < 3) return RaiseError(89);
   BoxList r = Pop();
   BoxList l = Pop();
   BoxList s = Pop();

@@ -43,6 +43,10 @@ class TEquationFormatter {
   int32_t MeasureBoxText(const std::string& text, int32_t dashes);
   void AlignCenterLines(TFormatBox* reference, TFormatBox* list);
   void AddGroupHead(BoxList& list);
+  // An empty box drawn as a shape (parenthesis, bar) of the given height.
+  TFormatBox* ShapeBox(int32_t height, int32_t width, int32_t kind);
+  // A new group head in front, whatever the list begins with.
+  void PutHead(BoxList& list, const TRect& rect, int32_t kind = bkText);
   void AddParentheses(BoxList& list);
   void AddLeftBar(BoxList& list);
   void AddRightBar(BoxList& list);
