@@ -95,6 +95,7 @@ class TEquationFormatter {
   void BuildErrorCall();
   void BuildTableValue();
   void BuildPolarForm();
+  void BuildConvert();
   void BuildArrayElement();
 
   void BuildBinaryOperator(int32_t type);

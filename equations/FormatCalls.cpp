@@ -308,6 +308,7 @@ void TEquationFormatter::BuildFamily(int32_t op) {
     case opErrorWarning: return BuildErrorCall();
     case opTableValue: return BuildTableValue();
     case opPolarToRect: return BuildPolarForm();
+    case opConvert: return BuildConvert();
     case opArrayElement: return BuildArrayElement();
     case opLookup: case opLookupCol: case opLookupRow: return BuildLookupCall(op);
     default: break;
@@ -386,6 +387,46 @@ void TEquationFormatter::BuildTableValue() {
     column = BoxList(NewTextBox("'" + text + "'", Fonts.BaseSize, 0));
   }
   BuildFunctionCall3("TableValue");
+}
+
+void TEquationFormatter::BuildConvert() {
+  std::vector<BoxList> a;
+  if (!PopArguments(3, a)) return;
+  // A unit argument written as a text is its StringValues index + 20000.
+  auto reference = [&](const BoxList& l, std::string& text) {
+    int64_t n = 0;
+    if (!ReadInteger(l, n) || n < kUnitTextOffset) return false;
+    const int32_t saved = ErrorNumber;
+    text = GetStringValue(static_cast<int32_t>(n - kUnitTextOffset));
+    ErrorNumber = saved;
+    return true;
+  };
+  std::string from, to;
+  const bool fromText = reference(a[1], from);
+  const bool toText = reference(a[2], to);
+  if (fromText && toText) {
+    FormatUnitsText(to, kBoxTextLength);
+    if (from.empty()) from = "1";
+    Push(std::move(a[0]));
+    Push(BoxList(NewTextBox(to, Fonts.BaseSize, 0)));
+    if (from != "1") {
+      Push(BoxList(NewTextBox(from, Fonts.BaseSize, 0)));
+      BuildFraction();
+    }
+    BuildBinaryOperator(btTimes);
+    if (ErrorNumber != 0) return;
+    BoxList product = Pop();
+    LineBracket = true;
+    AddParentheses(product);
+    LineBracket = false;
+    Push(std::move(product));
+    return;
+  }
+  if (fromText) a[1] = BoxList(NewTextBox("'" + from + "'", Fonts.BaseSize, 0));
+  if (toText) a[2] = BoxList(NewTextBox("'" + to + "'", Fonts.BaseSize, 0));
+  Push(std::move(a[1]));
+  Push(std::move(a[2]));
+  BuildFunctionCall2("Convert", true);
 }
 
 void TEquationFormatter::BuildPolarForm() {

@@ -15,6 +15,7 @@
 #include "core/FuncProcs.h"
 #include "core/Preferences.h"
 #include "core/StringValues.h"
+#include "core/UnitConversion.h"
 #include "equations/EquationFormatter.h"
 #include "support/PropertyTest.h"
 #include "support/RecordingCanvas.h"
@@ -516,6 +517,20 @@ TEST_F(FormatterTest, EveryExampleFormats) {
     }
     EXPECT_GT(shown, 0) << entry.path();
   }
+}
+
+TEST_F(FormatterTest, UnitConversions) {
+  DisposeUnitsTable();
+  LoadUnitsTextFile(std::string(OMBREL_DATA_DIR) + "/UNITS.TXT");
+  // The factor times the new unit over the old, between vertical lines.
+  BoxList l = Format({"y = 2*CONVERT(ft, m)"});
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Texts(l), "y|  =  |2| " + kDot + " |0.3048| " + kDot + " |m|ft");
+  int32_t lines = 0;
+  for (const TFormatBox* b = l.first(); b; b = b->Next) lines += b->Kind == bkLineBracket;
+  EXPECT_EQ(lines, 2);
+  EXPECT_FALSE(f.LineBracket);
+  DisposeUnitsTable();
 }
 
 TEST_F(FormatterTest, PolarFormsAndArrayElementsOfRoutines) {
