@@ -395,7 +395,7 @@ void TEquationFormatter::PushStringConstant() {
 }
 
 void TEquationFormatter::PushBuiltinConstant(int32_t n) {
-  const size_t system = UnitSettings.UnitSystem == 1 ? 1 : 0;
+  const size_t system = EnglishUnits(UnitSettings) ? 1 : 0;
   if (n < 0 || n >= static_cast<int32_t>(ConstantsList.size())) {
     PushText("??");
     return;
