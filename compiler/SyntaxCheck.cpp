@@ -122,28 +122,26 @@ size_t ScanDepths(const std::string& text, int32_t& parens, int32_t& brackets) {
   return equals;
 }
 
+// In place: the text only loses characters, so the writing never overtakes the reading.
 void MarkUnarySigns(std::string& text) {
-  std::string out;
-  out.reserve(text.size());
+  size_t kept = 0;
   char previous = '+';
-  for (char c : text) {
-    if ((c == '+' || c == '-') && OperatorWord(previous) >= 3) {
-      if (c == '+') {
-        --RewriteOffset;
-      } else {
-        out += kUnaryMinus;
-      }
-      previous = c;
+  for (const char c : text) {
+    const bool sign = (c == '+' || c == '-') && OperatorWord(previous) >= 3;
+    previous = c;
+    if (sign && c == '+') {
+      --RewriteOffset;
       continue;
     }
-    out += c;
-    previous = c;
+    text[kept++] = sign ? kUnaryMinus : c;
   }
-  text.swap(out);
+  text.resize(kept);
 }
 
 // Step 11. False when the check must end at once, leaving the placeholders.
 bool CheckStringRules(const std::string& text, size_t rightStart) {
+  // Every rule needs a string name or a quote.
+  if (text.find_first_of("$'") == std::string::npos) return true;
   size_t scanStop = text.size();
   if (Holds(text, "$)=(")) {
     if (!StringOutputFlag) {

@@ -211,6 +211,16 @@ void CompileNumber(const std::string& text, int32_t& position) {
     }
   }
   position = static_cast<int32_t>(end);
+  // Digits alone, the commonest number, are their own value (exact in 64 bits).
+  if (end - start <= 18) {
+    int64_t digits = 0;
+    size_t i = start;
+    for (; i < end && IsDigit(text[i]); ++i) digits = digits * 10 + (text[i] - '0');
+    if (i == end) {
+      AddConstant({}, static_cast<Extended>(digits));
+      return;
+    }
+  }
   std::string token = text.substr(start, end - start);
   int32_t tag = 0;
   if (CurrentProgramUnit && CurrentProgramUnit->ComplexMode && token.size() > 3 && EndsWithNoCase(token, "DEG")) {
