@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <new>
@@ -55,6 +56,9 @@ TIncludeLinks IncludeLinks;
 TReaderState Reader;
 
 namespace {
+
+// In place, as TrimRight does it: no copy for each line read.
+void DropTrailingBlanks(std::string& text) { text.erase(text.find_last_not_of(' ') + 1); }
 
 // A library's statements outside its routines belong to no model: they are
 // passed over.
@@ -682,7 +686,7 @@ void CompileLibraryText(const std::string& text) {
 }
 
 void ProcessSourceLine(std::string line, bool fromDiagram) {
-  line = TrimRight(line);
+  DropTrailingBlanks(line);
   DiagramInputLine = fromDiagram;
   if (!IfLinesActive && !StartsWithWord(line, "$ELSE") && !StartsWithWord(line, "$ENDIF")) {
     EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kInactiveColor);
@@ -693,14 +697,14 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
     return;
   }
   if (!fromDiagram) {
-    ProcessStatement(line, false);
+    ProcessStatement(std::move(line), false);
     return;
   }
   CurrentFromChar = CurrentToChar = -1;
   if (UpperCase(line).find("$INCLUDE ") != std::string::npos) {
     IncludeDiagramFile(line);
   } else {
-    ProcessStatement(line, true);
+    ProcessStatement(std::move(line), true);
   }
 }
 
@@ -730,7 +734,8 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   StripComments(statement);
   if (split && quoteFirst && r.removedCount > 0) CurrentFromChar += r.removedCount;
   // The blanks a comment leaves at the end would read as a missing operator.
-  statement = TrimRight(TrimLeft(statement));
+  DropTrailingBlanks(statement);
+  statement.erase(0, std::min(statement.find_first_not_of(' '), statement.size()));
 
   if (ErrorNumber == 0 && !statement.empty()) {
     try {
