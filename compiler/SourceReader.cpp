@@ -825,10 +825,16 @@ int32_t FindStatementSeparator(std::string& statement) {
   comment.ended = false;
   bool quoted = false;
   for (size_t i = 0; i < statement.size();) {
-    const size_t mark = FindCommentMark(comment, statement, i);
-    const size_t codeEnd = mark == std::string::npos ? statement.size() : mark;
-    for (; comment.depth == 0 && i < codeEnd; ++i) {
+    size_t mark = std::string::npos;
+    if (comment.depth != 0) mark = FindCommentMark(comment, statement, i);
+    // Outside comments the marks and the separator are looked for in one walk.
+    const bool marks = !comment.ended;
+    for (; comment.depth == 0 && i < statement.size(); ++i) {
       const char c = statement[i];
+      if (marks && (c == '{' || c == '}' || c == '"')) {
+        mark = i;
+        break;
+      }
       if (c == '\'') quoted = !quoted;
       if (quoted || c != EquationSeparator) continue;
       const int32_t position = static_cast<int32_t>(i) + 1;
