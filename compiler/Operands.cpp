@@ -223,6 +223,8 @@ bool CompileBuiltinConstant(const std::string& name) {
 }
 
 bool CompileSpecialName(const std::string& name) {
+  // Every special name ends in "#" or "$": other names need no upper-case copy.
+  if (name.empty() || (name.back() != '#' && name.back() != '$')) return false;
   const std::string upper = UpperCase(name);
   if (upper == "TABLERUN#") {
     EmitCode(tgRunNumber);

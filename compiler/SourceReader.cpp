@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <new>
@@ -55,6 +56,9 @@ TIncludeLinks IncludeLinks;
 TReaderState Reader;
 
 namespace {
+
+// In place, as TrimRight does it: no copy for each line read.
+void DropTrailingBlanks(std::string& text) { text.erase(text.find_last_not_of(' ') + 1); }
 
 // A library's statements outside its routines belong to no model: they are
 // passed over.
@@ -691,7 +695,7 @@ void CompileLibraryText(const std::string& text) {
 }
 
 void ProcessSourceLine(std::string line, bool fromDiagram) {
-  line = TrimRight(line);
+  DropTrailingBlanks(line);
   DiagramInputLine = fromDiagram;
   if (!IfLinesActive && !StartsWithWord(line, "$ELSE") && !StartsWithWord(line, "$ENDIF")) {
     EquationsEditor().ColorRange(CurrentFromChar, CurrentToChar, kInactiveColor);
@@ -704,14 +708,14 @@ void ProcessSourceLine(std::string line, bool fromDiagram) {
     return;
   }
   if (!fromDiagram) {
-    ProcessStatement(line, false);
+    ProcessStatement(std::move(line), false);
     return;
   }
   CurrentFromChar = CurrentToChar = -1;
   if (UpperCase(line).find("$INCLUDE ") != std::string::npos) {
     IncludeDiagramFile(line);
   } else {
-    ProcessStatement(line, true);
+    ProcessStatement(std::move(line), true);
   }
 }
 
@@ -741,7 +745,8 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   StripComments(statement);
   if (split && quoteFirst && r.removedCount > 0) CurrentFromChar += r.removedCount;
   // The blanks a comment leaves at the end would read as a missing operator.
-  statement = TrimRight(TrimLeft(statement));
+  DropTrailingBlanks(statement);
+  statement.erase(0, std::min(statement.find_first_not_of(' '), statement.size()));
 
   if (ErrorNumber == 0 && !statement.empty()) {
     try {
@@ -831,10 +836,16 @@ int32_t FindStatementSeparator(std::string& statement) {
   comment.ended = false;
   bool quoted = false;
   for (size_t i = 0; i < statement.size();) {
-    const size_t mark = FindCommentMark(comment, statement, i);
-    const size_t codeEnd = mark == std::string::npos ? statement.size() : mark;
-    for (; comment.depth == 0 && i < codeEnd; ++i) {
+    size_t mark = std::string::npos;
+    if (comment.depth != 0) mark = FindCommentMark(comment, statement, i);
+    // Outside comments the marks and the separator are looked for in one walk.
+    const bool marks = !comment.ended;
+    for (; comment.depth == 0 && i < statement.size(); ++i) {
       const char c = statement[i];
+      if (marks && (c == '{' || c == '}' || c == '"')) {
+        mark = i;
+        break;
+      }
       if (c == '\'') quoted = !quoted;
       if (quoted || c != EquationSeparator) continue;
       const int32_t position = static_cast<int32_t>(i) + 1;

@@ -224,22 +224,20 @@ bool TableRunCellValue(int32_t variable, bool& isColumn, Extended& value) {
 }
 
 void RemoveStatementBlanks(std::string& text) {
-  std::string source = text;
-  source.erase(std::remove_if(source.begin(), source.end(), [](char c) { return c == 1 || c == '\r'; }),
-               source.end());
-  if (source.find(' ') == std::string::npos) {
-    text.swap(source);
-    return;
-  }
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == 1 || c == '\r'; }), text.end());
+  if (text.find(' ') == std::string::npos) return;
+  const std::string& source = text;
   const bool complexMode = CurrentProgramUnit && CurrentProgramUnit->ComplexMode;
   const std::vector<uint8_t> quoted = QuotedStretches(source);
   std::string out;
   out.reserve(source.size());
   bool masked = false;
   for (size_t i = 0; i < source.size(); ++i) {
-    const char c = source[i];
-    if (c != ' ') {
-      out += c;
+    if (source[i] != ' ') {
+      // The run up to the next blank goes over whole.
+      const size_t blank = std::min(source.find(' ', i), source.size());
+      out.append(source, i, blank - i);
+      i = blank - 1;
       continue;
     }
     bool nextToDelimiter;

@@ -32,6 +32,14 @@ constexpr size_t kIndexStackSize = 25;
 bool IsArithmetic(char c) { return c == '*' || c == '/' || c == '+' || c == '-'; }
 bool IsSubscriptOperator(char c) { return IsArithmetic(c) || c == kUnaryMinus; }
 
+// Characters that make a subscript hold a name but cannot begin one.
+bool IsNameMarkInSubscript(char c) {
+  switch (c) {
+    case '!': case '$': case '%': case '&': case '\\': case '_': case '`': case '~': return true;
+    default: return false;
+  }
+}
+
 void BadSubscript() {
   ErrorHelpContext = kHelpArrays;
   RaiseError(kErrBadSubscript);
@@ -253,6 +261,9 @@ int32_t EvaluateSubscripts(std::string& text, int32_t& position, bool& holdsName
   // Evaluates characters start..j-1 and writes the value in place of a text
   // that is not a plain number; j is moved to the character after the value.
   auto replace = [&](size_t& j) {
+    // Digits alone are their own value and stay as written; only an empty or
+    // overlong run needs the evaluator's verdict.
+    if (plain && ErrorNumber <= 0 && j > start && j - start <= 18) return;
     const int32_t value = EvaluateIndexExpression(text, static_cast<int32_t>(start + 1), static_cast<int32_t>(j));
     if (ErrorNumber != 0 || plain) return;
     const std::string digits = std::to_string(value);
@@ -264,7 +275,7 @@ int32_t EvaluateSubscripts(std::string& text, int32_t& position, bool& holdsName
   for (; j < text.size(); ++j) {
     const char c = text[j];
     const char before = text[j - 1];
-    if (std::string_view("!$%&\\_`~").find(c) != std::string_view::npos) {
+    if (IsNameMarkInSubscript(c)) {
       if (j == start) {
         RaiseError(kErrBadSubscript);
         break;

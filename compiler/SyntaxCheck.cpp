@@ -23,22 +23,34 @@ namespace {
 
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-// Two-character pieces written one after the other, with the characters
-// that begin one, so that a text is looked through once for all of them.
+// Two-character pieces written one after the other, so that a text is looked
+// through once for all of them: each character of a piece gets a class, and
+// each class the classes that may follow it.
 struct TPairSet {
-  std::string_view pairs;
-  std::array<bool, 256> first{};
-  constexpr explicit TPairSet(std::string_view p) : pairs(p) {
-    for (size_t k = 0; k + 1 < p.size(); k += 2) first[static_cast<unsigned char>(p[k])] = true;
+  std::array<uint8_t, 256> classOf{};  // 0: in no piece
+  std::array<uint16_t, 16> follows{};  // bit k: a piece continues with class k
+  constexpr explicit TPairSet(std::string_view p) {
+    uint8_t classes = 0;
+    auto classify = [&](char c) {
+      uint8_t& k = classOf[static_cast<unsigned char>(c)];
+      if (k == 0) {
+        if (classes == 15) throw "too many characters for a pair set";
+        k = ++classes;
+      }
+      return k;
+    };
+    for (size_t k = 0; k + 1 < p.size(); k += 2) {
+      const uint8_t first = classify(p[k]);
+      follows[first] = static_cast<uint16_t>(follows[first] | (1u << classify(p[k + 1])));
+    }
   }
 };
 
 bool HoldsAnyPair(std::string_view text, const TPairSet& set) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (!set.first[static_cast<unsigned char>(text[i])]) continue;
-    for (size_t k = 0; k + 1 < set.pairs.size(); k += 2) {
-      if (set.pairs[k] == text[i] && set.pairs[k + 1] == text[i + 1]) return true;
-    }
+    const uint8_t first = set.classOf[static_cast<unsigned char>(text[i])];
+    if (first != 0 && ((set.follows[first] >> set.classOf[static_cast<unsigned char>(text[i + 1])]) & 1u) != 0)
+      return true;
   }
   return false;
 }
@@ -122,28 +134,26 @@ size_t ScanDepths(const std::string& text, int32_t& parens, int32_t& brackets) {
   return equals;
 }
 
+// In place: the text only loses characters, so the writing never overtakes the reading.
 void MarkUnarySigns(std::string& text) {
-  std::string out;
-  out.reserve(text.size());
+  size_t kept = 0;
   char previous = '+';
-  for (char c : text) {
-    if ((c == '+' || c == '-') && OperatorWord(previous) >= 3) {
-      if (c == '+') {
-        --RewriteOffset;
-      } else {
-        out += kUnaryMinus;
-      }
-      previous = c;
+  for (const char c : text) {
+    const bool sign = (c == '+' || c == '-') && OperatorWord(previous) >= 3;
+    previous = c;
+    if (sign && c == '+') {
+      --RewriteOffset;
       continue;
     }
-    out += c;
-    previous = c;
+    text[kept++] = sign ? kUnaryMinus : c;
   }
-  text.swap(out);
+  text.resize(kept);
 }
 
 // Step 11. False when the check must end at once, leaving the placeholders.
 bool CheckStringRules(const std::string& text, size_t rightStart) {
+  // Every rule needs a string name or a quote.
+  if (text.find('$') == std::string::npos && text.find('\'') == std::string::npos) return true;
   size_t scanStop = text.size();
   if (Holds(text, "$)=(")) {
     if (!StringOutputFlag) {

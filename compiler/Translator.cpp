@@ -117,8 +117,8 @@ void TranslateToPostfix(std::string& statement) {
     const unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(position - 1)]);
     const int32_t r = c >= kFirstOpcodeMark ? c : OperatorWord(static_cast<char>(c));
     if (r == 0) {
-      const bool number = InSet(DigitsAndPoint, static_cast<char>(c));
-      const bool name = InSet(LetterCharacters, UpCaseChar(static_cast<char>(c))) || (c == '@' && AtSignNamesAllowed);
+      const bool number = IsDigit(static_cast<char>(c)) || InSet(DigitsAndPoint, static_cast<char>(c));
+      const bool name = IsLetter(static_cast<char>(c)) || (c == '@' && AtSignNamesAllowed);
       if (c == '\'') {
         // A string constant checks its neighbours itself.
         CompileStringConstant(text, position);
@@ -211,6 +211,16 @@ void CompileNumber(const std::string& text, int32_t& position) {
     }
   }
   position = static_cast<int32_t>(end);
+  // Digits alone, the commonest number, are their own value (exact in 64 bits).
+  if (end - start <= 18) {
+    int64_t digits = 0;
+    size_t i = start;
+    for (; i < end && IsDigit(text[i]); ++i) digits = digits * 10 + (text[i] - '0');
+    if (i == end) {
+      AddConstant({}, static_cast<Extended>(digits));
+      return;
+    }
+  }
   std::string token = text.substr(start, end - start);
   int32_t tag = 0;
   if (CurrentProgramUnit && CurrentProgramUnit->ComplexMode && token.size() > 3 && EndsWithNoCase(token, "DEG")) {
@@ -289,13 +299,13 @@ bool CompileName(std::string& text, int32_t& position) {
         after = static_cast<int32_t>(AfterSubscript(text, end) + 1);
       }
       end = static_cast<size_t>(after - 1);
-      if (end < text.size() && !InSet(DelimiterSet, text[end])) {
+      if (end < text.size() && !IsDelimiter(text[end])) {
         RaiseError(kErrBadSubscript);
         return false;
       }
       break;
     }
-    if (InSet(DelimiterSet, c)) break;
+    if (IsDelimiter(c)) break;
     ++end;
   }
   std::string name = text.substr(static_cast<size_t>(start - 1), end - static_cast<size_t>(start - 1));

@@ -40,7 +40,17 @@ constexpr int32_t kExtendedBytes = 10;  // as stored
 // copied once per step. False (error 75) when the room cannot be had.
 template <class T>
 bool EnsureRoom(std::vector<T>& table, int32_t& capacityBytes, int32_t stepBytes, int32_t elementBytes) {
-  if (capacityBytes / elementBytes >= static_cast<int32_t>(table.size()) + 1) return true;
+  if (capacityBytes / elementBytes >= static_cast<int32_t>(table.size()) + 1) {
+    if (table.size() < table.capacity()) return true;
+    // The first entry takes the whole recorded room at once, not a growth per entry.
+    try {
+      table.reserve(static_cast<size_t>(capacityBytes / elementBytes));
+    } catch (const std::bad_alloc&) {
+      ReportOutOfMemory();
+      return false;
+    }
+    return true;
+  }
   if (TakeSimulatedAllocationFailure()) {
     ReportOutOfMemory();
     return false;

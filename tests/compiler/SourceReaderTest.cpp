@@ -35,6 +35,9 @@ TEST_F(ReaderTest, LinesBecomeStatements) {
       {"separator inside quotes", {"x$ = 'a;b'"}, {"x$='a;b'@1"}},
       {"apostrophe inside a comment", {"z = 5 {the pump's inlet} ; w = 6"}, {"z=5@1", "w=6@1"}},
       {"separator inside a comment", {"u = 1 {a; b} ; v = 2"}, {"u=1@1", "v=2@1"}},
+      {"separator and brace inside a quote comment", {"\"note; {x\" e = 7 ; g = 9"}, {"e=7@1", "g=9@1"}},
+      {"separator in a comment opened a line before", {"a = 1 {open", "b; c} f = 8 ; h = 3"},
+       {"a=1@1", "f=8@2", "h=3@2"}},
       {"tab and line feed", {"t =\t1\n"}, {"t=1@1"}},
   };
   for (const TStatementsCase& c : cases) {

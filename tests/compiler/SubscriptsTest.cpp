@@ -32,7 +32,7 @@ TEST_F(SubscriptsTest, IndexExpressionsAreEvaluatedIntoTheName) {
   const Case cases[] = {
       {"X[N+1]", "X[4]"},      {"X[2*N-1]", "X[5]"},  {"X[N/2]", "X[2]"},  {"X[5/2]", "X[2]"},
       {"X[7/2]", "X[4]"},      {"X[1+N*2*2]", "X[13]"}, {"X[10-N*2]", "X[4]"}, {"X[3]", "X[3]"},
-      {"X[03]", "X[03]"},      {"T[N,N+1]", "T[3,4]"}, {"X[-1]", "X[-1]"},  {"T[1,-N]", "T[1,-3]"},
+      {"X[03]", "X[03]"},      {"X[123456789012345678]", "X[123456789012345678]"},      {"T[N,N+1]", "T[3,4]"}, {"X[-1]", "X[-1]"},  {"T[1,-N]", "T[1,-3]"},
   };
   for (const Case& c : cases) {
     ClearError();
@@ -49,7 +49,7 @@ TEST_F(SubscriptsTest, SubscriptErrors) {
   const Case cases[] = {
       {"X[(N)]", 14}, {"X[N+]", 3},   {"X[K]", 14},    {"X[M]", 14},  {"X[]", 14},
       {"X[1..3]", 14}, {"X[A$]", 245}, {"X[N/0]", 4},  {"X[1.5]", 14}, {"X[1]Y", 14},
-      {"X[_N]", 14},  {"X[N N]", 9},
+      {"X[_N]", 14},  {"X[N N]", 9},   {"X[12345678901234567890]", 14}, {"T[1,]", 14},
   };
   for (const Case& c : cases) {
     ClearError();

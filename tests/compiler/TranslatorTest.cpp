@@ -110,6 +110,31 @@ TEST_F(TranslatorTest, AnUnknownFunctionWaitsForTheSecondPass) {
             "multiplication sign (*).");
 }
 
+TEST_F(TranslatorTest, NumbersAreReadExactlyWhateverTheirForm) {
+  struct Case {
+    const char* right;
+    Extended value;
+  };
+  const Case cases[] = {
+      {"0", 0.0L},
+      {"007", 7.0L},
+      {"123456789012345678", 123456789012345678.0L},    // 18 digits, below 2^63
+      {"1234567890123456789", 1234567890123456789.0L},  // 19 digits
+      {"2E3", 2000.0L},
+      {"25e-1", 2.5L},
+      {"12.", 12.0L},
+  };
+  for (const Case& c : cases) {
+    ForgetModel();
+    ASSERT_EQ(Compile(std::string("x = ") + c.right), 0) << c.right;
+    ASSERT_EQ(CurrentEquation->Constants.size(), 1u) << c.right;
+    EXPECT_EQ(CurrentEquation->Constants[0], c.value) << c.right;
+    EXPECT_EQ(CurrentEquation->ConstantUnits, (std::vector<int32_t>{0})) << c.right;
+  }
+  ForgetModel();
+  EXPECT_EQ(Compile("x = 12q"), 376) << "a letter after digits is no number";
+}
+
 TEST_F(TranslatorTest, NumbersCarryTheirUnitsAndAngleMarks) {
   ASSERT_EQ(Compile("y = 3 [m/s]"), 0);
   EXPECT_EQ(Rendered(), "y (3) 7");
