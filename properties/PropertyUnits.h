@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Extended.h"
+#include "core/Substance.h"
 
 namespace ombrel {
 
@@ -14,5 +15,8 @@ Extended SpecificHeatResult(Extended cp);
 bool EnergyValuesInKJ();
 // The call is answered in SI units whose energy unit is J.
 bool EnergyValuesInJ();
+// mu cp / k of a fluid from its own transport and specific heat slots, in the
+// user's units: a cp in kJ wants k in kW/m-K, a molar cp the molar mass.
+Extended PrandtlOfFluid(TSubstance& fluid, const TPropertyInputs& in, Extended molarMass);
 
 }  // namespace ombrel

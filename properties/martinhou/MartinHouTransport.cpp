@@ -10,6 +10,7 @@
 #include "core/NumberText.h"
 #include "core/NumericUtils.h"
 #include "core/UnitSettings.h"
+#include "properties/PropertyUnits.h"
 #include "properties/martinhou/MartinHouEquation.h"
 #include "properties/martinhou/MartinHouMessages.h"
 #include "properties/martinhou/MartinHouState.h"
@@ -219,25 +220,6 @@ Extended TMartinHouFluid::Conductivity(const TPropertyInputs& in) {
   return HasBlendTransport ? BlendTransportOf(in, false) : PureTransport(in, false);
 }
 
-Extended TMartinHouFluid::Prandtl(const TPropertyInputs& in) {
-  SetMessageParam(1, "Prandtl");
-  if (Quiet) return kPropertyFailValue;
-  if (InputCount != 2) {
-    RaiseError(kErrTwoInputsNeeded);
-    return kPropertyFailValue;
-  }
-  const Extended mu = Viscosity(in);
-  if (ErrorNumber > 0) {
-    SetMessageParam(1, "Prandtl number");
-    return kPropertyFailValue;
-  }
-  Extended cp = SpecHeat(in);
-  if (ErrorNumber > 0) return kPropertyFailValue;
-  Extended k = Conductivity(in);
-  if (ErrorNumber > 0) return kPropertyFailValue;
-  if (!EnglishUnits(UnitSettings) && KilojouleUnits(UnitSettings)) k /= 1000;
-  if (MolarUnits(UnitSettings)) cp /= MolMass;
-  return mu * cp / k;
-}
+Extended TMartinHouFluid::Prandtl(const TPropertyInputs& in) { return PrandtlOfFluid(*this, in, MolMass); }
 
 }  // namespace ombrel

@@ -8,6 +8,7 @@
 #include "core/NumberText.h"
 #include "core/NumericUtils.h"
 #include "core/UnitSettings.h"
+#include "properties/PropertyUnits.h"
 #include "properties/realfluid/RealFluid.h"
 #include "properties/realfluid/RealFluidMessages.h"
 #include "properties/realfluid/RealFluidState.h"
@@ -248,27 +249,7 @@ Extended TRealFluid::RefrigerantConductivity(const TPropertyInputs& in) {
   return Convert(qkConductivity, k);
 }
 
-Extended TRealFluid::Prandtl(const TPropertyInputs& in) {
-  SetMessageParam(1, "Prandtl");
-  if (Quiet) return kPropertyFailValue;
-  if (InputCount != 2) {
-    RaiseError(kErrTwoInputsNeeded);
-    return kPropertyFailValue;
-  }
-  const Extended mu = Viscosity(in);
-  if (ErrorNumber > 0) {
-    SetMessageParam(1, "Prandtl number");
-    return kPropertyFailValue;
-  }
-  Extended cp = SpecHeat(in);
-  if (ErrorNumber > 0) return kPropertyFailValue;
-  Extended k = Conductivity(in);
-  if (ErrorNumber > 0) return kPropertyFailValue;
-  // cp in kJ/kg-K wants k in kW/m-K.
-  if (!EnglishUnits(UnitSettings) && KilojouleUnits(UnitSettings)) k /= 1000;
-  if (MolarUnits(UnitSettings)) cp /= M;
-  return mu * cp / k;
-}
+Extended TRealFluid::Prandtl(const TPropertyInputs& in) { return PrandtlOfFluid(*this, in, M); }
 
 Extended TRealFluid::SurfaceTension(const TPropertyInputs& in) {
   if (SigmaTMin < 0) {
