@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "CompileLines.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineStatements.h"
@@ -50,21 +51,8 @@ TEquationRec* CompileRoutineModel() {
   InitCharacterTables('.');
   InstallCompilerLinks();
   BuildFunctionCatalog();
-  if (ProgramUnits.empty()) NewProgramUnit();
-  TProgramUnitRec& main = *MainProgramUnit();
-  CurrentProgramUnit = &main;
-  ResetRoutineCompileState(false);
-  int32_t from = 0;
-  for (const std::string& line : kModel) {
-    std::string text = line;
-    CurrentFromChar = from;
-    CurrentToChar = from + static_cast<int32_t>(line.size()) - 1;
-    if (!OfferToStatementStages(text)) CompileStatement(text, CurrentFromChar, CurrentToChar, 1);
-    if (ErrorNumber != 0) return nullptr;
-    from += static_cast<int32_t>(line.size()) + 2;
-  }
-  ResolveGotoLabels(1);
-  return ErrorNumber == 0 ? main.LastEquation : nullptr;
+  TProgramUnitRec* main = CompileLinesIntoMain(kModel);
+  return main ? main->LastEquation : nullptr;
 }
 
 void Calls(benchmark::State& state, bool changing) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CompileLines.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/Names.h"
 #include "compiler/RoutineStatements.h"
@@ -47,21 +48,7 @@ TProgramUnitRec* CompileModel() {
   BuildPropertyCatalogs();
   BuildFunctionCatalog();
   InstallCompilerLinks();
-  if (ProgramUnits.empty()) NewProgramUnit();
-  TProgramUnitRec& main = *MainProgramUnit();
-  CurrentProgramUnit = &main;
-  ResetRoutineCompileState(false);
-  int32_t from = 0;
-  for (const std::string& line : ModelLines()) {
-    std::string text = line;
-    CurrentFromChar = from;
-    CurrentToChar = from + static_cast<int32_t>(line.size()) - 1;
-    if (!OfferToStatementStages(text)) CompileStatement(text, CurrentFromChar, CurrentToChar, 1);
-    if (ErrorNumber != 0) return nullptr;
-    from += static_cast<int32_t>(line.size()) + 2;
-  }
-  ResolveGotoLabels(1);
-  return ErrorNumber == 0 ? &main : nullptr;
+  return CompileLinesIntoMain(ModelLines());
 }
 
 }  // namespace
