@@ -79,6 +79,20 @@ class FormatterTest : public testing::ReaderTest {
     }
     return out;
   }
+  struct TTextCase {
+    std::string text, texts;
+  };
+  // Each statement, compiled with `more` lines behind it, shows these texts.
+  void ExpectTexts(const std::vector<TTextCase>& cases, const std::vector<std::string>& more = {}) {
+    for (const TTextCase& c : cases) {
+      std::vector<std::string> lines{c.text};
+      lines.insert(lines.end(), more.begin(), more.end());
+      BoxList l = Format(lines);
+      EXPECT_EQ(ErrorNumber, 0) << c.text;
+      EXPECT_EQ(Texts(l), c.texts) << c.text;
+      ClearError();
+    }
+  }
   static std::string Texts(const BoxList& l) {
     std::string out;
     for (const TFormatBox* b = l.first(); b; b = b->Next)
@@ -167,11 +181,7 @@ TEST_F(FormatterTest, GoldenBoxDumps) {
 }
 
 TEST_F(FormatterTest, SumsAndDifferencesGetParenthesesOnlyWhereTheyChangeTheMeaning) {
-  struct TCase {
-    const char* text;
-    std::string texts;
-  };
-  const TCase cases[] = {
+  ExpectTexts({
       {"x = a - (b + c)", "x|  =  |a| " + kDash + " |(|b| + |c|)"},
       {"x = (a + b) - c", "x|  =  |a| + |b| " + kDash + " |c"},
       {"x = a + b + c", "x|  =  |a| + |b| + |c"},
@@ -185,13 +195,7 @@ TEST_F(FormatterTest, SumsAndDifferencesGetParenthesesOnlyWhereTheyChangeTheMean
       {"x = Sign(y)", "x|  =  |Sign|(|y|)"},
       {"x = GAMMA_(y)", "x|  =  |G|(|y|)"},
       {"x = sqrt(y) + abs(z)", "x|  =  |y| + |z"},
-  };
-  for (const TCase& c : cases) {
-    BoxList l = Format({c.text});
-    EXPECT_EQ(ErrorNumber, 0) << c.text;
-    EXPECT_EQ(Texts(l), c.texts) << c.text;
-    ClearError();
-  }
+  });
   // The Symbol capital gamma, and the bold names.
   BoxList gamma = Format({"x = GAMMA_(y)"});
   EXPECT_EQ(Find(gamma, "G")->Style, 5);
@@ -586,11 +590,7 @@ TEST_F(FormatterTest, PolarFormsAndArrayElementsOfRoutines) {
 TEST_F(FormatterTest, InterpolationsNameTheirTableAndColumns) {
   LookupTable("T");
   // The columns in the order written, the given one named before its value.
-  struct TCase {
-    const char* text;
-    const char* texts;
-  };
-  const TCase cases[] = {
+  ExpectTexts({
       {"Y = INTERPOLATE('T', 'y', 'x', x=2)", "Y|  =  |Interpolate|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
       {"Y = INTERPOLATE3('T', 'y', 'x', x=2)", "Y|  =  |Interpolate|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
       {"Y = INTERPOLATE1('T', 'y', 'x', x=2)", "Y|  =  |Interpolate1|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
@@ -605,13 +605,7 @@ TEST_F(FormatterTest, InterpolationsNameTheirTableAndColumns) {
        "Y|  =  |Interpolate2D|(|'T'|, |'x'|, |'y'|, |'z'|, 'y' = |2|, 'x' = |1|)"},
       {"Y = INTERPOLATE2D('T', 'x', 'y', 'z', z=3, x=1)",
        "Y|  =  |Interpolate2D|(|'T'|, |'x'|, |'y'|, |'z'|, 'z' = |3|, 'x' = |1|)"},
-  };
-  for (const TCase& c : cases) {
-    BoxList l = Format({c.text});
-    EXPECT_EQ(ErrorNumber, 0) << c.text;
-    EXPECT_EQ(Texts(l), c.texts) << c.text;
-    ClearError();
-  }
+  });
   // By hand: the right side starts at 50; "Interpolate" 80 + 2 + 1 wide;
   // "(" 11; 'T' 24, ", " 17, 'y' 24, ", " 17, 'x' 24 from 144; the label
   // ", 'x' = " 59 from 250, then "2" 10; ")" 1 unit right of it.
@@ -626,11 +620,7 @@ TEST_F(FormatterTest, InterpolationsNameTheirTableAndColumns) {
 }
 
 TEST_F(FormatterTest, ColumnSumsShowTheColumnByName) {
-  struct TCase {
-    const char* text;
-    const char* texts;
-  };
-  const TCase cases[] = {
+  ExpectTexts({
       // The rows added for a call that names none are not shown.
       {"Y = SUMLOOKUP('T', 'y')", "Y|  =  |SumLookup|(|'T'|, |'y'|)"},
       {"Y = AVGLOOKUP('T', 'y', 2, 3)", "Y|  =  |AvgLookup|(|'T'|, |'y'|, |2|, |3|)"},
@@ -638,13 +628,7 @@ TEST_F(FormatterTest, ColumnSumsShowTheColumnByName) {
       {"Y = AVGPARAMETRIC('P', 2)", "Y|  =  |AvgParametric|(|'P'|, |2|)"},
       // A string variable holding the column's name shows as the variable.
       {"Y = SUMLOOKUP('T', C$)", "Y|  =  |SumLookup|(|'T'|, |C$|)"},
-  };
-  for (const TCase& c : cases) {
-    BoxList l = Format({c.text, "C$ = 'y'"});
-    EXPECT_EQ(ErrorNumber, 0) << c.text;
-    EXPECT_EQ(Texts(l), c.texts) << c.text;
-    ClearError();
-  }
+  }, {"C$ = 'y'"});
   // The column box is measured with its name: 3 x 7 + 3.
   BoxList l = Format({"Y = SUMLOOKUP('T', 'y')"});
   EXPECT_EQ(Find(l, "'y'")->Width, 24);
@@ -657,11 +641,7 @@ TEST_F(FormatterTest, LibraryFunctionsShowTheirTextAndRangesOnce) {
   function->Number = 7;
   ExternalFunctions.push_back(std::move(function));
   const std::string range = "c_1..3\x0b";
-  struct TCase {
-    const char* text;
-    std::string texts;
-  };
-  const TCase cases[] = {
+  ExpectTexts({
       {"Y = MYFUNC(a, b)", "Y|  =  |MYFUNC|(|a|, |b|)"},
       {"Y = MYFUNC('abc', a, b)", "Y|  =  |MYFUNC|(|'abc', |a|, |b|)"},
       // Our compiler takes the text to the front.
@@ -674,13 +654,7 @@ TEST_F(FormatterTest, LibraryFunctionsShowTheirTextAndRangesOnce) {
       {"Y = MYFUNC(S$, a)", "Y|  =  |MYFUNC|(|S$, |a|)"},
       {"Y = MYFUNC(S$, c[1..3])", "Y|  =  |MYFUNC|(|S$, |" + range + "|)"},
       {"Y = MYFUNC(a) + MYFUNC(c[1..3])", "Y|  =  |MYFUNC|(|a|)| + |MYFUNC|(|" + range + "|)"},
-  };
-  for (const TCase& c : cases) {
-    BoxList l = Format({c.text, "S$ = 'x'", "c[1] = 1", "c[2] = 2", "c[3] = 3"});
-    EXPECT_EQ(ErrorNumber, 0) << c.text;
-    EXPECT_EQ(Texts(l), c.texts) << c.text;
-    ClearError();
-  }
+  }, {"S$ = 'x'", "c[1] = 1", "c[2] = 2", "c[3] = 3"});
   // By hand: the text box "'abc', " 52 wide, "a" 2 pixels right of it; "("
   // 11; the name as wide as its text (6 x 7 + 3) and the list 2 pixels on.
   BoxList l = Format({"Y = MYFUNC('abc', a)"});
