@@ -136,9 +136,8 @@ class TEquationFormatter {
   void BuildIntegral();
   std::string TableNameText(int64_t reference);
   std::string ColumnNameText(int64_t tableReference, int32_t column, const std::string& text);
-  void NameColumn(BoxList& argument, int64_t tableReference);
   // A column argument written as a "#" string shows its column's name.
-  void NameHashColumn(BoxList& argument, int64_t tableReference);
+  void NameColumn(BoxList& argument, int64_t tableReference);
   // The call layout of the table functions, whose name box is a little wider.
   BoxList TableCallLayout(const std::string& name, BoxList args);
   void BuildLookupCall(int32_t opcode);

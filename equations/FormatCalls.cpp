@@ -1,6 +1,7 @@
 // The builders of function calls: the shared call layout, the families of
-// built-in functions, roots, absolute values, IF, list functions, UnitSystem
-// and property functions.
+// built-in functions, roots, absolute values, IF, list functions, UnitSystem,
+// property functions, table functions, integrals, SUM and PRODUCT, and calls
+// of user routines, modules and library routines.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -1057,30 +1058,16 @@ std::string TEquationFormatter::ColumnNameText(int64_t tableReference, int32_t c
   return "'" + name + "'";
 }
 
-// A column argument given as a string: "#n" names column n.
+// A column argument written as the string "#n" names column n.
 void TEquationFormatter::NameColumn(BoxList& argument, int64_t tableReference) {
-  TFormatBox* b = argument.first();
-  if (!b || b->Next) return;
-  std::string text = b->Text;
-  int64_t index = 0;
+  const TFormatBox* b = argument.first();
+  if (!b || b->Next || b->Text.size() < 3 || b->Text.front() != '\'' || b->Text[1] != '#') return;
+  const std::string text = b->Text.substr(1, b->Text.size() - 2);
+  int64_t n = 0;
   bool ok = false;
-  TextToInteger(text, index, ok);
-  if (ok && index > 0) {
-    const int32_t saved = ErrorNumber;
-    text = GetStringValue(static_cast<int32_t>(index));
-    ErrorNumber = saved;
-  } else if (text.size() > 2 && text.front() == '\'') {
-    text = text.substr(1, text.size() - 2);
-  }
-  std::string shown;
-  if (!text.empty() && text[0] == '#') {
-    int64_t n = 0;
-    TextToInteger(text.substr(1), n, ok);
-    shown = ok ? ColumnNameText(tableReference, static_cast<int32_t>(n), "'" + text + "'") : "'" + text + "'";
-  } else {
-    shown = "'" + text + "'";
-  }
-  argument = BoxList(NewTextBox(shown, Fonts.BaseSize, 0));
+  TextToInteger(text.substr(1), n, ok);
+  if (!ok) return;
+  argument = BoxList(NewTextBox(ColumnNameText(tableReference, static_cast<int32_t>(n), b->Text), Fonts.BaseSize, 0));
 }
 
 void TEquationFormatter::BuildLookupCall(int32_t opcode) {
@@ -1170,11 +1157,6 @@ bool StringEntry(int64_t n, std::string& text) {
 
 }  // namespace
 
-void TEquationFormatter::NameHashColumn(BoxList& argument, int64_t tableReference) {
-  const TFormatBox* b = argument.first();
-  if (b && !b->Next && b->Text.size() > 1 && b->Text[1] == '#') NameColumn(argument, tableReference);
-}
-
 void TEquationFormatter::BuildInterpolateCall() {
   // Our compiler leaves (s, table, dependent, independent, order, value):
   // the value is the independent column's; an order of -1 says the call was
@@ -1189,8 +1171,8 @@ void TEquationFormatter::BuildInterpolateCall() {
   ReadInteger(a[4], order);
   const std::string table = TableNameText(reference);
   if (ErrorNumber != 0) return;
-  NameHashColumn(a[2], reference);
-  NameHashColumn(a[3], reference);
+  NameColumn(a[2], reference);
+  NameColumn(a[3], reference);
   const std::string given = ListText(a[3]);
   std::vector<BoxList> shown;
   shown.push_back(BoxList(NewTextBox(table, Fonts.BaseSize, 0)));
@@ -1216,7 +1198,7 @@ void TEquationFormatter::BuildInterpolate2DCall() {
     return RaiseError(9);
   const std::string table = TableNameText(reference);
   if (ErrorNumber != 0) return;
-  for (size_t k = 2; k <= 4; ++k) NameHashColumn(a[k], reference);
+  for (size_t k = 2; k <= 4; ++k) NameColumn(a[k], reference);
   const std::string firstName = ListText(a[static_cast<size_t>(1 + first)]);
   const std::string secondName = ListText(a[static_cast<size_t>(1 + second)]);
   std::vector<BoxList> shown;

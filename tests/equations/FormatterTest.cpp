@@ -395,6 +395,15 @@ TEST_F(FormatterTest, LookupTablesByName) {
   EXPECT_EQ(Texts(l), "y|  =  |Lookup|(|'PARAMETRIC'|, |1|, |2|)");
   BoxList byName = Format({"y = TableValue('PARAMETRIC', 1, 'T_1')"});
   EXPECT_EQ(Texts(byName), "y|  =  |TableValue|(|'PARAMETRIC'|, |1|, |'T_1'|)");
+  // Columns by number or name show their names; a string variable naming
+  // the column shows as itself.
+  LookupTable("T");
+  ExpectTexts({
+      {"y = Lookup('T', 1, 2)", "y|  =  |Lookup|(|'T'|, |1|, |'y'|)"},
+      {"y = Lookup('T', 1, 'z')", "y|  =  |Lookup|(|'T'|, |1|, |'z'|)"},
+      {"y = Lookup('T', 1, C$)", "y|  =  |Lookup|(|'T'|, |1|, |C$|)"},
+      {"y = LookupRow('T', 'x', 2)", "y|  =  |LookupRow|(|'T'|, |'x'|, |2|)"},
+  }, {"C$ = 'y'"});
   // A lookup file number that is not loaded.
   TEquationRec* eq = Compile({"y = Lookup('PARAMETRIC', 1, 2)"});
   eq->Constants[1] = 3;
