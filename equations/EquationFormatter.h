@@ -31,7 +31,8 @@ class TEquationFormatter {
   int32_t Depth = 0;
   int32_t PendingElseLabel = 0;
   std::array<std::string, kOutputNameSlots + 1> OutputNames;  // 1..1000
-  BoxList CollectedOutputs;
+  BoxList CollectedOutputs;         // outputs of a module call
+  BoxList CollectedLibraryOutputs;  // outputs of a library procedure call
   bool InlineDivision = false;
   bool LineBracket = false;
 
@@ -66,6 +67,7 @@ class TEquationFormatter {
   bool finished_ = false;  // the rest of the code is not read
   const TIndexFormRec* sumRecord_ = nullptr;
   int32_t outputCodeOffset_ = 0;
+  int32_t codeShift_ = 0;  // call-site codes in front of the first argument shown
   const TArgListRec* listCall_ = nullptr;
   const TArgListRec* routineCall_ = nullptr;
   const TSubstance* property_ = nullptr;
@@ -107,6 +109,11 @@ class TEquationFormatter {
   void BuildIfUntilLine();
 
   BoxList JoinArguments(std::vector<BoxList> args, const std::string& separator);
+  // Joins arguments whose call-site codes (from position `shift` of the list)
+  // mark array ranges: a range shows once, its further entries vanish.
+  BoxList JoinCodedArguments(std::vector<BoxList>& args, const TArgListRec* list, size_t shift);
+  // A labelled value behind a list: the label box, then the value.
+  void AppendLabelled(BoxList& list, const std::string& label, BoxList value);
   BoxList CallLayout(const std::string& name, int32_t nameStyle, BoxList args, bool functionName);
   bool PopArguments(int32_t n, std::vector<BoxList>& args);
   void BuildFunctionCall1(const std::string& name);
@@ -129,10 +136,22 @@ class TEquationFormatter {
   void BuildIntegral();
   std::string TableNameText(int64_t reference);
   std::string ColumnNameText(int64_t tableReference, int32_t column, const std::string& text);
+  // A column argument written as a "#" string shows its column's name.
   void NameColumn(BoxList& argument, int64_t tableReference);
+  // The call layout of the table functions, whose name box is a little wider.
+  BoxList TableCallLayout(const std::string& name, BoxList args);
   void BuildLookupCall(int32_t opcode);
-  // Calls without a display yet: the statement is not shown (error 9).
+  void BuildInterpolateCall();
+  void BuildInterpolate2DCall();
+  void BuildTableSum();
+  // Keeps a copy of the output variable of a call spread over statements.
+  void CollectOutput(BoxList& collected);
+  // Pushes the collected boxes one by one; their count, or -1 when the stack
+  // is full.
+  int32_t PushCollected(BoxList& collected);
   void BuildModuleCall(bool atListEnd);
+  void BuildExternalProcedureCall();
+  void BuildExternalFunctionCall();
   void BuildSumProduct(int32_t opcode);
 };
 

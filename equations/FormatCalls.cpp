@@ -1,6 +1,7 @@
 // The builders of function calls: the shared call layout, the families of
-// built-in functions, roots, absolute values, IF, list functions, UnitSystem
-// and property functions.
+// built-in functions, roots, absolute values, IF, list functions, UnitSystem,
+// property functions, table functions, integrals, SUM and PRODUCT, and calls
+// of user routines, modules and library routines.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -21,6 +22,7 @@
 #include "core/NumberText.h"
 #include "evaluator/LookupFileList.h"
 #include "evaluator/LookupFunctions.h"
+#include "evaluator/externals/ExternalRoutines.h"
 #include "equations/EquationFormatter.h"
 
 namespace ombrel {
@@ -80,6 +82,53 @@ BoxList TEquationFormatter::JoinArguments(std::vector<BoxList> args, const std::
   }
   if (out) AddGroupHead(out);
   return out;
+}
+
+BoxList TEquationFormatter::JoinCodedArguments(std::vector<BoxList>& args, const TArgListRec* list, size_t shift) {
+  auto codeAt = [&](size_t k, int32_t& c) {
+    if (!list || k + shift >= list->Words.size()) return false;
+    c = list->Words[k + shift];
+    return true;
+  };
+  BoxList out;
+  for (size_t k = 0; k < args.size(); ++k) {
+    int32_t c = 0;
+    const bool hasCode = codeAt(k, c);
+    if (hasCode)
+      for (TFormatBox* b = args[k].first(); b; b = b->Next)
+        if (b->FontSize > 0) FixArrayDotDot(b, c);
+    if (!args[k]) continue;
+    if (!out) {
+      out = std::move(args[k]);
+      continue;
+    }
+    // The separator before an entry inside an array range is empty.
+    const bool plain = !list || (hasCode && c >= 0);
+    TFormatBox* sep = NewTextBox(plain ? Separator() : "", Fonts.BaseSize, 0);
+    if (!plain) sep->Width = 0;
+    SetLeft(sep, ListRect(out).Right);
+    AlignCenterLines(out.first(), sep);
+    MoveListTo(args[k], sep->Rect.Right);
+    AlignCenterLines(sep, args[k].first());
+    out.Append(BoxList(sep));
+    out.Append(std::move(args[k]));
+    AddGroupHead(out);
+  }
+  return out;
+}
+
+void TEquationFormatter::AppendLabelled(BoxList& list, const std::string& label, BoxList value) {
+  TFormatBox* l = NewTextBox(label, Fonts.BaseSize, 0);
+  SetLeft(l, list ? ListRect(list).Right : 0);
+  if (list) AlignCenterLines(list.first(), l);
+  if (value) {
+    MoveListTo(value, l->Rect.Right);
+    AlignCenterLines(l, value.first());
+  }
+  if (list) list.Append(BoxList(l));
+  else list = BoxList(l);
+  list.Append(std::move(value));
+  AddGroupHead(list);
 }
 
 BoxList TEquationFormatter::CallLayout(const std::string& name, int32_t nameStyle, BoxList args, bool functionName) {
@@ -167,41 +216,7 @@ void TEquationFormatter::BuildListCall() {
   int64_t code = 0;
   static const std::array<const char*, 5> names{"", "Min", "Max", "Average", "Sum"};
   if (!ReadInteger(sub, code) || code < 1 || code > 4) return RaiseError(9);
-  const TArgListRec* list = listCall_;
-  auto codeAt = [&](size_t k, int32_t& c) {
-    if (!list || k >= list->Words.size()) return false;
-    c = list->Words[k];
-    return true;
-  };
-  BoxList out;
-  for (size_t k = 0; k < args.size(); ++k) {
-    int32_t c = 0;
-    if (codeAt(k, c))
-      for (TFormatBox* b = args[k].first(); b; b = b->Next)
-        if (b->FontSize > 0) FixArrayDotDot(b, c);
-    if (!out) {
-      out = std::move(args[k]);
-      continue;
-    }
-    // The separator before entry k: empty inside an array range.
-    bool plain = true;
-    if (list) {
-      int32_t ck = 0;
-      bool later = false;
-      for (size_t j = k; j < list->Words.size(); ++j) later = later || list->Words[j] >= 0;
-      plain = codeAt(k, ck) && ck >= 0 && later;
-    }
-    TFormatBox* sep = NewTextBox(plain ? Separator() : "", Fonts.BaseSize, 0);
-    if (!plain) sep->Width = 0;
-    sep->Rect.Left = ListRect(out).Right;
-    sep->Rect.Right = sep->Rect.Left + sep->Width;
-    AlignCenterLines(out.first(), sep);
-    MoveListTo(args[k], sep->Rect.Right);
-    AlignCenterLines(sep, args[k].first());
-    out.Append(BoxList(sep));
-    out.Append(std::move(args[k]));
-    AddGroupHead(out);
-  }
+  BoxList out = JoinCodedArguments(args, listCall_, 0);
   if (listCall_) listCall_ = listCall_->Next.get();
   Push(CallLayout(names[static_cast<size_t>(code)], 1, std::move(out), false));
 }
@@ -311,6 +326,11 @@ void TEquationFormatter::BuildFamily(int32_t op) {
     case opConvert: return BuildConvert();
     case opArrayElement: return BuildArrayElement();
     case opLookup: case opLookupCol: case opLookupRow: return BuildLookupCall(op);
+    case opInterpolate: return BuildInterpolateCall();
+    case opInterpolate2D: return BuildInterpolate2DCall();
+    case opTableSum: return BuildTableSum();
+    case opExternalProcedure: return BuildExternalProcedureCall();
+    case opExternalFunction: return BuildExternalFunctionCall();
     default: break;
   }
   if ((op >= opTemperature && op <= opSaturationFamily) || (op >= opWetBulb && op <= opDensity))
@@ -565,7 +585,7 @@ void TEquationFormatter::BuildRoutineCall(const std::string& name, const std::st
   // Output j's code follows the inputs and the output-index word of a procedure.
   auto codeOf = [&](int32_t i, int32_t& c) {
     if (!list) return false;
-    const int32_t at = i < inputs ? i : i + outputCodeOffset_;
+    const int32_t at = codeShift_ + (i < inputs ? i : i + outputCodeOffset_);
     if (at >= static_cast<int32_t>(list->Words.size())) return false;
     c = list->Words[static_cast<size_t>(at)];
     return true;
@@ -693,29 +713,14 @@ void TEquationFormatter::BuildModuleCall(bool atListEnd) {
   int64_t q = 0;
   if (!ReadInteger(Pop(), q)) return RaiseError(9);
   if (q == 1) CollectedOutputs.reset();
-  if (Count() > 0 && stack_.front().first()) {
-    TFormatBox* copy = new TFormatBox(*stack_.front().first());
-    copy->Next = nullptr;
-    if (CollectedOutputs) CollectedOutputs.Append(BoxList(copy));
-    else CollectedOutputs = BoxList(copy);
-  }
+  CollectOutput(CollectedOutputs);
   if (q < outputs) {
     stack_.clear();
     stopped_ = true;
     return;
   }
-  BoxList collected = std::move(CollectedOutputs);
-  int32_t shown = 0;
-  for (TFormatBox* b = collected.release(); b;) {
-    TFormatBox* next = b->Next;
-    b->Next = nullptr;
-    if (!Push(BoxList(b))) {
-      DisposeFormatEqn(next);
-      return;
-    }
-    ++shown;
-    b = next;
-  }
+  const int32_t shown = PushCollected(CollectedOutputs);
+  if (shown < 0) return;
   BuildRoutineCall(unit->Name, "", std::min(inputs, std::max(0, Count() - shown - 1)), colon, shown, list);
 }
 
@@ -1053,30 +1058,16 @@ std::string TEquationFormatter::ColumnNameText(int64_t tableReference, int32_t c
   return "'" + name + "'";
 }
 
-// A column argument given as a string: "#n" names column n.
+// A column argument written as the string "#n" names column n.
 void TEquationFormatter::NameColumn(BoxList& argument, int64_t tableReference) {
-  TFormatBox* b = argument.first();
-  if (!b || b->Next) return;
-  std::string text = b->Text;
-  int64_t index = 0;
+  const TFormatBox* b = argument.first();
+  if (!b || b->Next || b->Text.size() < 3 || b->Text.front() != '\'' || b->Text[1] != '#') return;
+  const std::string text = b->Text.substr(1, b->Text.size() - 2);
+  int64_t n = 0;
   bool ok = false;
-  TextToInteger(text, index, ok);
-  if (ok && index > 0) {
-    const int32_t saved = ErrorNumber;
-    text = GetStringValue(static_cast<int32_t>(index));
-    ErrorNumber = saved;
-  } else if (text.size() > 2 && text.front() == '\'') {
-    text = text.substr(1, text.size() - 2);
-  }
-  std::string shown;
-  if (!text.empty() && text[0] == '#') {
-    int64_t n = 0;
-    TextToInteger(text.substr(1), n, ok);
-    shown = ok ? ColumnNameText(tableReference, static_cast<int32_t>(n), "'" + text + "'") : "'" + text + "'";
-  } else {
-    shown = "'" + text + "'";
-  }
-  argument = BoxList(NewTextBox(shown, Fonts.BaseSize, 0));
+  TextToInteger(text.substr(1), n, ok);
+  if (!ok) return;
+  argument = BoxList(NewTextBox(ColumnNameText(tableReference, static_cast<int32_t>(n), b->Text), Fonts.BaseSize, 0));
 }
 
 void TEquationFormatter::BuildLookupCall(int32_t opcode) {
@@ -1116,7 +1107,10 @@ void TEquationFormatter::BuildLookupCall(int32_t opcode) {
   }
   shown.push_back(std::move(second));
   shown.push_back(std::move(third));
-  BoxList args = JoinArguments(std::move(shown), Separator());
+  Push(TableCallLayout(name, JoinArguments(std::move(shown), Separator())));
+}
+
+BoxList TEquationFormatter::TableCallLayout(const std::string& name, BoxList args) {
   BoxList call = CallLayout(name, 1, std::move(args), false);
   // The name box of the table functions is 3 pixels wider than its text.
   for (TFormatBox* b = call.first(); b; b = b->Next)
@@ -1127,7 +1121,224 @@ void TEquationFormatter::BuildLookupCall(int32_t opcode) {
       break;
     }
   AddGroupHead(call);
-  Push(std::move(call));
+  return call;
+}
+
+}  // namespace ombrel
+
+namespace ombrel {
+
+namespace {
+
+// The texts of a list's boxes that carry a font, joined.
+std::string ListText(const BoxList& l) {
+  std::string t;
+  for (const TFormatBox* b = l.first(); b; b = b->Next)
+    if (b->FontSize > 0) t += b->Text;
+  return t;
+}
+
+const char* ExternalFunctionName(int64_t number) {
+  const TExternalFunctionRec* r = number > 0 && number <= INT32_MAX ? FindExternalFunction(static_cast<int32_t>(number)) : nullptr;
+  return r ? r->Name.c_str() : "????";
+}
+
+const char* ExternalProcedureName(int64_t number) {
+  const TExternalProcedureRec* r = number > 0 && number <= INT32_MAX ? FindExternalProcedure(static_cast<int32_t>(number)) : nullptr;
+  return r ? r->Name.c_str() : "????";
+}
+
+// The StringValues entry n when there is one.
+bool StringEntry(int64_t n, std::string& text) {
+  if (n < 1 || n > StringValueCount()) return false;
+  text = GetStringValue(static_cast<int32_t>(n));
+  return true;
+}
+
+}  // namespace
+
+void TEquationFormatter::BuildInterpolateCall() {
+  // Our compiler leaves (s, table, dependent, independent, order, value):
+  // the value is the independent column's; an order of -1 says the call was
+  // written with the independent column first.
+  std::vector<BoxList> a;
+  if (!PopArguments(6, a)) return;
+  static const std::array<const char*, 7> names{"", "Interpolate1", "Interpolate2", "Interpolate",
+                                                "Differentiate1", "Differentiate2", "Differentiate"};
+  int64_t sub = 0, reference = 0, order = 1;
+  if (!ReadInteger(a[0], sub) || sub < 1 || sub > 6) return RaiseError(9);
+  ReadInteger(a[1], reference);
+  ReadInteger(a[4], order);
+  const std::string table = TableNameText(reference);
+  if (ErrorNumber != 0) return;
+  NameColumn(a[2], reference);
+  NameColumn(a[3], reference);
+  const std::string given = ListText(a[3]);
+  std::vector<BoxList> shown;
+  shown.push_back(BoxList(NewTextBox(table, Fonts.BaseSize, 0)));
+  if (order < 0) {
+    shown.push_back(std::move(a[3]));
+    shown.push_back(std::move(a[2]));
+  } else {
+    shown.push_back(std::move(a[2]));
+    shown.push_back(std::move(a[3]));
+  }
+  BoxList args = JoinArguments(std::move(shown), Separator());
+  AppendLabelled(args, Separator() + given + " = ", std::move(a[5]));
+  Push(TableCallLayout(names[static_cast<size_t>(sub)], std::move(args)));
+}
+
+void TEquationFormatter::BuildInterpolate2DCall() {
+  // (s, table, three columns, two selectors, their two values, N)
+  std::vector<BoxList> a;
+  if (!PopArguments(10, a)) return;
+  int64_t reference = 0, first = 0, second = 0;
+  ReadInteger(a[1], reference);
+  if (!ReadInteger(a[5], first) || !ReadInteger(a[6], second) || first < 1 || first > 3 || second < 1 || second > 3)
+    return RaiseError(9);
+  const std::string table = TableNameText(reference);
+  if (ErrorNumber != 0) return;
+  for (size_t k = 2; k <= 4; ++k) NameColumn(a[k], reference);
+  const std::string firstName = ListText(a[static_cast<size_t>(1 + first)]);
+  const std::string secondName = ListText(a[static_cast<size_t>(1 + second)]);
+  std::vector<BoxList> shown;
+  shown.push_back(BoxList(NewTextBox(table, Fonts.BaseSize, 0)));
+  for (size_t k = 2; k <= 4; ++k) shown.push_back(std::move(a[k]));
+  BoxList args = JoinArguments(std::move(shown), Separator());
+  AppendLabelled(args, Separator() + firstName + " = ", std::move(a[7]));
+  AppendLabelled(args, Separator() + secondName + " = ", std::move(a[8]));
+  Push(TableCallLayout("Interpolate2D", std::move(args)));
+}
+
+void TEquationFormatter::BuildTableSum() {
+  // (s, table, column, first row, last row); the rows our compiler adds
+  // when none are written (1 and 99999) are not shown.
+  std::vector<BoxList> a;
+  if (!PopArguments(5, a)) return;
+  static const std::array<const char*, 5> names{"", "SumParametric", "AvgParametric", "SumLookup", "AvgLookup"};
+  int64_t sub = 0, column = 0;
+  if (!ReadInteger(a[0], sub) || sub < 1 || sub > 4) return RaiseError(9);
+  std::string text;
+  if (a[2].first() && !a[2].first()->Next && ReadInteger(a[2], column)) {
+    // A string variable's name, or a column's name, by its StringValues index.
+    if (column > kTableNameVariableOffset && StringEntry(column - kTableNameVariableOffset, text))
+      a[2] = BoxList(NewTextBox(text, Fonts.BaseSize, 0));
+    else if (column > kColumnNameOffset && column <= kTableNameVariableOffset && StringEntry(column - kColumnNameOffset, text))
+      a[2] = BoxList(NewTextBox("'" + text + "'", Fonts.BaseSize, 0));
+  }
+  const bool defaultRows = ListText(a[3]) == "1" && ListText(a[4]) == "99999";
+  std::vector<BoxList> shown;
+  shown.push_back(std::move(a[1]));
+  shown.push_back(std::move(a[2]));
+  if (!defaultRows) {
+    shown.push_back(std::move(a[3]));
+    shown.push_back(std::move(a[4]));
+  }
+  Push(CallLayout(names[static_cast<size_t>(sub)], 1, JoinArguments(std::move(shown), Separator()), false));
+}
+
+void TEquationFormatter::CollectOutput(BoxList& collected) {
+  if (Count() == 0) return;
+  TFormatBox* b = stack_.front().first();
+  while (b && b->FontSize == -1 && b->Next) b = b->Next;
+  if (!b) return;
+  TFormatBox* copy = new TFormatBox(*b);
+  copy->Next = nullptr;
+  if (collected) collected.Append(BoxList(copy));
+  else collected = BoxList(copy);
+}
+
+int32_t TEquationFormatter::PushCollected(BoxList& collected) {
+  int32_t shown = 0;
+  for (TFormatBox* b = collected.release(); b;) {
+    TFormatBox* next = b->Next;
+    b->Next = nullptr;
+    if (!Push(BoxList(b))) {
+      DisposeFormatEqn(next);
+      return -1;
+    }
+    ++shown;
+    b = next;
+  }
+  return shown;
+}
+
+void TEquationFormatter::BuildExternalProcedureCall() {
+  // One statement per output: (output, text, inputs..., input count, output
+  // count, number, output index); the last shows the call with every output.
+  if (Count() < 4) return RaiseError(3);
+  int64_t q = 0, number = 0, outputs = 0, inputs = 0;
+  if (!ReadInteger(Pop(), q) || !ReadInteger(Pop(), number) || !ReadInteger(Pop(), outputs) ||
+      !ReadInteger(Pop(), inputs))
+    return RaiseError(9);
+  if (q == 1) CollectedLibraryOutputs.reset();
+  CollectOutput(CollectedLibraryOutputs);
+  if (q < outputs) {
+    stack_.clear();
+    stopped_ = true;
+    return;
+  }
+  const std::string name = ExternalProcedureName(number);
+  const TArgListRec* list = RoutineList(name);
+  int32_t in = static_cast<int32_t>(std::clamp<int64_t>(inputs, 0, std::max(0, Count() - 1)));
+  // The blank text our compiler passes first when the call has none is not
+  // shown; its call-site code is -2.
+  const int32_t textAt = Count() - in;
+  if (in > 0 && (list ? !list->Words.empty() && list->Words[0] == -2 : ListText(stack_[static_cast<size_t>(textAt)]) == "' '")) {
+    stack_.erase(stack_.begin() + textAt);
+    --in;
+    codeShift_ = list ? 1 : 0;
+  }
+  const int32_t shown = PushCollected(CollectedLibraryOutputs);
+  if (shown >= 0) BuildRoutineCall(name, "", in, true, shown, list);
+  codeShift_ = 0;
+}
+
+void TEquationFormatter::BuildExternalFunctionCall() {
+  // (number, text, arguments..., count): the count takes in the text, which
+  // is a StringValues index (0 none) or the string variable written first.
+  if (Count() < 1) return RaiseError(3);
+  int64_t count = 0;
+  if (!ReadInteger(Top(), count) || count < 1 || Count() < count + 2) return RaiseError(3);
+  Pop();
+  std::vector<BoxList> args;
+  PopArguments(static_cast<int32_t>(count - 1), args);
+  BoxList prefix = Pop();
+  BoxList numberBox = Pop();
+  int64_t number = 0, text = 0;
+  ReadInteger(numberBox, number);
+  const TArgListRec* list = routineCall_;
+  if (routineCall_) routineCall_ = routineCall_->Next.get();
+  // A string variable written first has the list's first code.
+  const bool textIndex = ReadInteger(prefix, text);
+  BoxList out = JoinCodedArguments(args, list, textIndex ? 0 : 1);
+  if (!out) out = BoxList(NewTextBox("", Fonts.BaseSize, 0));
+  AddGroupHead(out);
+  std::string shownText;
+  if (textIndex && text > 0) {
+    const int32_t saved = ErrorNumber;
+    shownText = "'" + GetStringValue(static_cast<int32_t>(std::min<int64_t>(text, INT32_MAX))) + "'";
+    ErrorNumber = saved;
+  } else if (!textIndex) {
+    shownText = ListText(prefix);
+  }
+  // The separator only where arguments follow.
+  if (!shownText.empty() && !args.empty()) shownText += Separator();
+  if (!shownText.empty()) {
+    TFormatBox* p = NewTextBox(shownText, Fonts.BaseSize, 0);
+    AlignCenterLines(out.first(), p);
+    MoveListTo(out, p->Rect.Right + 2);
+    out.PushFront(p);
+    AddGroupHead(out);
+  }
+  AddParentheses(out);
+  TFormatBox* n = NewTextBox(ExternalFunctionName(number), Fonts.BaseSize, 1);
+  n->Rect.Right = n->Rect.Left + GetWidth(n);
+  AlignCenterLines(out.first(), n);
+  MoveListTo(out, n->Rect.Right + 2);
+  out.PushFront(n);
+  AddGroupHead(out);
+  Push(std::move(out));
 }
 
 }  // namespace ombrel

@@ -17,6 +17,8 @@
 #include "core/StringValues.h"
 #include "core/UnitConversion.h"
 #include "equations/EquationFormatter.h"
+#include "evaluator/externals/ExternalRoutines.h"
+#include "tables/TableStore.h"
 #include "support/PropertyTest.h"
 #include "support/RecordingCanvas.h"
 
@@ -36,6 +38,10 @@ class FormatterTest : public testing::ReaderTest {
   void TearDown() override {
     Preferences = saved_;
     ShowUnitsOfConstants = ShowUnitsOfVariables = false;
+    ExternalFunctions.clear();
+    ExternalProcedures.clear();
+    ResetTableStore();
+    RegisterTableStore(nullptr);
     library_.reset();
     ReaderTest::TearDown();
   }
@@ -73,6 +79,20 @@ class FormatterTest : public testing::ReaderTest {
     }
     return out;
   }
+  struct TTextCase {
+    std::string text, texts;
+  };
+  // Each statement, compiled with `more` lines behind it, shows these texts.
+  void ExpectTexts(const std::vector<TTextCase>& cases, const std::vector<std::string>& more = {}) {
+    for (const TTextCase& c : cases) {
+      std::vector<std::string> lines{c.text};
+      lines.insert(lines.end(), more.begin(), more.end());
+      BoxList l = Format(lines);
+      EXPECT_EQ(ErrorNumber, 0) << c.text;
+      EXPECT_EQ(Texts(l), c.texts) << c.text;
+      ClearError();
+    }
+  }
   static std::string Texts(const BoxList& l) {
     std::string out;
     for (const TFormatBox* b = l.first(); b; b = b->Next)
@@ -85,6 +105,17 @@ class FormatterTest : public testing::ReaderTest {
       o << '"' << b->Text << "\" " << b->Kind << ' ' << b->OpTag << ' ' << b->Rect.Left << ',' << b->Rect.Top
         << ',' << b->Rect.Right << ',' << b->Rect.Bottom << ' ' << b->Width << '\n';
     return o.str();
+  }
+  // A Lookup table of 4 rows with the columns x, y and z, as tab 1.
+  static void LookupTable(const std::string& name) {
+    ResetTableStore();
+    RegisterTableStore(&TableStoreService());
+    TTableWindow* window = SetUpTable(tkLookup, 4, 3);
+    ASSERT_NE(window, nullptr);
+    window->Name = name;
+    const char* headers[] = {"x", "y", "z"};
+    for (int32_t c = 1; c <= 3; ++c) FindColumn(window->Columns(), c)->Header = headers[c - 1];
+    window->MultipleTableRefresh();
   }
   static const TFormatBox* Find(const BoxList& l, const std::string& text) {
     for (const TFormatBox* b = l.first(); b; b = b->Next)
@@ -150,11 +181,7 @@ TEST_F(FormatterTest, GoldenBoxDumps) {
 }
 
 TEST_F(FormatterTest, SumsAndDifferencesGetParenthesesOnlyWhereTheyChangeTheMeaning) {
-  struct TCase {
-    const char* text;
-    std::string texts;
-  };
-  const TCase cases[] = {
+  ExpectTexts({
       {"x = a - (b + c)", "x|  =  |a| " + kDash + " |(|b| + |c|)"},
       {"x = (a + b) - c", "x|  =  |a| + |b| " + kDash + " |c"},
       {"x = a + b + c", "x|  =  |a| + |b| + |c"},
@@ -168,13 +195,7 @@ TEST_F(FormatterTest, SumsAndDifferencesGetParenthesesOnlyWhereTheyChangeTheMean
       {"x = Sign(y)", "x|  =  |Sign|(|y|)"},
       {"x = GAMMA_(y)", "x|  =  |G|(|y|)"},
       {"x = sqrt(y) + abs(z)", "x|  =  |y| + |z"},
-  };
-  for (const TCase& c : cases) {
-    BoxList l = Format({c.text});
-    EXPECT_EQ(ErrorNumber, 0) << c.text;
-    EXPECT_EQ(Texts(l), c.texts) << c.text;
-    ClearError();
-  }
+  });
   // The Symbol capital gamma, and the bold names.
   BoxList gamma = Format({"x = GAMMA_(y)"});
   EXPECT_EQ(Find(gamma, "G")->Style, 5);
@@ -374,6 +395,15 @@ TEST_F(FormatterTest, LookupTablesByName) {
   EXPECT_EQ(Texts(l), "y|  =  |Lookup|(|'PARAMETRIC'|, |1|, |2|)");
   BoxList byName = Format({"y = TableValue('PARAMETRIC', 1, 'T_1')"});
   EXPECT_EQ(Texts(byName), "y|  =  |TableValue|(|'PARAMETRIC'|, |1|, |'T_1'|)");
+  // Columns by number or name show their names; a string variable naming
+  // the column shows as itself.
+  LookupTable("T");
+  ExpectTexts({
+      {"y = Lookup('T', 1, 2)", "y|  =  |Lookup|(|'T'|, |1|, |'y'|)"},
+      {"y = Lookup('T', 1, 'z')", "y|  =  |Lookup|(|'T'|, |1|, |'z'|)"},
+      {"y = Lookup('T', 1, C$)", "y|  =  |Lookup|(|'T'|, |1|, |C$|)"},
+      {"y = LookupRow('T', 'x', 2)", "y|  =  |LookupRow|(|'T'|, |'x'|, |2|)"},
+  }, {"C$ = 'y'"});
   // A lookup file number that is not loaded.
   TEquationRec* eq = Compile({"y = Lookup('PARAMETRIC', 1, 2)"});
   eq->Constants[1] = 3;
@@ -422,6 +452,19 @@ TEST_F(FormatterTest, StatementErrors) {
   EXPECT_FALSE(f.doFormatEqn(&eq, 0, 0));
   EXPECT_EQ(ErrorNumber, 9);
   ClearError();
+  // Table functions with a sub-code or selector they do not have.
+  eq.Constants = {7, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  for (const auto& code : std::vector<std::vector<int32_t>>{
+           {tgConstant, tgConstant, tgConstant, tgConstant, tgConstant, tgConstant, opInterpolate},
+           {tgConstant, tgConstant, tgConstant, tgConstant, tgConstant, opTableSum},
+           {tgConstant, tgConstant, tgConstant, tgConstant, tgConstant, tgConstant, tgConstant, tgConstant,
+            tgConstant, tgConstant, opInterpolate2D}}) {
+    eq.Code = code;
+    eq.Constants[5] = code.back() == opInterpolate2D ? 7 : 1;
+    EXPECT_FALSE(f.doFormatEqn(&eq, 0, 0)) << code.back();
+    EXPECT_EQ(ErrorNumber, 9) << code.back();
+    ClearError();
+  }
 }
 
 TEST_F(FormatterTest, BoxServices) {
@@ -551,6 +594,123 @@ TEST_F(FormatterTest, PolarFormsAndArrayElementsOfRoutines) {
   EXPECT_EQ(index->Rect, (TRect{65, 6, 75, 13}));
   EXPECT_EQ(name->Rect, (TRect{43, 0, 75, 13}));
   EXPECT_EQ(index->FontSize, 11);
+}
+
+TEST_F(FormatterTest, InterpolationsNameTheirTableAndColumns) {
+  LookupTable("T");
+  // The columns in the order written, the given one named before its value.
+  ExpectTexts({
+      {"Y = INTERPOLATE('T', 'y', 'x', x=2)", "Y|  =  |Interpolate|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
+      {"Y = INTERPOLATE3('T', 'y', 'x', x=2)", "Y|  =  |Interpolate|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
+      {"Y = INTERPOLATE1('T', 'y', 'x', x=2)", "Y|  =  |Interpolate1|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
+      {"Y = INTERPOLATE2('T', 'x', 'z', x=2)", "Y|  =  |Interpolate2|(|'T'|, |'x'|, |'z'|, 'x' = |2|)"},
+      {"Y = DIFFERENTIATE('T', 'y', 'x', y=4)", "Y|  =  |Differentiate|(|'T'|, |'y'|, |'x'|, 'y' = |4|)"},
+      {"Y = DIFFERENTIATE1('T', 'y', 'x', x=2)", "Y|  =  |Differentiate1|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
+      {"Y = DIFFERENTIATE2('T', 'y', 'x', x=2)", "Y|  =  |Differentiate2|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
+      // Without a table: tab 1 of the Lookup window.
+      {"Y = INTERPOLATE('y', 'x', x=2)", "Y|  =  |Interpolate|(|'T'|, |'y'|, |'x'|, 'x' = |2|)"},
+      // The selectors pick the columns; N is not shown.
+      {"Y = INTERPOLATE2D('T', 'x', 'y', 'z', y=2, x=1, 10)",
+       "Y|  =  |Interpolate2D|(|'T'|, |'x'|, |'y'|, |'z'|, 'y' = |2|, 'x' = |1|)"},
+      {"Y = INTERPOLATE2D('T', 'x', 'y', 'z', z=3, x=1)",
+       "Y|  =  |Interpolate2D|(|'T'|, |'x'|, |'y'|, |'z'|, 'z' = |3|, 'x' = |1|)"},
+  });
+  // By hand: the right side starts at 50; "Interpolate" 80 + 2 + 1 wide;
+  // "(" 11; 'T' 24, ", " 17, 'y' 24, ", " 17, 'x' 24 from 144; the label
+  // ", 'x' = " 59 from 250, then "2" 10; ")" 1 unit right of it.
+  BoxList l = Format({"Y = INTERPOLATE('T', 'y', 'x', x=2)"});
+  EXPECT_EQ(Find(l, "Interpolate")->Rect, (TRect{50, 0, 133, 13}));
+  EXPECT_EQ(Find(l, "Interpolate")->Style, 1);
+  EXPECT_EQ(Find(l, "'T'")->Rect, (TRect{144, 0, 168, 13}));
+  EXPECT_EQ(Find(l, ", 'x' = ")->Rect, (TRect{250, 0, 309, 13}));
+  EXPECT_EQ(Find(l, "2")->Rect, (TRect{309, 0, 319, 13}));
+  EXPECT_EQ(Find(l, ")")->Rect, (TRect{320, 0, 330, 13}));
+  EXPECT_EQ(l.first()->Rect, (TRect{0, 0, 330, 13}));
+}
+
+TEST_F(FormatterTest, ColumnSumsShowTheColumnByName) {
+  ExpectTexts({
+      // The rows added for a call that names none are not shown.
+      {"Y = SUMLOOKUP('T', 'y')", "Y|  =  |SumLookup|(|'T'|, |'y'|)"},
+      {"Y = AVGLOOKUP('T', 'y', 2, 3)", "Y|  =  |AvgLookup|(|'T'|, |'y'|, |2|, |3|)"},
+      {"Y = SUMPARAMETRIC('P', y)", "Y|  =  |SumParametric|(|'P'|, |'y'|)"},
+      {"Y = AVGPARAMETRIC('P', 2)", "Y|  =  |AvgParametric|(|'P'|, |2|)"},
+      // A string variable holding the column's name shows as the variable.
+      {"Y = SUMLOOKUP('T', C$)", "Y|  =  |SumLookup|(|'T'|, |C$|)"},
+  }, {"C$ = 'y'"});
+  // The column box is measured with its name: 3 x 7 + 3.
+  BoxList l = Format({"Y = SUMLOOKUP('T', 'y')"});
+  EXPECT_EQ(Find(l, "'y'")->Width, 24);
+  EXPECT_EQ(Find(l, ")")->Rect.Left, Find(l, "'y'")->Rect.Right + 1);
+}
+
+TEST_F(FormatterTest, LibraryFunctionsShowTheirTextAndRangesOnce) {
+  auto function = std::make_unique<TExternalFunctionRec>();
+  function->Name = "MYFUNC";
+  function->Number = 7;
+  ExternalFunctions.push_back(std::move(function));
+  const std::string range = "c_1..3\x0b";
+  ExpectTexts({
+      {"Y = MYFUNC(a, b)", "Y|  =  |MYFUNC|(|a|, |b|)"},
+      {"Y = MYFUNC('abc', a, b)", "Y|  =  |MYFUNC|(|'abc', |a|, |b|)"},
+      // Our compiler takes the text to the front.
+      {"Y = MYFUNC(a, 'abc')", "Y|  =  |MYFUNC|(|'abc', |a|)"},
+      {"Y = MYFUNC('abc')", "Y|  =  |MYFUNC|(|'abc'|)"},
+      {"Y = MYFUNC(a, c[1..3], b)", "Y|  =  |MYFUNC|(|a|, |" + range + "|, |b|)"},
+      {"Y = MYFUNC(c[1..3], b)", "Y|  =  |MYFUNC|(|" + range + "|, |b|)"},
+      // A string variable written first is the text, and the call site's
+      // first code is its own.
+      {"Y = MYFUNC(S$, a)", "Y|  =  |MYFUNC|(|S$, |a|)"},
+      {"Y = MYFUNC(S$, c[1..3])", "Y|  =  |MYFUNC|(|S$, |" + range + "|)"},
+      {"Y = MYFUNC(a) + MYFUNC(c[1..3])", "Y|  =  |MYFUNC|(|a|)| + |MYFUNC|(|" + range + "|)"},
+  }, {"S$ = 'x'", "c[1] = 1", "c[2] = 2", "c[3] = 3"});
+  // By hand: the text box "'abc', " 52 wide, "a" 2 pixels right of it; "("
+  // 11; the name as wide as its text (6 x 7 + 3) and the list 2 pixels on.
+  BoxList l = Format({"Y = MYFUNC('abc', a)"});
+  EXPECT_EQ(Find(l, "MYFUNC")->Rect, (TRect{50, 0, 95, 13}));
+  EXPECT_EQ(Find(l, "(")->Rect, (TRect{97, 0, 108, 13}));
+  EXPECT_EQ(Find(l, "'abc', ")->Rect, (TRect{108, 0, 160, 13}));
+  EXPECT_EQ(Find(l, "a")->Rect, (TRect{162, 0, 172, 13}));
+  EXPECT_EQ(Find(l, ")")->Rect, (TRect{173, 0, 183, 13}));
+  // The range's further entries and their separators have no width.
+  BoxList r = Format({"Y = MYFUNC(c[1..3], b)", "c[1] = 1", "c[2] = 2", "c[3] = 3"});
+  EXPECT_EQ(Find(r, "b")->Rect.Left, Find(r, range)->Rect.Right + 17);
+  // A library that is gone leaves its calls unnamed.
+  TEquationRec* eq = Compile({"Y = MYFUNC(a)"});
+  ExternalFunctions.clear();
+  BoxList gone = f.doFormatEqn(eq, 0, 0);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Texts(gone), "Y|  =  |????|(|a|)");
+}
+
+TEST_F(FormatterTest, ALibraryProcedureCallShowsOnceWithItsOutputs) {
+  auto procedure = std::make_unique<TExternalProcedureRec>();
+  procedure->Name = "MYPROC";
+  procedure->Number = 4;
+  ExternalProcedures.push_back(std::move(procedure));
+  struct TCase {
+    const char* text;
+    std::string texts;
+  };
+  // The blank text our compiler passes when none is written is not shown.
+  const TCase cases[] = {
+      {"CALL MYPROC(a, b : u, v)", "Call  |MYPROC|(|a|, |b| :|u|, |v|)"},
+      {"CALL MYPROC('abc', c[1..2] : u, v)", "Call  |MYPROC|(|'abc'|, |c_1..2\x0b| :|u|, |v|)"},
+      {"CALL MYPROC(c[1..2], a : u, v, w)", "Call  |MYPROC|(|c_1..2\x0b|, |a| :|u|, |v|, |w|)"},
+  };
+  for (const TCase& c : cases) {
+    Compile({c.text, "c[1] = 1", "c[2] = 2"});
+    std::vector<std::string> shown;
+    for (TEquationRec* e = MainProgramUnit()->FirstEquation; e && e->Text[0] == '~'; e = e->Next) {
+      BoxList l = f.doFormatEqn(e, 0, 0);
+      EXPECT_EQ(ErrorNumber, 0) << e->Text;
+      shown.push_back(l ? Texts(l) : "-");
+    }
+    ASSERT_FALSE(shown.empty()) << c.text;
+    EXPECT_EQ(shown.back(), c.texts) << c.text;
+    shown.pop_back();
+    EXPECT_EQ(shown, std::vector<std::string>(shown.size(), "-")) << c.text;
+  }
 }
 
 }  // namespace

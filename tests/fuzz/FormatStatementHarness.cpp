@@ -9,11 +9,13 @@
 #include "core/FuncProcs.h"
 #include "core/Preferences.h"
 #include "equations/EquationFormatter.h"
+#include "evaluator/externals/ExternalRoutines.h"
 #include "fuzz/CompileStatementHarness.h"
 #include "platform/PlatformServices.h"
 #include "support/CompilerState.h"
 #include "support/ModelState.h"
 #include "support/RecordingCanvas.h"
+#include "tables/TableStore.h"
 
 namespace ombrel::fuzz {
 
@@ -32,6 +34,33 @@ bool Sound(const BoxList& list) {
   for (const TFormatBox* b = list.first(); b; b = b->Next)
     if (b->Text.size() > kBoxTextLength) return false;
   return true;
+}
+
+// A library function LIBF, a library procedure LIBP and a Lookup table T of
+// the columns x, y and z, for the calls that name them.
+void AddCalledThings() {
+  auto function = std::make_unique<TExternalFunctionRec>();
+  function->Name = "LIBF";
+  function->Number = 1;
+  ExternalFunctions.push_back(std::move(function));
+  auto procedure = std::make_unique<TExternalProcedureRec>();
+  procedure->Name = "LIBP";
+  procedure->Number = 1;
+  ExternalProcedures.push_back(std::move(procedure));
+  ResetTableStore();
+  RegisterTableStore(&TableStoreService());
+  if (TTableWindow* window = SetUpTable(tkLookup, 4, 3)) {
+    window->Name = "T";
+    const char* headers[] = {"x", "y", "z"};
+    for (int32_t c = 1; c <= 3; ++c) FindColumn(window->Columns(), c)->Header = headers[c - 1];
+  }
+}
+
+void RemoveCalledThings() {
+  ExternalFunctions.clear();
+  ExternalProcedures.clear();
+  ResetTableStore();
+  RegisterTableStore(nullptr);
 }
 
 }  // namespace
@@ -55,6 +84,7 @@ bool FormatStatementsFromBytes(const uint8_t* data, size_t size) {
   g.ValueText = {"9.81", "32.17"};
   g.Units = {"m/s^2", "ft/s^2"};
   ConstantsList.push_back(g);
+  AddCalledThings();
   int32_t line = 0, from = 0;
   for (const std::string& statement : statements) {
     ClearError();
@@ -80,6 +110,7 @@ bool FormatStatementsFromBytes(const uint8_t* data, size_t size) {
   ClearError();
   ShowUnitsOfConstants = ShowUnitsOfVariables = false;
   Preferences = saved;
+  RemoveCalledThings();
   testing::FreeModelState();
   testing::ResetCompilerState();
   InstallPlatform(nullptr);
