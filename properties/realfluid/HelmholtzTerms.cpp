@@ -400,6 +400,20 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
         if (flags & hfTau2) s.tau2 -= a * b * b * e / ((1 - e) * (1 - e));
         break;
       }
+      case TIdealKind::TauLogTau: {
+        const Extended ln = std::log(tau);
+        if (flags & hfValue) s.value += a * (tau * ln - tau);
+        if (flags & hfTau) s.tau += a * ln;
+        if (flags & hfTau2) s.tau2 += a / tau;
+        break;
+      }
+      case TIdealKind::LogExpSum: {
+        const Extended e = Exp(b * tau), sum = term.c + e;
+        if (flags & hfValue) s.value += a * std::log(sum);
+        if (flags & hfTau) s.tau += a * b * e / sum;
+        if (flags & hfTau2) s.tau2 += a * b * b * term.c * e / (sum * sum);
+        break;
+      }
     }
   }
   return s;

@@ -140,6 +140,13 @@ class TRealFluid : public TSubstance {
   // one pass over the tables when the type keeps all five Helmholtz slots as
   // the tables give them, else through the slots.
   void CaloricTerms(Extended tau, Extended delta, Extended& a0, Extended& a0Tau, Extended& aR, Extended& aRTau);
+  // The sums of the type's own term tables (zero for a type without them),
+  // for checks against the publications.
+  THelmholtzSums ResidualAt(Extended tau, Extended delta, uint32_t flags) { return Residual(tau, delta, flags); }
+  const THelmholtzEquation* Tables() const { return Equation; }
+  THelmholtzSums IdealAt(Extended tau, Extended delta, uint32_t flags) const {
+    return Equation ? IdealSums(Equation->ideal, tau, delta, flags) : THelmholtzSums{};
+  }
   // Slots 37, 41 and 42 remembered for the last temperature asked: the
   // solvers ask for them again and again at one temperature.
   Extended PsatAt(Extended T, Extended x);
@@ -173,6 +180,13 @@ class TRealFluid : public TSubstance {
   bool PrepareDerivative(const TPropertyInputs& in, const char* name, int32_t help, Extended& T, Extended& P,
                          std::array<Extended, 12>& saved);
 };
+
+// The state of a transport slot's inputs: T (K), v (m^3/kg) and whether it is
+// a liquid (x = -100 or at most 0.001); false when the slot answers -999
+// (quiet call, failed solve, or a two-phase state refused with 214 naming
+// the property).
+bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, Extended& T, Extended& v,
+                     bool& liquid);
 
 // The correlations of the shared transport forms, SI, T in K; on failure
 // ErrorNumber is set and the value has no meaning.

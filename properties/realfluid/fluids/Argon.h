@@ -1,0 +1,31 @@
+// Argon by the equation of Tegeler, Span and Wagner (1999), its coefficients
+// held to nine significant digits, with its own viscosity and conductivity.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "properties/realfluid/RealFluid.h"
+
+namespace ombrel {
+
+class TArgonFluid : public TRealFluid {
+ public:
+  static std::unique_ptr<TSubstance> Init(int32_t index);
+
+  Extended Viscosity(const TPropertyInputs& in) override;
+  Extended Conductivity(const TPropertyInputs& in) override;
+  Extended AncillaryPsat(Extended T, Extended x) override;
+  Extended AncillaryLiquidDensity(Extended T) override;
+  Extended AncillaryVaporDensity(Extended T) override;
+  // The series' densities (kg/m^3) before the iteration refines them.
+  Extended LiquidStart(Extended T) const;
+  Extended VaporStart(Extended T) const;
+};
+
+// The transport correlations, T in K and the molar density in kmol/m^3:
+// Pa-s and W/m-K.
+Extended ArgonViscosity(Extended T, Extended rhoMolar);
+Extended ArgonConductivity(Extended T, Extended rhoMolar);
+
+}  // namespace ombrel

@@ -1,0 +1,57 @@
+// Carbon dioxide (also "R744") by the equation of Span and Wagner (1996), its
+// residual part through one evaluator of the value and both first
+// derivatives, with its own viscosity and thermal conductivity.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "properties/realfluid/RealFluid.h"
+
+namespace ombrel {
+
+class TCarbonDioxideFluid : public TRealFluid {
+ public:
+  static std::unique_ptr<TSubstance> Init(int32_t index);
+
+  // Kind 0 alphaR, 1 dalphaR/dtau, 2 dalphaR/ddelta; any other kind 0.
+  virtual Extended AlphaRByKind(int32_t kind, Extended tau, Extended delta);
+  Extended AlphaR(Extended tau, Extended delta) override { return AlphaRByKind(0, tau, delta); }
+  Extended DAlphaRDTau(Extended tau, Extended delta) override { return AlphaRByKind(1, tau, delta); }
+  Extended DAlphaRDDelta(Extended tau, Extended delta) override { return AlphaRByKind(2, tau, delta); }
+
+  Extended Viscosity(const TPropertyInputs& in) override;
+  Extended Conductivity(const TPropertyInputs& in) override;
+  Extended AncillaryPsat(Extended T, Extended x) override;
+  Extended AncillaryLiquidDensity(Extended T) override;
+  Extended AncillaryVaporDensity(Extended T) override;
+  // The series' densities (kg/m^3) before the iteration refines them.
+  Extended LiquidStart(Extended T) const;
+  Extended VaporStart(Extended T) const;
+
+  // The correlations: rho in kg/m^3, P in kPa, T in K; Pa-s and W/m-K, or
+  // -999 with 137 (T) or 140 (P). The conductivity solves neighbouring states
+  // of this object for its critical enhancement.
+  Extended CarbonDioxideViscosity(Extended rho, Extended T);
+  Extended CarbonDioxideConductivity(Extended rho, Extended P, Extended T);
+
+ private:
+  // The residual sums of the last (tau, delta): the three kinds of one state
+  // share one pass over the terms.
+  struct TResidualMemo {
+    Extended tau = -1, delta = -1;
+    Extended value[3] = {0, 0, 0};
+  } ResidualMemo;
+
+  // The state of the slot's inputs in K, kPa and kg/m^3 with its quality;
+  // false when the slot answers -999.
+  bool SlotState(const TPropertyInputs& in, bool viscosity, Extended& T, Extended& P, Extended& rho, Extended& x);
+  // What the critical enhancement differences: (drho/dP)_T in kg/m^3 per MPa,
+  // cp at (T, P) and cv at (T, rho) in kJ/kg-K, each from states of this
+  // object solved in the user's units.
+  Extended Chi(Extended P, Extended T);
+  Extended CpAt(Extended T, Extended P, Extended rho);
+  Extended CvAt(Extended T, Extended rho);
+};
+
+}  // namespace ombrel
