@@ -149,10 +149,20 @@ std::unique_ptr<TSubstance> TCarbonDioxideFluid::Init(int32_t) {
 
 Extended TCarbonDioxideFluid::AlphaRByKind(int32_t kind, Extended tau, Extended delta) {
   if (kind < 0 || kind > 2) return 0;
+  static constexpr uint32_t kFlags[3] = {hfValue, hfTau, hfDelta};
   TResidualMemo& m = ResidualMemo;
   if (m.tau != tau || m.delta != delta) {
-    const THelmholtzSums s = ResidualSums(kResidual, tau, delta, hfValue | hfTau | hfDelta, TauCache);
-    m = {tau, delta, {s.value, s.tau, s.delta}};
+    // A density search asks for one kind at many densities: that kind alone.
+    const THelmholtzSums s = ResidualSums(kResidual, tau, delta, kFlags[kind], TauCache);
+    m = {tau, delta, {s.value, s.tau, s.delta}, kFlags[kind]};
+  } else if (!(m.known & kFlags[kind])) {
+    // A second kind at one state: the kinds still missing in one pass.
+    const uint32_t missing = (hfValue | hfTau | hfDelta) & ~m.known;
+    const THelmholtzSums s = ResidualSums(kResidual, tau, delta, missing, TauCache);
+    if (missing & hfValue) m.value[0] = s.value;
+    if (missing & hfTau) m.value[1] = s.tau;
+    if (missing & hfDelta) m.value[2] = s.delta;
+    m.known |= missing;
   }
   return m.value[kind];
 }

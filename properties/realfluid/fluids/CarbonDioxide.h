@@ -36,11 +36,12 @@ class TCarbonDioxideFluid : public TRealFluid {
   Extended CarbonDioxideConductivity(Extended rho, Extended P, Extended T);
 
  private:
-  // The residual sums of the last (tau, delta): the three kinds of one state
-  // share one pass over the terms.
+  // The residual sums of the last (tau, delta) and which kinds they hold:
+  // the kinds of one state cost at most two passes over the terms.
   struct TResidualMemo {
     Extended tau = -1, delta = -1;
     Extended value[3] = {0, 0, 0};
+    uint32_t known = 0;
   } ResidualMemo;
 
   // The state of the slot's inputs in K, kPa and kg/m^3 with its quality;
