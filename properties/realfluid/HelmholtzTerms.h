@@ -118,8 +118,8 @@ struct THelmholtzTauCache {
   std::array<int32_t, kMaxHelmholtzTerms> groupD{}, groupC{};
   // Per group at this tau: the sums of n tau^t, n t tau^t, n t (t - 1) tau^t.
   std::array<Extended, kMaxHelmholtzTerms> groupN{}, groupNT{}, groupNTT{};
-  // The highest delta power the plain terms need.
-  int32_t plainPowers = 0;
+  // The highest whole delta exponent (d or c) of any term, at most 24.
+  int32_t deltaPowers = 0;
 };
 
 // The residual part alphaR and its derivatives, in one pass over `terms`.
