@@ -359,6 +359,58 @@ TEST_F(RealFluidEquationsTest, AirHasTwoSaturationLines) {
   EXPECT_EQ(ErrorNumber, 0);
 }
 
+// Every pair of a state's own properties gives it back (T within 0.001 K, P
+// within 1e-6): liquid, vapour, supercritical and two-phase states of each
+// fluid, carbon dioxide also next to its critical point.
+TEST_F(RealFluidEquationsTest, EveryFluidSolvesBackFromEveryPair) {
+  struct Start {
+    const char* name;
+    Extended T, P, x;  // x < 0: single phase given by T and P, else (T, x)
+  };
+  const Start starts[] = {
+      {"Ammonia", 250, 1000, -1},       {"Ammonia", 400, 1000, -1},      {"Ammonia", 500, 20000, -1},
+      {"Ammonia", 300, 0, 0.5L},        {"Ammonia", 350, 0, 1},          {"Methane", 120, 1000, -1},
+      {"Methane", 160, 500, -1},        {"Methane", 300, 20000, -1},     {"Methane", 150, 0, 0.5L},
+      {"Helium", 3, 100, -1},           {"Helium", 10, 100, -1},         {"Helium", 300, 10000, -1},
+      {"Helium", 4, 0, 0.5L},           {"Air_ha", 90, 2000, -1},        {"Air_ha", 110, 500, -1},
+      {"Air_ha", 300, 20000, -1},       {"Air_ha", 100, 0, 0.5L},        {"Nitrogen", 80, 1000, -1},
+      {"Nitrogen", 100, 500, -1},       {"Nitrogen", 300, 20000, -1},    {"Nitrogen", 100, 0, 0.5L},
+      {"Argon", 100, 2000, -1},         {"Argon", 130, 500, -1},         {"Argon", 300, 20000, -1},
+      {"Argon", 120, 0, 0.5L},          {"Oxygen", 100, 2000, -1},       {"Oxygen", 130, 500, -1},
+      {"Oxygen", 280, 20000, -1},       {"Oxygen", 120, 0, 0.5L},        {"CarbonDioxide", 250, 5000, -1},
+      {"CarbonDioxide", 280, 3000, -1}, {"CarbonDioxide", 400, 20000, -1}, {"CarbonDioxide", 306, 7600, -1},
+      {"CarbonDioxide", 270, 0, 0.5L},
+  };
+  const char letters[] = "TPHUSVX";
+  for (const Start& st : starts) {
+    std::unique_ptr<TSubstance> f = Make(st.name);
+    ASSERT_TRUE(f);
+    auto of = [&](int32_t slot, const TGiven& given) { return Call(*f, slot, given); };
+    const TGiven given = st.x < 0 ? TGiven{{'T', st.T}, {'P', st.P}} : TGiven{{'T', st.T}, {'X', st.x}};
+    const Extended value[7] = {st.T,
+                               st.x < 0 ? st.P : of(slPressure, given),
+                               of(slEnthalpy, given),
+                               of(slIntEnergy, given),
+                               of(slEntropy, given),
+                               of(slVolume, given),
+                               st.x};
+    ASSERT_EQ(ErrorNumber, 0) << st.name << " " << st.T;
+    const int last = st.x < 0 ? 6 : 7;
+    for (int i = 0; i < last; ++i) {
+      for (int j = i + 1; j < last; ++j) {
+        if ((i == 0 && j == 1) || (i == 2 && j == 3) || (i == 0 && j == 6)) continue;
+        const TGiven pair{{letters[i], value[i]}, {letters[j], value[j]}};
+        const std::string from = std::string(st.name) + " " + std::to_string(static_cast<double>(st.T)) + " K from " +
+                                 letters[i] + letters[j];
+        if (i != 0) EXPECT_NEAR(of(slTemperature, pair), st.T, 0.001L) << from;
+        if (i != 1 && j != 1) EXPECT_NEAR(of(slPressure, pair) / value[1], 1, 1e-6L) << from;
+        EXPECT_EQ(ErrorNumber, 0) << from;
+        ClearError();
+      }
+    }
+  }
+}
+
 // The ancillary vapour pressure of each pure fluid against the phase
 // equilibrium of its own equation from T_min to 0.98 T_c.
 TEST_F(RealFluidEquationsTest, AncillaryVapourPressuresAgainstThePhaseEquilibrium) {
