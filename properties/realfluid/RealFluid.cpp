@@ -97,6 +97,33 @@ void TRealFluid::Catalogue(TSubstanceType type) {
   }
 }
 
+void TRealFluid::SetConstants(const TRealFluidConstants& c) {
+  R = c.R;
+  M = c.M;
+  T_c = c.T_c;
+  P_c = c.P_c;
+  v_c = c.v_c;
+  T_min = c.T_min;
+  T_max = c.T_max;
+  P_max = c.P_max;
+  TTriple = c.TTriple;
+  DipoleMoment = c.DipoleMoment;
+  PlotTMin = c.PlotTMin;
+  PlotTMax = c.PlotTMax;
+  SigmaTMin = c.SigmaTMin;
+  SigmaTMax = c.SigmaTMax;
+  SigmaA = c.SigmaA;
+  SigmaK = c.SigmaK;
+}
+
+Extended TRefinedDensityFluid::AncillaryLiquidDensity(Extended T) {
+  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
+}
+
+Extended TRefinedDensityFluid::AncillaryVaporDensity(Extended T) {
+  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
+}
+
 Extended TRealFluid::isIdealGas() { return 0; }
 Extended TRealFluid::MolarMass() { return M; }
 

@@ -69,6 +69,17 @@ struct TDenseFluidFields {
   Extended f0 = 0, f1 = 0;
 };
 
+// The constants a fluid type's constructor stores (K, kPa, kJ/kmol-K,
+// kg/kmol, m^3/kg, debye), with the shared surface tension's range and
+// coefficients.
+struct TRealFluidConstants {
+  Extended R = 0, M = 0, T_c = 0, P_c = 0, v_c = 0;
+  Extended T_min = 0, T_max = 0, P_max = 0, TTriple = 0, DipoleMoment = 0;
+  Extended PlotTMin = 0, PlotTMax = 0;
+  Extended SigmaTMin = 0, SigmaTMax = 0;
+  std::array<Extended, 3> SigmaA{}, SigmaK{};
+};
+
 class TRealFluid : public TSubstance {
  public:
   int32_t Identity = 0;
@@ -171,6 +182,7 @@ class TRealFluid : public TSubstance {
 
   // Copies the catalogue's settings of `type` (Identity, numeric slots).
   void Catalogue(TSubstanceType type);
+  void SetConstants(const TRealFluidConstants& c);
   THelmholtzSums Residual(Extended tau, Extended delta, uint32_t flags);
   // Entry `wanted` of the state of the object's inputs.
   Extended StateSlot(int32_t wanted, const TPropertyInputs& in);
@@ -204,6 +216,17 @@ Extended DenseConductivityResidual(Extended rhoR);
 // the first step that rounds to a non-zero value at 1 to 4 decimals, and the
 // first value rounded alike.
 void RoundedPlotValues(TPlotValues& values, int32_t k, Extended first, Extended last);
+
+// A fluid whose ancillary densities are series in temperature driven onto
+// its ancillary vapour pressure by RefineSaturatedDensity.
+class TRefinedDensityFluid : public TRealFluid {
+ public:
+  Extended AncillaryLiquidDensity(Extended T) override;
+  Extended AncillaryVaporDensity(Extended T) override;
+  // The series' densities (kg/m^3) before the iteration refines them.
+  virtual Extended LiquidStart(Extended T) = 0;
+  virtual Extended VaporStart(Extended T) = 0;
+};
 
 // Computes the enthalpy and entropy offsets of the fluid's catalogue entry for
 // the entry's reference state; every constructor calls it last.

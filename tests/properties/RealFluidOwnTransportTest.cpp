@@ -24,6 +24,30 @@ using testing::PropertyTest;
 
 class RealFluidOwnTransportTest : public PropertyTest {
  protected:
+  // Both slots refuse a two-phase state at T with 214 naming the property
+  // and its help topic, and answer at the edges of the dome.
+  static void ExpectTwoPhaseRefused(TSubstance& s, Extended T) {
+    const struct {
+      int32_t slot;
+      const char* name;
+      int32_t help;
+    } refusals[] = {{slViscosity, "Viscosity", 144}, {slConductivity, "Conductivity", 130}};
+    for (const auto& r : refusals) {
+      ClearError();
+      EXPECT_EQ(Call(s, r.slot, {{'T', T}, {'X', 0.5L}}), -999);
+      EXPECT_EQ(ErrorNumber, 214);
+      EXPECT_EQ(MessageParams[1], r.name);
+      EXPECT_EQ(MessageParams[2], "0.5");
+      EXPECT_EQ(ErrorHelpContext, r.help);
+      for (Extended x : {0.0L, 0.001L, 0.999L, 1.0L}) {
+        ClearError();
+        EXPECT_GT(Call(s, r.slot, {{'T', T}, {'X', x}}), 0) << r.name << " x " << x;
+        EXPECT_EQ(ErrorNumber, 0) << r.name << " x " << x;
+      }
+    }
+    ClearError();
+  }
+
   void SetUp() override {
     PropertyTest::SetUp();
     object_ = Make("CarbonDioxide");
@@ -81,25 +105,7 @@ TEST_F(RealFluidOwnTransportTest, CarbonDioxideLimits) {
     EXPECT_EQ(ErrorNumber, 0);
   }
   // Saturated liquid and vapour answer; a two-phase state is refused by name.
-  for (Extended x : {0.0L, 1.0L}) {
-    EXPECT_GT(Call(*object_, slViscosity, {{'T', 280}, {'X', x}}), 0);
-    EXPECT_GT(Call(*object_, slConductivity, {{'T', 280}, {'X', x}}), 0);
-    EXPECT_EQ(ErrorNumber, 0);
-  }
-  const struct {
-    int32_t slot;
-    const char* name;
-    int32_t help;
-  } refusals[] = {{slViscosity, "Viscosity", 144}, {slConductivity, "Conductivity", 130}};
-  for (const auto& r : refusals) {
-    ClearError();
-    EXPECT_EQ(Call(*object_, r.slot, {{'T', 280}, {'X', 0.5L}}), -999);
-    EXPECT_EQ(ErrorNumber, 214);
-    EXPECT_EQ(MessageParams[1], r.name);
-    EXPECT_EQ(MessageParams[2], "0.5");
-    EXPECT_EQ(ErrorHelpContext, r.help);
-  }
-  ClearError();
+  ExpectTwoPhaseRefused(*object_, 280);
 }
 
 // The viscosity blend at its own centre: every weight 1/2, so
@@ -167,14 +173,7 @@ TEST_F(RealFluidOwnTransportTest, ArgonsOwnPair) {
   EXPECT_NEAR(Call(*argon, slConductivity, {{'T', 100}, {'X', 1}}),
               ArgonConductivity(100, 1 / Call(*argon, slVolume, {{'T', 100}, {'X', 1}}) / 39.948L), 1e-15L);
   EXPECT_EQ(ErrorNumber, 0);
-  Call(*argon, slViscosity, {{'T', 100}, {'X', 0.5L}});
-  EXPECT_EQ(ErrorNumber, 214);
-  EXPECT_EQ(ErrorHelpContext, 144);
-  ClearError();
-  Call(*argon, slConductivity, {{'T', 100}, {'X', 0.5L}});
-  EXPECT_EQ(ErrorNumber, 214);
-  EXPECT_EQ(ErrorHelpContext, 130);
-  ClearError();
+  ExpectTwoPhaseRefused(*argon, 100);
 }
 
 TEST_F(RealFluidOwnTransportTest, MethanesHydrocarbonPair) {
@@ -185,21 +184,7 @@ TEST_F(RealFluidOwnTransportTest, MethanesHydrocarbonPair) {
   EXPECT_NEAR(Call(*methane, slViscosity, {{'T', 150}, {'P', 5000}}), 6.0e-5L, 0.5e-5L);
   EXPECT_NEAR(Call(*methane, slConductivity, {{'T', 150}, {'P', 5000}}), 0.135L, 0.01L);
   EXPECT_EQ(ErrorNumber, 0);
-  const struct {
-    int32_t slot;
-    const char* name;
-    int32_t help;
-  } refusals[] = {{slViscosity, "Viscosity", 144}, {slConductivity, "Conductivity", 130}};
-  for (const auto& r : refusals) {
-    ClearError();
-    EXPECT_EQ(Call(*methane, r.slot, {{'T', 150}, {'X', 0.5L}}), -999);
-    EXPECT_EQ(ErrorNumber, 214);
-    EXPECT_EQ(MessageParams[1], r.name);
-    EXPECT_EQ(ErrorHelpContext, r.help);
-    ClearError();
-    EXPECT_GT(Call(*methane, r.slot, {{'T', 150}, {'X', 0.001L}}), 0);
-    EXPECT_EQ(ErrorNumber, 0);
-  }
+  ExpectTwoPhaseRefused(*methane, 150);
   // In the dilute limit the viscosity is F0 sqrt(T) / (sigma^2 Omega) with
   // the Lennard-Jones collision integral, which at T* = 2.02 is 1.168
   // (Neufeld, Janzen and Aziz 1972); the dense parts vanish at zero density.

@@ -4,7 +4,6 @@
 
 #include "core/NumericUtils.h"
 #include "core/UnitSettings.h"
-#include "properties/realfluid/RealFluidState.h"
 
 namespace ombrel {
 
@@ -56,6 +55,7 @@ constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 // The reducing point of the equation (the maxcondentherm), which the
 // ancillary equations write as literals, and the critical point.
 constexpr Extended kTj = 132.6312L, kPj = 3785.02L, kRhoj = 10.4477L;  // K, kPa, kmol/m^3
+constexpr Extended kM = 28.9586L;  // kg/kmol
 constexpr Extended kTcrit = 132.5306L, kPcrit = 3786.0L, kRhoCrit = 11.8398L;
 
 // Bubble pressure B1..B6 on theta^(i/2), dew pressure D1..D4 on theta^(k/2)
@@ -64,45 +64,52 @@ constexpr Extended kBubble[6] = {0.2260724L, -7.080499L, 5.700283L, -12.44017L, 
 constexpr Extended kDew[4] = {-0.1567266L, -5.539635L, 0.7567212L, -3.514322L};
 constexpr int32_t kDewHalves[4] = {1, 2, 5, 8};
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.31451L,
+    .M = kM,
+    .T_c = kTj,
+    .P_c = kPj,
+    .v_c = (1 / kRhoj) / kM,
+    .T_min = 60,
+    .T_max = 2000,
+    .P_max = 2000000,
+    .TTriple = -999,
+    .DipoleMoment = 0,
+    .PlotTMin = 70,
+    .PlotTMax = 240,
+    .SigmaTMin = 70,
+    .SigmaTMax = 130,
+    .SigmaA = {0.0293215L, 0, 0},
+    .SigmaK = {1.23034L, 1, 1},
+};
+
+constexpr TTransportBlock kTransport{
+    .ConductivityForm = 2,
+    .GasConductivityTMin = 75,
+    .GasConductivityTMax = 1500,
+    .GasConductivity = {0.001002328L, 9.043956e-05L, -2.902134e-08L, 4.639952e-12L},
+    .LiquidConductivityTMin = 60,
+    .LiquidConductivityTMax = 130,
+    .LiquidConductivity = {0.2877264L, -0.001807363L, 3.296703e-07L, 0},
+    .ViscosityForm = 51,
+    .GasViscosityTMin = 75,
+    .GasViscosityTMax = 1005,
+    .GasViscosity = {-8.075522e-06L, 1.423553e-06L, 8.800868e-09L, -1.246198e-10L},
+    .LiquidViscosityTMin = 75,
+    .LiquidViscosityTMax = 125,
+    .LiquidViscosity = {3239.758L, -81.70078L, 0.7106294L, -0.002094794L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TAirHaFluid::Init(int32_t) {
   auto f = std::make_unique<TAirHaFluid>();
   f->Catalogue(TSubstanceType::AirHaFluid);
+  f->SetConstants(kConstants);
+  f->Transport = kTransport;
   f->Equation = &kEquation;
   f->TablesOnly = true;
   f->SeparateBubbleDew = 1;
-  f->R = 8.31451L;
-  f->M = 28.9586L;
-  f->T_c = kTj;
-  f->P_c = kPj;
-  f->v_c = (1 / kRhoj) / f->M;
-  f->T_min = 60;
-  f->T_max = 2000;
-  f->P_max = 2000000;
-  f->TTriple = -999;
-  f->DipoleMoment = 0;
-  f->PlotTMin = 70;
-  f->PlotTMax = 240;
-  f->SigmaTMin = 70;
-  f->SigmaTMax = 130;
-  f->SigmaA = {0.0293215L, 0, 0};
-  f->SigmaK = {1.23034L, 1, 1};
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 51;
-  b.GasViscosityTMin = 75;
-  b.GasViscosityTMax = 1005;
-  b.GasViscosity = {-8.075522e-06L, 1.423553e-06L, 8.800868e-09L, -1.246198e-10L};
-  b.LiquidViscosityTMin = 75;
-  b.LiquidViscosityTMax = 125;
-  b.LiquidViscosity = {3239.758L, -81.70078L, 0.7106294L, -0.002094794L};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 75;
-  b.GasConductivityTMax = 1500;
-  b.GasConductivity = {0.001002328L, 9.043956e-05L, -2.902134e-08L, 4.639952e-12L};
-  b.LiquidConductivityTMin = 60;
-  b.LiquidConductivityTMax = 130;
-  b.LiquidConductivity = {0.2877264L, -0.001807363L, 3.296703e-07L, 0};
   SetReferenceState(*f);
   return f;
 }
@@ -149,14 +156,14 @@ Extended TAirHaFluid::DewLine(Extended T) {
 
 Extended TAirHaFluid::AncillaryPsat(Extended T, Extended x) { return (1 - x) * BubbleLine(T) + x * DewLine(T); }
 
-Extended TAirHaFluid::LiquidStart(Extended T) const {
+Extended TAirHaFluid::LiquidStart(Extended T) {
   const Extended th = 1 - T / kTj;
   return (1 + 44.3413L * FluidPower(th, 0.65L) - 240.073L * FluidPower(th, 0.85L) +
           285.139L * FluidPower(th, 0.95L) - 88.3366L * FluidPower(th, 1.1L) - 0.892181L * std::log(T / kTj)) *
          kRhoj * M;
 }
 
-Extended TAirHaFluid::VaporStart(Extended T) const {
+Extended TAirHaFluid::VaporStart(Extended T) {
   const Extended th = 1 - T / kTj;
   return std::exp(-2.0466L * FluidPower(th, 0.41L) - 4.752L * th - 13.259L * FluidPower(th, 2.8L) -
                   47.652L * FluidPower(th, 6.5L)) *
@@ -166,12 +173,12 @@ Extended TAirHaFluid::VaporStart(Extended T) const {
 // Above the maxcondentherm both densities are the reducing one.
 Extended TAirHaFluid::AncillaryLiquidDensity(Extended T) {
   if (1 - T / kTj < 0) return kRhoj * M;
-  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
+  return TRefinedDensityFluid::AncillaryLiquidDensity(T);
 }
 
 Extended TAirHaFluid::AncillaryVaporDensity(Extended T) {
   if (1 - T / kTj < 0) return kRhoj * M;
-  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
+  return TRefinedDensityFluid::AncillaryVaporDensity(T);
 }
 
 }  // namespace ombrel

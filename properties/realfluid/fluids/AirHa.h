@@ -10,7 +10,7 @@
 
 namespace ombrel {
 
-class TAirHaFluid : public TRealFluid {
+class TAirHaFluid : public TRefinedDensityFluid {
  public:
   static std::unique_ptr<TSubstance> Init(int32_t index);
 
@@ -23,9 +23,8 @@ class TAirHaFluid : public TRealFluid {
   Extended DewLine(Extended T) override;
   Extended AncillaryLiquidDensity(Extended T) override;
   Extended AncillaryVaporDensity(Extended T) override;
-  // The series' densities (kg/m^3) before the iteration refines them.
-  Extended LiquidStart(Extended T) const;
-  Extended VaporStart(Extended T) const;
+  Extended LiquidStart(Extended T) override;
+  Extended VaporStart(Extended T) override;
 };
 
 }  // namespace ombrel

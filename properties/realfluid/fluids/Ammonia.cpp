@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "properties/realfluid/RealFluidState.h"
 
 namespace ombrel {
 
@@ -49,44 +48,51 @@ constexpr TIdealTerm kIdeal[] = {
 
 constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3144L,
+    .M = 17.03L,
+    .T_c = 405.4L,
+    .P_c = 11333,
+    .v_c = 1 / 225.0L,
+    .T_min = 195.495L,
+    .T_max = 700,
+    .P_max = 100000,
+    .TTriple = 195.5L,
+    .DipoleMoment = 1.5L,
+    .PlotTMin = 220,
+    .PlotTMax = 550,
+    .SigmaTMin = 198,
+    .SigmaTMax = 400,
+    .SigmaA = {0.090245L, 0, 0},
+    .SigmaK = {1.0852L, 1, 1},
+};
+
+constexpr TTransportBlock kTransport{
+    .ConductivityForm = 2,
+    .GasConductivityTMin = 230,
+    .GasConductivityTMax = 900,
+    .GasConductivity = {0.0027287L, 3.0187e-05L, 1.6195e-07L, -6.3697e-11L},
+    .LiquidConductivityTMin = 244,
+    .LiquidConductivityTMax = 406,
+    .LiquidConductivity = {1.1713L, -0.002315L, 0, 0},
+    .ViscosityForm = 21,
+    .GasViscosityTMin = 200,
+    .GasViscosityTMax = 1000,
+    .GasViscosity = {365750, 29975, 12.579L, -0.0070761L},
+    .LiquidViscosityTMin = 230,
+    .LiquidViscosityTMax = 390,
+    .LiquidViscosity = {2082.2L, -13.582L, 0.031014L, -2.437e-05L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TAmmoniaFluid::Init(int32_t) {
   auto f = std::make_unique<TAmmoniaFluid>();
   f->Catalogue(TSubstanceType::AmmoniaFluid);
+  f->SetConstants(kConstants);
+  f->Transport = kTransport;
   f->Equation = &kEquation;
   f->TablesOnly = true;
-  f->R = 8.3144L;
-  f->M = 17.03L;
-  f->T_c = 405.4L;
-  f->P_c = 11333;
-  f->v_c = 1 / 225.0L;
-  f->T_min = 195.495L;
-  f->T_max = 700;
-  f->P_max = 100000;
-  f->TTriple = 195.5L;
-  f->DipoleMoment = 1.5L;
-  f->PlotTMin = 220;
-  f->PlotTMax = 550;
-  f->SigmaTMin = 198;
-  f->SigmaTMax = 400;
-  f->SigmaA = {0.090245L, 0, 0};
-  f->SigmaK = {1.0852L, 1, 1};
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 200;
-  b.GasViscosityTMax = 1000;
-  b.GasViscosity = {365750, 29975, 12.579L, -0.0070761L};
-  b.LiquidViscosityTMin = 230;
-  b.LiquidViscosityTMax = 390;
-  b.LiquidViscosity = {2082.2L, -13.582L, 0.031014L, -2.437e-05L};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 230;
-  b.GasConductivityTMax = 900;
-  b.GasConductivity = {0.0027287L, 3.0187e-05L, 1.6195e-07L, -6.3697e-11L};
-  b.LiquidConductivityTMin = 244;
-  b.LiquidConductivityTMax = 406;
-  b.LiquidConductivity = {1.1713L, -0.002315L, 0, 0};
   SetReferenceState(*f);
   return f;
 }
@@ -97,7 +103,7 @@ Extended TAmmoniaFluid::AncillaryPsat(Extended T, Extended) {
                         0.2515515L * FluidPower(th, 1.5L));
 }
 
-Extended TAmmoniaFluid::LiquidStart(Extended T) const {
+Extended TAmmoniaFluid::LiquidStart(Extended T) {
   const Extended th = (T_c - T) / T_c;
   return 224.7745L + 470.4293L * FluidPower(th, 1 / 3.0L) + 110.8694L * FluidPower(th, 2 / 3.0L) + 115.0308L * th;
 }
@@ -108,14 +114,6 @@ Extended TAmmoniaFluid::VaporStart(Extended T) {
   const Extended Z =
       0.3785464L - 0.8049173L * FluidPower(th, 1 / 3.0L) + 4.48494L * FluidPower(th, 2 / 3.0L) - 3.132017L * th;
   return AncillaryPsat(T, 0) / (GasConstant() * T * Z);
-}
-
-Extended TAmmoniaFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
-}
-
-Extended TAmmoniaFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
 }
 
 }  // namespace ombrel

@@ -106,6 +106,25 @@ Extended Dense(const Extended (&c)[13], Extended T, Extended rho) {
   return sum / (1 + D * rho);
 }
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.31451L,
+    .M = 39.948L,
+    .T_c = 150.687L,
+    .P_c = 4863,
+    .v_c = 0.0018670649738610904L,
+    .T_min = 83.806L,
+    .T_max = 700,
+    .P_max = 1000000,
+    .TTriple = 83.806L,
+    .DipoleMoment = 0,
+    .PlotTMin = 85,
+    .PlotTMax = 300,
+    .SigmaTMin = 90,
+    .SigmaTMax = 145,
+    .SigmaA = {0.03797L, 0, 0},
+    .SigmaK = {1.2804L, 1, 1},
+};
+
 }  // namespace
 
 Extended ArgonViscosity(Extended T, Extended rho) {
@@ -120,24 +139,9 @@ std::unique_ptr<TSubstance> TArgonFluid::Init(int32_t) {
   auto f = std::make_unique<TArgonFluid>();
   // The catalogue keeps slots 34 and 36 as central differences of AlphaR.
   f->Catalogue(TSubstanceType::ArgonFluid);
+  f->SetConstants(kConstants);
   f->Equation = &kEquation;
   f->TablesOnly = true;
-  f->R = 8.31451L;
-  f->M = 39.948L;
-  f->T_c = 150.687L;
-  f->P_c = 4863;
-  f->v_c = 0.0018670649738610904L;
-  f->T_min = 83.806L;
-  f->T_max = 700;
-  f->P_max = 1000000;
-  f->TTriple = 83.806L;
-  f->DipoleMoment = 0;
-  f->PlotTMin = 85;
-  f->PlotTMax = 300;
-  f->SigmaTMin = 90;
-  f->SigmaTMax = 145;
-  f->SigmaA = {0.03797L, 0, 0};
-  f->SigmaK = {1.2804L, 1, 1};
   SetReferenceState(*f);
   return f;
 }
@@ -149,26 +153,18 @@ Extended TArgonFluid::AncillaryPsat(Extended T, Extended) {
 }
 
 // The second exponent is the decimal 0.6666666667 as the equation writes it.
-Extended TArgonFluid::LiquidStart(Extended T) const {
+Extended TArgonFluid::LiquidStart(Extended T) {
   const Extended th = (T_c - T) / T_c;
   return std::exp(1.50042624L * FluidPower(th, 0.334L) - 0.313812895L * FluidPower(th, 0.6666666667L) +
                   0.0864616215L * FluidPower(th, 7 / 3.0L) - 0.0414775245L * FluidPower(th, 4)) /
          v_c;
 }
 
-Extended TArgonFluid::VaporStart(Extended T) const {
+Extended TArgonFluid::VaporStart(Extended T) {
   const Extended th = (T_c - T) / T_c;
   return std::exp((T_c / T) * (-1.70695656L * FluidPower(th, 0.345L) - 4.02739448L * FluidPower(th, 5 / 6.0L) +
                                1.55177558L * th - 2.30683228L * FluidPower(th, 13 / 3.0L))) /
          v_c;
-}
-
-Extended TArgonFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
-}
-
-Extended TArgonFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
 }
 
 Extended TArgonFluid::Viscosity(const TPropertyInputs& in) {

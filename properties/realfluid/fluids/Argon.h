@@ -9,18 +9,15 @@
 
 namespace ombrel {
 
-class TArgonFluid : public TRealFluid {
+class TArgonFluid : public TRefinedDensityFluid {
  public:
   static std::unique_ptr<TSubstance> Init(int32_t index);
 
   Extended Viscosity(const TPropertyInputs& in) override;
   Extended Conductivity(const TPropertyInputs& in) override;
   Extended AncillaryPsat(Extended T, Extended x) override;
-  Extended AncillaryLiquidDensity(Extended T) override;
-  Extended AncillaryVaporDensity(Extended T) override;
-  // The series' densities (kg/m^3) before the iteration refines them.
-  Extended LiquidStart(Extended T) const;
-  Extended VaporStart(Extended T) const;
+  Extended LiquidStart(Extended T) override;
+  Extended VaporStart(Extended T) override;
 };
 
 // The transport correlations, T in K and the molar density in kmol/m^3:

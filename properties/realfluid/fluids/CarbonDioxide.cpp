@@ -119,30 +119,34 @@ Extended User(int32_t kind, Extended value) {
   return value;
 }
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3144L,
+    .M = 44.01L,
+    .T_c = 304.128L,
+    .P_c = 7377.3L,
+    .v_c = 0.00213857998289136L,
+    .T_min = 216.591L,
+    .T_max = 1100,
+    .P_max = 800000,
+    .TTriple = 216.59L,
+    .DipoleMoment = 0,
+    .PlotTMin = 220,
+    .PlotTMax = 400,
+    .SigmaTMin = 233.15L,
+    .SigmaTMax = 304.1L,
+    .SigmaA = {0.0759675L, -0.0050913L, 0.0039907L},
+    .SigmaK = {1.25L, 2.25L, 3.25L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TCarbonDioxideFluid::Init(int32_t) {
   auto f = std::make_unique<TCarbonDioxideFluid>();
   f->Catalogue(TSubstanceType::CarbonDioxideFluid);
+  f->SetConstants(kConstants);
   // The residual slots are the type's own (through AlphaRByKind); the tables
   // serve them and the ideal slots.
   f->Equation = &kEquation;
-  f->R = 8.3144L;
-  f->M = 44.01L;
-  f->T_c = 304.128L;
-  f->P_c = 7377.3L;
-  f->v_c = 0.00213857998289136L;
-  f->T_min = 216.591L;
-  f->T_max = 1100;
-  f->P_max = 800000;
-  f->TTriple = 216.59L;
-  f->DipoleMoment = 0;
-  f->PlotTMin = 220;
-  f->PlotTMax = 400;
-  f->SigmaTMin = 233.15L;
-  f->SigmaTMax = 304.1L;
-  f->SigmaA = {0.0759675L, -0.0050913L, 0.0039907L};
-  f->SigmaK = {1.25L, 2.25L, 3.25L};
   SetReferenceState(*f);
   return f;
 }
@@ -174,25 +178,17 @@ Extended TCarbonDioxideFluid::AncillaryPsat(Extended T, Extended) {
 }
 
 // The decimal exponents as the publication writes them.
-Extended TCarbonDioxideFluid::LiquidStart(Extended T) const {
+Extended TCarbonDioxideFluid::LiquidStart(Extended T) {
   const Extended th = 1 - T / kTcDensities;
   return kRhoc * std::exp(1.9245108L * FluidPower(th, 0.34L) - 0.62385555L * FluidPower(th, 0.5L) -
                           0.32731127L * FluidPower(th, 1.666666667L) + 0.39245142L * FluidPower(th, 1.8333333333L));
 }
 
-Extended TCarbonDioxideFluid::VaporStart(Extended T) const {
+Extended TCarbonDioxideFluid::VaporStart(Extended T) {
   const Extended th = 1 - T / kTcDensities;
   return kRhoc * std::exp(-1.7074879L * FluidPower(th, 0.34L) - 0.8227467L * FluidPower(th, 0.5L) - 4.6008549L * th -
                           10.111178L * FluidPower(th, 2.3333333333L) -
                           29.742252L * FluidPower(th, 4.6666666666667L));
-}
-
-Extended TCarbonDioxideFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
-}
-
-Extended TCarbonDioxideFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
 }
 
 Extended TCarbonDioxideFluid::CarbonDioxideViscosity(Extended rho, Extended T) {

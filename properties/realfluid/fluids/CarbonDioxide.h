@@ -10,7 +10,7 @@
 
 namespace ombrel {
 
-class TCarbonDioxideFluid : public TRealFluid {
+class TCarbonDioxideFluid : public TRefinedDensityFluid {
  public:
   static std::unique_ptr<TSubstance> Init(int32_t index);
 
@@ -23,11 +23,8 @@ class TCarbonDioxideFluid : public TRealFluid {
   Extended Viscosity(const TPropertyInputs& in) override;
   Extended Conductivity(const TPropertyInputs& in) override;
   Extended AncillaryPsat(Extended T, Extended x) override;
-  Extended AncillaryLiquidDensity(Extended T) override;
-  Extended AncillaryVaporDensity(Extended T) override;
-  // The series' densities (kg/m^3) before the iteration refines them.
-  Extended LiquidStart(Extended T) const;
-  Extended VaporStart(Extended T) const;
+  Extended LiquidStart(Extended T) override;
+  Extended VaporStart(Extended T) override;
 
   // The correlations: rho in kg/m^3, P in kPa, T in K; Pa-s and W/m-K, or
   // -999 with 137 (T) or 140 (P). The conductivity solves neighbouring states

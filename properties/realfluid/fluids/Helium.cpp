@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/NumericUtils.h"
-#include "properties/realfluid/RealFluidState.h"
 
 namespace ombrel {
 
@@ -83,44 +82,51 @@ Extended DensitySeries(const Extended (&k)[8], Extended a) {
 
 Extended SeriesArgument(Extended T) { return (5.195301L - T) / 3.018501L; }
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.31431L,
+    .M = 4.0026L,
+    .T_c = 5.1953L,
+    .P_c = 227.46L,
+    .v_c = 0.01435930832555827L,
+    .T_min = 2.1768L,
+    .T_max = 1500,
+    .P_max = 100000,
+    .TTriple = 2.1768L,
+    .DipoleMoment = 0,
+    .PlotTMin = 2.2L,
+    .PlotTMax = 10,
+    .SigmaTMin = 2.2L,
+    .SigmaTMax = 5.1L,
+    .SigmaA = {0.00070841L, 0, 0},
+    .SigmaK = {1.1145L, 1, 1},
+};
+
+constexpr TTransportBlock kTransport{
+    .ConductivityForm = 2,
+    .GasConductivityTMin = 4,
+    .GasConductivityTMax = 1000,
+    .GasConductivity = {0.01373685L, 0.0006122027L, -5.268776e-07L, 2.657736e-10L},
+    .LiquidConductivityTMin = 2.2L,
+    .LiquidConductivityTMax = 5.1L,
+    .LiquidConductivity = {0, 0, 0, 0},
+    .ViscosityForm = 21,
+    .GasViscosityTMin = 4,
+    .GasViscosityTMax = 1000,
+    .GasViscosity = {1879431, 78714.86L, -68.81065L, 0.03505124L},
+    .LiquidViscosityTMin = 2.2L,
+    .LiquidViscosityTMax = 5.1L,
+    .LiquidViscosity = {1.484185L, 1.894321L, -0.4728526L, 0.02809581L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> THeliumFluid::Init(int32_t) {
   auto f = std::make_unique<THeliumFluid>();
   f->Catalogue(TSubstanceType::HeliumFluid);
+  f->SetConstants(kConstants);
+  f->Transport = kTransport;
   f->Equation = &kEquation;
   f->TablesOnly = true;
-  f->R = 8.31431L;
-  f->M = 4.0026L;
-  f->T_c = 5.1953L;
-  f->P_c = 227.46L;
-  f->v_c = 0.01435930832555827L;
-  f->T_min = 2.1768L;
-  f->T_max = 1500;
-  f->P_max = 100000;
-  f->TTriple = 2.1768L;
-  f->DipoleMoment = 0;
-  f->PlotTMin = 2.2L;
-  f->PlotTMax = 10;
-  f->SigmaTMin = 2.2L;
-  f->SigmaTMax = 5.1L;
-  f->SigmaA = {0.00070841L, 0, 0};
-  f->SigmaK = {1.1145L, 1, 1};
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 4;
-  b.GasViscosityTMax = 1000;
-  b.GasViscosity = {1879431, 78714.86L, -68.81065L, 0.03505124L};
-  b.LiquidViscosityTMin = 2.2L;
-  b.LiquidViscosityTMax = 5.1L;
-  b.LiquidViscosity = {1.484185L, 1.894321L, -0.4728526L, 0.02809581L};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 4;
-  b.GasConductivityTMax = 1000;
-  b.GasConductivity = {0.01373685L, 0.0006122027L, -5.268776e-07L, 2.657736e-10L};
-  b.LiquidConductivityTMin = 2.2L;
-  b.LiquidConductivityTMax = 5.1L;
-  b.LiquidConductivity = {0, 0, 0, 0};
   SetReferenceState(*f);
   return f;
 }
@@ -132,7 +138,7 @@ Extended THeliumFluid::AncillaryPsat(Extended T, Extended) {
   return std::exp(sum) / 1000;
 }
 
-Extended THeliumFluid::LiquidStart(Extended T) const {
+Extended THeliumFluid::LiquidStart(Extended T) {
   Extended a = SeriesArgument(T);
   // The logarithm has no value from 5.195301 K up: there the liquid takes
   // the floor the vapour series keeps below 1e-6.
@@ -140,18 +146,10 @@ Extended THeliumFluid::LiquidStart(Extended T) const {
   return (std::exp(DensitySeries(kLiquid, a)) * 19.1159L + 17.399L) * M;
 }
 
-Extended THeliumFluid::VaporStart(Extended T) const {
+Extended THeliumFluid::VaporStart(Extended T) {
   Extended a = SeriesArgument(T);
   if (a < 0.000001L) a = 0.000001L;
   return (std::exp(DensitySeries(kVapour, a)) * -17.104941L + 17.399L) * M;
-}
-
-Extended THeliumFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
-}
-
-Extended THeliumFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
 }
 
 }  // namespace ombrel

@@ -90,29 +90,33 @@ constexpr THydrocarbonTransport kTransport{
      -6.5501783437e-08L, -6.7490056171L, 3000},
 };
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3144L,
+    .M = 16.043L,
+    .T_c = 190.564L,
+    .P_c = 4599.2L,
+    .v_c = 0.006147792942333702L,
+    .T_min = 90.7L,
+    .T_max = 625,
+    .P_max = 100000,
+    .TTriple = 90.694L,
+    .DipoleMoment = 0,
+    .PlotTMin = 100,
+    .PlotTMax = 300,
+    .SigmaTMin = 90.1L,
+    .SigmaTMax = 188.15L,
+    .SigmaA = {0.037555L, 0, 0},
+    .SigmaK = {1.2102L, 1, 1},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TMethaneFluid::Init(int32_t) {
   auto f = std::make_unique<TMethaneFluid>();
   f->Catalogue(TSubstanceType::MethaneFluid);
+  f->SetConstants(kConstants);
   f->Equation = &kEquation;
   f->TablesOnly = true;
-  f->R = 8.3144L;
-  f->M = 16.043L;
-  f->T_c = 190.564L;
-  f->P_c = 4599.2L;
-  f->v_c = 0.006147792942333702L;
-  f->T_min = 90.7L;
-  f->T_max = 625;
-  f->P_max = 100000;
-  f->TTriple = 90.694L;
-  f->DipoleMoment = 0;
-  f->PlotTMin = 100;
-  f->PlotTMax = 300;
-  f->SigmaTMin = 90.1L;
-  f->SigmaTMax = 188.15L;
-  f->SigmaA = {0.037555L, 0, 0};
-  f->SigmaK = {1.2102L, 1, 1};
   f->Hydrocarbon = kTransport;
   SetReferenceState(*f);
   return f;

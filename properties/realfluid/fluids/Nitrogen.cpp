@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/NumericUtils.h"
-#include "properties/realfluid/RealFluidState.h"
 
 namespace ombrel {
 
@@ -73,44 +72,51 @@ Extended ThirdsSeries(const Extended (&k)[10], Extended th) {
   return sum;
 }
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.314344L,
+    .M = 28.0134L,
+    .T_c = 126.193L,
+    .P_c = 3397.8L,
+    .v_c = 0.0031938088980319464L,
+    .T_min = 63.148L,
+    .T_max = 2000,
+    .P_max = 1000000,
+    .TTriple = 63.151L,
+    .DipoleMoment = 0,
+    .PlotTMin = 65,
+    .PlotTMax = 233.15L,
+    .SigmaTMin = 64,
+    .SigmaTMax = 125,
+    .SigmaA = {0.029107L, 0, 0},
+    .SigmaK = {1.2572L, 1, 1},
+};
+
+constexpr TTransportBlock kTransport{
+    .ConductivityForm = 2,
+    .GasConductivityTMin = 75,
+    .GasConductivityTMax = 602,
+    .GasConductivity = {-0.0007181445L, 0.0001133025L, -1.016044e-07L, 6.289957e-11L},
+    .LiquidConductivityTMin = 65,
+    .LiquidConductivityTMax = 125,
+    .LiquidConductivity = {0.437599L, -0.00853233L, 8.84907e-05L, -3.66285e-07L},
+    .ViscosityForm = 21,
+    .GasViscosityTMin = 75,
+    .GasViscosityTMax = 1005,
+    .GasViscosity = {-137517.5L, 75575.79L, -57.31455L, 0.02240662L},
+    .LiquidViscosityTMin = 65,
+    .LiquidViscosityTMax = 125,
+    .LiquidViscosity = {2255.982L, -57.0434L, 0.50552L, -0.00152L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TNitrogenFluid::Init(int32_t) {
   auto f = std::make_unique<TNitrogenFluid>();
   f->Catalogue(TSubstanceType::NitrogenFluid);
+  f->SetConstants(kConstants);
+  f->Transport = kTransport;
   f->Equation = &kEquation;
   f->TablesOnly = true;
-  f->R = 8.314344L;
-  f->M = 28.0134L;
-  f->T_c = 126.193L;
-  f->P_c = 3397.8L;
-  f->v_c = 0.0031938088980319464L;
-  f->T_min = 63.148L;
-  f->T_max = 2000;
-  f->P_max = 1000000;
-  f->TTriple = 63.151L;
-  f->DipoleMoment = 0;
-  f->PlotTMin = 65;
-  f->PlotTMax = 233.15L;
-  f->SigmaTMin = 64;
-  f->SigmaTMax = 125;
-  f->SigmaA = {0.029107L, 0, 0};
-  f->SigmaK = {1.2572L, 1, 1};
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 75;
-  b.GasViscosityTMax = 1005;
-  b.GasViscosity = {-137517.5L, 75575.79L, -57.31455L, 0.02240662L};
-  b.LiquidViscosityTMin = 65;
-  b.LiquidViscosityTMax = 125;
-  b.LiquidViscosity = {2255.982L, -57.0434L, 0.50552L, -0.00152L};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 75;
-  b.GasConductivityTMax = 602;
-  b.GasConductivity = {-0.0007181445L, 0.0001133025L, -1.016044e-07L, 6.289957e-11L};
-  b.LiquidConductivityTMin = 65;
-  b.LiquidConductivityTMax = 125;
-  b.LiquidConductivity = {0.437599L, -0.00853233L, 8.84907e-05L, -3.66285e-07L};
   SetReferenceState(*f);
   return f;
 }
@@ -122,25 +128,17 @@ Extended TNitrogenFluid::AncillaryPsat(Extended T, Extended) {
           kPsat[3] * FluidPower(y, 3.5L) + kPsat[4] * FluidPower(y, 5.5L) + kPsat[5] * IntPower(7, y));
 }
 
-Extended TNitrogenFluid::LiquidStart(Extended T) const {
+Extended TNitrogenFluid::LiquidStart(Extended T) {
   const Extended th = (T_c - T) / T_c;
   return (1 + ThirdsSeries(kLiquid, th) + 0.8015275102L * FluidPower(th, 0.325L) - 189.571751L * std::log(T_c / T)) /
          v_c;
 }
 
-Extended TNitrogenFluid::VaporStart(Extended T) const {
+Extended TNitrogenFluid::VaporStart(Extended T) {
   const Extended th = (T_c - T) / T_c;
   return std::exp(ThirdsSeries(kVapour, th) - 1.592975033L * FluidPower(th, 0.325L) -
                   57.24027229L * std::log(T_c / T)) /
          v_c;
-}
-
-Extended TNitrogenFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
-}
-
-Extended TNitrogenFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
 }
 
 }  // namespace ombrel

@@ -10,16 +10,13 @@
 
 namespace ombrel {
 
-class TNitrogenFluid : public TRealFluid {
+class TNitrogenFluid : public TRefinedDensityFluid {
  public:
   static std::unique_ptr<TSubstance> Init(int32_t index);
 
   Extended AncillaryPsat(Extended T, Extended x) override;
-  Extended AncillaryLiquidDensity(Extended T) override;
-  Extended AncillaryVaporDensity(Extended T) override;
-  // The series' densities (kg/m^3) before the iteration refines them.
-  Extended LiquidStart(Extended T) const;
-  Extended VaporStart(Extended T) const;
+  Extended LiquidStart(Extended T) override;
+  Extended VaporStart(Extended T) override;
 };
 
 }  // namespace ombrel

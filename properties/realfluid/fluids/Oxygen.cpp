@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/NumericUtils.h"
-#include "properties/realfluid/RealFluidState.h"
 
 namespace ombrel {
 
@@ -60,44 +59,51 @@ constexpr TIdealTerm kIdeal[] = {
 
 constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.31434L,
+    .M = 31.9988L,
+    .T_c = 154.581L,
+    .P_c = 5043,
+    .v_c = 0.00229282282257495L,
+    .T_min = 54.36L,
+    .T_max = 300,
+    .P_max = 82000,
+    .TTriple = 54.361L,
+    .DipoleMoment = 0,
+    .PlotTMin = 60,
+    .PlotTMax = 300,
+    .SigmaTMin = 54.4L,
+    .SigmaTMax = 154.5L,
+    .SigmaA = {0.0382261L, 0.0056313L, -0.0077405L},
+    .SigmaK = {1.25L, 2.25L, 3.25L},
+};
+
+constexpr TTransportBlock kTransport{
+    .ConductivityForm = 2,
+    .GasConductivityTMin = 80,
+    .GasConductivityTMax = 700,
+    .GasConductivity = {-0.0013986L, 0.00011014L, -6.4598e-08L, 3.0189e-11L},
+    .LiquidConductivityTMin = 80,
+    .LiquidConductivityTMax = 155,
+    .LiquidConductivity = {0.52979L, -0.0089903L, 7.3444e-05L, -2.2999e-07L},
+    .ViscosityForm = 21,
+    .GasViscosityTMin = 80,
+    .GasViscosityTMax = 700,
+    .GasViscosity = {-330434.1911L, 86192.15L, -61.64704L, 0.02539L},
+    .LiquidViscosityTMin = 80,
+    .LiquidViscosityTMax = 155,
+    .LiquidViscosity = {2279.7144L, -49.88729L, 0.39235L, -0.00106L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TOxygenFluid::Init(int32_t) {
   auto f = std::make_unique<TOxygenFluid>();
   f->Catalogue(TSubstanceType::OxygenFluid);
+  f->SetConstants(kConstants);
+  f->Transport = kTransport;
   f->Equation = &kEquation;
   f->TablesOnly = true;
-  f->R = 8.31434L;
-  f->M = 31.9988L;
-  f->T_c = 154.581L;
-  f->P_c = 5043;
-  f->v_c = 0.00229282282257495L;
-  f->T_min = 54.36L;
-  f->T_max = 300;
-  f->P_max = 82000;
-  f->TTriple = 54.361L;
-  f->DipoleMoment = 0;
-  f->PlotTMin = 60;
-  f->PlotTMax = 300;
-  f->SigmaTMin = 54.4L;
-  f->SigmaTMax = 154.5L;
-  f->SigmaA = {0.0382261L, 0.0056313L, -0.0077405L};
-  f->SigmaK = {1.25L, 2.25L, 3.25L};
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 80;
-  b.GasViscosityTMax = 700;
-  b.GasViscosity = {-330434.1911L, 86192.15L, -61.64704L, 0.02539L};
-  b.LiquidViscosityTMin = 80;
-  b.LiquidViscosityTMax = 155;
-  b.LiquidViscosity = {2279.7144L, -49.88729L, 0.39235L, -0.00106L};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 80;
-  b.GasConductivityTMax = 700;
-  b.GasConductivity = {-0.0013986L, 0.00011014L, -6.4598e-08L, 3.0189e-11L};
-  b.LiquidConductivityTMin = 80;
-  b.LiquidConductivityTMax = 155;
-  b.LiquidConductivity = {0.52979L, -0.0089903L, 7.3444e-05L, -2.2999e-07L};
   SetReferenceState(*f);
   return f;
 }
@@ -110,26 +116,18 @@ Extended TOxygenFluid::AncillaryPsat(Extended T, Extended) {
 }
 
 // The fractional exponents are the ten-digit decimals of the equation.
-Extended TOxygenFluid::LiquidStart(Extended T) const {
+Extended TOxygenFluid::LiquidStart(Extended T) {
   const Extended th = 1 - T / T_c;
   return (1 + 1.507678L * FluidPower(th, 0.3333333333L) + 0.85810805L * FluidPower(th, 0.6666666667L) +
           0.19035504L * IntPower(3, th)) /
          v_c;
 }
 
-Extended TOxygenFluid::VaporStart(Extended T) const {
+Extended TOxygenFluid::VaporStart(Extended T) {
   const Extended th = 1 - T / T_c;
   return std::exp(-1.498431L * FluidPower(th, 1 / 3.0L) - 2.116826L * FluidPower(th, 2 / 3.0L) - 0.905713L * th -
                   5.65999L * FluidPower(th, 5 / 3.0L) - 18.90964L * IntPower(4, th) - 53.780774L * IntPower(9, th)) /
          v_c;
-}
-
-Extended TOxygenFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
-}
-
-Extended TOxygenFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
 }
 
 }  // namespace ombrel
