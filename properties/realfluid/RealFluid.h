@@ -183,6 +183,18 @@ class TRealFluid : public TSubstance {
   // Copies the catalogue's settings of `type` (Identity, numeric slots).
   void Catalogue(TSubstanceType type);
   void SetConstants(const TRealFluidConstants& c);
+  // A new object of type F with its catalogue settings, constants and term
+  // tables; the caller adds what else it has and sets the reference state.
+  template <class F>
+  static std::unique_ptr<F> Build(TSubstanceType type, const TRealFluidConstants& c,
+                                  const THelmholtzEquation& equation, bool tablesOnly = true) {
+    auto f = std::make_unique<F>();
+    f->Catalogue(type);
+    f->SetConstants(c);
+    f->Equation = &equation;
+    f->TablesOnly = tablesOnly;
+    return f;
+  }
   THelmholtzSums Residual(Extended tau, Extended delta, uint32_t flags);
   // Entry `wanted` of the state of the object's inputs.
   Extended StateSlot(int32_t wanted, const TPropertyInputs& in);

@@ -103,12 +103,8 @@ constexpr TTransportBlock kTransport{
 }  // namespace
 
 std::unique_ptr<TSubstance> TAirHaFluid::Init(int32_t) {
-  auto f = std::make_unique<TAirHaFluid>();
-  f->Catalogue(TSubstanceType::AirHaFluid);
-  f->SetConstants(kConstants);
+  auto f = Build<TAirHaFluid>(TSubstanceType::AirHaFluid, kConstants, kEquation);
   f->Transport = kTransport;
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
   f->SeparateBubbleDew = 1;
   SetReferenceState(*f);
   return f;

@@ -87,12 +87,8 @@ constexpr TTransportBlock kTransport{
 }  // namespace
 
 std::unique_ptr<TSubstance> TAmmoniaFluid::Init(int32_t) {
-  auto f = std::make_unique<TAmmoniaFluid>();
-  f->Catalogue(TSubstanceType::AmmoniaFluid);
-  f->SetConstants(kConstants);
+  auto f = Build<TAmmoniaFluid>(TSubstanceType::AmmoniaFluid, kConstants, kEquation);
   f->Transport = kTransport;
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
   SetReferenceState(*f);
   return f;
 }

@@ -136,12 +136,8 @@ Extended ArgonConductivity(Extended T, Extended rho) {
 }
 
 std::unique_ptr<TSubstance> TArgonFluid::Init(int32_t) {
-  auto f = std::make_unique<TArgonFluid>();
   // The catalogue keeps slots 34 and 36 as central differences of AlphaR.
-  f->Catalogue(TSubstanceType::ArgonFluid);
-  f->SetConstants(kConstants);
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
+  auto f = Build<TArgonFluid>(TSubstanceType::ArgonFluid, kConstants, kEquation);
   SetReferenceState(*f);
   return f;
 }

@@ -141,12 +141,9 @@ constexpr TRealFluidConstants kConstants{
 }  // namespace
 
 std::unique_ptr<TSubstance> TCarbonDioxideFluid::Init(int32_t) {
-  auto f = std::make_unique<TCarbonDioxideFluid>();
-  f->Catalogue(TSubstanceType::CarbonDioxideFluid);
-  f->SetConstants(kConstants);
   // The residual slots are the type's own (through AlphaRByKind); the tables
   // serve them and the ideal slots.
-  f->Equation = &kEquation;
+  auto f = Build<TCarbonDioxideFluid>(TSubstanceType::CarbonDioxideFluid, kConstants, kEquation, false);
   SetReferenceState(*f);
   return f;
 }

@@ -121,12 +121,8 @@ constexpr TTransportBlock kTransport{
 }  // namespace
 
 std::unique_ptr<TSubstance> THeliumFluid::Init(int32_t) {
-  auto f = std::make_unique<THeliumFluid>();
-  f->Catalogue(TSubstanceType::HeliumFluid);
-  f->SetConstants(kConstants);
+  auto f = Build<THeliumFluid>(TSubstanceType::HeliumFluid, kConstants, kEquation);
   f->Transport = kTransport;
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
   SetReferenceState(*f);
   return f;
 }

@@ -112,11 +112,7 @@ constexpr TRealFluidConstants kConstants{
 }  // namespace
 
 std::unique_ptr<TSubstance> TMethaneFluid::Init(int32_t) {
-  auto f = std::make_unique<TMethaneFluid>();
-  f->Catalogue(TSubstanceType::MethaneFluid);
-  f->SetConstants(kConstants);
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
+  auto f = Build<TMethaneFluid>(TSubstanceType::MethaneFluid, kConstants, kEquation);
   f->Hydrocarbon = kTransport;
   SetReferenceState(*f);
   return f;

@@ -111,12 +111,8 @@ constexpr TTransportBlock kTransport{
 }  // namespace
 
 std::unique_ptr<TSubstance> TNitrogenFluid::Init(int32_t) {
-  auto f = std::make_unique<TNitrogenFluid>();
-  f->Catalogue(TSubstanceType::NitrogenFluid);
-  f->SetConstants(kConstants);
+  auto f = Build<TNitrogenFluid>(TSubstanceType::NitrogenFluid, kConstants, kEquation);
   f->Transport = kTransport;
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
   SetReferenceState(*f);
   return f;
 }

@@ -98,12 +98,8 @@ constexpr TTransportBlock kTransport{
 }  // namespace
 
 std::unique_ptr<TSubstance> TOxygenFluid::Init(int32_t) {
-  auto f = std::make_unique<TOxygenFluid>();
-  f->Catalogue(TSubstanceType::OxygenFluid);
-  f->SetConstants(kConstants);
+  auto f = Build<TOxygenFluid>(TSubstanceType::OxygenFluid, kConstants, kEquation);
   f->Transport = kTransport;
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
   SetReferenceState(*f);
   return f;
 }
