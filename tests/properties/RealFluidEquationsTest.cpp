@@ -189,6 +189,20 @@ TEST_F(RealFluidEquationsTest, TheCarbonDioxideTypingSlipsWouldMoveCp) {
   EXPECT_NEAR(EvaluateTables(*f, c, 305, 11.361L).cp / 6469.61195L, 1, 1e-8L);
 }
 
+// Methane's Gaussian terms 38-40 have d = 0; d = 2 for term 40, as once
+// quoted, would move the near-critical check state's pressure far off.
+TEST_F(RealFluidEquationsTest, MethanesLastGaussianTermHasNoDeltaPower) {
+  auto* f = Fluid<TRealFluid>("Methane");
+  ASSERT_NE(f, nullptr);
+  std::vector<THelmholtzTerm> quoted(f->Tables()->residual.begin(), f->Tables()->residual.end());
+  ASSERT_EQ(quoted.size(), 40u);
+  for (size_t i : {37u, 38u, 39u}) EXPECT_EQ(quoted[i].d, 0) << i + 1;
+  quoted[39].d = 2;
+  const TEquationConstants c{190.564L, 10.139128L, 8.31451L, 16.0428L};
+  EXPECT_GT(std::fabs(EvaluateTables(*f, c, 195, 7.16474L, quoted).p / 5.00000052L - 1), 1e-3L);
+  EXPECT_NEAR(EvaluateTables(*f, c, 195, 7.16474L).p / 5.00000052L, 1, 1e-8L);
+}
+
 // The equations' own checks at their critical points, through the slots:
 // compressibility 1 + delta dalphaR/ddelta and the slope
 // 1 + 2 delta dalphaR/ddelta + delta^2 d2alphaR/ddelta2.
