@@ -127,27 +127,16 @@ Extended TRefinedDensityFluid::AncillaryVaporDensity(Extended T) {
 Extended TRealFluid::isIdealGas() { return 0; }
 Extended TRealFluid::MolarMass() { return M; }
 
-Extended TRealFluid::T_crit() {
+Extended TRealFluid::CriticalInUserUnits(int32_t kind, Extended si) {
   ConvertPropertyUnits = 1;
-  Extended t = T_c;
-  ConvertFromSI(qkTemperature, t);
-  return t;
+  ConvertFromSI(kind, si);
+  if (kind == qkVolume && MolarUnits(UnitSettings)) si *= M;
+  return si;
 }
 
-Extended TRealFluid::P_crit() {
-  ConvertPropertyUnits = 1;
-  Extended p = P_c;
-  ConvertFromSI(qkPressure, p);
-  return p;
-}
-
-Extended TRealFluid::v_crit() {
-  ConvertPropertyUnits = 1;
-  Extended v = v_c;
-  ConvertFromSI(qkVolume, v);
-  if (MolarUnits(UnitSettings)) v *= M;
-  return v;
-}
+Extended TRealFluid::T_crit() { return CriticalInUserUnits(qkTemperature, T_c); }
+Extended TRealFluid::P_crit() { return CriticalInUserUnits(qkPressure, P_c); }
+Extended TRealFluid::v_crit() { return CriticalInUserUnits(qkVolume, v_c); }
 
 Extended TRealFluid::Dipole() {
   if (DipoleMoment < 0) RaiseError(kErrDataNotAvailable, "Dipole");

@@ -183,6 +183,9 @@ class TRealFluid : public TSubstance {
   // Copies the catalogue's settings of `type` (Identity, numeric slots).
   void Catalogue(TSubstanceType type);
   void SetConstants(const TRealFluidConstants& c);
+  // A critical temperature, pressure or specific volume (SI, per kg) in the
+  // user's units.
+  Extended CriticalInUserUnits(int32_t kind, Extended si);
   // A new object of type F with its catalogue settings, constants and term
   // tables; the caller adds what else it has and sets the reference state.
   template <class F>

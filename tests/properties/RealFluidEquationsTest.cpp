@@ -416,8 +416,12 @@ TEST_F(RealFluidEquationsTest, EveryFluidSolvesBackFromEveryPair) {
         const TGiven pair{{letters[i], value[i]}, {letters[j], value[j]}};
         const std::string from = std::string(st.name) + " " + std::to_string(static_cast<double>(st.T)) + " K from " +
                                  letters[i] + letters[j];
-        if (i != 0) EXPECT_NEAR(of(slTemperature, pair), st.T, 0.001L) << from;
-        if (i != 1 && j != 1) EXPECT_NEAR(of(slPressure, pair) / value[1], 1, 1e-6L) << from;
+        if (i != 0) {
+          EXPECT_NEAR(of(slTemperature, pair), st.T, 0.001L) << from;
+        }
+        if (i != 1 && j != 1) {
+          EXPECT_NEAR(of(slPressure, pair) / value[1], 1, 1e-6L) << from;
+        }
         EXPECT_EQ(ErrorNumber, 0) << from;
         ClearError();
       }

@@ -110,27 +110,9 @@ std::unique_ptr<TSubstance> TAirHaFluid::Init(int32_t) {
   return f;
 }
 
-Extended TAirHaFluid::T_crit() {
-  ConvertPropertyUnits = 1;
-  Extended t = kTcrit;
-  ConvertFromSI(qkTemperature, t);
-  return t;
-}
-
-Extended TAirHaFluid::P_crit() {
-  ConvertPropertyUnits = 1;
-  Extended p = kPcrit;
-  ConvertFromSI(qkPressure, p);
-  return p;
-}
-
-Extended TAirHaFluid::v_crit() {
-  ConvertPropertyUnits = 1;
-  Extended v = (1 / kRhoCrit) / M;
-  ConvertFromSI(qkVolume, v);
-  if (MolarUnits(UnitSettings)) v *= M;
-  return v;
-}
+Extended TAirHaFluid::T_crit() { return CriticalInUserUnits(qkTemperature, kTcrit); }
+Extended TAirHaFluid::P_crit() { return CriticalInUserUnits(qkPressure, kPcrit); }
+Extended TAirHaFluid::v_crit() { return CriticalInUserUnits(qkVolume, (1 / kRhoCrit) / M); }
 
 Extended TAirHaFluid::T_triple() { return -999; }
 
