@@ -1,7 +1,7 @@
-// The real fluids' state solver on Steam_IAPWS: h from (T, P), the direct
-// density iteration, and T from (P, h), a temperature search around it, each
-// for a liquid and a vapour with inputs that never repeat (so every call
-// solves), and one call answered from the state record.
+// The real fluids' state solver on Steam_IAPWS and CarbonDioxide: h from
+// (T, P), the direct density iteration, and T from (P, h), a temperature
+// search around it, each for a liquid and a vapour with inputs that never
+// repeat (so every call solves), and one call answered from the state record.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,7 +19,7 @@ using namespace ombrel;
 
 namespace {
 
-std::unique_ptr<TSubstance> Water(int32_t kind1, int32_t kind2) {
+std::unique_ptr<TSubstance> Fluid(const char* name, int32_t kind1, int32_t kind2) {
   static bool started = false;
   if (!started) {
     started = true;
@@ -32,7 +32,7 @@ std::unique_ptr<TSubstance> Water(int32_t kind1, int32_t kind2) {
     UnitSettings.EnergyKJ = 1;
   }
   std::unique_ptr<TSubstance> s;
-  NewSubstance(FindFluid("STEAM_IAPWS"), s);
+  NewSubstance(FindFluid(name), s);
   s->Quiet = 0;
   s->InputCount = 2;
   s->InputKinds = {kind1, kind2, 0};
@@ -42,8 +42,8 @@ std::unique_ptr<TSubstance> Water(int32_t kind1, int32_t kind2) {
 // `first` and `second` start the inputs; `step` moves the varied one on
 // every call, over 100000 distinct values.
 void Solves(benchmark::State& state, int32_t slot, int32_t kind1, int32_t kind2, Extended first, Extended second,
-            Extended step, bool varyFirst) {
-  std::unique_ptr<TSubstance> s = Water(kind1, kind2);
+            Extended step, bool varyFirst, const char* name = "STEAM_IAPWS") {
+  std::unique_ptr<TSubstance> s = Fluid(name, kind1, kind2);
   ClearError();
   ConvertPropertyUnits = 1;
   CallSubstanceSlot(*s, slot, {first, second, 0});
@@ -59,6 +59,14 @@ void Solves(benchmark::State& state, int32_t slot, int32_t kind1, int32_t kind2,
   state.counters["allocs/call"] = benchmark::Counter(
       static_cast<double>(ombrel::bench::allocations.load() - before) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations());
+}
+
+// T from (P, h) with h that of the state at (T, P).
+void TemperatureSolves(benchmark::State& state, const char* name, Extended T, Extended P) {
+  std::unique_ptr<TSubstance> s = Fluid(name, pkTemperature, pkPressure);
+  ConvertPropertyUnits = 1;
+  const Extended h = CallSubstanceSlot(*s, slEnthalpy, {T, P, 0});
+  Solves(state, slTemperature, pkPressure, pkEnthalpy, P, h, 1e-4L, false, name);
 }
 
 }  // namespace
@@ -84,3 +92,21 @@ BENCHMARK(BM_RealWaterEnthalpyFromTPVapour);
 BENCHMARK(BM_RealWaterTemperatureFromPhLiquid);
 BENCHMARK(BM_RealWaterTemperatureFromPhVapour);
 BENCHMARK(BM_RealWaterTemperatureFromPhCacheHit);
+
+// Carbon dioxide: compressed liquid at 250 K and 5 MPa, gas at 350 K and 1 MPa.
+static void BM_RealCO2EnthalpyFromTPLiquid(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 250, 5000, 1e-4L, true, "CARBONDIOXIDE");
+}
+static void BM_RealCO2EnthalpyFromTPVapour(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 350, 1000, 1e-4L, true, "CARBONDIOXIDE");
+}
+static void BM_RealCO2TemperatureFromPhLiquid(benchmark::State& state) {
+  TemperatureSolves(state, "CARBONDIOXIDE", 250, 5000);
+}
+static void BM_RealCO2TemperatureFromPhVapour(benchmark::State& state) {
+  TemperatureSolves(state, "CARBONDIOXIDE", 350, 1000);
+}
+BENCHMARK(BM_RealCO2EnthalpyFromTPLiquid);
+BENCHMARK(BM_RealCO2EnthalpyFromTPVapour);
+BENCHMARK(BM_RealCO2TemperatureFromPhLiquid);
+BENCHMARK(BM_RealCO2TemperatureFromPhVapour);

@@ -18,6 +18,14 @@
 #include "properties/martinhou/MartinHouSubstance.h"
 #include "properties/moistair/MoistAir.h"
 #include "properties/realfluid/RealFluidState.h"
+#include "properties/realfluid/fluids/AirHa.h"
+#include "properties/realfluid/fluids/Ammonia.h"
+#include "properties/realfluid/fluids/Argon.h"
+#include "properties/realfluid/fluids/CarbonDioxide.h"
+#include "properties/realfluid/fluids/Helium.h"
+#include "properties/realfluid/fluids/Methane.h"
+#include "properties/realfluid/fluids/Nitrogen.h"
+#include "properties/realfluid/fluids/Oxygen.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
 #include "properties/steam/SteamState.h"
 #include "properties/steam/SteamSubstance.h"
@@ -79,26 +87,26 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TR507AMartinHou", TMartinHouFluid::Init},
     {"TR508BMartinHou", TMartinHouFluid::Init},
     {"TR123Fluid", nullptr},
-    {"TNitrogenFluid", nullptr},
-    {"TCarbonDioxideFluid", nullptr},
-    {"TOxygenFluid", nullptr},
-    {"THeliumFluid", nullptr},
+    {"TNitrogenFluid", TNitrogenFluid::Init},
+    {"TCarbonDioxideFluid", TCarbonDioxideFluid::Init},
+    {"TOxygenFluid", TOxygenFluid::Init},
+    {"THeliumFluid", THeliumFluid::Init},
     {"TEthyleneFluid", nullptr},
     {"TNPentaneFluid", nullptr},
     {"TR32Fluid", nullptr},
     {"TPropaneFluid", nullptr},
     {"TNButaneFluid", nullptr},
-    {"TAmmoniaFluid", nullptr},
+    {"TAmmoniaFluid", TAmmoniaFluid::Init},
     {"TR134aFluid", nullptr},
     {"TEthaneFluid", nullptr},
     {"TR23Fluid", nullptr},
-    {"TMethaneFluid", nullptr},
+    {"TMethaneFluid", TMethaneFluid::Init},
     {"TIsobutaneFluid", nullptr},
     {"TNeonFluid", nullptr},
     {"TSteamIAPWSFluid", TSteamIAPWSFluid::Init},
     {"TR22Fluid", nullptr},
     {"TR152aFluid", nullptr},
-    {"TArgonFluid", nullptr},
+    {"TArgonFluid", TArgonFluid::Init},
     {"TIsopentaneFluid", nullptr},
     {"TPropyleneFluid", nullptr},
     {"TRC318Fluid", nullptr},
@@ -107,7 +115,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TCarbonMonoxideFluid", nullptr},
     {"TNHexaneFluid", nullptr},
     {"TR125Fluid", nullptr},
-    {"TAirHaFluid", nullptr},
+    {"TAirHaFluid", TAirHaFluid::Init},
     {"TXenonFluid", nullptr},
     {"TCyclohexaneFluid", nullptr},
     {"TDeuteriumFluid", nullptr},

@@ -42,13 +42,15 @@ struct TDeltaFactors {
   std::array<Extended, kDeltaPowers + 1> expOfPower;
   std::array<bool, kDeltaPowers + 1> expKnown{};
 
-  explicit TDeltaFactors(Extended d) : delta(d), inverse(1 / d) {
+  // The powers up to `count`, the highest whole exponent the table uses.
+  TDeltaFactors(Extended d, int32_t count) : delta(d), inverse(1 / d), count(count) {
     power[0] = 1;
-    for (int32_t k = 1; k <= kDeltaPowers; ++k) power[static_cast<size_t>(k)] = power[static_cast<size_t>(k - 1)] * d;
+    for (int32_t k = 1; k <= count; ++k) power[static_cast<size_t>(k)] = power[static_cast<size_t>(k - 1)] * d;
   }
   Extended Power(int32_t k) const {
-    return k >= 0 && k <= kDeltaPowers ? power[static_cast<size_t>(k)] : IntPower(k, delta);
+    return k >= 0 && k <= count ? power[static_cast<size_t>(k)] : IntPower(k, delta);
   }
+  int32_t count;
   Extended ExpOf(Extended g, int32_t c) {
     const Extended dc = Power(c);
     if (g != 1 || c < 0 || c > kDeltaPowers) return g * dc > kExpLimit ? 0 : std::exp(-g * dc);
@@ -223,9 +225,10 @@ void BuildLayout(std::span<const THelmholtzTerm> terms, THelmholtzTauCache& cach
     const bool polyExp = term.kind == THelmholtzKind::Polynomial || term.kind == THelmholtzKind::Exponential;
     const int32_t c = term.kind == THelmholtzKind::Exponential && term.c > 0 ? term.c : 0;
     cache.plain[i] = polyExp && term.g == 1 && term.d >= 0 && term.d <= kDeltaPowers && c <= kDeltaPowers;
+    cache.deltaPowers = std::max({cache.deltaPowers, std::min(std::max(term.d, 0), kDeltaPowers),
+                                  std::min(std::max(term.c, 0), kDeltaPowers)});
     if (cache.plain[i]) {
       cache.plainTerm[cache.plainCount++] = static_cast<int32_t>(i);
-      cache.plainPowers = std::max({cache.plainPowers, term.d, c});
     } else {
       cache.other[cache.otherCount++] = static_cast<int32_t>(i);
     }
@@ -295,7 +298,7 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
   }
   TGaussMemo gauss;
   TNonAnalyticMemo nonAnalytic;
-  TDeltaFactors f(delta);
+  TDeltaFactors f(delta, cache.deltaPowers);
   f.inverseTau = 1 / tau;
   // Sums of the plain polynomial and exponential terms before their common
   // factors 1/delta and 1/tau. Within one c the terms share exp(-delta^c)
@@ -305,9 +308,7 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
   //   q = d - u, q (q - 1) - c u = d^2 - (2u + 1) d + u^2 + u - c u.
   Extended pv = 0, pd = 0, pdd = 0, pt = 0, ptt = 0, pdt = 0;
   {
-    std::array<Extended, kDeltaPowers + 1> pw;
-    pw[0] = 1;
-    for (int32_t k = 1; k <= cache.plainPowers; ++k) pw[static_cast<size_t>(k)] = pw[static_cast<size_t>(k - 1)] * delta;
+    const auto& pw = f.power;
     const bool full = flags & (hfDelta2 | hfTau | hfTau2 | hfDeltaTau);
     size_t g = 0;
     while (g < cache.groupCount) {
@@ -398,6 +399,20 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
         if (flags & hfValue) s.value += a * std::log1p(-static_cast<double>(e));
         if (flags & hfTau) s.tau += a * b * e / (1 - e);
         if (flags & hfTau2) s.tau2 -= a * b * b * e / ((1 - e) * (1 - e));
+        break;
+      }
+      case TIdealKind::TauLogTau: {
+        const Extended ln = std::log(tau);
+        if (flags & hfValue) s.value += a * (tau * ln - tau);
+        if (flags & hfTau) s.tau += a * ln;
+        if (flags & hfTau2) s.tau2 += a / tau;
+        break;
+      }
+      case TIdealKind::LogExpSum: {
+        const Extended e = Exp(b * tau), sum = term.c + e;
+        if (flags & hfValue) s.value += a * std::log(sum);
+        if (flags & hfTau) s.tau += a * b * e / sum;
+        if (flags & hfTau2) s.tau2 += a * b * b * term.c * e / (sum * sum);
         break;
       }
     }

@@ -41,6 +41,9 @@ constexpr THelmholtzTerm Poly(Extended n, int32_t d, Extended t) {
 constexpr THelmholtzTerm Expo(Extended n, int32_t d, Extended t, int32_t c) {
   return {THelmholtzKind::Exponential, n, d, t, c};
 }
+constexpr THelmholtzTerm ExpLessOne(Extended n, Extended t) {
+  return {THelmholtzKind::ExpLessOne, n, 0, t};
+}
 constexpr THelmholtzTerm Gauss(Extended n, int32_t d, Extended t, Extended alpha, Extended beta, Extended gamma,
                                Extended epsilon) {
   return {THelmholtzKind::Gaussian, n, d, t, 0, 1, alpha, beta, gamma, epsilon};
@@ -56,11 +59,13 @@ enum class TIdealKind : uint8_t {
   LogTau,          // a ln(tau)
   Power,           // a tau^b
   PlanckEinstein,  // a ln(1 - exp(-b tau))
+  TauLogTau,       // a (tau ln(tau) - tau), from a cp0 linear in T
+  LogExpSum,       // a ln(c + exp(b tau))
 };
 
 struct TIdealTerm {
   TIdealKind kind = TIdealKind::Lead;
-  Extended a = 0, b = 0;
+  Extended a = 0, b = 0, c = 0;
 };
 
 struct THelmholtzEquation {
@@ -113,8 +118,8 @@ struct THelmholtzTauCache {
   std::array<int32_t, kMaxHelmholtzTerms> groupD{}, groupC{};
   // Per group at this tau: the sums of n tau^t, n t tau^t, n t (t - 1) tau^t.
   std::array<Extended, kMaxHelmholtzTerms> groupN{}, groupNT{}, groupNTT{};
-  // The highest delta power the plain terms need.
-  int32_t plainPowers = 0;
+  // The highest whole delta exponent (d or c) of any term, at most 24.
+  int32_t deltaPowers = 0;
 };
 
 // The residual part alphaR and its derivatives, in one pass over `terms`.

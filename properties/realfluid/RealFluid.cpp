@@ -97,30 +97,46 @@ void TRealFluid::Catalogue(TSubstanceType type) {
   }
 }
 
+void TRealFluid::SetConstants(const TRealFluidConstants& c) {
+  R = c.R;
+  M = c.M;
+  T_c = c.T_c;
+  P_c = c.P_c;
+  v_c = c.v_c;
+  T_min = c.T_min;
+  T_max = c.T_max;
+  P_max = c.P_max;
+  TTriple = c.TTriple;
+  DipoleMoment = c.DipoleMoment;
+  PlotTMin = c.PlotTMin;
+  PlotTMax = c.PlotTMax;
+  SigmaTMin = c.SigmaTMin;
+  SigmaTMax = c.SigmaTMax;
+  SigmaA = c.SigmaA;
+  SigmaK = c.SigmaK;
+}
+
+Extended TRefinedDensityFluid::AncillaryLiquidDensity(Extended T) {
+  return RefineSaturatedDensity(*this, T, LiquidStart(T), 0);
+}
+
+Extended TRefinedDensityFluid::AncillaryVaporDensity(Extended T) {
+  return RefineSaturatedDensity(*this, T, VaporStart(T), 1);
+}
+
 Extended TRealFluid::isIdealGas() { return 0; }
 Extended TRealFluid::MolarMass() { return M; }
 
-Extended TRealFluid::T_crit() {
+Extended TRealFluid::CriticalInUserUnits(int32_t kind, Extended si) {
   ConvertPropertyUnits = 1;
-  Extended t = T_c;
-  ConvertFromSI(qkTemperature, t);
-  return t;
+  ConvertFromSI(kind, si);
+  if (kind == qkVolume && MolarUnits(UnitSettings)) si *= M;
+  return si;
 }
 
-Extended TRealFluid::P_crit() {
-  ConvertPropertyUnits = 1;
-  Extended p = P_c;
-  ConvertFromSI(qkPressure, p);
-  return p;
-}
-
-Extended TRealFluid::v_crit() {
-  ConvertPropertyUnits = 1;
-  Extended v = v_c;
-  ConvertFromSI(qkVolume, v);
-  if (MolarUnits(UnitSettings)) v *= M;
-  return v;
-}
+Extended TRealFluid::T_crit() { return CriticalInUserUnits(qkTemperature, T_c); }
+Extended TRealFluid::P_crit() { return CriticalInUserUnits(qkPressure, P_c); }
+Extended TRealFluid::v_crit() { return CriticalInUserUnits(qkVolume, v_c); }
 
 Extended TRealFluid::Dipole() {
   if (DipoleMoment < 0) RaiseError(kErrDataNotAvailable, "Dipole");

@@ -69,6 +69,17 @@ struct TDenseFluidFields {
   Extended f0 = 0, f1 = 0;
 };
 
+// The constants a fluid type's constructor stores (K, kPa, kJ/kmol-K,
+// kg/kmol, m^3/kg, debye), with the shared surface tension's range and
+// coefficients.
+struct TRealFluidConstants {
+  Extended R = 0, M = 0, T_c = 0, P_c = 0, v_c = 0;
+  Extended T_min = 0, T_max = 0, P_max = 0, TTriple = 0, DipoleMoment = 0;
+  Extended PlotTMin = 0, PlotTMax = 0;
+  Extended SigmaTMin = 0, SigmaTMax = 0;
+  std::array<Extended, 3> SigmaA{}, SigmaK{};
+};
+
 class TRealFluid : public TSubstance {
  public:
   int32_t Identity = 0;
@@ -140,6 +151,13 @@ class TRealFluid : public TSubstance {
   // one pass over the tables when the type keeps all five Helmholtz slots as
   // the tables give them, else through the slots.
   void CaloricTerms(Extended tau, Extended delta, Extended& a0, Extended& a0Tau, Extended& aR, Extended& aRTau);
+  // The sums of the type's own term tables (zero for a type without them),
+  // for checks against the publications.
+  THelmholtzSums ResidualAt(Extended tau, Extended delta, uint32_t flags) { return Residual(tau, delta, flags); }
+  const THelmholtzEquation* Tables() const { return Equation; }
+  THelmholtzSums IdealAt(Extended tau, Extended delta, uint32_t flags) const {
+    return Equation ? IdealSums(Equation->ideal, tau, delta, flags) : THelmholtzSums{};
+  }
   // Slots 37, 41 and 42 remembered for the last temperature asked: the
   // solvers ask for them again and again at one temperature.
   Extended PsatAt(Extended T, Extended x);
@@ -164,6 +182,22 @@ class TRealFluid : public TSubstance {
 
   // Copies the catalogue's settings of `type` (Identity, numeric slots).
   void Catalogue(TSubstanceType type);
+  void SetConstants(const TRealFluidConstants& c);
+  // A critical temperature, pressure or specific volume (SI, per kg) in the
+  // user's units.
+  Extended CriticalInUserUnits(int32_t kind, Extended si);
+  // A new object of type F with its catalogue settings, constants and term
+  // tables; the caller adds what else it has and sets the reference state.
+  template <class F>
+  static std::unique_ptr<F> Build(TSubstanceType type, const TRealFluidConstants& c,
+                                  const THelmholtzEquation& equation, bool tablesOnly = true) {
+    auto f = std::make_unique<F>();
+    f->Catalogue(type);
+    f->SetConstants(c);
+    f->Equation = &equation;
+    f->TablesOnly = tablesOnly;
+    return f;
+  }
   THelmholtzSums Residual(Extended tau, Extended delta, uint32_t flags);
   // Entry `wanted` of the state of the object's inputs.
   Extended StateSlot(int32_t wanted, const TPropertyInputs& in);
@@ -173,6 +207,13 @@ class TRealFluid : public TSubstance {
   bool PrepareDerivative(const TPropertyInputs& in, const char* name, int32_t help, Extended& T, Extended& P,
                          std::array<Extended, 12>& saved);
 };
+
+// The state of a transport slot's inputs: T (K), v (m^3/kg) and whether it is
+// a liquid (x = -100 or at most 0.001); false when the slot answers -999
+// (quiet call, failed solve, or a two-phase state refused with 214 naming
+// the property).
+bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, Extended& T, Extended& v,
+                     bool& liquid);
 
 // The correlations of the shared transport forms, SI, T in K; on failure
 // ErrorNumber is set and the value has no meaning.
@@ -190,6 +231,17 @@ Extended DenseConductivityResidual(Extended rhoR);
 // the first step that rounds to a non-zero value at 1 to 4 decimals, and the
 // first value rounded alike.
 void RoundedPlotValues(TPlotValues& values, int32_t k, Extended first, Extended last);
+
+// A fluid whose ancillary densities are series in temperature driven onto
+// its ancillary vapour pressure by RefineSaturatedDensity.
+class TRefinedDensityFluid : public TRealFluid {
+ public:
+  Extended AncillaryLiquidDensity(Extended T) override;
+  Extended AncillaryVaporDensity(Extended T) override;
+  // The series' densities (kg/m^3) before the iteration refines them.
+  virtual Extended LiquidStart(Extended T) = 0;
+  virtual Extended VaporStart(Extended T) = 0;
+};
 
 // Computes the enthalpy and entropy offsets of the fluid's catalogue entry for
 // the entry's reference state; every constructor calls it last.

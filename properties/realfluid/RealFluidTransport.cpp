@@ -36,28 +36,6 @@ void OutOfRange(TRealFluid& f, Extended tMin, Extended tMax, Extended T) {
   if (f.HelpContext > 0) ErrorHelpContext = f.HelpContext;
 }
 
-// The state of the slot's inputs: T (K), v (m^3/kg) and whether it is a
-// liquid; false when the slot answers -999.
-bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, Extended& T, Extended& v,
-                     bool& liquid) {
-  if (f.Quiet) return false;
-  RealFluidState(f, f.InputCount, f.WholeStateKind(), f.InputKinds[0], f.InputKinds[1], in[0], in[1]);
-  if (ErrorNumber > 0) return false;
-  const Extended x = RealFluidStateValues[7];
-  if (x > 0.001L && x < 0.999L) {
-    RaiseError(kErrTwoPhaseProperty, viscosity ? "Viscosity" : "Conductivity", FormatValue({fkAutomatic, 4}, x));
-    ErrorHelpContext = viscosity ? kHelpViscosity : kHelpConductivity;
-    return false;
-  }
-  T = RealFluidStateValues[1];
-  ConvertToSI(qkTemperature, T);
-  v = RealFluidStateValues[6];
-  ConvertToSI(qkVolume, v);
-  if (MolarUnits(UnitSettings)) v /= f.M;
-  liquid = x == -100 || (x >= 0 && x <= 0.001L);
-  return true;
-}
-
 Extended Cubic(const std::array<Extended, 4>& c, Extended x) { return c[0] + x * (c[1] + x * (c[2] + x * c[3])); }
 
 Extended Xi(const TRealFluid& f) {
@@ -100,6 +78,26 @@ Extended Convert(int32_t kind, Extended value) {
 }
 
 }  // namespace
+
+bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, Extended& T, Extended& v,
+                     bool& liquid) {
+  if (f.Quiet) return false;
+  RealFluidState(f, f.InputCount, f.WholeStateKind(), f.InputKinds[0], f.InputKinds[1], in[0], in[1]);
+  if (ErrorNumber > 0) return false;
+  const Extended x = RealFluidStateValues[7];
+  if (x > 0.001L && x < 0.999L) {
+    RaiseError(kErrTwoPhaseProperty, viscosity ? "Viscosity" : "Conductivity", FormatValue({fkAutomatic, 4}, x));
+    ErrorHelpContext = viscosity ? kHelpViscosity : kHelpConductivity;
+    return false;
+  }
+  T = RealFluidStateValues[1];
+  ConvertToSI(qkTemperature, T);
+  v = RealFluidStateValues[6];
+  ConvertToSI(qkVolume, v);
+  if (MolarUnits(UnitSettings)) v /= f.M;
+  liquid = x == -100 || (x >= 0 && x <= 0.001L);
+  return true;
+}
 
 Extended DiluteGasViscosity(TRealFluid& f, Extended T) {
   const TTransportBlock& b = f.Transport;

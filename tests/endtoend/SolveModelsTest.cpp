@@ -359,6 +359,43 @@ TEST_F(PropertyModelsTest, ARankineCycleOnTheRealFluidWater) {
   EXPECT_NEAR(static_cast<double>(run["x[4]"]), 0.8899518357, 1e-4);
 }
 
+// Cycles on the real fluids ammonia and carbon dioxide; references from
+// tests/endtoend/reference/RealFluidCycles.py (mpmath, from the coefficient
+// tables and the fluids' own ancillary equations).
+TEST_F(PropertyModelsTest, AnAmmoniaRefrigerationCycle) {
+  const TSolveRun run = SolveText(folder_, "nh3.txt",
+                                  Lines({"$UNITSYSTEM SI MASS K KPA KJ",
+                                         "T[1] = 263.15; T[3] = 313.15",
+                                         "P[1] = Pressure(Ammonia, T=T[1], x=1); P[2] = Pressure(R717, T=T[3], x=0)",
+                                         "h[1] = Enthalpy(Ammonia, T=T[1], x=1); s[1] = Entropy(Ammonia, T=T[1], x=1)",
+                                         "h[2] = Enthalpy(Ammonia, P=P[2], s=s[1]); T[2] = Temperature(Ammonia, P=P[2], h=h[2])",
+                                         "h[3] = Enthalpy(Ammonia, T=T[3], x=0); h[4] = h[3]",
+                                         "COP = (h[1] - h[4])/(h[2] - h[1])"}));
+  ExpectSolved(run);
+  EXPECT_TRUE(RelativelyNear(run["P[1]"], 290.7904695L, 1e-6L));
+  EXPECT_TRUE(RelativelyNear(run["T[2]"], 385.8411548L, 1e-5L));
+  EXPECT_TRUE(RelativelyNear(run["h[2]"] - run["h[1]"], 1698.417743L - 1450.706146L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["COP"], 4.279439978L, 1e-4L));
+}
+
+TEST_F(PropertyModelsTest, ATranscriticalCarbonDioxideHeatPump) {
+  const TSolveRun run = SolveText(folder_, "co2.txt",
+                                  Lines({"$UNITSYSTEM SI MASS K KPA KJ",
+                                         "T[1] = 273.15; P[2] = 10000; T[3] = 308.15; eta_c = 0.8",
+                                         "P[1] = Pressure(CarbonDioxide, T=T[1], x=1)",
+                                         "h[1] = Enthalpy(CarbonDioxide, T=T[1], x=1); s[1] = Entropy(CarbonDioxide, T=T[1], x=1)",
+                                         "h_2s = Enthalpy(R744, P=P[2], s=s[1]); h[2] = h[1] + (h_2s - h[1])/eta_c",
+                                         "h[3] = Enthalpy(CarbonDioxide, T=T[3], P=P[2]); h[4] = h[3]",
+                                         "x[4] = Quality(CarbonDioxide, P=P[1], h=h[4])",
+                                         "COP_h = (h[2] - h[3])/(h[2] - h[1])"}));
+  ExpectSolved(run);
+  EXPECT_TRUE(RelativelyNear(run["P[1]"], 3485.04492L, 1e-6L));
+  EXPECT_TRUE(RelativelyNear(run["h[2]"] - run["h[3]"], -22.89597199L + 217.2585564L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["COP_h"], 3.668046207L, 1e-4L));
+  EXPECT_GT(run["x[4]"], 0);
+  EXPECT_LT(run["x[4]"], 1);
+}
+
 // References from tests/endtoend/reference/MartinHouCycleModels.py, which
 // writes the Martin-Hou equation of state out apart from the program.
 TEST_F(PropertyModelsTest, VapourCompressionRefrigerationCycles) {

@@ -27,9 +27,6 @@ class TSteamIAPWSFluid : public TRealFluid {
   Extended AncillaryLiquidDensity(Extended T) override;
   Extended AncillaryVaporDensity(Extended T) override;
 
-  // The residual sums of the equation, for checks against the release.
-  THelmholtzSums ResidualAt(Extended tau, Extended delta, uint32_t flags) { return Residual(tau, delta, flags); }
-
  protected:
   // The constructor's steps after the allocation, the reference state last.
   void StoreConstants();

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+# The ammonia refrigeration cycle and the transcritical carbon-dioxide heat
+# pump of SolveModelsTest, written apart from the program with mpmath: the
+# residual terms from shared/data/realfluids/<fluid>.tsv, the ideal parts,
+# constants and ancillary equations as the program keeps them, saturated
+# states at the ancillary densities driven onto the ancillary vapour
+# pressure, as the program takes them.
+import sys
+from mpmath import mp, mpf, exp, log, sqrt, diff, findroot
+
+mp.dps = 30
+DATA = sys.argv[1] if len(sys.argv) > 1 else '/work/shared/data/realfluids'
+
+
+def terms(name, column):
+    rows = [l.rstrip('\n').split('\t') for l in open(f'{DATA}/{name}.tsv') if not l.startswith('#')]
+    head = rows[0]
+    out = []
+    for r in rows[1:]:
+        if len(r) < 3:
+            continue
+        r += [''] * (len(head) - len(r))
+        out.append(dict(zip(head, r)))
+    for t in out:
+        t['n'] = mpf(t[column])
+    return out
+
+
+def residual(ts, tau, delta):
+    s = mpf(0)
+    for t in ts:
+        k = t['kind']
+        if k in ('poly', 'exp'):
+            v = t['n'] * delta ** int(t['d']) * tau ** mpf(t['t'])
+            if k == 'exp':
+                v *= exp(-delta ** int(t['c']))
+            s += v
+        elif k == 'gauss':
+            s += t['n'] * delta ** int(t['d']) * tau ** mpf(t['t']) * exp(
+                -mpf(t['alpha']) * (delta - mpf(t['epsilon'])) ** 2 - mpf(t['beta']) * (tau - mpf(t['gamma'])) ** 2)
+        else:
+            a, b, A, B, C, D, bn = (mpf(t[x]) for x in ('a', 'b', 'A', 'B', 'C', 'D', 'beta_na'))
+            sq = (delta - 1) ** 2
+            theta = (1 - tau) + A * sq ** (1 / (2 * bn))
+            Delta = theta ** 2 + B * sq ** a
+            psi = exp(-C * sq - D * (tau - 1) ** 2)
+            s += t['n'] * Delta ** b * delta * psi
+    return s
+
+
+class Fluid:
+    def __init__(self, ts, ideal, R, M, Tc, Pc, rhoc, psat, liquid, vapour):
+        self.ts, self.ideal = ts, ideal
+        self.R, self.M, self.Tc, self.Pc, self.rhoc = R / M, M, Tc, Pc, rhoc
+        self.psat, self.liquid, self.vapour = psat, liquid, vapour
+
+    def ar_d(self, tau, d):
+        return diff(lambda x: residual(self.ts, tau, x), d)
+
+    def p(self, T, rho):
+        d = rho / self.rhoc
+        return rho * self.R * T * (1 + d * self.ar_d(self.Tc / T, d))
+
+    def hs(self, T, rho):
+        tau, d = self.Tc / T, rho / self.rhoc
+        a0t = diff(lambda x: self.ideal(x, d), tau)
+        art = diff(lambda x: residual(self.ts, x, d), tau)
+        h = self.R * T * (1 + tau * (a0t + art) + d * self.ar_d(tau, d))
+        s = self.R * (tau * (a0t + art) - self.ideal(tau, d) - residual(self.ts, tau, d))
+        return h, s
+
+    def rho_tp(self, T, P, start):
+        return findroot(lambda r: self.p(T, r) - P, start)
+
+    def saturated(self, T, x):
+        r0 = self.liquid(T) if x == 0 else self.vapour(T)
+        rho = findroot(lambda r: self.p(T, r) - self.psat(T), r0)
+        return self.hs(T, rho)
+
+    def t_ps(self, P, s, T0, rho0):
+        def F(T):
+            return self.hs(T, self.rho_tp(T, P, rho0))[1] - s
+        T = findroot(F, T0)
+        return T, self.hs(T, self.rho_tp(T, P, rho0))[0]
+
+
+def ammonia():
+    Tc, Pc, rhoc = mpf('405.4'), mpf(11333), mpf(225)
+
+    def ideal(tau, d):
+        return (log(d) - mpf('15.81502') + mpf('4.255726') * tau - log(tau) + mpf('11.47433985') * tau ** (mpf(1) / 3)
+                - mpf('1.296211') * tau ** mpf('-1.5') + mpf('0.5706757') * tau ** mpf('-1.75'))
+
+    def psat(T):
+        th = (Tc - T) / Tc
+        return Pc * exp(mpf('14.23649') - mpf('3592.871') / T - mpf('0.02202347') * T + mpf('2.162013e-05') * T ** 2 +
+                        mpf('0.2515515') * th ** mpf('1.5'))
+
+    def liquid(T):
+        th = (Tc - T) / Tc
+        return mpf('224.7745') + mpf('470.4293') * th ** (mpf(1) / 3) + mpf('110.8694') * th ** (mpf(2) / 3) + mpf('115.0308') * th
+
+    def vapour(T):
+        th = (Tc - T) / Tc
+        Z = mpf('0.3785464') - mpf('0.8049173') * th ** (mpf(1) / 3) + mpf('4.48494') * th ** (mpf(2) / 3) - mpf('3.132017') * th
+        return psat(T) / (mpf('8.3144') / mpf('17.03') * T * Z)
+
+    return Fluid(terms('Ammonia', 'n'), ideal, mpf('8.3144'), mpf('17.03'), Tc, Pc, rhoc, psat, liquid, vapour)
+
+
+def carbon_dioxide():
+    Tc, Pc, rhoc = mpf('304.128'), mpf('7377.3'), mpf('467.6')
+    a = [mpf(x) for x in ('1.99427042', '0.62105248', '0.41195293', '1.04028922', '0.08327678')]
+    th_ = [mpf(x) for x in ('3.15163', '6.1119', '6.77708', '11.32384', '27.08792')]
+
+    def ideal(tau, d):
+        return log(d) + mpf('8.37304456') - mpf('3.70454304') * tau + mpf('2.5') * log(tau) + sum(
+            ai * log(1 - exp(-ti * tau)) for ai, ti in zip(a, th_))
+
+    def psat(T):
+        th = 1 - T / Tc
+        return Pc * exp((Tc / T) * (mpf('-7.0602087') * th + mpf('1.9391218') * th ** mpf('1.5') - mpf('1.6463597') * th ** 2 -
+                                    mpf('3.2995634') * th ** 4))
+
+    def liquid(T):
+        th = 1 - T / mpf('304.1282')
+        return rhoc * exp(mpf('1.9245108') * th ** mpf('0.34') - mpf('0.62385555') * th ** mpf('0.5') -
+                          mpf('0.32731127') * th ** mpf('1.666666667') + mpf('0.39245142') * th ** mpf('1.8333333333'))
+
+    def vapour(T):
+        th = 1 - T / mpf('304.1282')
+        return rhoc * exp(mpf('-1.7074879') * th ** mpf('0.34') - mpf('0.8227467') * th ** mpf('0.5') - mpf('4.6008549') * th -
+                          mpf('10.111178') * th ** mpf('2.3333333333') - mpf('29.742252') * th ** mpf('4.6666666666667'))
+
+    return Fluid(terms('CarbonDioxide', 'n_14digit'), ideal, mpf('8.3144'), mpf('44.01'), Tc, Pc, rhoc, psat, liquid, vapour)
+
+
+# Ammonia: evaporating at 263.15 K, condensing at 313.15 K, isentropic compression.
+f = ammonia()
+T1, T3 = mpf('263.15'), mpf('313.15')
+P2 = f.psat(T3)
+h1, s1 = f.saturated(T1, 1)
+h3, _ = f.saturated(T3, 0)
+T2, h2 = f.t_ps(P2, s1, mpf(380), P2 / (f.R * 380))
+print('ammonia: P1 %.10g P2 %.10g h1 %.10g h2 %.10g h3 %.10g T2 %.10g COP %.10g' %
+      (f.psat(T1), P2, h1, h2, h3, T2, (h1 - h3) / (h2 - h1)))
+
+# Carbon dioxide: evaporating at 273.15 K, compressed isentropically to
+# 10 MPa with an efficiency of 0.8, cooled to 308.15 K at 10 MPa.
+f = carbon_dioxide()
+T1, P2, T3, eta = mpf('273.15'), mpf(10000), mpf('308.15'), mpf('0.8')
+h1, s1 = f.saturated(T1, 1)
+T2s, h2s = f.t_ps(P2, s1, mpf(360), P2 / (f.R * 360))
+h2 = h1 + (h2s - h1) / eta
+h3, _ = f.hs(T3, f.rho_tp(T3, P2, mpf(700)))
+print('carbon dioxide: P1 %.10g h1 %.10g h2s %.10g h2 %.10g h3 %.10g COP %.10g' %
+      (f.psat(T1), h1, h2s, h2, h3, (h2 - h3) / (h2 - h1)))
