@@ -1,11 +1,10 @@
 #include "fuzz/HelpFileHarness.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "core/ErrorState.h"
+#include "fuzz/FuzzFiles.h"
 #include "core/ProgramState.h"
 #include "evaluator/HelpWindow.h"
 #include "platform/PlatformServices.h"
@@ -15,19 +14,8 @@ namespace ombrel::fuzz {
 namespace {
 
 const std::string& WorkFolder() {
-  static const std::string folder = [] {
-    char name[] = "/tmp/ombrel-help-fuzz-XXXXXX";
-    const char* made = mkdtemp(name);
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = MakeFuzzFolder("ombrel-help-fuzz");
   return folder;
-}
-
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
 }
 
 }  // namespace
@@ -50,13 +38,13 @@ void RunHelpRequestFromBytes(const uint8_t* data, size_t size) {
   w.JoinLines = kind != 2;
   const std::string body = WorkFolder() + (kind == 0 ? "/f.lib" : "/f.txt");
   if (kind == 4) {
-    WriteBytes(WorkFolder() + "/f.CTX", data + 2, size - 2);
+    WriteFuzzBytes(WorkFolder() + "/f.CTX", data + 2, size - 2);
     const uint8_t hlp[] = {'?', '_', 3, 0};
     w.HelpFileName = WorkFolder() + "/f.HLP";
-    WriteBytes(w.HelpFileName, hlp, sizeof hlp);
+    WriteFuzzBytes(w.HelpFileName, hlp, sizeof hlp);
   } else {
     w.HelpFileName = body;
-    WriteBytes(body, data + 2, size - 2);
+    WriteFuzzBytes(body, data + 2, size - 2);
   }
   w.SetupWindow();
   // What the window shows lies inside the text it was given.
