@@ -39,6 +39,21 @@ class HelpWindowFormTest : public testing::WindowTest {
     for (QTextBlock b = dlg.HelpMemo->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
     return lines;
   }
+  // Runs `open`, which shows the window modally; its lines and title are read
+  // once it is up, and it is closed with OK. False when it never came.
+  static bool ReadShownWindow(const std::function<void()>& open, QStringList& lines, QString& title) {
+    bool came = false;
+    QTimer::singleShot(50, [&] {
+      auto* dlg = dynamic_cast<TAddHelpDlg*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      came = true;
+      lines = Lines(*dlg);
+      title = dlg->windowTitle();
+      dlg->OKBtn->click();
+    });
+    open();
+    return came;
+  }
 };
 
 TEST_F(HelpWindowFormTest, TheWarningsWindowShowsTheListLineForLine) {
@@ -46,17 +61,7 @@ TEST_F(HelpWindowFormTest, TheWarningsWindowShowsTheListLineForLine) {
   for (int k = 1; k <= 45; ++k) AddWarningToList("Warning " + std::to_string(k), false);
   QStringList lines;
   QString title;
-  bool came = false;
-  QTimer::singleShot(20, [&] {
-    auto* dlg = dynamic_cast<TAddHelpDlg*>(QApplication::activeModalWidget());
-    if (!dlg) return;
-    came = true;
-    lines = Lines(*dlg);
-    title = dlg->windowTitle();
-    dlg->OKBtn->click();
-  });
-  CompileDriverLinks.showWarnings();
-  ASSERT_TRUE(came);
+  ASSERT_TRUE(ReadShownWindow(CompileDriverLinks.showWarnings, lines, title));
   EXPECT_EQ(title, "Warnings");
   ASSERT_EQ(lines.size(), 127);
   EXPECT_EQ(lines[0], "Warning 1");
@@ -71,16 +76,7 @@ TEST_F(HelpWindowFormTest, TheWarningsWindowShowsTheListLineForLine) {
   SetupForWarnings();
   for (int k = 1; k <= 4; ++k) AddWarningToList("W" + std::to_string(k), false);
   ClearWarningsAfterLine(6);
-  came = false;
-  QTimer::singleShot(20, [&] {
-    auto* dlg = dynamic_cast<TAddHelpDlg*>(QApplication::activeModalWidget());
-    if (!dlg) return;
-    came = true;
-    lines = Lines(*dlg);
-    dlg->OKBtn->click();
-  });
-  CompileDriverLinks.showWarnings();
-  ASSERT_TRUE(came);
+  ASSERT_TRUE(ReadShownWindow(CompileDriverLinks.showWarnings, lines, title));
   EXPECT_EQ(lines, (QStringList{"W1", "", "", "W2", "", ""}));
 }
 
@@ -110,18 +106,10 @@ TEST_F(HelpWindowFormTest, YesToTheWarningsQuestionShowsTheWindow) {
   editor()->SetText("x = 2\r\ny = 0*WARNING('a note') + x");
   platform().answers = {mrYes};
   QStringList lines;
-  bool came = false;
-  QTimer::singleShot(50, [&] {
-    auto* dlg = dynamic_cast<TAddHelpDlg*>(QApplication::activeModalWidget());
-    if (!dlg) return;
-    came = true;
-    lines = Lines(*dlg);
-    dlg->OKBtn->click();
-  });
-  main->Solve1Click();
+  QString title;
+  ASSERT_TRUE(ReadShownWindow([this] { main->Solve1Click(); }, lines, title));
   ASSERT_FALSE(shown().empty());
   EXPECT_EQ(shown()[0].text.rfind("One or more warning messages were generated", 0), 0u);
-  ASSERT_TRUE(came);
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_EQ(lines[0], "a note");
 }
