@@ -15,6 +15,7 @@
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
+#include "evaluator/forms/AddHelpDlg.h"
 #include "results/SolutionWindow.h"
 #include "results/forms/ResultForms.h"
 #include "platform/PlatformServices.h"
@@ -138,6 +139,7 @@ void TProgramWindows::CreateChildWindows() {
   if (!DisplayFonts[1]) CreateDisplayFonts();
   MeasureDisplayFont();
   CreateResultWindows(*frame_);
+  CreateHelpWindow(frame_.get());
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {

@@ -1,7 +1,8 @@
 // F2 on the screen: the time from the key press in the main window to the
 // Solution window's link being told the caption, on a 12,000-equation model in
 // the Equations window (offscreen); one keystroke typed into that model; the
-// Preferences dialog opened and closed, and the compile after its OK.
+// Preferences dialog opened and closed, and the compile after its OK; a help
+// text of the largest size shown, and one auto-save of that model.
 // The model is put into the editor before each run with nothing compiled.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,6 +24,9 @@
 #include "core/WindowLinks.h"
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
+#include "evaluator/HelpWindow.h"
+#include "evaluator/forms/AddHelpDlg.h"
+#include "files/ModelFiles.h"
 #include "results/forms/ResidualForm.h"
 #include "results/forms/ResultView.h"
 #include "shell/PreferencesDialog.h"
@@ -168,5 +174,49 @@ void BM_UnitSystemOkRecompile(benchmark::State& state) {
   PreferencesDialogLinks.showModal = saved;
 }
 BENCHMARK(BM_UnitSystemOkRecompile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A help text of the largest size shown: the file read, joined and put in the
+// window (offscreen).
+void BM_HelpTextOfTheLimitShown(benchmark::State& state) {
+  TScreen& s = Screen();
+  (void)s;
+  const std::string path = (std::filesystem::temp_directory_path() / "ombrel-bench-help.txt").string();
+  {
+    std::string text;
+    while (text.size() + 64 < static_cast<size_t>(kHelpBufferSize))
+      text += "A line of help text for the routine, as a library gives it.\r\n";
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  TAddHelpDlg* window = HelpWindowForm();
+  for (auto _ : state) {
+    THelpWindow request;
+    request.HelpFileName = path;
+    request.SubjectName = "PUMP";
+    request.HasSections = false;
+    request.SetupWindow();
+    window->ShowRequestText(request);
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_HelpTextOfTheLimitShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One auto-save tick of the 12,000-equation chain in the Equations window:
+// the quiet copy written while the user's typing waits.
+void BM_AutoSave12000(benchmark::State& state) {
+  TScreen& s = Screen();
+  TOwnerDrawMemo* editor = s.windows->Equations()->Editor;
+  editor->SetText(ChainModel(12000));
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  ModelFileName = folder + "/ombrel-bench-autosave.KUV";
+  s.main.SetAutoSaveTimer(true, 600000);
+  for (auto _ : state) {
+    editor->SetModified(true);
+    s.main.AutoSaveTimerTimer();
+  }
+  if (!std::filesystem::exists(s.main.TempFileName)) state.SkipWithError("no copy was written");
+  std::filesystem::remove(s.main.TempFileName);
+  ModelFileName.clear();
+}
+BENCHMARK(BM_AutoSave12000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

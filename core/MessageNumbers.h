@@ -147,6 +147,7 @@ constexpr int32_t kErrNamedLikeOwner = 253;
 constexpr int32_t kErrTableIntegralInModule = 254;
 constexpr int32_t kErrIntegralInRoutine = 255;
 constexpr int32_t kMsgIncludeReferenced = 257;
+constexpr int32_t kMsgWasNotFound = 256;
 constexpr int32_t kErrDiagramIncludeNotText = 258;
 constexpr int32_t kMsgDiagramInputError = 259;
 constexpr int32_t kErrNotForComplex = 261;
@@ -228,6 +229,7 @@ constexpr int32_t kMsgAnotherCopy = 391;
 constexpr int32_t kMsgDecimalSeparator = 396;
 constexpr int32_t kMsgEditorLimit = 399;
 constexpr int32_t kMsgNoMemoryForText = 405;
+constexpr int32_t kMsgHelpFileTooLarge = 409;
 constexpr int32_t kMsgColumnLimit = 417;
 constexpr int32_t kMsgBrowseForFile = 424;
 constexpr int32_t kErrMissingRowData = 429;
@@ -352,6 +354,7 @@ constexpr int32_t kErrEvaluatorWarning = 900;
 constexpr int32_t kErrUnconfirmedRoutines = 920;
 constexpr int32_t kMsgConfirmRoutines = 921;
 constexpr int32_t kMsgHelpFileNotShown = 922;
+constexpr int32_t kMsgUpdatesFromInstall = 923;
 
 // The property functions and the substances.
 constexpr int32_t kErrPropertySyntax = 27;

@@ -73,6 +73,7 @@ void TTextEditor::SetText(const std::string& text) {
   highlights_.clear();
   IndexLines();
   selStart_ = selLength_ = 0;
+  modified_ = false;
 }
 
 void TTextEditor::SetSelection(int32_t start, int32_t length) {
@@ -86,6 +87,7 @@ void TTextEditor::SetSelText(const std::string& text) {
   IndexLines();
   selStart_ += static_cast<int32_t>(text.size());
   selLength_ = 0;
+  modified_ = true;
 }
 
 int32_t TTextEditor::LineFromChar(int32_t index) const {
@@ -113,6 +115,7 @@ void TTextEditor::ReplaceLine(int32_t line, const std::string& text) {
   size_t len = LineText(line).size();
   text_.replace(b, len, text);
   IndexLines();
+  modified_ = true;
 }
 
 TEquationsEditor::TView TTextEditor::SaveView() const {

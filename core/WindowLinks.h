@@ -68,6 +68,9 @@ class TEquationsEditor {
   virtual bool CanUndo() const { return false; }
   virtual void ClearUndo() {}
   virtual void Repaint() {}
+  // The modified mark: set by edits, cleared when a text is put in whole.
+  virtual bool Modified() const { return true; }
+  virtual void SetModified(bool modified) {}
 
   // Text shown on a coloured background, as model files keep it: characters
   // Start..Start+Length-1 on the colour 0xRRGGBB.
@@ -106,6 +109,8 @@ class TTextEditor : public TEquationsEditor {
   void SetReadingLock(bool locked) override { readingLocked = locked; }
   void Undo() override { ++undone; }
   void ClearUndo() override { ++undoCleared; }
+  bool Modified() const override { return modified_; }
+  void SetModified(bool modified) override { modified_ = modified; }
   std::vector<THighlight> Highlights() const override { return highlights_; }
   void SetHighlights(const std::vector<THighlight>& ranges) override { highlights_ = ranges; }
 
@@ -122,6 +127,7 @@ class TTextEditor : public TEquationsEditor {
   std::vector<THighlight> highlights_;
   std::vector<int32_t> lineStarts_{0};
   int32_t selStart_ = 0, selLength_ = 0;
+  bool modified_ = false;
 };
 
 // The Equations window's editor: the registered window, or the in-memory one.

@@ -55,19 +55,21 @@ std::string LoggedOnUserName() {
   return user ? user : "";
 }
 
-bool DesktopOpenerAvailable() {
+std::string DesktopOpenerPath() {
   const char* path = std::getenv("PATH");
-  if (!path) return false;
+  if (!path) return std::string();
   std::string list = path;
   size_t from = 0;
   while (from <= list.size()) {
     size_t end = list.find(':', from);
     std::string folder = list.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    if (!folder.empty() && access((folder + "/xdg-open").c_str(), X_OK) == 0) return true;
+    if (!folder.empty() && access((folder + "/xdg-open").c_str(), X_OK) == 0) return folder + "/xdg-open";
     if (end == std::string::npos) break;
     from = end + 1;
   }
-  return false;
+  return std::string();
 }
+
+bool DesktopOpenerAvailable() { return !DesktopOpenerPath().empty(); }
 
 }  // namespace ombrel

@@ -14,6 +14,8 @@ char SystemDecimalSeparator();
 std::string UserLanguage();
 // The desktop's opener of documents (xdg-open) is on the search path.
 bool DesktopOpenerAvailable();
+// Its path as the search path finds it; "" when there is none.
+std::string DesktopOpenerPath();
 // The login name of the user running the program; "" when the system gives none.
 std::string LoggedOnUserName();
 

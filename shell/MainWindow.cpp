@@ -20,8 +20,10 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/TextServices.h"
+#include "core/RunFile.h"
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
+#include "evaluator/HelpWindow.h"
 #include "equations/SearchDialogs.h"
 #include "files/ModelFiles.h"
 #include "platform/PathResolver.h"
@@ -29,6 +31,7 @@
 #include "platform/SystemSettings.h"
 #include "properties/steam/SteamCore.h"
 #include "shell/FatalError.h"
+#include "shell/PreferencesDialog.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
 
@@ -144,6 +147,10 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
     FatalErrorLinks.saveModel = [](const std::string& path) { return SaveModelFile(path, false, false, false); };
   ManualAvailable = IsOrdinaryFile(ProgramFile("KUV_MANUAL.PDF")) && DesktopOpenerAvailable();
   if (TMenuItemRec* manual = FindMenuItem(Menu, "KUVManual1")) manual->Built = ManualAvailable;
+  PreferencesDialogLinks.setAutoSaveTimer = [](bool enabled, int32_t intervalMs) {
+    if (MainWindow) MainWindow->SetAutoSaveTimer(enabled, intervalMs);
+  };
+  StartAutoSaveTimer();
   return true;
 }
 
@@ -155,16 +162,30 @@ void TKUV_D::SetHelpFile() {
 
 void TKUV_D::ShowHelp(int32_t helpContext) {
   (void)helpContext;  // the desktop opens a help file at its start
-  if (IsOrdinaryFile(HelpFileName) && Platform().OpenDocument(HelpFileName)) return;
   SetMessageParam(1, HelpFileName);
-  ShowAlert(GetMessageText(kMsgNoHelpInstalled), akInfoOK, false);
+  if (!IsOrdinaryFile(HelpFileName)) {
+    ShowAlert(GetMessageText(kMsgNoHelpInstalled), akInfoOK, false);
+  } else if (!Platform().ShowHelpFile(HelpFileName)) {
+    ShowAlert(GetMessageText(kMsgHelpFileNotShown), akInfoOK, false);
+  }
 }
 
 void TKUV_D::KUVManual1Click() {
+  if (GetAssociatedProgram("PDF").empty()) {
+    SetMessageParam(1, "A program that opens PDF documents");
+    ShowAlert(GetMessageText(kMsgWasNotFound), akWarningOK, false);
+    // Nothing here will open it for the rest of the run.
+    ManualAvailable = false;
+    if (TMenuItemRec* manual = FindMenuItem(Menu, "KUVManual1")) manual->Built = false;
+    if (view_) view_->HelpMenuChanged();
+    return;
+  }
   const std::string manual = ProgramFile("KUV_MANUAL.PDF");
-  if (IsOrdinaryFile(manual) && Platform().OpenDocument(manual)) return;
-  SetMessageParam(1, manual);
-  ShowAlert(GetMessageText(kMsgNoHelpInstalled), akInfoOK, false);
+  if (!IsOrdinaryFile(manual)) {
+    Platform().Beep();
+    return;
+  }
+  RunFileAndWait(manual);
 }
 
 void TKUV_D::LibraryHelpMenuChanged() {

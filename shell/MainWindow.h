@@ -34,6 +34,8 @@ class TMainFrameView {
   // Windows/Tile and Cascade: the child windows of the frame arranged.
   virtual void TileWindows() {}
   virtual void CascadeWindows() {}
+  // The auto-save timer started with that interval, or stopped.
+  virtual void SetAutoSaveTimer(bool enabled, int32_t intervalMs) {}
 };
 
 // The program-wide names made by the start-up and the main window's creation.
@@ -66,6 +68,11 @@ class TKUV_D {
   std::vector<TMenuItemRec> Menu;
   THoverHintState HoverHint;
   bool ManualAvailable = false;
+  // The auto-save timer as the frame runs it.
+  struct TAutoSaveTimerRec {
+    bool Enabled = false;
+    int32_t Interval = 0;  // milliseconds
+  } AutoSaveTimer;
 
   void AttachView(TMainFrameView* view) { view_ = view; }
 
@@ -162,9 +169,17 @@ class TKUV_D {
   // Appends the UNITS line of the unit settings to the macro lines.
   void RecordUnitsMacroLine();
 
+  // Auto-save: the timer set from the preferences, and its tick.
+  void SetAutoSaveTimer(bool enabled, int32_t intervalMs);
+  void StartAutoSaveTimer();
+  void AutoSaveTimerTimer();
+
   // Help.
-  void HelpIndex1Click() { ShowHelp(0); }
+  void HelpIndex1Click();
+  void UsingHelp1Click();
   void KUVManual1Click();
+  void NewFeatures1Click();
+  void KUVInstantUpdate1Click();
   // "Help for External Libraries" rebuilt from the loaded routines' help files.
   void LibraryHelpMenuChanged();
   // An item of that menu: `tag` is the file's index in LibraryHelpFiles.
@@ -186,6 +201,7 @@ class TKUV_D {
   bool RunPreferencesDialog(int32_t tab);
 
   TMainFrameView* view_ = nullptr;
+  bool autoSaving_ = false;
 };
 
 // The one main window, while it exists.

@@ -151,13 +151,13 @@ std::vector<TMenuItemRec> MainMenuTree() {
   tree.push_back(Menu("Help1", "&Help", 80, {
       Item("HelpIndex1", "Help &Index", "F1", 81, kBuilt),
       Item("HelpforExternalLibraries1", "Help for &External Libraries", ""),
-      Item("UsingHelp1", "&Using Help", "", 82),
+      Item("UsingHelp1", "&Using Help", "", 82, kBuilt),
       Item("KUVManual1", "KUV &Manual (Acrobat)", "", 0, kBuilt),
       Separator("N91"),
       Item("AboutKUV1", "&About KUV", "", 83),
-      Item("NewFeatures1", "&New Features", ""),
+      Item("NewFeatures1", "&New Features", "", 0, kBuilt),
       Item("HalvernWebSite1", "Halvern &web site", ""),
-      Item("KUVInstantUpdate1", "KUV Instant &Update", ""),
+      Item("KUVInstantUpdate1", "KUV Instant &Update", "", 0, kBuilt),
   }));
   if (TMenuItemRec* hidden = FindMenuItem(tree, "ShowHideToolbars1")) hidden->Visible = false;
   return tree;

@@ -126,6 +126,7 @@ void TOwnerDrawMemo::SetText(const std::string& text) {
   setPlainText(DocumentText(text));
   Reading = reading;
   ApplyTypingFormat();
+  document()->setModified(false);
 }
 
 void TOwnerDrawMemo::ClearText() {
@@ -244,6 +245,10 @@ void TOwnerDrawMemo::BringForward() {
   if (onBringForward) onBringForward();
   setFocus();
 }
+
+bool TOwnerDrawMemo::Modified() const { return document()->isModified(); }
+
+void TOwnerDrawMemo::SetModified(bool modified) { document()->setModified(modified); }
 
 TEquationsEditor::TView TOwnerDrawMemo::SaveView() const {
   return {firstVisibleBlock().blockNumber(), SelStart(), SelLength(), horizontalScrollBar()->value(),

@@ -60,6 +60,8 @@ class TOwnerDrawMemo : public QPlainTextEdit, public TEquationsEditor {
   void Undo() override;
   bool CanUndo() const override;
   void ClearUndo() override;
+  bool Modified() const override;
+  void SetModified(bool modified) override;
   void Repaint() override;
 
   // Qt positions and engine indexes.

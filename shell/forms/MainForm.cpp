@@ -20,7 +20,9 @@
 #include "core/ProgramUnits.h"
 #include "core/UnitSettings.h"
 #include "platform/qt/QtText.h"
+#include "shell/AutoSave.h"
 #include "shell/KeyHook.h"
+#include "shell/forms/AutoSaveDlg.h"
 #include "shell/forms/GForm.h"
 
 namespace ombrel {
@@ -113,6 +115,9 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"CheckUnits", [this] { engine_.CheckUnitsClick(); }},
       {"HelpIndex1", [this] { engine_.HelpIndex1Click(); }},
       {"KUVManual1", [this] { engine_.KUVManual1Click(); }},
+      {"UsingHelp1", [this] { engine_.UsingHelp1Click(); }},
+      {"NewFeatures1", [this] { engine_.NewFeatures1Click(); }},
+      {"KUVInstantUpdate1", [this] { engine_.KUVInstantUpdate1Click(); }},
       {"Delete1", [this] { engine_.Clear1Click(); }},
       {"SelectAll1", [this] { engine_.SelectAll1Click(); }},
       {"Tile1", [this] { engine_.Tile1Click(); }},
@@ -130,6 +135,11 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {kDiagramWindowItem, [this](int32_t tag) { engine_.ShowDiagramWindow(tag); }},
   };
   BuildMenus();
+  autoSaveTimer_ = new QTimer(this);
+  connect(autoSaveTimer_, &QTimer::timeout, this, [this] { engine_.AutoSaveTimerTimer(); });
+  // A command running (its dialogs, its message boxes) holds the copy back.
+  AutoSaveLinks.modalWindowOpen = [this] { return busy_ > 0 || QApplication::activeModalWidget() != nullptr; };
+  AutoSaveLinks.askForName = [this] { return TAutoSaveDlg::Ask(this); };
   engine_.AttachView(this);
   RegisterChildWindows(this);
 
@@ -148,6 +158,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
 
 TKUV_DForm::~TKUV_DForm() {
   qApp->removeEventFilter(this);
+  AutoSaveLinks = TAutoSaveLinks();
   if (ChildWindows() == this) RegisterChildWindows(nullptr);
   engine_.AttachView(nullptr);
 }
@@ -295,6 +306,14 @@ void TKUV_DForm::SetCaption(const std::string& caption) { setWindowTitle(QtFromW
 void TKUV_DForm::TileWindows() { mdi_->tileSubWindows(); }
 
 void TKUV_DForm::CascadeWindows() { mdi_->cascadeSubWindows(); }
+
+void TKUV_DForm::SetAutoSaveTimer(bool enabled, int32_t intervalMs) {
+  if (enabled && intervalMs > 0) {
+    autoSaveTimer_->start(intervalMs);
+  } else {
+    autoSaveTimer_->stop();
+  }
+}
 
 std::string TKUV_DForm::Caption(int32_t slot) const {
   const TGForm* form = ChildWindow(slot);

@@ -22,6 +22,7 @@ class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTimer;
 
 namespace ombrel {
 
@@ -55,6 +56,7 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void FitEquationsWindow() override;
   void TileWindows() override;
   void CascadeWindows() override;
+  void SetAutoSaveTimer(bool enabled, int32_t intervalMs) override;
 
   // TChildWindowLink
   bool Exists(int32_t slot) const override;
@@ -115,6 +117,7 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   bool closing_ = false;
   std::set<std::string> menusPending_;
   bool clipboardHasText_ = false;
+  QTimer* autoSaveTimer_ = nullptr;
 };
 
 }  // namespace ombrel

@@ -1,7 +1,5 @@
 #include "fuzz/LookupFilesHarness.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "evaluator/LookupFileList.h"
+#include "fuzz/FuzzFiles.h"
 #include "support/ModelState.h"
 #include "tables/LookupTableFiles.h"
 #include "tables/TableBlock.h"
@@ -27,19 +26,8 @@ const char* const kExtensions[] = {".lkt", ".txt", ".csv"};
 
 // A folder of this process for the files the readers open.
 const std::string& WorkFolder() {
-  static const std::string folder = [] {
-    char name[] = "/tmp/ombrel-lookup-fuzz-XXXXXX";
-    const char* made = mkdtemp(name);
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = MakeFuzzFolder("ombrel-lookup-fuzz");
   return folder;
-}
-
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
 }
 
 void PrepareModel() {
@@ -58,7 +46,7 @@ void PrepareModel() {
 
 void ReadFile(const uint8_t* data, size_t size, int form) {
   const std::string path = WorkFolder() + "/f" + kExtensions[form];
-  WriteBytes(path, data, size);
+  WriteFuzzBytes(path, data, size);
   if (OpenLookupFile(path) == 0 && ErrorNumber == 0 && TableWindow(tkLookup)) {
     const std::string again = WorkFolder() + "/g" + kExtensions[form];
     SaveLookupFile(again);

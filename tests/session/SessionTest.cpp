@@ -28,6 +28,8 @@
 #include "core/ProgramUnits.h"
 #include "files/ModelFiles.h"
 #include "core/VariableIndex.h"
+#include "evaluator/HelpWindow.h"
+#include "evaluator/forms/AddHelpDlg.h"
 #include "results/forms/DebugForm.h"
 #include "results/forms/ResultView.h"
 #include "results/forms/SolutionForm.h"
@@ -365,6 +367,46 @@ TEST_F(SessionTest, ThePreferencesDialogOnScreen) {
   frame()->Action("UnitSystem1")->trigger();
   EXPECT_EQ(saved.size(), 4u);
   EXPECT_EQ(UnitSettings.UnitSystem, 0) << "Cancel put the unit system back";
+}
+
+TEST_F(SessionTest, TheWarningsWindowAndARoutinesHelpOnScreen) {
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  Preferences.DisplayWarnings = 1;
+  Type("x = 2\ny = 0*WARNING('The correlation for the friction factor is used beyond Re = 4000') + x\n"
+       "z = 0*WARNING('Pressure is above the critical point') + y\nw = 0*WARNING('A note of the solver') + z");
+  std::vector<QString> saved;
+  auto shootAndClose = [this, &saved](const char* name) {
+    QTimer::singleShot(300, [this, &saved, name] {
+      auto* dlg = dynamic_cast<TAddHelpDlg*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      QTest::qWait(150);
+      const QRect r = dlg->frameGeometry();
+      const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/" + name + ".png";
+      if (frame()->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file, "PNG"))
+        saved.push_back(dlg->windowTitle());
+      dlg->OKBtn->click();
+    });
+  };
+  platform().answers = {mrYes};
+  shootAndClose("warnings");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QTest::qWait(700);
+
+  const std::string help = folder / "PUMPLIB.TXT";
+  std::ofstream(help, std::ios::binary)
+      << "{$PUMPHEAD\r\nPumpHead(Q, N) returns the head of the pump in m for the flow Q in m^3/s and the "
+         "speed N in rev/min.\r\nThe curve is fitted to the maker's data\r\nbetween 10 and 90 % of the rated flow.\r\n\r\n"
+         "  Example:\r\n  H = PumpHead(0.02, 1450)\r\n}\r\n";
+  THelpWindow request;
+  request.HelpFileName = help;
+  request.SubjectName = "PUMPHEAD";
+  request.HasSections = true;
+  request.JoinLines = true;
+  shootAndClose("routine-help");
+  ShowHelpRequest(request);
+  EXPECT_EQ(saved, (std::vector<QString>{"Warnings", "Help for PUMPHEAD"}));
 }
 
 }  // namespace
