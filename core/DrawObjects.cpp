@@ -2,99 +2,64 @@
 
 #include <cstring>
 
+#include "core/RecordImage.h"
+
 namespace ombrel {
 namespace {
 
-void PutI16(uint8_t* p, int16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+template <class V, class O>
+void VisitDrawObject(V& v, O& o) {
+  v.U8(0, o.Kind);
+  v.I16(1, o.LineStyle);
+  v.I16(3, o.LegacyLineColor);
+  v.Rect(5, o.Bounds);
+  v.U32(13, o.LineColor);
+  v.U32(17, o.FillColor);
+  v.Bytes(21, o.Reserved21);
+  v.U8(53, o.ArrowHead);
+  v.U8(54, o.Selected);
+  v.U8(55, o.Locked);
+  v.U8(56, o.SingleArrow);
+  v.I16(57, o.OwnerWindow);
+  v.I16(59, o.ArrowSize);
+  v.I16(61, o.PlacedMark);
+  v.I16(63, o.LegacyFillColor);
+  v.I16(65, o.FillStyle);
+  v.Rect(67, o.SavedBounds);
+  v.U8(75, o.SwappedX);
+  v.U8(76, o.SwappedY);
+  v.U8(77, o.Transparent);
+  v.U8(78, o.FillWindow);
+  v.U8(79, o.AnimationHidden);
+  v.Bytes(80, o.Reserved80);
+  for (size_t i = 0; i < 4; ++i) v.I16(83 + 2 * i, o.CoordinateVariables[i]);
+  v.I16(91, o.AnimationFrame);
+  v.I16(93, o.Reserved93);
+  v.F32(95, o.ObjectScale);
+  v.I32(107, o.PictureSize);
 }
-int16_t GetI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t GetU32(const uint8_t* p) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-  return v;
-}
-void PutRect(uint8_t* p, const TShortRect& r) {
-  PutI16(p, r.Left);
-  PutI16(p + 2, r.Top);
-  PutI16(p + 4, r.Right);
-  PutI16(p + 6, r.Bottom);
-}
-TShortRect GetRect(const uint8_t* p) { return {GetI16(p), GetI16(p + 2), GetI16(p + 4), GetI16(p + 6)}; }
 
 }  // namespace
 
 void DrawObjectToImage(const TDrawObjectRec& o, uint8_t* p) {
   std::memset(p, 0, kDrawObjectSize);
-  p[0] = o.Kind;
-  PutI16(p + 1, o.LineStyle);
-  PutI16(p + 3, o.LegacyLineColor);
-  PutRect(p + 5, o.Bounds);
-  PutU32(p + 13, o.LineColor);
-  PutU32(p + 17, o.FillColor);
-  std::memcpy(p + 21, o.Reserved21.data(), 32);
-  p[53] = o.ArrowHead;
-  p[54] = o.Selected;
-  p[55] = o.Locked;
-  p[56] = o.SingleArrow;
-  PutI16(p + 57, o.OwnerWindow);
-  PutI16(p + 59, o.ArrowSize);
-  PutI16(p + 61, o.PlacedMark);
-  PutI16(p + 63, o.LegacyFillColor);
-  PutI16(p + 65, o.FillStyle);
-  PutRect(p + 67, o.SavedBounds);
-  p[75] = o.SwappedX;
-  p[76] = o.SwappedY;
-  p[77] = o.Transparent;
-  p[78] = o.FillWindow;
-  p[79] = o.AnimationHidden;
-  std::memcpy(p + 80, o.Reserved80.data(), 3);
-  for (int i = 0; i < 4; ++i) PutI16(p + 83 + 2 * i, o.CoordinateVariables[i]);
-  PutI16(p + 91, o.AnimationFrame);
-  PutI16(p + 93, o.Reserved93);
-  std::memcpy(p + 95, &o.ObjectScale, 4);
-  PutU32(p + 107, static_cast<uint32_t>(o.PictureSize));
-  PutU32(p + 111, o.Picture.empty() ? 0 : 1);
+  TImagePut put{p};
+  VisitDrawObject(put, o);
+  put.U32(111, o.Picture.empty() ? 0 : 1);
 }
 
 void DrawObjectFromImage(const uint8_t* p, size_t size, TDrawObjectRec& o) {
   uint8_t full[kDrawObjectSize];
   DrawObjectToImage(o, full);
   std::memcpy(full, p, size < kDrawObjectSize ? size : kDrawObjectSize);
-  o.Kind = full[0];
-  o.LineStyle = GetI16(full + 1);
-  o.LegacyLineColor = GetI16(full + 3);
-  o.Bounds = GetRect(full + 5);
-  o.LineColor = GetU32(full + 13);
-  o.FillColor = GetU32(full + 17);
-  std::memcpy(o.Reserved21.data(), full + 21, 32);
-  o.ArrowHead = full[53];
-  o.Selected = full[54];
-  o.Locked = full[55];
-  o.SingleArrow = full[56];
-  o.OwnerWindow = GetI16(full + 57);
-  o.ArrowSize = GetI16(full + 59);
-  o.PlacedMark = GetI16(full + 61);
-  o.LegacyFillColor = GetI16(full + 63);
-  o.FillStyle = GetI16(full + 65);
-  o.SavedBounds = GetRect(full + 67);
-  o.SwappedX = full[75];
-  o.SwappedY = full[76];
-  o.Transparent = full[77];
-  o.FillWindow = full[78];
-  o.AnimationHidden = full[79];
-  std::memcpy(o.Reserved80.data(), full + 80, 3);
-  for (int i = 0; i < 4; ++i) o.CoordinateVariables[i] = GetI16(full + 83 + 2 * i);
-  o.AnimationFrame = GetI16(full + 91);
-  o.Reserved93 = GetI16(full + 93);
-  std::memcpy(&o.ObjectScale, full + 95, 4);
-  o.PictureSize = static_cast<int32_t>(GetU32(full + 107));
+  TImageGet get{full};
+  VisitDrawObject(get, o);
 }
 
-bool DrawObjectImageHasPicture(const uint8_t* image) { return GetU32(image + 111) != 0; }
+bool DrawObjectImageHasPicture(const uint8_t* image) {
+  uint32_t marker = 0;
+  TImageGet{image}.U32(111, marker);
+  return marker != 0;
+}
 
 }  // namespace ombrel

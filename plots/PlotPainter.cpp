@@ -1016,9 +1016,8 @@ void TPlotPainter::RenderFormattedText(TPlotTextRec& t, bool draw) {
   if (orientation == 1) {
     int32_t L = TextWidthP(StrippedOfCodes(text));
     if (std::fabs(s - 1) < 1e-9L && t.TextLeft != 999) {
+      // An item not measured yet has no height to remember.
       if (t.TextBottom != 999) t.MeasuredHeight = static_cast<int16_t>(t.TextBottom - t.TextTop);
-      if (t.MeasuredHeight <= 0) t.MeasuredHeight = static_cast<int16_t>(L);
-      L = t.MeasuredHeight;
     } else {
       L = PlotRound(t.MeasuredHeight * s);
     }

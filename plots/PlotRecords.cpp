@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/BinaryIO.h"
+#include "core/RecordImage.h"
 
 namespace ombrel {
 
@@ -11,69 +12,6 @@ std::vector<std::unique_ptr<TPlotRec>> PlotList;
 int32_t CurrentPlotNo = 0;
 
 namespace {
-
-// Puts the fields of a record into an image, or takes them from one, through
-// one list of offsets per record.
-struct TPut {
-  uint8_t* p;
-  void U8(size_t at, const uint8_t& v) { p[at] = v; }
-  void I16(size_t at, const int16_t& v) {
-    p[at] = static_cast<uint8_t>(v);
-    p[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
-  }
-  void U32(size_t at, const uint32_t& v) {
-    for (int i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  }
-  void I32(size_t at, const int32_t& v) { U32(at, static_cast<uint32_t>(v)); }
-  void F32(size_t at, const float& v) { std::memcpy(p + at, &v, 4); }
-  void Ext(size_t at, const Extended& v) { ExtendedToBytes(v, p + at); }
-  void Str(size_t at, const std::string& s, size_t capacity) {
-    const size_t n = s.size() < capacity ? s.size() : capacity;
-    p[at] = static_cast<uint8_t>(n);
-    std::memcpy(p + at + 1, s.data(), n);
-  }
-  template <size_t N>
-  void Bytes(size_t at, const std::array<uint8_t, N>& b) {
-    std::memcpy(p + at, b.data(), N);
-  }
-  void Rect(size_t at, const TShortRect& r) {
-    I16(at, r.Left);
-    I16(at + 2, r.Top);
-    I16(at + 4, r.Right);
-    I16(at + 6, r.Bottom);
-  }
-};
-
-struct TGet {
-  const uint8_t* p;
-  void U8(size_t at, uint8_t& v) { v = p[at]; }
-  void I16(size_t at, int16_t& v) { v = static_cast<int16_t>(p[at] | (p[at + 1] << 8)); }
-  void U32(size_t at, uint32_t& v) {
-    v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[at + i]) << (8 * i);
-  }
-  void I32(size_t at, int32_t& v) {
-    uint32_t u;
-    U32(at, u);
-    v = static_cast<int32_t>(u);
-  }
-  void F32(size_t at, float& v) { std::memcpy(&v, p + at, 4); }
-  void Ext(size_t at, Extended& v) { v = ExtendedOfBytes(p + at); }
-  void Str(size_t at, std::string& s, size_t capacity) {
-    const size_t n = p[at] < capacity ? p[at] : capacity;
-    s.assign(reinterpret_cast<const char*>(p + at + 1), n);
-  }
-  template <size_t N>
-  void Bytes(size_t at, std::array<uint8_t, N>& b) {
-    std::memcpy(b.data(), p + at, N);
-  }
-  void Rect(size_t at, TShortRect& r) {
-    I16(at, r.Left);
-    I16(at + 2, r.Top);
-    I16(at + 4, r.Right);
-    I16(at + 6, r.Bottom);
-  }
-};
 
 template <class V, class C>
 void VisitCurve(V& v, C& c) {
@@ -272,7 +210,7 @@ Extended ExtendedOfReal48(const TReal48& r) {
 
 void CurveToImage(const TCurveRec& curve, uint8_t* image) {
   std::memset(image, 0, kCurveRecordSize);
-  TPut put{image};
+  TImagePut put{image};
   VisitCurve(put, curve);
   put.U32(141, curve.XErrorPlus.empty() ? 0 : 1);
   put.U32(145, curve.YErrorPlus.empty() ? 0 : 1);
@@ -284,7 +222,7 @@ void CurveFromImage(const uint8_t* image, size_t size, TCurveRec& curve) {
   uint8_t full[kCurveRecordSize];
   CurveToImage(curve, full);
   std::memcpy(full, image, size < kCurveRecordSize ? size : kCurveRecordSize);
-  TGet get{full};
+  TImageGet get{full};
   VisitCurve(get, curve);
 }
 
@@ -293,7 +231,7 @@ bool CurveImageHasLowerErrors(const uint8_t* image) { return NonZero32(image + 2
 
 void PlotSettingsToImage(const TPlotSettingsRec& settings, uint8_t* image) {
   std::memset(image, 0, kPlotSettingsSize);
-  TPut put{image};
+  TImagePut put{image};
   VisitSettings(put, settings);
 }
 
@@ -301,13 +239,13 @@ void PlotSettingsFromImage(const uint8_t* image, size_t size, TPlotSettingsRec& 
   uint8_t full[kPlotSettingsSize];
   PlotSettingsToImage(settings, full);
   std::memcpy(full, image, size < kPlotSettingsSize ? size : kPlotSettingsSize);
-  TGet get{full};
+  TImageGet get{full};
   VisitSettings(get, settings);
 }
 
 void PlotTextToImage(const TPlotTextRec& text, const std::string& chunk, uint8_t* image) {
   std::memset(image, 0, kPlotTextRecordSize);
-  TPut put{image};
+  TImagePut put{image};
   put.Str(0, chunk, 80);
   VisitText(put, text);
 }
@@ -316,7 +254,7 @@ std::string PlotTextFromImage(const uint8_t* image, size_t size, TPlotTextRec& t
   uint8_t full[kPlotTextRecordSize];
   PlotTextToImage(text, "", full);
   std::memcpy(full, image, size < kPlotTextRecordSize ? size : kPlotTextRecordSize);
-  TGet get{full};
+  TImageGet get{full};
   VisitText(get, text);
   std::string chunk;
   get.Str(0, chunk, 80);

@@ -291,19 +291,11 @@ void TPlotWindow::SetCaption(const std::string& title) {
   Caption = title.empty() ? GetMessageText(559) + std::to_string(CurrentPlotNo) : title;
 }
 
-bool TPlotWindow::X2ScaleExists() const {
+bool TPlotWindow::SecondScaleExists(bool x) const {
   const TPlotRec* plot = Current();
   if (!plot) return false;
   for (size_t i = 1; i < plot->Curves.size(); ++i)
-    if (plot->Curves[i]->XSide == 2) return true;
-  return false;
-}
-
-bool TPlotWindow::Y2ScaleExists() const {
-  const TPlotRec* plot = Current();
-  if (!plot) return false;
-  for (size_t i = 1; i < plot->Curves.size(); ++i)
-    if (plot->Curves[i]->YSide == 2) return true;
+    if ((x ? plot->Curves[i]->XSide : plot->Curves[i]->YSide) == 2) return true;
   return false;
 }
 

@@ -76,13 +76,15 @@ class TPlotWindow {
   // The tab information dialog's Delete.
   void DeleteCurrentPlot();
   void SetCaption(const std::string& title);
-  bool X2ScaleExists() const;
-  bool Y2ScaleExists() const;
+  // A curve after the first uses the upper X (right Y) axis.
+  bool X2ScaleExists() const { return SecondScaleExists(true); }
+  bool Y2ScaleExists() const { return SecondScaleExists(false); }
   // Shows the window with a current plot (activation), and closes (hides) it.
   void Show();
   void Close();
 
  private:
+  bool SecondScaleExists(bool x) const;
   void NewPlotSettings(TPlotSettingsRec& s, int32_t tabHeight) const;
   void ClampAnimatePanel();
   void Changed() {

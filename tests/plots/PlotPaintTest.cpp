@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -292,6 +293,46 @@ TEST_F(PlotPaintTest, ObjectsInBlackAndWhiteAndTheirHandles) {
   for (const std::string& op : canvas.ops) greyBox = greyBox || op == "brush 4c4c4c 1";
   EXPECT_TRUE(greyBox);
   for (const auto& f : canvas.fills) EXPECT_FALSE(f.first.Right - f.first.Left == 6 && f.first.Bottom - f.first.Top == 6);
+}
+
+// Two curves (log X, the second on the right axis with error bars), a legend, a
+// box and an arrow, painted as the recording canvas logs it. Set
+// OMBREL_WRITE_GOLDEN=1 to write the recording again after a deliberate change.
+TEST_F(PlotPaintTest, GoldenRecordingOfATwoCurvePlot) {
+  const char* golden = OMBREL_FIXTURES_DIR "/plots/two-curves.txt";
+  TCurveRec& first = AddCurve({1, 10, 100, 1000}, {1, 3, 2, 4});
+  first.XLog = 1, first.XMin = 1, first.XMax = 1000, first.XLogTicks = 1;
+  first.YMin = 0, first.YMax = 5, first.YInterval = 1, first.YFormat = 1, first.YDigits = 0;
+  first.XFormat = 0, first.XDigits = 0;
+  first.Symbol = 8, first.Color = 2, first.LineStyle = lsDashed;
+  first.YTicksPerDivision = 1;
+  TCurveRec& second = AddCurve({2, 20, 200}, {100, 250, 400});
+  second.XLog = 1, second.XMin = 1, second.XMax = 1000;
+  second.YSide = 2, second.YMin = 0, second.YMax = 500, second.YInterval = 100, second.YFormat = 3;
+  second.Symbol = 3, second.Color = 4, second.LineStyle = lsSolid;
+  second.YErrorBars = 1, second.YErrorPlus = {10, 20, 30};
+  auto legend = [&](int16_t curve, const char* text, int16_t top) {
+    auto t = std::make_unique<TPlotTextRec>();
+    t->TextString = text, t->LegendCurve = curve, t->TextLeft = 160, t->TextTop = top, t->FontSize = 10;
+    plot.TextItems.push_back(std::move(t));
+  };
+  legend(1, "measured", 60);
+  legend(2, "model", 80);
+  auto box = std::make_unique<TDrawObjectRec>();
+  box->Kind = okBox, box->Bounds = {150, 55, 260, 100}, box->ArrowSize = 6;
+  plot.DrawObjects.push_back(std::move(box));
+  auto arrow = std::make_unique<TDrawObjectRec>();
+  arrow->Kind = okLine, arrow->Bounds = {300, 120, 350, 180}, arrow->ArrowHead = 1, arrow->LineColor = MakeColor(0, 0, 255);
+  plot.DrawObjects.push_back(std::move(arrow));
+  TPlotPainter painter(canvas, settings, plot);
+  painter.DisplayPlot();
+  const std::string recorded = canvas.Ops();
+  if (std::getenv("OMBREL_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << recorded;
+  std::ifstream in(golden, std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(expected.empty()) << golden;
+  EXPECT_TRUE(recorded == expected) << "first difference at "
+                                    << std::mismatch(recorded.begin(), recorded.end(), expected.begin()).first - recorded.begin();
 }
 
 class PlotTextTest : public PlotPaintTest {
