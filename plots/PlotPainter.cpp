@@ -954,16 +954,20 @@ void TPlotPainter::DrawObjects() {
   if (!PlotOutput.PictureExport) penNormal();
 }
 
-void TPlotPainter::RefreshValueText(TPlotTextRec& item) {
+std::string TPlotPainter::RefreshValueText(TPlotTextRec& item) {
   const TProgramUnitRec* unit = CurrentProgramUnit ? CurrentProgramUnit : MainProgramUnit();
-  if (!unit || item.VariableRef < 1 || item.VariableRef > static_cast<int32_t>(unit->Variables.size())) return;
-  if (!item.AutoUpdate && item.TextString != "~") return;
+  if (!unit || item.VariableRef < 1 || item.VariableRef > static_cast<int32_t>(unit->Variables.size())) return item.TextString;
+  const bool tilde = item.TextString == "~";
+  if (!item.AutoUpdate && !tilde) return item.TextString;
   const TVariableRec& v = unit->Variables[static_cast<size_t>(item.VariableRef - 1)];
   std::string text;
   if (item.ShowName) text = v.Name + "=";
   text += FormatValue(v.DisplayFormat, v.Value);
   if (item.ShowUnits) text += " [" + (v.Units.empty() ? std::string(" ") : v.Units) + "]";
-  item.TextString = text.substr(0, 255);
+  text = text.substr(0, 255);
+  // "~" stays the item's text, so that every drawing shows the value anew.
+  if (!tilde) item.TextString = text;
+  return text;
 }
 
 namespace {
@@ -999,7 +1003,7 @@ std::vector<std::string> LineBreakSegments(const std::string& text) {
 void TPlotPainter::RenderFormattedText(TPlotTextRec& t, bool draw) {
   const Extended s = PlotOutput.ExportScale;
   const int32_t colorNo = PlotOutput.PictureExport && !Preferences.PlotCopyInColor ? 0 : t.ColorNo;
-  const std::string& text = t.TextString;
+  const std::string& text = shownText_;
   const bool coded = Preferences.DisplaySubscripts && text.find_first_of("_\\") != std::string::npos;
   // An inclined item with codes or line breaks is laid out as a vertical one.
   const int32_t orientation = t.Orientation == 2 && coded ? 1 : t.Orientation;
@@ -1230,7 +1234,7 @@ void TPlotPainter::DrawPlotText(TPlotTextRec& t) {
   const bool scaled = PlotOutput.DrawingToDevice || PlotOutput.ExportInProgress || PlotOutput.PictureExport;
   const int32_t f = scaled ? PlotRound(PlotOutput.ExportScale) : 1;
   if (PlotOutput.AnimationRunning && t.AnimationValue < 0) return;
-  RefreshValueText(t);
+  shownText_ = RefreshValueText(t);
   auto whiteBox = [&](int32_t extraLeft) {
     if (t.Orientation == 2) return;
     canvas_.SetSolidBrush(kWhite);

@@ -116,7 +116,9 @@ class TPlotPainter {
   int32_t TextHeightP(const std::string& text);
   void OutTextxyP(int32_t x, int32_t y, const std::string& text, bool opaque);
   void RenderFormattedText(TPlotTextRec& item, bool draw);
-  void RefreshValueText(TPlotTextRec& item);
+  // The text an item shows: its own, or the value of the variable it shows.
+  std::string RefreshValueText(TPlotTextRec& item);
+  std::string shownText_;
 
   TCanvas& canvas_;
   const TPlotSettingsRec& s_;

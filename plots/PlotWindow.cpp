@@ -11,6 +11,7 @@
 namespace ombrel {
 
 TPlotDiagramLink PlotDiagramLink;
+std::function<void(TPlotTabInformation&)> ShowPlotTabInformation;
 
 namespace {
 
@@ -285,6 +286,50 @@ void TPlotWindow::DeleteCurrentPlot() {
   DisposePlot(n);
   if (PlotDiagramLink.deletePlotButtons) PlotDiagramLink.deletePlotButtons(n);
   ModelSaved = false;
+}
+
+void TPlotWindow::TabInformation(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(PlotList.size()) || !ShowPlotTabInformation) return;
+  SelectTab(index);
+  TPlotRec& plot = *Current();
+  TPlotTabInformation info;
+  info.Caption = "Information for Plot " + std::to_string(PlotNumber);
+  info.Title = plot.Title;
+  info.Description = Settings.Description;
+  info.TabColor = Settings.TabColor;
+  info.PrintDescription = Settings.PrintDescription != 0;
+  info.Position = PlotNumber;
+  info.Positions = static_cast<int32_t>(TabCaptions.size());
+  info.AnimationMode = Settings.AnimationMode;
+  info.AnimationSpeed = Settings.AnimationSpeed;
+  ShowPlotTabInformation(info);
+  switch (info.Result) {
+    case TPlotTabInformation::OK: {
+      ModelSaved = false;
+      Settings.TabColor = plot.Settings.TabColor = info.TabColor;
+      Title = plot.Title = Cut(info.Title, 80);
+      TabCaptions[static_cast<size_t>(PlotNumber - 1)] = Title;
+      Settings.Description = plot.Settings.Description = Cut(info.Description, 255);
+      Settings.PrintDescription = plot.Settings.PrintDescription = info.PrintDescription ? 1 : 0;
+      plot.Settings.TabInfoFlag = Settings.TabInfoFlag;
+      Settings.AnimationMode = info.AnimationMode;
+      Settings.AnimationSpeed = info.AnimationSpeed;
+      AnimatePanelShown = info.AnimationMode != 0;
+      if (AnimatePanelShown && AnimatePanelLeft == 0 && AnimatePanelTop == 0) {
+        AnimatePanelLeft = FrameLeft;
+        AnimatePanelTop = FrameTop;
+      }
+      ClampAnimatePanel();
+      SetCaption(Title);
+      if (info.Position != PlotNumber) MovePlot(info.Position);
+      else MPRFreshen(PlotNumber);
+      Changed();
+      break;
+    }
+    case TPlotTabInformation::Duplicate: DuplicatePlot(); break;
+    case TPlotTabInformation::Delete: DeleteCurrentPlot(); break;
+    case TPlotTabInformation::Cancel: break;
+  }
 }
 
 void TPlotWindow::SetCaption(const std::string& title) {

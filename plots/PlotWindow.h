@@ -25,6 +25,21 @@ struct TPlotDiagramLink {
 };
 extern TPlotDiagramLink PlotDiagramLink;
 
+// What the tab information dialog shows for a plot and gives back.
+struct TPlotTabInformation {
+  enum TResult { Cancel, OK, Duplicate, Delete };
+  std::string Caption;  // "Information for Plot " and the number
+  std::string Title, Description;
+  uint32_t TabColor = kButtonFaceColor;
+  bool PrintDescription = false;
+  int32_t Position = 1, Positions = 1;  // the position box is disabled with one tab
+  uint8_t AnimationMode = 0;
+  int16_t AnimationSpeed = 0;
+  TResult Result = Cancel;
+};
+// Filled by the dialog's window: shows it, modal, and fills in what it returns.
+extern std::function<void(TPlotTabInformation&)> ShowPlotTabInformation;
+
 class TPlotWindow {
  public:
   TPlotWindow();
@@ -75,6 +90,8 @@ class TPlotWindow {
   void DuplicatePlot();
   // The tab information dialog's Delete.
   void DeleteCurrentPlot();
+  // A right-click on tab `index` (from 0): the plot is shown and its tab information dialog opened.
+  void TabInformation(int32_t index);
   void SetCaption(const std::string& title);
   // A curve after the first uses the upper X (right Y) axis.
   bool X2ScaleExists() const { return SecondScaleExists(true); }

@@ -91,6 +91,15 @@ QSize TPlotTabBar::tabSizeHint(int index) const {
   return QSize(m.horizontalAdvance(tabText(index)) + 24, kPlotTabHeight);
 }
 
+void TPlotTabBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    const int index = tabAt(event->position().toPoint());
+    if (index >= 0 && rightClicked) rightClicked(index);
+    return;
+  }
+  QTabBar::mousePressEvent(event);
+}
+
 void TPlotTabBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   for (int i = 0; i < count(); ++i) {
@@ -170,6 +179,7 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
     if (PlotDiagramLink.returnToDiagram) PlotDiagramLink.returnToDiagram();
   });
 
+  PlotTabControl->rightClicked = [this](int index) { Engine.TabInformation(index); };
   connect(PlotTabControl, &QTabBar::currentChanged, this, [this](int index) {
     if (syncing_ || index < 0) return;
     Engine.SelectTab(index);

@@ -37,9 +37,11 @@ class TPlotTabBar : public QTabBar {
  public:
   explicit TPlotTabBar(QWidget* parent);
   std::function<uint32_t(int index)> tabColor;
+  std::function<void(int index)> rightClicked;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   QSize tabSizeHint(int index) const override;
 };
 

@@ -10,6 +10,7 @@
 #include "core/ColorTable.h"
 #include "core/NumberText.h"
 #include "core/Preferences.h"
+#include "core/ProgramUnits.h"
 #include "plots/PlotPainter.h"
 #include "plots/PlotWindow.h"
 #include "support/RecordingCanvas.h"
@@ -372,6 +373,27 @@ TEST_F(PlotTextTest, FormattingCodes) {
   TPlotTextRec& lines = Text("a\\mb\\mc");
   painter.DrawPlotText(lines);
   EXPECT_EQ(lines.TextBottom - lines.TextTop, 3 * 13 + 1);
+  // "~" showing variable 3 with name and units is refreshed at every drawing.
+  auto unit = std::make_unique<TProgramUnitRec>();
+  unit->Variables.resize(3);
+  unit->Variables[2].Name = "T_1";
+  unit->Variables[2].Value = 25;
+  unit->Variables[2].DisplayFormat = {fkFixed, 1};
+  unit->Variables[2].Units = "C";
+  TProgramUnitRec* saved = CurrentProgramUnit;
+  CurrentProgramUnit = unit.get();
+  Preferences.DisplaySubscripts = 0;
+  TPlotTextRec& value = Text("~");
+  value.VariableRef = 3;
+  canvas = RecordingCanvas{};
+  painter.DrawPlotText(value);
+  EXPECT_EQ(Drawn(), "T_1=25.0 [C]");
+  unit->Variables[2].Value = 30;
+  canvas = RecordingCanvas{};
+  painter.DrawPlotText(value);
+  EXPECT_EQ(Drawn(), "T_1=30.0 [C]");
+  EXPECT_EQ(value.TextString, "~");
+  CurrentProgramUnit = saved;
   // With the preference off the codes are characters.
   Preferences.DisplaySubscripts = 0;
   canvas = RecordingCanvas{};

@@ -191,6 +191,41 @@ TEST_F(PlotWindowTest, MovingATabKeepsEachDiagramButtonsPlot) {
   EXPECT_EQ(deleted, 3);
 }
 
+TEST_F(PlotWindowTest, TheTabInformationDialogsResults) {
+  TPlotWindow& w = PlotWindow();
+  Made();
+  Made();
+  TPlotTabInformation seen;
+  TPlotTabInformation answer;
+  ShowPlotTabInformation = [&](TPlotTabInformation& info) {
+    seen = info;
+    const std::string caption = info.Caption;
+    info = answer;
+    info.Caption = caption;
+  };
+  answer.Result = TPlotTabInformation::OK;
+  answer.Title = "Pressure";
+  answer.Description = "runs 1 to 6";
+  answer.TabColor = 0x00FFCC;
+  answer.Position = 2;
+  w.TabInformation(0);
+  EXPECT_EQ(seen.Caption, "Information for Plot 1");
+  EXPECT_EQ(seen.Title, "Plot 1");
+  EXPECT_EQ(seen.Positions, 2);
+  EXPECT_EQ(w.TabCaptions, (std::vector<std::string>{"Plot 2", "Pressure"}));
+  EXPECT_EQ(w.PlotNumber, 2);
+  EXPECT_EQ(PlotList[1]->Settings.TabColor, 0x00FFCCu);
+  EXPECT_EQ(PlotList[1]->Settings.Description, "runs 1 to 6");
+  EXPECT_EQ(w.Caption, "Pressure");
+  answer.Result = TPlotTabInformation::Duplicate;
+  w.TabInformation(1);
+  EXPECT_EQ(w.TabCaptions.back(), "Pressure(copy)");
+  answer.Result = TPlotTabInformation::Delete;
+  w.TabInformation(0);
+  EXPECT_EQ(w.TabCaptions, (std::vector<std::string>{"Pressure", "Pressure(copy)"}));
+  ShowPlotTabInformation = nullptr;
+}
+
 TEST_F(PlotWindowTest, CloseAndShowKeepTabFrameAndTexts) {
   TPlotWindow& w = PlotWindow();
   Made();
