@@ -14,6 +14,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
+#include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
 namespace ombrel {
@@ -227,6 +228,19 @@ void TPlotForm::closeEvent(QCloseEvent* event) {
   TGForm::closeEvent(event);
 }
 
+void TPlotForm::showEvent(QShowEvent* event) {
+  TGForm::showEvent(event);
+  if (!Engine.Shown && !Engine.TabCaptions.empty()) Engine.Show();
+}
+
+void TPlotForm::hideEvent(QHideEvent* event) {
+  TGForm::hideEvent(event);
+  if (Engine.Shown) {
+    Engine.MPRFreshen(Engine.PlotNumber);
+    Engine.Shown = false;
+  }
+}
+
 void TPlotForm::resizeEvent(QResizeEvent* event) {
   TGForm::resizeEvent(event);
   if (!isMinimized() && !isMaximized()) {
@@ -248,7 +262,25 @@ TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
   auto* form = new TPlotForm(frame.MdiArea());
   frame.SetChildWindow(cwPlot, form);
   InstallPlotsResetHook();
-  QObject::connect(&frame, &QObject::destroyed, [] { SetResetHook(TResetHook::Plots, nullptr); });
+  TPlotWindow& engine = form->Engine;
+  MenuWindowLinks.addPlotState = [&engine](TMenuSnapshot& s) {
+    s.PlotCount = static_cast<int32_t>(engine.TabCaptions.size());
+    s.PlotCaptions = engine.TabCaptions;
+    const TPlotRec* plot = engine.Current();
+    s.SelectedPlotTexts = s.SelectedPlotObjects = 0;
+    if (!plot) return;
+    for (const auto& t : plot->TextItems) s.SelectedPlotTexts += t->Selected ? 1 : 0;
+    for (const auto& o : plot->DrawObjects) s.SelectedPlotObjects += o->Selected ? 1 : 0;
+  };
+  MenuWindowLinks.showPlot = [&engine](int32_t index) {
+    engine.SelectTab(index);
+    engine.Show();
+  };
+  QObject::connect(&frame, &QObject::destroyed, [] {
+    SetResetHook(TResetHook::Plots, nullptr);
+    MenuWindowLinks.addPlotState = nullptr;
+    MenuWindowLinks.showPlot = nullptr;
+  });
   return form;
 }
 

@@ -65,6 +65,9 @@ class TPlotForm : public TGForm {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Shown or hidden by the frame (the Windows menu), the engine follows.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   bool syncing_ = false;

@@ -11,6 +11,7 @@
 #include "compiler/CompileDriver.h"
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
+#include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/VariableIndex.h"
 #include "files/ModelFiles.h"
@@ -84,25 +85,72 @@ TEST_F(PlotSessionTest, AModelsPlotOpensInThePlotWindow) {
   legend->TextLeft = static_cast<int16_t>(r.Left + 50);
   legend->TextTop = static_cast<int16_t>(r.Top + 12);
 
+  // A second plot: log X, a right axis with error bars, a legend box and an arrow.
+  TPlotRec& second = *w.CreateMPRPtr();
+  w.SelectTab(1);
+  for (int side = 1; side <= 2; ++side) {
+    auto k = std::make_unique<TCurveRec>();
+    k->NPoints = 4;
+    k->XValues = {1, 10, 100, 1000};
+    k->YValues = side == 1 ? std::vector<Extended>{1, 3, 2, 4} : std::vector<Extended>{100, 250, 300, 450};
+    k->CurveNumber = static_cast<int16_t>(side);
+    k->XLog = 1, k->XLogTicks = 1, k->XMin = 1, k->XMax = 1000, k->XFormat = 0, k->XDigits = 0;
+    k->YSide = static_cast<int16_t>(side);
+    k->YMin = 0, k->YMax = side == 1 ? 5 : 500, k->YInterval = side == 1 ? 1 : 100, k->YFormat = 3;
+    k->Symbol = side == 1 ? 8 : 17, k->SymbolSize = side == 1 ? 8 : 10;
+    k->Color = side == 1 ? 2 : 4;
+    k->LineStyle = side == 1 ? lsDashed : lsDashDot;
+    if (side == 2) k->YErrorBars = 1, k->YErrorPlus = {20, 30, 25, 40};
+    second.Curves.push_back(std::move(k));
+  }
+  const TShortRect r2 = w.Settings.PlotRect;
+  TPlotTextRec* measured = w.NewText(0, "measured", 0, 1, 1, 10, 0, 1, 1);
+  measured->TextLeft = static_cast<int16_t>(r2.Left + 40), measured->TextTop = static_cast<int16_t>(r2.Top + 10);
+  TPlotTextRec* model = w.NewText(0, "model of T_in", 0, 2, 1, 10, 0, 1, 1);
+  model->TextLeft = static_cast<int16_t>(r2.Left + 40), model->TextTop = static_cast<int16_t>(r2.Top + 28);
+  TPlotTextRec* tilted = w.NewText(0, "rising", 2, 0, 2, 12, 2, 5, 0);
+  tilted->Angle = 30;
+  tilted->TextLeft = static_cast<int16_t>(r2.Left + 150), tilted->TextTop = static_cast<int16_t>(r2.Top + 120);
+  auto box = std::make_unique<TDrawObjectRec>();
+  box->Kind = okBox, box->Bounds = {static_cast<int16_t>(r2.Left + 8), static_cast<int16_t>(r2.Top + 6),
+                                    static_cast<int16_t>(r2.Left + 130), static_cast<int16_t>(r2.Top + 48)};
+  box->ArrowSize = 8, box->FillStyle = 0;
+  second.DrawObjects.push_back(std::move(box));
+  auto arrow = std::make_unique<TDrawObjectRec>();
+  arrow->Kind = okLine, arrow->ArrowHead = 1, arrow->LineColor = 0xFF0000, arrow->ArrowSize = 4;
+  arrow->Bounds = {static_cast<int16_t>(r2.Left + 200), static_cast<int16_t>(r2.Top + 30),
+                   static_cast<int16_t>(r2.Left + 240), static_cast<int16_t>(r2.Top + 75)};
+  second.DrawObjects.push_back(std::move(arrow));
+  w.SelectTab(0);
+
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "ombrel-plot-session.kuv";
   ASSERT_TRUE(SaveModelFile(file.string(), false, false, true)) << GetMessageText(ErrorNumber);
   ResetModel();
   EXPECT_TRUE(PlotList.empty());
   ASSERT_TRUE(ReadModelFile(false, file.string())) << GetMessageText(ErrorNumber);
   std::filesystem::remove(file);
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotList.size(), 2u);
   ASSERT_EQ(PlotList[0]->TextItems.size(), 3u);
+  ASSERT_EQ(PlotList[1]->DrawObjects.size(), 2u);
   w.Show();
   QTest::qWait(300);
   auto* form = dynamic_cast<TPlotForm*>(frame()->ChildWindow(cwPlot));
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(form->PlotTabControl->count(), 1);
+  EXPECT_EQ(form->PlotTabControl->count(), 2);
   EXPECT_EQ(form->PlotTabControl->tabText(0), "Parabola");
   EXPECT_EQ(form->windowTitle(), "Parabola");
   QDir().mkpath(OMBREL_SCREENSHOT_DIR);
   const QString shot = QString(OMBREL_SCREENSHOT_DIR) + "/session-plot.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot, "PNG")) << shot.toStdString();
+  // The second tab, chosen by a click on it; its legend shows a subscript.
+  Preferences.DisplaySubscripts = 1;
+  QTest::mouseClick(form->PlotTabControl, Qt::LeftButton, {}, form->PlotTabControl->tabRect(1).center());
+  QTest::qWait(200);
+  EXPECT_EQ(w.PlotNumber, 2);
+  EXPECT_EQ(form->windowTitle(), "Plot 2");
+  const QString shot2 = QString(OMBREL_SCREENSHOT_DIR) + "/session-plot-2.png";
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot2, "PNG")) << shot2.toStdString();
 }
 
 }  // namespace
