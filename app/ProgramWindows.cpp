@@ -22,6 +22,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "plots/forms/PlotForm.h"
 #include "shell/FatalError.h"
 #include "shell/RunningCopies.h"
 #include "shell/forms/FileDialogs.h"
@@ -140,6 +141,8 @@ void TProgramWindows::CreateChildWindows() {
   MeasureDisplayFont();
   CreateResultWindows(*frame_);
   CreateHelpWindow(frame_.get());
+  // Made hidden at start: every model reaches its plots through it.
+  CreatePlotWindow(*frame_);
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {

@@ -23,6 +23,20 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+enum class TPenStyle : uint8_t { Solid, Dot, Dash, DashDot, Clear };
+// NotXor shows what lies under a shape through it.
+enum class TPenMode : uint8_t { Copy, NotXor };
+enum class TBrushStyle : uint8_t {
+  Clear,
+  Solid,
+  BDiagonal,  // lines rising to the right ("/")
+  FDiagonal,  // lines falling to the right
+  Cross,
+  DiagCross,
+  Vertical,
+  Horizontal,
+};
+
 class TCanvas {
  public:
   virtual ~TCanvas() = default;
@@ -46,6 +60,33 @@ class TCanvas {
   virtual void InvertRect(const TRect& rect) {}
   // The part of the surface being painted; text that must wrap stops short of its right edge.
   virtual TRect ClipRect() const { return {0, 0, 32767, 32767}; }
+
+  // Pens and brushes beyond the solid ones; a clear brush leaves shapes unfilled.
+  virtual void SetPenStyle(TPenStyle style) {}
+  virtual TPenStyle PenStyle() const { return TPenStyle::Solid; }
+  virtual void SetPenMode(TPenMode mode) {}
+  virtual void SetBrush(TColorValue color, TBrushStyle style) {
+    if (style != TBrushStyle::Clear) SetSolidBrush(color);
+  }
+  // Text drawn on a filled background of `color`, or transparent; a font with
+  // an escapement draws its text turned counter-clockwise about its top-left corner.
+  virtual void SetTextBackground(bool opaque, TColorValue color) {}
+  // Lines through the points in order (the last pixel not drawn), in the current pen.
+  virtual void Polyline(const std::vector<TPoint>& points) {
+    if (points.empty()) return;
+    MoveTo(points[0].X, points[0].Y);
+    for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
+  }
+  // Outlined in the pen and filled with the brush; corners of ellipse width rx and height ry.
+  virtual void RoundRect(const TRect& rect, int32_t rx, int32_t ry) {}
+  // The counter-clockwise arc of the ellipse in `bounds` from the ray towards
+  // `start` to the ray towards `end`.
+  virtual void Arc(const TRect& bounds, TPoint start, TPoint end) {}
+  // Narrows the clip to its intersection with `rect`; SaveClip and RestoreClip
+  // bracket such narrowing.
+  virtual void IntersectClip(const TRect& rect) {}
+  virtual void SaveClip() {}
+  virtual void RestoreClip() {}
 };
 
 }  // namespace ombrel

@@ -31,6 +31,7 @@
 #include "files/ModelSections.h"
 #include "files/TextDirectives.h"
 #include "platform/PlatformServices.h"
+#include "plots/PlotWindow.h"
 #include "tables/TableBlock.h"
 #include "units/UnitsList.h"
 
@@ -218,11 +219,9 @@ TReadOutcome TModelReader::ReadBinarySections() {
   }
   if (in.Failed()) return Damaged("tables");
   if (rc_.Ctrl && Platform().KeyDown(TKey::Shift)) return TReadOutcome::Partial;
-  // Plots and diagram of files from 6.807 on are kept to be written back; no upgrade applies to them.
+  // The diagram of files from 6.807 on is kept to be written back; no upgrade applies to it.
   const bool keep = v >= 6.807;
-  const size_t plotsAt = in.Position();
-  if (!WalkPlotsSection(rc_, keep)) return Damaged("plots");
-  const bool hadPlots = in.Position() - plotsAt > (rc_.Version >= 3.9 && rc_.ModeLetter ? 2u : 0u);
+  if (!ReadPlotsSection(rc_)) return Damaged("plots");
   if (!ReadOptionFlagsSection(rc_)) return Damaged("Min/Max settings");
   if (!ReadWindowsSection(rc_)) return Damaged("windows");
   if (v >= 3.51) {
@@ -230,9 +229,7 @@ TReadOutcome TModelReader::ReadBinarySections() {
     if (!WalkDiagramSection(rc_, keep)) return Damaged("diagram");
     // More than the empty diagram's picture flag, count and four records.
     const bool hadDiagram = in.Position() - diagramAt > 6 + 4 * 76 + 9 + 4 + 4 + 5;
-    if (!keep && (hadPlots || hadDiagram)) OldPlotsDropped = true;
-  } else if (hadPlots) {
-    OldPlotsDropped = true;
+    if (!keep && hadDiagram) OldPlotsDropped = true;
   }
   if (v >= 4.42 && !WalkDiagramWindowsSection(rc_, keep)) return Damaged("diagram windows");
   if (v >= 4.6 && !rc_.Ctrl && !ReadSubprogramsSection(rc_)) return Damaged("Modules and Subprograms");
@@ -407,6 +404,7 @@ bool ReadModelFileBytes(bool merge, const std::string& fileName, const std::stri
 
 void InstallModelFileLinks() {
   SetResetHook(TResetHook::ModelFiles, [] { ResetModelFileState(); });
+  InstallPlotsResetHook();
   // A library file is read as a model file of its own form, into the Equations window.
   LibraryLoadLinks.readLibraryFile = [](const std::string& path) { return ReadModelFile(false, path); };
   IncludeLinks.loadLibrary = IncludeLibraryFile;

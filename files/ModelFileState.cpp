@@ -20,7 +20,6 @@ std::vector<std::string> DefaultCustomColors() {
 }  // namespace
 
 std::vector<std::string> CustomColorEntries = DefaultCustomColors();
-std::vector<uint8_t> KeptPlotsSection;
 std::vector<uint8_t> KeptDiagramSection;
 std::vector<uint8_t> KeptDiagramWindowsSection;
 bool PrinterIsLandscape = false;
@@ -34,7 +33,6 @@ void ResetModelFileState() {
   StoredWindows = {};
   StoredActiveWindow = 1;
   UncertaintySettingsBlock = {};
-  KeptPlotsSection.clear();
   KeptDiagramSection.clear();
   KeptDiagramWindowsSection.clear();
   OldPlotsDropped = false;

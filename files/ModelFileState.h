@@ -1,8 +1,8 @@
 // What the model file carries for records that have no engine owner of their
 // own yet: the child windows' places, the uncertainty settings block, the
-// colour dialog's custom colours, and the plots and diagram sections kept as
-// read. Each window refreshes its record before a save; a model read headless
-// writes back what it read.
+// colour dialog's custom colours, and the diagram sections kept as read. Each
+// window refreshes its record before a save; a model read headless writes
+// back what it read.
 #pragma once
 
 #include <array>
@@ -47,9 +47,8 @@ extern std::array<uint8_t, kUncertaintyBlockSize> UncertaintySettingsBlock;
 extern std::vector<std::string> CustomColorEntries;
 void ResetCustomColors();
 
-// The plots section and the two diagram sections of the file last read, when
-// no upgrade applies to them (files from 6.807 on); empty: the empty forms.
-extern std::vector<uint8_t> KeptPlotsSection;
+// The two diagram sections of the file last read, when no upgrade applies to
+// them (files from 6.807 on); empty: the empty forms.
 extern std::vector<uint8_t> KeptDiagramSection;
 extern std::vector<uint8_t> KeptDiagramWindowsSection;
 

@@ -27,6 +27,7 @@
 namespace ombrel {
 
 struct TProgramUnitRec;
+struct TPlotRec;
 
 // What the section readers share: the file's version number (its version text
 // plus 0.0001), whether its header had a mode letter, and the keys held.
@@ -79,15 +80,20 @@ bool ReadKeyVariableNotesSection(TReadContext& rc);
 // variable plus one.
 void BlankKeyVariableNotes();
 
-// Plots and diagram: the kept sections of the file last read, or the empty
-// forms (no plots; an empty diagram with its four records and the Report
-// window's empty text). With a purge the kept diagram's input and output
-// items take their variables' new numbers.
+// Every plot of PlotList (the plot shown stored first); the reader replaces
+// PlotList with the file's plots, upgrading older records. False: damaged.
 void WritePlotsSection(TBinaryWriter& out);
+bool ReadPlotsSection(TReadContext& rc);
+// Every later curve on an axis side takes the scale of the first curve there.
+void AlignCurveAxes(TPlotRec& plot);
+
+// The diagram: the kept sections of the file last read, or the empty forms (an
+// empty diagram with its four records and the Report window's empty text).
+// With a purge the kept diagram's input and output items take their
+// variables' new numbers.
 void WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNumbers);
 // Walk the sections by their layouts, checking every count; `keep` keeps the
 // bytes walked for the next save.
-bool WalkPlotsSection(TReadContext& rc, bool keep);
 bool WalkDiagramSection(TReadContext& rc, bool keep);
 bool WalkDiagramWindowsSection(TReadContext& rc, bool keep);
 // The variables of the kept diagram's input and output items.

@@ -1,14 +1,7 @@
-// The plots section and the two diagram sections. Until the Plot and Diagram
-// windows keep records of their own, a file's sections are walked by their
-// layouts (every count checked) and, when no upgrade applies to them, kept as
-// bytes to be written back; a model without them gets the empty forms.
-//
-// Plots section: int16 plots; per plot int16 records C (0: nothing follows),
-// per curve int32 524, the 524-byte record (int16 points n at 0), n + n
-// extended values, and its error-bar records (int32 524 unless the first of a
-// source-kind-1 curve, 524 bytes, 2 n extended); int16 texts T (at least 2)
-// of 152 bytes; int16 objects of 115 bytes, a picture (kind 3) followed by
-// int32 size and its bytes; int32 423 and the settings block.
+// The two diagram sections. Until the Diagram window keeps records of its
+// own, a file's sections are walked by their layouts (every count checked)
+// and, when no upgrade applies to them, kept as bytes to be written back; a
+// model without them gets the empty forms.
 //
 // Diagram section: int32 picture flag (above 0: 4 x int16, int32 m, m bytes),
 // int16 records N, each a 75-byte head with its text length t (int16 at 73)
@@ -31,7 +24,6 @@
 namespace ombrel {
 namespace {
 
-constexpr size_t kCurveRecordSize = 524;
 constexpr size_t kObjectSize = 115;
 constexpr size_t kOldObjectSize = 67;
 constexpr size_t kDiagramHeadSize = 75;
@@ -42,81 +34,6 @@ bool Skip(TBinaryReader& in, int64_t n) {
   if (n < 0 || static_cast<uint64_t>(n) > in.Remaining()) return false;
   in.Skip(static_cast<size_t>(n));
   return true;
-}
-
-bool WalkCurve(TReadContext& rc, int32_t& counted) {
-  TBinaryReader& in = rc.In;
-  size_t size = rc.Version >= 5.5 ? 0 : (rc.Version >= 3 ? 180 : 509);
-  if (size == 0) {
-    const int32_t stored = in.ReadI32();
-    if (in.Failed() || stored < 12 || stored > 4096) return false;
-    size = static_cast<size_t>(stored);
-  }
-  if (in.Remaining() < size) return false;
-  std::vector<uint8_t> record(std::max<size_t>(size, kCurveRecordSize), 0);
-  in.ReadBytes(record.data(), size);
-  const int16_t n = GetI16(&record[0]);
-  if (rc.Version >= 3 && n < 1) return false;
-  const int64_t points = n < 0 ? 0 : n;
-  // Extended values, or in old files six-byte reals each followed by a skipped word: 10 bytes a point.
-  if (!Skip(in, 2 * points * 10)) return false;
-  ++counted;
-  const int16_t sourceKind = GetI16(&record[149]);
-  auto marker = [&](size_t at) { return at + 4 <= size && GetI32(&record[at]) != 0; };
-  // Files before 4.64 hold no error values, files before 6.572 no lower ones.
-  const bool upper = rc.Version >= 4.64 && (marker(141) || marker(145));
-  const bool lower = rc.Version >= 6.572 && (marker(244) || marker(248));
-  if ((sourceKind == 1 || rc.Version >= 6.572) && upper) {
-    size_t barSize = size;
-    if (sourceKind != 1) {
-      const int32_t stored = in.ReadI32();
-      if (in.Failed() || stored < 0 || stored > 4096) return false;
-      barSize = static_cast<size_t>(stored);
-    }
-    if (!Skip(in, static_cast<int64_t>(barSize) + 20 * points)) return false;
-    ++counted;
-    if (lower) {
-      const int32_t stored = in.ReadI32();
-      if (in.Failed() || stored < 0 || stored > 4096) return false;
-      if (!Skip(in, stored + 20 * points)) return false;
-      ++counted;
-    }
-  }
-  return true;
-}
-
-bool WalkPlot(TReadContext& rc) {
-  TBinaryReader& in = rc.In;
-  const int16_t records = in.ReadI16();
-  if (in.Failed() || records < 0) return false;
-  if (records == 0) return true;
-  int32_t counted = 0;
-  while (counted < records) {
-    if (!WalkCurve(rc, counted)) return false;
-  }
-  if (counted != records || rc.Version < 3) return false;
-  const int16_t texts = in.ReadI16();
-  if (in.Failed() || texts < 2 || !Skip(in, static_cast<int64_t>(texts) * (rc.Version >= 5.5 ? 152 : 122)))
-    return false;
-  if (rc.Version > 4.015) {
-    const int16_t objects = in.ReadI16();
-    if (in.Failed() || objects < 0) return false;
-    const size_t size = rc.Version >= 5.5 ? kObjectSize : kOldObjectSize;
-    for (int16_t i = 0; i < objects; ++i) {
-      if (in.Remaining() < size) return false;
-      const uint8_t kind = in.ReadU8();
-      in.Skip(size - 1);
-      if (kind == 3) {
-        const int32_t bytes = in.ReadI32();
-        if (in.Failed() || !Skip(in, bytes)) return false;
-      }
-    }
-  }
-  if (rc.Version >= 5.5) {
-    const int32_t size = in.ReadI32();
-    return !in.Failed() && Skip(in, size);
-  }
-  return Skip(in, 79);
 }
 
 // One diagram record and, for an item with a drop-down, its string records;
@@ -234,14 +151,6 @@ bool IsVariableItem(const uint8_t* head) {
 
 }  // namespace
 
-void WritePlotsSection(TBinaryWriter& out) {
-  if (!KeptPlotsSection.empty()) {
-    out.WriteBytes(KeptPlotsSection.data(), KeptPlotsSection.size());
-    return;
-  }
-  out.WriteI16(0);
-}
-
 std::vector<int16_t> KeptDiagramVariables() {
   std::vector<int16_t> variables;
   VisitKeptDiagramHeads([&](size_t at) {
@@ -290,21 +199,6 @@ void WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNum
   std::memcpy(report + 95, &scale, 4);
   out.WriteBytes(report, kObjectSize);
   out.WriteI32(0);
-}
-
-bool WalkPlotsSection(TReadContext& rc, bool keep) {
-  TBinaryReader& in = rc.In;
-  const size_t from = in.Position();
-  int32_t plots = 1;
-  if (rc.Version >= 3.9 && rc.ModeLetter) {
-    plots = in.ReadI16();
-    if (in.Failed() || plots < 0) return false;
-  }
-  for (int32_t p = 0; p < plots; ++p) {
-    if (!WalkPlot(rc)) return false;
-  }
-  if (keep) KeepBytes(in, from, KeptPlotsSection);
-  return true;
 }
 
 bool WalkDiagramSection(TReadContext& rc, bool keep) {

@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
+#include "plots/PlotRecords.h"
 #include "core/VariableIndex.h"
 #include "files/ByteImage.h"
 #include "files/ModelFileState.h"
@@ -198,7 +199,7 @@ void WriteWindowsSection(TBinaryWriter& out) {
   int16_t active = StoredActiveWindow;
   const int16_t magnitude = active < 0 ? static_cast<int16_t>(-active) : active;
   if (magnitude != 12 && (magnitude < 1 || magnitude > 9)) active = 1;
-  if (magnitude == cwPlot && KeptPlotsSection.size() <= 2) active = 1;  // no plots
+  if (magnitude == cwPlot && PlotList.empty()) active = 1;  // no plots
   out.WriteI16(active);
 }
 

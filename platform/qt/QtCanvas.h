@@ -36,6 +36,17 @@ class TQtCanvas : public TCanvas {
   void FrameRect(const TRect& rect) override;
   void InvertRect(const TRect& rect) override;
   TRect ClipRect() const override;
+  void SetPenStyle(TPenStyle style) override { penStyle_ = style; }
+  TPenStyle PenStyle() const override { return penStyle_; }
+  void SetPenMode(TPenMode mode) override;
+  void SetBrush(TColorValue color, TBrushStyle style) override;
+  void SetTextBackground(bool opaque, TColorValue color) override;
+  void Polyline(const std::vector<TPoint>& points) override;
+  void RoundRect(const TRect& rect, int32_t rx, int32_t ry) override;
+  void Arc(const TRect& bounds, TPoint start, TPoint end) override;
+  void IntersectClip(const TRect& rect) override;
+  void SaveClip() override;
+  void RestoreClip() override;
 
   // The part of the surface that is painted (in surface coordinates).
   TRect Clip{0, 0, 32767, 32767};
@@ -48,6 +59,13 @@ class TQtCanvas : public TCanvas {
   QColor brushColor_ = Qt::white;
   int32_t penWidth_ = 1;
   QPoint pen_;
+  TPenStyle penStyle_ = TPenStyle::Solid;
+  Qt::BrushStyle brushStyle_ = Qt::SolidPattern;
+  bool opaqueText_ = false;
+  QColor textBackground_ = Qt::white;
+  QPen Pen() const;
+  QBrush Brush() const;
+  std::vector<std::pair<bool, QRegion>> clips_;
 };
 
 // The screen's metrics of the display fonts, registered with the core.

@@ -8,6 +8,7 @@
 #include "core/VariableIndex.h"
 #include "files/GoldenModel.h"
 #include "files/ModelSections.h"
+#include "plots/PlotRecords.h"
 
 namespace ombrel::testing {
 namespace {
@@ -445,14 +446,31 @@ std::string WithPlotsAndDiagram(const std::string& plots, const std::string& dia
   return bytes;
 }
 
+// A stored curve image of n points from table kind `source`, on the lower X and
+// left Y axes, with error-value markers at the offsets given.
+std::string CurveImage(int n, int source, int curveNumber, std::vector<size_t> markers = {}) {
+  std::string image(524, '\0');
+  auto put16 = [&](size_t at, int v) {
+    image[at] = static_cast<char>(v & 0xFF);
+    image[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  put16(0, n);
+  put16(149, source);
+  put16(151, 1);
+  put16(153, curveNumber);
+  put16(208, 1);
+  for (size_t at : markers) image[at] = 1;
+  return image;
+}
+
 std::string OnePlot() {
   TBytes p;
   p.I16(1).I16(1);                                  // one plot of one curve
-  TBytes curve;
-  curve.I16(2).Zeros(147).I16(1).Zeros(524 - 151);  // two points, from the Parametric table
-  p.I32(524).Raw(curve.Str()).Ext(1).Ext(2).Ext(3).Ext(4);
-  p.I16(2).Short("y vs x", 80).Zeros(152 - 81).Short("Plot 1", 80).Zeros(20).I16(-99).Zeros(152 - 103);
-  p.I16(1).U8(3).Zeros(114).I32(4).Raw("WMF!");     // a picture object and its bytes
+  p.I32(524).Raw(CurveImage(2, 1, 1)).Ext(1).Ext(2).Ext(3).Ext(4);
+  // A text item at (10, 10)..(50, 20), and the title record.
+  p.I16(2).Short("y vs x", 80).I16(10).I16(10).I16(50).I16(20).Zeros(152 - 89);
+  p.Short("Plot 1", 80).Zeros(20).I16(-99).Zeros(152 - 103);
+  p.I16(1).U8(3).Zeros(106).I32(4).I32(1).I32(4).Raw("WMF!");  // a picture object and its bytes
   p.I32(423).Zeros(423);
   return p.Str();
 }
@@ -476,7 +494,7 @@ std::string DiagramWithInput(int variable) {
   return d.Str();
 }
 
-TEST_F(ModelFileTest, PlotsAndDiagramOfCurrentFilesAreKeptAndWrittenBack) {
+TEST_F(ModelFileTest, PlotsAndDiagramOfCurrentFilesComeBackAndAreWrittenBack) {
   const std::string file = WithPlotsAndDiagram(OnePlot(), DiagramWithInput(2));
   ASSERT_TRUE(ReadBytes(file)) << GetMessageText(ErrorNumber);
   EXPECT_FALSE(OldPlotsDropped);
@@ -495,19 +513,25 @@ TEST_F(ModelFileTest, PlotsAndDiagramOfCurrentFilesAreKeptAndWrittenBack) {
 
 // A curve of the Lookup table with upper and lower error values: its two
 // error-bar records count in the plot's record count.
-TEST_F(ModelFileTest, ErrorBarRecordsAreWalkedByTheirMarkers) {
+TEST_F(ModelFileTest, ErrorBarRecordsFollowTheirMarkers) {
   TBytes p;
   p.I16(1).I16(3);
-  TBytes curve;
-  curve.I16(2).Zeros(139).I32(1).I32(0).I16(2).Zeros(244 - 151).I32(1).Zeros(524 - 248);
-  ASSERT_EQ(curve.Size(), 524u);
-  p.I32(524).Raw(curve.Str()).Zeros(40);           // the record, X and Y values
-  p.I32(524).Raw(curve.Str()).Zeros(40);           // upper error values (Y written as zeros)
-  p.I32(524).Raw(curve.Str()).Zeros(40);           // lower error values
-  p.I16(2).Zeros(152).Short("Plot 1", 80).Zeros(20).I16(-99).Zeros(152 - 103);
+  const std::vector<size_t> markers = {141, 244};  // X upper and X lower values
+  p.I32(524).Raw(CurveImage(2, 2, 1, markers)).Ext(1).Ext(2).Ext(3).Ext(4);
+  TBytes bar;
+  bar.Raw(CurveImage(2, 2, -1, markers));
+  p.I32(524).Raw(bar.Str()).Ext(0.5).Ext(0.25).Zeros(20);  // upper X values; Y written as zeros
+  p.I32(524).Raw(bar.Str()).Ext(0.125).Ext(1).Zeros(20);   // lower X values
+  p.I16(2).Short("y", 80).I16(10).I16(10).I16(50).I16(20).Zeros(152 - 89);
+  p.Short("Plot 1", 80).Zeros(20).I16(-99).Zeros(152 - 103);
   p.I16(0).I32(423).Zeros(423);
   const std::string file = WithPlotsAndDiagram(p.Str(), DiagramWithInput(1));
   ASSERT_TRUE(ReadBytes(file)) << GetMessageText(ErrorNumber);
+  ASSERT_EQ(PlotList.size(), 1u);
+  const TCurveRec& c = *PlotList[0]->FirstCurve();
+  EXPECT_EQ(c.XErrorPlus, (std::vector<Extended>{0.5L, 0.25L}));
+  EXPECT_EQ(c.XErrorMinus, (std::vector<Extended>{0.125L, 1}));
+  EXPECT_TRUE(c.YErrorPlus.empty() && c.YErrorMinus.empty());
   EXPECT_TRUE(Saved() == file);
   std::string fewer = p.Str();
   fewer[2] = 2;  // the lower record is not counted

@@ -163,22 +163,17 @@ TEST_F(SaveTest, WorkingFolderFromAFileIsAskedForUnlessItIsTheModelsOwn) {
   EXPECT_EQ(shown().size(), 2u);
 }
 
-TEST_F(SaveTest, SavingOverAnOlderFileWithPlotsWarnsFirst) {
-  // A file of 6.5 with one plot group of no curves is walked, its plots dropped.
+TEST_F(SaveTest, OlderFilesPlotsComeBackSoSavingOverThemAsksNothing) {
+  // A file of 6.5 with one plot group of no curves: nothing of the plots is lost.
   std::string old = GoldenModel({.header = "X6.5"});
   // The plot count follows the variables and the five int32 of the tables.
   const size_t plots = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 3 * 122 + 20;
   old.replace(plots, 2, std::string("\x01\0\0\0", 4));  // one plot, its record count 0
   WriteAll(folder_ / "old.kuv", old);
   ASSERT_TRUE(ReadModelFile(false, folder_ / "old.kuv")) << GetMessageText(ErrorNumber);
-  EXPECT_TRUE(OldPlotsDropped);
-  platform().answers = {mrNo};
-  EXPECT_FALSE(SaveModelFile(folder_ / "old.kuv", false, false, false));
-  EXPECT_TRUE(ReadAll(folder_ / "old.kuv") == old);
-  ASSERT_EQ(shown().size(), 1u);
-  EXPECT_NE(shown()[0].text.find("plots"), std::string::npos);
-  ASSERT_TRUE(SaveModelFile(folder_ / "other.kuv", false, false, false)) << "another name: no question";
-  EXPECT_EQ(shown().size(), 1u);
+  EXPECT_FALSE(OldPlotsDropped);
+  EXPECT_TRUE(SaveModelFile(folder_ / "old.kuv", false, false, false));
+  EXPECT_TRUE(shown().empty());
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// The Plot window's engine side: the working copy of the plot shown, the tab
+// strip's captions and the places of its panels, and every operation on plots
+// that needs no widget. The window (plots/forms) shows this state and reports
+// its own geometry back; headless, the state alone is kept.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plots/PlotRecords.h"
+
+namespace ombrel {
+
+// What the Diagram window does for the Plot window: its plot buttons.
+struct TPlotDiagramLink {
+  // Removes the buttons that showed plot `number` and lowers the numbers of later ones.
+  std::function<void(int32_t number)> deletePlotButtons;
+  // Gives each button showing an old plot number the new one (each button once).
+  std::function<void(const std::map<int32_t, int32_t>& oldToNew)> renumberPlotButtons;
+  // The window a plot button opened the Plot window from; the return button goes back to it.
+  std::function<void()> returnToDiagram;
+};
+extern TPlotDiagramLink PlotDiagramLink;
+
+// What the tab information dialog shows for a plot and gives back.
+struct TPlotTabInformation {
+  enum TResult { Cancel, OK, Duplicate, Delete };
+  std::string Caption;  // "Information for Plot " and the number
+  std::string Title, Description;
+  uint32_t TabColor = kButtonFaceColor;
+  bool PrintDescription = false;
+  int32_t Position = 1, Positions = 1;  // the position box is disabled with one tab
+  uint8_t AnimationMode = 0;
+  int16_t AnimationSpeed = 0;
+  TResult Result = Cancel;
+};
+// Filled by the dialog's window: shows it, modal, and fills in what it returns.
+extern std::function<void(TPlotTabInformation&)> ShowPlotTabInformation;
+
+class TPlotWindow {
+ public:
+  TPlotWindow();
+
+  // Working copy (mirrors the TPlotRec of the plot shown).
+  int16_t FrameLeft = 0, FrameRight = 0, FrameBottom = 0, FrameTop = 0;
+  TPlotSettingsRec Settings;
+  TPlotSettingsRec UndoSettings;
+  int32_t PlotNumber = 0;  // 0 when none
+  std::string Title;
+  int32_t DragStartRight = 0, DragStartBottom = 0;
+  int32_t AlignAnchorIndex = -1;
+  uint8_t AlignAnchorKind = 0;
+  uint8_t UndoFlags = 0;
+  int32_t UndoSettingsData = 0;
+  int32_t SelectedTextIndex = -1;
+  std::array<std::optional<TFontDescription>, 4> AxisFonts;
+
+  // The window: tab strip, caption, geometry, panels.
+  std::vector<std::string> TabCaptions;
+  int32_t TabIndex = -1;
+  std::string Caption;
+  bool Shown = false;
+  bool Minimised = false, Maximised = false;
+  int32_t ClientWidth = 0, ClientHeight = 0;
+  int32_t WindowWidth = 0, WindowHeight = 0;
+  int32_t ScrollX = 0, ScrollY = 0;
+  bool ToolBarShown = false;
+  int32_t ToolBarLeft = 0, ToolBarTop = 0;
+  int32_t AnimatePanelLeft = 0, AnimatePanelTop = 0, AnimatePanelWidth = 120, AnimatePanelHeight = 30;
+  bool AnimatePanelShown = false;
+  // Called when the state changed so that the window shows it again.
+  std::function<void()> changed;
+
+  TPlotRec* Current() const;
+  TPlotRec* CreateMPRPtr();
+  TPlotTextRec* NewText(int32_t plotNumber, const std::string& text, uint8_t orientation, int16_t legendCurve,
+                        int16_t fontFace, int16_t fontSize, int16_t fontStyle, int16_t colorNo, uint8_t opaque);
+  void MPRFreshen(int32_t n);
+  void PlotTabControlChange();
+  // Selects tab `index` (from 0) and loads it, storing the plot shown first.
+  void SelectTab(int32_t index);
+  void DisposePlot(int32_t n);
+  void DisposeAll();
+  // Moves the current plot to 1-based position `to`, renumbering plots and Diagram buttons.
+  void MovePlot(int32_t to);
+  // Copies the current plot behind the last one and shows the copy.
+  void DuplicatePlot();
+  // The tab information dialog's Delete.
+  void DeleteCurrentPlot();
+  // A right-click on tab `index` (from 0): the plot is shown and its tab information dialog opened.
+  void TabInformation(int32_t index);
+  void SetCaption(const std::string& title);
+  // A curve after the first uses the upper X (right Y) axis.
+  bool X2ScaleExists() const { return SecondScaleExists(true); }
+  bool Y2ScaleExists() const { return SecondScaleExists(false); }
+  // Shows the window with a current plot (activation), and closes (hides) it.
+  void Show();
+  void Close();
+
+ private:
+  bool SecondScaleExists(bool x) const;
+  void NewPlotSettings(TPlotSettingsRec& s, int32_t tabHeight) const;
+  void ClampAnimatePanel();
+  void Changed() {
+    if (changed) changed();
+  }
+};
+
+// The program's one Plot window (made hidden at start, as every model needs it).
+TPlotWindow& PlotWindow();
+// Frees every plot; the model reset calls it.
+void InstallPlotsResetHook();
+
+}  // namespace ombrel

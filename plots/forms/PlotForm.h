@@ -1,0 +1,79 @@
+// The Plot window: the tab strip of the plots (owner-drawn, 22 pixels high
+// whatever the style), the plot painted on the Qt canvas below it with
+// scrolling, and the plot tool bar and animation panel, which can be dragged.
+// Its state is the engine's TPlotWindow; the form shows it and reports its
+// geometry back.
+#pragma once
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QTabBar>
+
+#include "plots/PlotWindow.h"
+#include "shell/forms/GForm.h"
+
+class QPushButton;
+
+namespace ombrel {
+
+class TKUV_DForm;
+
+// A panel that the mouse drags by its background; `moved` reports the new place.
+class TDragPanel : public QFrame {
+ public:
+  explicit TDragPanel(QWidget* parent);
+  std::function<void(int32_t left, int32_t top)> moved;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QPoint grab_;
+};
+
+// The tab strip: each tab filled with its plot's colour, the caption centred 3 pixels below its top.
+class TPlotTabBar : public QTabBar {
+ public:
+  explicit TPlotTabBar(QWidget* parent);
+  std::function<uint32_t(int index)> tabColor;
+  std::function<void(int index)> rightClicked;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  QSize tabSizeHint(int index) const override;
+};
+
+class TPlotForm : public TGForm {
+ public:
+  explicit TPlotForm(QWidget* parent = nullptr);
+  ~TPlotForm() override;
+
+  TPlotWindow& Engine;
+  TPlotTabBar* PlotTabControl = nullptr;
+  QScrollArea* Scroller = nullptr;
+  QWidget* PlotArea = nullptr;
+  TDragPanel* ToolBar = nullptr;
+  TDragPanel* AnimatePanel = nullptr;
+  QPushButton* ReturntoDiagramBtn = nullptr;
+
+  void FormActivate() override;
+  // Shows the engine's state: tabs, caption, size, panels, the plot.
+  void Sync();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // Shown or hidden by the frame (the Windows menu), the engine follows.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  bool syncing_ = false;
+};
+
+// Makes the Plot window (hidden) in slot 9 of the frame and links the engine to it.
+TPlotForm* CreatePlotWindow(TKUV_DForm& frame);
+
+}  // namespace ombrel
