@@ -218,7 +218,8 @@ void TTableWindow::TabControl1Change() {
     TableRows[kindIndex] = record->Runs;
     TableCols[kindIndex] = record->Columns;
     GridColumns = record->GridColumns;
-    SumRows = SumRowWanted(Kind) ? 1 : 0;
+    // A tab change gives either kind the sum row while the setting is on.
+    SumRows = Preferences.ParametricSumRow != 0 ? 1 : 0;
     GridRows = record->Runs + SumRows + 1;
     if (SumRows != 0) {
       for (const auto& column : record->ColumnList) FillSumAvg(column->Number);
