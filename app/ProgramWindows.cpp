@@ -29,6 +29,7 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
 #include "shell/forms/WarnMultCopy.h"
+#include "tables/forms/TableForm.h"
 
 namespace ombrel {
 
@@ -138,6 +139,7 @@ void TProgramWindows::CreateChildWindows() {
   if (!DisplayFonts[1]) CreateDisplayFonts();
   MeasureDisplayFont();
   CreateResultWindows(*frame_);
+  LinkTableWindows(*frame_);
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {

@@ -64,6 +64,18 @@ class TDrawGrid {
     int32_t FirstColumn = 1, LastColumn = 0, FirstRow = 1, LastRow = 0;
   };
   TVisibleRange Visible() const;
+  // Calls f(column, row, rect) for the corner, the visible headers and labels
+  // and the visible cells: what a paint of the whole client area draws.
+  template <class F>
+  void ForEachVisibleCell(F&& f) const {
+    const TVisibleRange v = Visible();
+    f(0, 0, CellRect(0, 0));
+    for (int32_t c = v.FirstColumn; c <= v.LastColumn; ++c) f(c, 0, CellRect(c, 0));
+    for (int32_t r = v.FirstRow; r <= v.LastRow; ++r) {
+      f(0, r, CellRect(0, r));
+      for (int32_t c = v.FirstColumn; c <= v.LastColumn; ++c) f(c, r, CellRect(c, r));
+    }
+  }
   // Rows that fit completely below the header row.
   int32_t FullyVisibleRows() const;
   int32_t FullyVisibleColumns() const;

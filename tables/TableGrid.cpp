@@ -18,11 +18,27 @@
 
 namespace ombrel {
 
+const TColorValue kFixedFace = MakeColor(240, 240, 240);
+const TColorValue kSelectionFace = MakeColor(0, 120, 215);
+const TColorValue kGridLine = MakeColor(160, 160, 160);
+
 const std::array<TColorValue, 8> TableBackgroundColors = {
     MakeColor(255, 255, 255), MakeColor(0, 255, 255), MakeColor(192, 192, 192), MakeColor(255, 255, 0),
     MakeColor(0, 128, 128),   MakeColor(255, 0, 255), MakeColor(0, 255, 0),     MakeColor(255, 255, 206)};
 
 TTableGridDialogs TableGridDialogs;
+
+namespace {
+std::array<TTableGrid*, 5> registeredGrids{};
+}  // namespace
+
+TTableGrid* TableGridOf(int32_t kind) {
+  return kind >= tkParametric && kind <= tkIntegral ? registeredGrids[static_cast<size_t>(kind)] : nullptr;
+}
+
+void RegisterTableGrid(int32_t kind, TTableGrid* grid) {
+  if (kind >= tkParametric && kind <= tkIntegral) registeredGrids[static_cast<size_t>(kind)] = grid;
+}
 
 namespace {
 
@@ -268,34 +284,23 @@ void TTableGrid::DrawCornerCell(TCanvas& canvas, TTableWindow& w, const TRect& r
 }
 
 void TTableGrid::Paint(TCanvas& canvas) {
-  const TDrawGrid::TVisibleRange v = Grid.Visible();
-  constexpr TColorValue kFixedFace = MakeColor(240, 240, 240);
-  constexpr TColorValue kLineColour = MakeColor(160, 160, 160);
-  constexpr TColorValue kSelectionColour = MakeColor(0, 120, 215);
-  auto cell = [&](int32_t c, int32_t r) {
-    const TDrawGrid::TCellRect g = Grid.CellRect(c, r);
+  Grid.ForEachVisibleCell([&](int32_t c, int32_t r, const TDrawGrid::TCellRect& g) {
     const TRect rect{g.Left, g.Top, g.Right, g.Bottom};
     const bool fixed = c == 0 || r == 0;
     const bool selected = !fixed && Grid.InSelection(c, r);
-    canvas.SetSolidBrush(fixed ? kFixedFace : (selected && !Grid.SingleCell() ? kSelectionColour : kWhite));
+    canvas.SetSolidBrush(fixed ? kFixedFace : (selected && !Grid.SingleCell() ? kSelectionFace : kWhite));
     canvas.FillRect(rect);
     DrawCell(canvas, c, r, rect, selected);
-    canvas.SetPen(kLineColour, 1);
+    canvas.SetPen(kGridLine, 1);
     canvas.MoveTo(rect.Right, rect.Top);
     canvas.LineTo(rect.Right, rect.Bottom + 1);
     canvas.MoveTo(rect.Left, rect.Bottom);
     canvas.LineTo(rect.Right + 1, rect.Bottom);
     if (selected && Grid.Current == TGridCell{c, r}) {
       canvas.SetPen(kBlack, 1);
-      canvas.FrameRect({rect.Left, rect.Top, rect.Right, rect.Bottom});
+      canvas.FrameRect(rect);
     }
-  };
-  cell(0, 0);
-  for (int32_t c = v.FirstColumn; c <= v.LastColumn; ++c) cell(c, 0);
-  for (int32_t r = v.FirstRow; r <= v.LastRow; ++r) {
-    cell(0, r);
-    for (int32_t c = v.FirstColumn; c <= v.LastColumn; ++c) cell(c, r);
-  }
+  });
 }
 
 // ---- typing and selecting ----------------------------------------------------

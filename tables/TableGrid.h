@@ -17,6 +17,10 @@
 
 namespace ombrel {
 
+// The grid's own faces: fixed cells, a block selection, the lines.
+extern const TColorValue kFixedFace;
+extern const TColorValue kSelectionFace;
+extern const TColorValue kGridLine;
 // Cell backgrounds by colour index 0..7.
 extern const std::array<TColorValue, 8> TableBackgroundColors;
 
@@ -38,6 +42,10 @@ enum class TGridKey { Enter, Delete, Shift, Home, End, Up, Down, Left, Right, Pa
 enum class TGridButton { Left, Right };
 
 class TTableGrid;
+
+// The grid of each kind's window while the window shows one (kinds 1..4).
+TTableGrid* TableGridOf(int32_t kind);
+void RegisterTableGrid(int32_t kind, TTableGrid* grid);
 
 // The dialogs the grid opens; a dialog not set is not offered.
 struct TTableGridDialogs {
