@@ -580,8 +580,11 @@ void TTableGrid::SolveRunRange(int32_t first, int32_t last) {
   if (!Commit()) return;
   const int32_t oldFirst = RunRangeFirst;
   const int32_t oldLast = RunRangeLast;
+  const int32_t runs = TableRows[tkParametric];
   RunRangeFirst = first;
   RunRangeLast = last;
+  TableFirstRun = std::clamp(first, 1, std::max(runs, 1));
+  TableLastRun = std::clamp(last, TableFirstRun, std::max(runs, TableFirstRun));
   if (TableStoreLinks.solveTable) TableStoreLinks.solveTable();
   Repaint();
   RunRangeFirst = oldFirst;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/ProgramState.h"
+#include "shell/MainWindow.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 #include "solver/analysis/TableRuns.h"
@@ -62,7 +63,13 @@ void LinkTableWindows(TKUV_DForm& frame) {
   TableStoreLinks.destroyed = Destroyed;
   TableStoreLinks.shown = Shown;
   TableStoreLinks.repaint = Repaint;
-  TableStoreLinks.solveTable = SolveTable;
+  TableStoreLinks.solveTable = [] {
+    if (!MainWindow) return SolveTable();
+    // The Formatted Equations window would show stale text during the runs.
+    if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwFormatted)) frame->Close(cwFormatted);
+    TCalculationGuard busy(*MainWindow);
+    SolveTable();
+  };
   TableGridDialogs.lookupPaste = [](int32_t& option, int32_t& column) {
     return RunLookupPasteDialog(tableFrame, option, column);
   };
