@@ -122,6 +122,55 @@ bool InsertRowsBelow(TTableGrid& grid) {
   return InsertRows(grid, s.Bottom, s.Bottom - s.Top + 1);
 }
 
+bool DuplicateTable(TTableGrid& grid) {
+  TTableWindow* w = grid.Window();
+  if (!w || !w->CurrentRecord()) return false;
+  w->MultipleTableRefresh();
+  const TTableRec& old = *w->CurrentRecord();
+  const std::string name = old.Name + " (copy)";
+  const int32_t runs = TableRows[Kind(*w)];
+  const int32_t height = w->Height, width = w->Width;
+  RunRangeFirst = 1;
+  RunRangeLast = runs;
+  if (!SetUpTable(w->Kind, runs, TableCols[Kind(*w)])) return false;
+  TTableRec& copy = *w->CurrentRecord();
+  copy.Description = old.Description;
+  copy.PrintDescription = old.PrintDescription;
+  copy.TabColour = old.TabColour;
+  w->Name = name;
+  for (size_t i = 0; i < old.ColumnList.size() && i < copy.ColumnList.size(); ++i) {
+    const TColumnRec& from = *old.ColumnList[i];
+    TColumnRec& to = *copy.ColumnList[i];
+    to.Width = from.Width;
+    to.Header = from.Header;
+    for (int32_t r = 1; r <= runs && r <= from.Cells() && r <= to.Cells(); ++r) {
+      to.Values[static_cast<size_t>(r - 1)] = from.Values[static_cast<size_t>(r - 1)];
+      to.InputFlags[static_cast<size_t>(r - 1)] = from.InputFlags[static_cast<size_t>(r - 1)];
+    }
+    to.Format = from.Format;
+    to.Colour = from.Colour;
+    to.IsString = from.IsString;
+    to.WidestText = from.WidestText;
+    to.AlterValuesMode = from.AlterValuesMode;
+    to.PatternOn = from.PatternOn;
+    to.PatternKind = from.PatternKind;
+    to.PatternRows = from.PatternRows;
+    to.FirstValue = from.FirstValue;
+    to.SecondValue = from.SecondValue;
+    to.SumUncertainty = from.SumUncertainty;
+  }
+  for (int32_t r = 1; r <= runs && static_cast<size_t>(r) < old.RowInfo.size() && static_cast<size_t>(r) < copy.RowInfo.size(); ++r)
+    copy.RowInfo[static_cast<size_t>(r)] = old.RowInfo[static_cast<size_t>(r)];
+  w->Height = height;
+  w->Width = width;
+  w->MultipleTableRefresh();
+  ModelSaved = false;
+  grid.Sync();
+  if (TableStoreLinks.shown) TableStoreLinks.shown(w->Kind);
+  grid.Repaint();
+  return true;
+}
+
 void DeleteCurrentTable(TTableGrid& grid) {
   TTableWindow* w = grid.Window();
   if (!w) return;

@@ -29,6 +29,9 @@ void Clear(TTableGrid& grid);
 void DeleteRows(TTableGrid& grid);
 // Delete column: the clicked column over all rows unless whole columns are selected.
 void DeleteClickedColumn(TTableGrid& grid);
+// A new last tab with the current table's runs, columns, values and flags,
+// named as it + " (copy)"; false when it could not be made.
+bool DuplicateTable(TTableGrid& grid);
 // Deletes the current table of a window with tabs; the window goes with its last table.
 void DeleteCurrentTable(TTableGrid& grid);
 void SetBorder(TTableGrid& grid);

@@ -71,6 +71,23 @@ TEST_F(TableGridTest, AnUnconvertedEditKeepsTheOldTab) {
   EXPECT_FALSE(grid.SelectCell(2, 3, false));
 }
 
+TEST_F(TableGridTest, DuplicateCopiesValuesAndFlags) {
+  TTableWindow& w = NewParametricTable({"x", "y"}, 3);
+  w.SetmyCell(kShownTable, tkParametric, 4, 2, 1, 1);
+  w.SetmyCell(kShownTable, tkParametric, 9, 2, 2, 0);
+  w.RowInfo()[2].Colour = 3;
+  TTableGrid grid = GridOf(tkParametric);
+  ASSERT_TRUE(DuplicateTable(grid));
+  ASSERT_EQ(w.TableCount(), 2);
+  EXPECT_EQ(w.CurrentTable, 2);
+  EXPECT_EQ(w.TableCaption(2), "Table 1 (copy)");
+  EXPECT_EQ(Cell(w, 2, 1), 4);
+  EXPECT_EQ(Cell(w, 2, 2), 9);
+  EXPECT_EQ(FindColumn(w.Columns(), 1)->Flag(2), 1);
+  EXPECT_EQ(FindColumn(w.Columns(), 2)->Flag(2), 0);
+  EXPECT_EQ(w.RowInfo()[2].Colour, 3);
+}
+
 TEST_F(TableGridTest, DeletingTheOnlyLookupTableFreesTheWindow) {
   NewLookupTable("Lookup 1", 4, 1);
   TTableGrid grid = GridOf(tkLookup);
