@@ -51,6 +51,15 @@ std::string ShownTabCaption(int32_t kind) {
   return window ? window->TableCaption(window->CurrentTable) : std::string();
 }
 
+// A Tables item of the Windows menu: the window alone (tag 0, only with one
+// table) or tab `tag`, recorded with `prefix` and the caption shown.
+void ShowTableTab(int32_t kind, int32_t tag, const std::string& prefix) {
+  TTableWindow* window = TableWindow(kind);
+  if (!window || (tag == 0 && window->TableCount() > 1) || tag < 0) return;
+  if (tag > 0) window->SelectTab(tag - 1);
+  ShowTableWindow(kind, prefix + ShownTabCaption(kind) + "'");
+}
+
 }  // namespace
 
 void TKUV_D::MenuClick(const std::string& topName, const TMenuSnapshot& snapshot) {
@@ -150,17 +159,10 @@ void TKUV_D::Paste1Click() {
   }
 }
 
-void TKUV_D::ParametricTable1Click() {
-  TTableWindow* window = TableWindow(tkParametric);
-  if (!window || window->TableCount() > 1) return;
-  ShowTableWindow(tkParametric, "Show Parametric '" + ShownTabCaption(tkParametric) + "'");
-}
+void TKUV_D::ParametricTable1Click() { ShowTableTab(tkParametric, 0, "Show Parametric '"); }
 
 void TKUV_D::ShowParametricTable(int32_t tag) {
-  TTableWindow* window = TableWindow(tkParametric);
-  if (!window || tag < 1) return;
-  window->SelectTab(tag - 1);
-  ShowTableWindow(tkParametric, "Show Parametric '" + ShownTabCaption(tkParametric) + "'");
+  if (tag >= 1) ShowTableTab(tkParametric, tag, "Show Parametric '");
 }
 
 void TKUV_D::Arrays1Click() {
@@ -173,17 +175,10 @@ void TKUV_D::IntegralTable1Click() {
   ShowTableWindow(tkIntegral, "Show IntegralTable");
 }
 
-void TKUV_D::LookupTable1Click() {
-  TTableWindow* window = TableWindow(tkLookup);
-  if (!window || window->TableCount() > 1) return;
-  ShowTableWindow(tkLookup, "Show LookupTable '" + ShownTabCaption(tkLookup) + "'");
-}
+void TKUV_D::LookupTable1Click() { ShowTableTab(tkLookup, 0, "Show LookupTable '"); }
 
 void TKUV_D::ShowLookupTable(int32_t tag) {
-  TTableWindow* window = TableWindow(tkLookup);
-  if (!window || tag < 1) return;
-  window->SelectTab(tag - 1);
-  ShowTableWindow(tkLookup, "Show LookupTable '" + ShownTabCaption(tkLookup) + "'");
+  if (tag >= 1) ShowTableTab(tkLookup, tag, "Show LookupTable '");
 }
 
 void TKUV_D::EquationBookmarkClick(int32_t line) {

@@ -14,14 +14,7 @@ namespace ombrel {
 
 namespace {
 
-// The markup of a raised part (a name's "|").
-constexpr char kRaisedMark = 14;
 constexpr char kMiddleDot = static_cast<char>(0xB7);
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
 
 }  // namespace
 
@@ -34,23 +27,6 @@ TFontDescription TableFont(const std::string& face, int32_t points, bool bold, b
   f.Weight = bold ? kBoldWeight : kNormalWeight;
   f.Italic = italic;
   return f;
-}
-
-std::string MarkUnitExponents(const std::string& units) {
-  std::string s = units;
-  ReplaceAll(s, "**", "^");
-  static constexpr std::string_view kExponentChars = "-0123456789";
-  for (size_t i = 1; i < s.size(); ++i) {
-    const char prev = UpCaseChar(s[i - 1]);
-    if (prev < 'A' || prev > 'Z' || kExponentChars.find(s[i]) == std::string_view::npos) continue;
-    char next = i + 1 < s.size() ? s[i + 1] : '9';
-    if (next == ' ' || next == ']') next = '9';
-    if (kExponentChars.find(next) == std::string_view::npos) continue;
-    if (s[i] == '-' && !std::isdigit(static_cast<unsigned char>(next))) continue;
-    s.insert(i, 1, '^');
-    ++i;
-  }
-  return s;
 }
 
 THeaderTypesetter::THeaderTypesetter(TCanvas& canvas, const std::string& face, int32_t points)
@@ -69,20 +45,8 @@ void THeaderTypesetter::Dot(int32_t cx, int32_t cy, int32_t radius) {
 }
 
 int32_t THeaderTypesetter::DrawFormattedName(bool draw, int32_t x, int32_t y, const std::string& nameIn) {
-  std::string name = nameIn;
-  if (!name.empty() && name.back() == ']') {
-    name.pop_back();
-    if (size_t open = name.find('['); open != std::string::npos) name[open] = '_';
-  }
   bool greek = false;
-  if (Formatted) {
-    FormatVarName(name, 255, greek);
-    ReplaceAll(name, "\\_", "__");
-    ReplaceAll(name, "\\^", "_^");
-    ReplaceAll(name, "\\.", "_.");
-    ReplaceAll(name, "\\:", "_:");
-    ReplaceAll(name, "|", std::string("_") + kRaisedMark);
-  }
+  const std::string name = NameMarkup(nameIn, Formatted, greek);
   int32_t f = 0;
   auto piece = [&](int32_t points, bool symbol, int32_t dy, const std::string& text, bool advance) {
     Select(points, symbol);
@@ -145,7 +109,7 @@ int32_t THeaderTypesetter::DrawFormattedName(bool draw, int32_t x, int32_t y, co
       Dot(x + f / 2 + 2 * o, y, o);
     }
     afterAccent = true;
-  } else if (!rest.empty() && rest[0] == kRaisedMark) {
+  } else if (!rest.empty() && rest[0] == kRaisedPartMark) {
     rest.erase(0, 1);
     piece(points_ - 2, false, -third, takePart(), false);
   }

@@ -47,7 +47,5 @@ class THeaderTypesetter {
   int32_t points_;
 };
 
-// Units with "^" put before their exponents: m2 becomes m^2, s-2 s^-2.
-std::string MarkUnitExponents(const std::string& units);
 
 }  // namespace ombrel

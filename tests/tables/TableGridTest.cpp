@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TablesFixture.h"
+#include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Preferences.h"
 #include "core/WindowLinks.h"
