@@ -131,6 +131,24 @@ TTableForm::TTableForm(int32_t kind, QWidget* parent)
   };
   View->contextMenu = [this](int x, int y) { ContextMenu(x, y); };
   View->focusChanged = [this](bool focused) { Grid.GridFocused = focused; };
+  // Leaving the window commits the typed cell; a text that does not convert
+  // brings the window back with the cell selected.
+  connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+    if (!(before & Qt::WindowActive) || (now & Qt::WindowActive)) return;
+    TTableWindow* w = Grid.Window();
+    if (!w) return;
+    if (w->RegisterEdit()) {
+      w->MultipleTableRefresh();
+      return;
+    }
+    QTimer::singleShot(0, this, [this] {
+      if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+      Grid.Sync();
+      View->ModelChanged();
+      View->setFocus();
+      View->OpenEditor(QtFromWin1252(Grid.GridGetEditText(Grid.Grid.Current.Column, Grid.Grid.Current.Row)), true);
+    });
+  });
   resize(640, 400);
   QTimer::singleShot(0, this, [this] { Refresh(); });
 }

@@ -11,6 +11,7 @@
 #include "core/WindowLinks.h"
 #include "platform/PlatformServices.h"
 #include "support/RecordingCanvas.h"
+#include "tables/ArraysTable.h"
 #include "tables/TableClipboard.h"
 #include "tables/TableEditing.h"
 #include "tables/TableGrid.h"
@@ -483,6 +484,32 @@ TEST_F(TableGridTest, MovingALookupColumnRenumbers) {
   EXPECT_EQ(FindColumn(w.Columns(), 1)->Header, "Column3");
   EXPECT_EQ(FindColumn(w.Columns(), 1)->OldNumber, 3);
   EXPECT_EQ(FindColumn(w.Columns(), 3)->Header, "Column2");
+}
+
+}  // namespace
+}  // namespace ombrel::testing
+
+namespace ombrel::testing {
+namespace {
+
+TEST_F(TableGridTest, FormattingAnArraysColumnHiddenRemovesIt) {
+  for (const char* array : {"X", "Y"})
+    for (int32_t i = 1; i <= 3; ++i) {
+      const int32_t v = Add(std::string(array) + "[" + std::to_string(i) + "]");
+      CurrentProgramUnit->Var(v).Value = i;
+      CurrentProgramUnit->Var(v).DisplayFormat = {fkAutomatic, 3};
+    }
+  FillArraysTable(false);
+  ASSERT_EQ(TableCols[tkArrays], 2);
+  TTableGrid grid = GridOf(tkArrays);
+  grid.FormatColumn = 1;
+  TFormatTableFields fields = grid.FormatFields();
+  EXPECT_EQ(fields.TitleText, "X[i]");
+  fields.ColumnFormat.kind = kHiddenStyle;
+  grid.ApplyFormat(fields, mrOK);
+  ASSERT_NE(TableWindow(tkArrays), nullptr);
+  EXPECT_EQ(TableCols[tkArrays], 1);
+  EXPECT_EQ(GetColumnName(FindColumn(TableWindow(tkArrays)->Columns(), 1)), "Y[i]");
 }
 
 }  // namespace
