@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 
@@ -167,21 +170,54 @@ bool TQtDrawGrid::eventFilter(QObject* watched, QEvent* event) {
   return QAbstractScrollArea::eventFilter(watched, event);
 }
 
+int32_t TQtDrawGrid::ColumnEdgeAt(int x, int y) const {
+  if (y < 0 || y > model_.HeaderHeight) return -1;
+  const TDrawGrid::TVisibleRange v = model_.Visible();
+  for (int32_t c = v.FirstColumn; c <= v.LastColumn; ++c) {
+    if (std::abs(model_.CellRect(c, 0).Right - x) <= 2) return c;
+  }
+  return -1;
+}
+
 void TQtDrawGrid::mousePressEvent(QMouseEvent* event) {
   setFocus();
   const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    sizingColumn_ = ColumnEdgeAt(p.x(), p.y());
+    if (sizingColumn_ >= 1) {
+      sizingStart_ = p.x();
+      sizingWidth_ = model_.ColumnWidth(sizingColumn_);
+      return;
+    }
+  }
   if (mouseDown) mouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void TQtDrawGrid::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (sizingColumn_ >= 1) {
+    model_.SetColumnWidth(sizingColumn_, std::max(8, sizingWidth_ + p.x() - sizingStart_));
+    viewport()->update();
+    return;
+  }
   const TGridCell cell = model_.MouseCell(p.x(), p.y());
-  viewport()->setCursor(cell.Column >= 1 && cell.Row >= 1 ? Qt::IBeamCursor : Qt::ArrowCursor);
+  if (ColumnEdgeAt(p.x(), p.y()) >= 1) {
+    viewport()->setCursor(Qt::SplitHCursor);
+  } else {
+    viewport()->setCursor(cell.Column >= 1 && cell.Row >= 1 ? Qt::IBeamCursor : Qt::ArrowCursor);
+  }
   if (mouseMove) mouseMove(p.x(), p.y(), event->buttons() & Qt::LeftButton);
 }
 
 void TQtDrawGrid::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (sizingColumn_ >= 1) {
+    sizingColumn_ = -1;
+    ModelChanged();
+    // The owner takes the widths from the header row's release.
+    if (mouseUp) mouseUp(event->button(), 1, model_.HeaderHeight / 2);
+    return;
+  }
   if (mouseUp) mouseUp(event->button(), p.x(), p.y());
 }
 

@@ -62,8 +62,13 @@ class TQtDrawGrid : public QAbstractScrollArea {
   void PlaceEditor();
   TDrawGrid& model_;
   QLineEdit* editor_ = nullptr;
+  // The column whose right edge the mouse drags in the header row (-1 none).
+  int32_t ColumnEdgeAt(int x, int y) const;
   TGridCell editCell_;
   bool syncing_ = false;
+  int32_t sizingColumn_ = -1;
+  int sizingStart_ = 0;
+  int32_t sizingWidth_ = 0;
 };
 
 }  // namespace ombrel

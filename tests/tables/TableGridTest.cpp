@@ -477,6 +477,19 @@ TEST_F(TableGridTest, LookupColumnsInsertedAndTheLimit) {
   EXPECT_EQ(platform().shown.back().text, "There is an upper limit of 1000 columns for a Lookup Table.");
 }
 
+TEST_F(TableGridTest, AColumnSizedInTheHeaderKeepsItsWidth) {
+  TTableWindow& w = NewLookupTable("Lookup 1", 2, 2);
+  TTableGrid grid = GridOf(tkLookup);
+  const int32_t height = w.Height;
+  grid.Grid.SetColumnWidth(2, 140);
+  grid.MouseUp(TGridButton::Left, 1, 5);
+  EXPECT_EQ(FindColumn(w.Columns(), 2)->Width, 140);
+  // The window's height changes by a pixel so that the sizing rule runs.
+  EXPECT_EQ(w.Height, height + 1);
+  grid.MouseUp(TGridButton::Left, 1, 5);
+  EXPECT_EQ(w.Height, height + 1);
+}
+
 TEST_F(TableGridTest, MovingALookupColumnRenumbers) {
   TTableWindow& w = NewLookupTable("Lookup 1", 2, 3);
   TTableGrid grid = GridOf(tkLookup);
