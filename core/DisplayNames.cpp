@@ -1,5 +1,7 @@
 #include "core/DisplayNames.h"
 
+#include <cctype>
+
 #include "core/CharTables.h"
 #include "core/DisplayFonts.h"
 #include "core/Preferences.h"
@@ -108,6 +110,49 @@ void FormatVarName(std::string& name, size_t maxLength, bool& greek) {
     }
   }
   name = CutTo(head + suffix, maxLength);
+}
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string NameMarkup(const std::string& nameIn, bool formatted, bool& greek) {
+  std::string name = nameIn;
+  greek = false;
+  if (!name.empty() && name.back() == ']') {
+    name.pop_back();
+    if (size_t open = name.find('['); open != std::string::npos) name[open] = '_';
+  }
+  if (!formatted) return name;
+  FormatVarName(name, 255, greek);
+  ReplaceAll(name, "\\_", "__");
+  ReplaceAll(name, "\\^", "_^");
+  ReplaceAll(name, "\\.", "_.");
+  ReplaceAll(name, "\\:", "_:");
+  ReplaceAll(name, "|", std::string("_") + kRaisedPartMark);
+  return name;
+}
+
+std::string MarkUnitExponents(const std::string& units) {
+  std::string s = units;
+  ReplaceAll(s, "**", "^");
+  static constexpr std::string_view kExponentChars = "-0123456789";
+  for (size_t i = 1; i < s.size(); ++i) {
+    const char prev = UpCaseChar(s[i - 1]);
+    if (prev < 'A' || prev > 'Z' || kExponentChars.find(s[i]) == std::string_view::npos) continue;
+    char next = i + 1 < s.size() ? s[i + 1] : '9';
+    if (next == ' ' || next == ']') next = '9';
+    if (kExponentChars.find(next) == std::string_view::npos) continue;
+    if (s[i] == '-' && !std::isdigit(static_cast<unsigned char>(next))) continue;
+    s.insert(i, 1, '^');
+    ++i;
+  }
+  return s;
 }
 
 int32_t NameDisplayWidth(const std::string& name) {

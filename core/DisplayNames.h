@@ -26,6 +26,15 @@ constexpr char kInfinitySign = static_cast<char>(165);
 // Rewrites `name` into display markup cut to maxLength; `greek` tells whether the
 // head became a Symbol-font letter. With the preference off the name stays.
 void FormatVarName(std::string& name, size_t maxLength, bool& greek);
+// The mark of a raised part in the markup of a name ("|" in the name).
+constexpr char kRaisedPartMark = 14;
+// A name as the windows typeset it: an array element's "[" becomes "_" and its
+// "]" goes; with `formatted`, FormatVarName's markup and the escapes "\_",
+// "\^", "\.", "\:" and "|" made into parts.
+std::string NameMarkup(const std::string& name, bool formatted, bool& greek);
+// Units with "**" as "^" and "^" put before their exponents: m2 becomes m^2, s-2 s^-2.
+std::string MarkUnitExponents(const std::string& units);
+
 // The estimated width in pixels, from DisplayCharWidth.
 int32_t NameDisplayWidth(const std::string& name);
 // The display name (at most 30 characters) of a variable: a Module's variable

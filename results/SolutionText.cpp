@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kMarkSymbolOn = 5;
 constexpr char kMarkSymbolOff = 6;
-constexpr char kSuperscriptMark = 14;
+constexpr char kSuperscriptMark = kRaisedPartMark;
 constexpr TColorValue kStyleGreen = MakeColor(0, 128, 0);
 constexpr TColorValue kStyleGrey = MakeColor(128, 128, 128);
 
@@ -123,20 +123,8 @@ void TSolutionText::WriteVarName(int32_t& column, int32_t line, const std::strin
   const int32_t d = TallLines ? 5 : 3;
   const int32_t w = CharWidth();
   const bool formatted = Preferences.DisplaySubscripts != 0;
-  std::string name = nameIn;
-  if (!name.empty() && name.back() == ']') {
-    name.pop_back();
-    if (size_t open = name.find('['); open != std::string::npos) name[open] = '_';
-  }
   bool greek = false;
-  if (formatted) {
-    FormatVarName(name, 255, greek);
-    ReplaceAllText(name, "\\_", "__");
-    ReplaceAllText(name, "\\^", "_^");
-    ReplaceAllText(name, "\\.", "_.");
-    ReplaceAllText(name, "\\:", "_:");
-    ReplaceAllText(name, "|", std::string("_") + kSuperscriptMark);
-  }
+  const std::string name = NameMarkup(nameIn, formatted, greek);
   const size_t firstBar = name.find('_');
   if (firstBar == std::string::npos || !formatted) {
     WriteStr(column, line, name, greek ? tsSymbol : style, foreColor, backColor);
@@ -236,18 +224,7 @@ void TSolutionText::WriteNiceUnits(const std::string& units, int32_t column, int
   if (units.empty()) return;
   std::string s = BracketUnits(units);
   if (s.empty()) return;
-  ReplaceAllText(s, "**", "^");
-  static constexpr std::string_view kExponentChars = "-0123456789";
-  for (size_t i = 1; i < s.size(); ++i) {
-    const char prev = UpCaseChar(s[i - 1]);
-    if (prev < 'A' || prev > 'Z' || kExponentChars.find(s[i]) == std::string_view::npos) continue;
-    char next = i + 1 < s.size() ? s[i + 1] : '9';
-    if (next == ' ' || next == ']') next = '9';
-    if (kExponentChars.find(next) == std::string_view::npos) continue;
-    if (s[i] == '-' && !std::isdigit(static_cast<unsigned char>(next))) continue;
-    s.insert(i, 1, '^');
-    ++i;
-  }
+  s = MarkUnitExponents(s);
   if (size_t ohm = UpperCase(s).find("OHM"); ohm != std::string::npos) {
     s[ohm] = kMarkSymbolOn;
     s[ohm + 1] = 'W';

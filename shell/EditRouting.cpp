@@ -7,6 +7,10 @@
 #include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
 #include "shell/MainWindow.h"
+#include "tables/TableClipboard.h"
+#include "tables/TableEditing.h"
+#include "tables/TableGrid.h"
+#include "tables/TableUndo.h"
 
 namespace ombrel {
 
@@ -21,6 +25,40 @@ TCalculatorLink* VisibleCalculator() {
 
 // The Macro window's editor while the Macro window is in front.
 TMacroEditorLink* FrontMacroEditor() { return ActiveChildWindow == kMacroWindowTag ? MacroEditor() : nullptr; }
+
+// The grid of the table window in front, and whether it edits (Parametric, Lookup).
+TTableGrid* FrontTableGrid(bool& editable) {
+  const int32_t kind = WindowKindToTableKind(ActiveChildWindow);
+  editable = kind == tkParametric || kind == tkLookup;
+  TTableGrid* grid = TableGridOf(kind);
+  return grid && grid->Window() ? grid : nullptr;
+}
+
+bool ShiftDown() { return Platform().KeyDown(TKey::Shift); }
+
+// Shows the table window of `kind` at the front, recording `line`.
+void ShowTableWindow(int32_t kind, const std::string& line) {
+  TChildWindowLink* frame = ChildWindows();
+  const int32_t slot = TableKindToWindowKind(kind);
+  if (!TableWindow(kind) || !frame || !frame->Exists(slot)) return;
+  frame->ShowAndFocus(slot);
+  if (MacroRecording) AppendMacroLine(line);
+}
+
+// The tab shown: its caption, "" without one.
+std::string ShownTabCaption(int32_t kind) {
+  TTableWindow* window = TableWindow(kind);
+  return window ? window->TableCaption(window->CurrentTable) : std::string();
+}
+
+// A Tables item of the Windows menu: the window alone (tag 0, only with one
+// table) or tab `tag`, recorded with `prefix` and the caption shown.
+void ShowTableTab(int32_t kind, int32_t tag, const std::string& prefix) {
+  TTableWindow* window = TableWindow(kind);
+  if (!window || (tag == 0 && window->TableCount() > 1) || tag < 0) return;
+  if (tag > 0) window->SelectTab(tag - 1);
+  ShowTableWindow(kind, prefix + ShownTabCaption(kind) + "'");
+}
 
 }  // namespace
 
@@ -38,7 +76,14 @@ void TKUV_D::Undo1Click() {
     case cwSolution:
       if (TResultWindowsLink* results = ResultWindows()) results->UndoFormat();
       break;
-    default: break;  // the Macro window's Undo does nothing
+    default: {  // the Macro window's Undo does nothing
+      bool editable = false;
+      if (TTableGrid* grid = FrontTableGrid(editable); grid && editable && Undo(*grid->Window())) {
+        grid->Sync();
+        grid->Repaint();
+      }
+      break;
+    }
   }
 }
 
@@ -49,6 +94,12 @@ void TKUV_D::Clear1Click() {
     if (memo.SelLength() > 0) memo.SetSelText(std::string());
   } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
     macro->ClearSelection();
+  } else {
+    bool editable = false;
+    if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
+      Clear(*grid);
+      if (TTableGrid* still = FrontTableGrid(editable)) still->ClearSelection();
+    }
   }
 }
 
@@ -59,15 +110,21 @@ void TKUV_D::SelectAll1Click() {
     memo.SetSelection(0, memo.TextLength());
   } else if (ActiveChildWindow == cwSolution) {
     if (TResultWindowsLink* results = ResultWindows()) results->SelectAll();
+  } else {
+    bool editable = false;
+    if (TTableGrid* grid = FrontTableGrid(editable)) grid->SelectAll();
   }
 }
 
 void TKUV_D::Cut1Click() {
   if (TCalculatorLink* calculator = VisibleCalculator()) return calculator->Cut();
+  bool editable = false;
   if (ActiveChildWindow == cwEquations) {
     EquationCut();
   } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
     macro->Cut();
+  } else if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
+    CutToClip(*grid, ShiftDown());
   }
 }
 
@@ -82,17 +139,46 @@ void TKUV_D::Copy1Click() {
     case kMacroWindowTag:
       if (TMacroEditorLink* macro = MacroEditor()) macro->Copy();
       break;
-    default: break;
+    default: {
+      bool editable = false;
+      if (TTableGrid* grid = FrontTableGrid(editable)) CopytoClip(*grid, ShiftDown());
+      break;
+    }
   }
 }
 
 void TKUV_D::Paste1Click() {
   if (TCalculatorLink* calculator = VisibleCalculator()) return calculator->Paste();
+  bool editable = false;
   if (ActiveChildWindow == cwEquations) {
     if (!Platform().ClipboardText().empty()) EquationPaste();
   } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
     macro->Paste();
+  } else if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
+    PasteTable(*grid);
   }
+}
+
+void TKUV_D::ParametricTable1Click() { ShowTableTab(tkParametric, 0, "Show Parametric '"); }
+
+void TKUV_D::ShowParametricTable(int32_t tag) {
+  if (tag >= 1) ShowTableTab(tkParametric, tag, "Show Parametric '");
+}
+
+void TKUV_D::Arrays1Click() {
+  doWindowControl(cwArrays);
+  ShowTableWindow(tkArrays, "Show Arrays");
+}
+
+void TKUV_D::IntegralTable1Click() {
+  doWindowControl(cwIntegral);
+  ShowTableWindow(tkIntegral, "Show IntegralTable");
+}
+
+void TKUV_D::LookupTable1Click() { ShowTableTab(tkLookup, 0, "Show LookupTable '"); }
+
+void TKUV_D::ShowLookupTable(int32_t tag) {
+  if (tag >= 1) ShowTableTab(tkLookup, tag, "Show LookupTable '");
 }
 
 void TKUV_D::EquationBookmarkClick(int32_t line) {

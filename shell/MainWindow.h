@@ -159,6 +159,14 @@ class TKUV_D {
   // A Diagram Window item: 0 the main diagram, n the n-th hot area's child.
   void ShowDiagramWindow(int32_t tag);
   void ShowDebugWindow();
+  // The table windows; with more tables than one their items' submenus are used.
+  void ParametricTable1Click();
+  // A Parametric or Lookup Tables item: `tag` is the table's tab, from 1.
+  void ShowParametricTable(int32_t tag);
+  void Arrays1Click();
+  void IntegralTable1Click();
+  void LookupTable1Click();
+  void ShowLookupTable(int32_t tag);
   void Warnings1Click();
   void Calculator1Click();
 

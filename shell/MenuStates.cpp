@@ -13,6 +13,7 @@
 #include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
 #include "shell/MainWindow.h"
+#include "tables/TableStore.h"
 
 namespace ombrel {
 
@@ -25,6 +26,10 @@ constexpr int32_t kMsgPaste = 519;
 constexpr int32_t kMsgCopyDiagram = 520;
 constexpr int32_t kMsgCopyResiduals = 521;
 constexpr int32_t kMsgSelectDisplay = 522;
+constexpr int32_t kMsgCopyTable = 523;
+constexpr int32_t kMsgCutTable = 524;
+constexpr int32_t kMsgPasteTable = 525;
+constexpr int32_t kMsgCopyTableWithHeaders = 526;
 constexpr int32_t kMsgCopyPlot = 527;
 constexpr int32_t kMsgCopyTextItem = 528;
 constexpr int32_t kMsgCutTextItem = 529;
@@ -246,6 +251,37 @@ TMenuSnapshot TakeMenuSnapshot() {
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) s.DebugCaption = frame->Caption(cwDebug);
   s.LibraryHelpAvailable = !LibraryHelpFiles.empty();
   s.NewFeaturesPresent = ResolveWindowsPath("NewFeatures.htm", DefaultFolder).has_value();
+  for (int32_t kind = tkParametric; kind <= tkIntegral; ++kind) {
+    TTableWindow* window = TableWindow(kind);
+    if (!window) continue;
+    s.AnyTableWindow = true;
+    std::vector<std::string>* captions = nullptr;
+    switch (kind) {
+      case tkParametric:
+        s.ParametricTableExists = true;
+        captions = &s.ParametricTabCaptions;
+        break;
+      case tkLookup:
+        s.LookupTableExists = true;
+        captions = &s.LookupTabCaptions;
+        break;
+      case tkArrays: s.ArraysTableExists = true; break;
+      default: s.IntegralTableExists = true; break;
+    }
+    if (captions)
+      for (int32_t n = 1; n <= window->TableCount(); ++n) captions->push_back(window->TableCaption(n));
+    if (TableKindToWindowKind(kind) == s.FrontTag) {
+      s.TableSelLeft = window->Selection.Left;
+      s.TableSelTop = window->Selection.Top;
+      s.TableSelRight = window->Selection.Right;
+      s.TableSelBottom = window->Selection.Bottom;
+      s.TableGridColumns = window->GridColumns;
+      s.TableGridRows = window->GridRows;
+      s.TableHasUndo = window->UndoCopy != nullptr;
+    }
+  }
+  s.ShiftHeld = Platform().KeyDown(TKey::Shift);
+  if (MenuWindowLinks.addTableState) MenuWindowLinks.addTableState(s);
   if (MenuWindowLinks.addPlotState) MenuWindowLinks.addPlotState(s);
   if (MenuWindowLinks.addDiagramState) MenuWindowLinks.addDiagramState(s);
   return s;
@@ -267,6 +303,43 @@ void File1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s) {
     m["OpenorCreateMacroFile1"].Caption = Msg(kMsgOpenMacro);
     m["LoadTextbook1"].Enabled = true;
   }
+}
+
+void TableWindowRows(TItems& m, const TMenuSnapshot& s) {
+  m["Copy1"].Caption = Msg(kMsgCopyTable);
+  m["Cut1"].Caption = Msg(kMsgCutTable);
+  m["Paste1"].Caption = Msg(kMsgPasteTable);
+  m["Undo1"].Enabled = false;
+  m["SelectAll1"].Enabled = true;
+  const bool selection =
+      s.TableSelLeft <= s.TableSelRight || (s.TableSelTop <= s.TableSelBottom && s.TableGridFocused);
+  m.Enable({"Copy1", "Cut1"}, selection);
+  m["Delete1"].Enabled = false;
+  if (selection && s.ShiftHeld) m["Copy1"].Caption = Msg(kMsgCopyTableWithHeaders);
+  if (s.FrontTag == cwParametric || s.FrontTag == cwLookup) {
+    m["Undo1"].Enabled = s.TableHasUndo;
+    TMenuItemRec& del = m["Delete1"];
+    if (s.TableSelLeft <= 1 && s.TableSelRight >= s.TableGridColumns - 1 && s.TableSelTop >= 1) {
+      del.Enabled = true;
+      del.Caption = s.TableSelBottom > s.TableSelTop ? "&Delete Rows" : "&Delete Row";
+    } else if (s.TableSelTop <= 1 && s.TableSelBottom >= s.TableGridRows - 1 && s.TableSelLeft >= 1) {
+      del.Enabled = true;
+      del.Caption = s.TableSelRight > s.TableSelLeft ? "&Delete Columns" : "&Delete Column";
+    }
+  }
+  m["Paste1"].Enabled = s.ClipboardHasText && !s.Distributable;
+  if (s.FrontTag == cwArrays || s.FrontTag == cwIntegral) m.Enable({"Cut1", "Delete1", "Paste1"}, false);
+}
+
+// One item per table when the window holds more than one.
+void BuildTableWindowItems(TMenuItemRec& parent, const std::vector<std::string>& captions, const char* itemName,
+                           bool exists) {
+  parent.Items.clear();
+  if (exists && captions.size() > 1) {
+    for (size_t i = 0; i < captions.size(); ++i)
+      parent.Items.push_back(TaggedItem(itemName, captions[i], static_cast<int32_t>(i + 1)));
+  }
+  parent.Enabled = exists && !captions.empty();
 }
 
 void Edit1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s) {
@@ -303,7 +376,11 @@ void Edit1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s) {
       m["Paste1"].Enabled = s.ClipboardHasText;
       m["Undo1"].Enabled = s.MacroCanUndo;
       return;
-    default:  // the table windows bring their rows; the Debug window has none
+    case cwParametric:
+    case cwLookup:
+    case cwArrays:
+    case cwIntegral: TableWindowRows(m, s); break;
+    default:  // the Debug window has none
       break;
   }
   if (s.Distributable) m.Enable({"Paste1", "InsertModifyArray1"}, false);
@@ -398,10 +475,15 @@ void Window1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s) {
     }
   }
   plots.Enabled = s.PlotCount > 0;
+  BuildTableWindowItems(m["ParametricTable1"], s.ParametricTabCaptions, kParametricTableItem, s.ParametricTableExists);
+  m["Arrays1"].Enabled = s.ArraysTableExists;
+  BuildTableWindowItems(m["LookupTables1"], s.LookupTabCaptions, kLookupTableItem, s.LookupTableExists);
+  m["IntegralTables1"].Enabled = s.IntegralTableExists;
 
   if (s.Distributable) {
     m["Equations1"].Enabled = s.EquationsVisibleOption;
     m["FormattedEquations1"].Enabled = s.FormattedVisibleOption;
+    if (!s.LookupAccessOption) m["LookupTables1"].Enabled = false;
     m["ReportWindow1"].Enabled = s.ReportAccessOption && s.ReportHasText;
   }
   TMenuItemRec& debug = m["DebugWindow1"];

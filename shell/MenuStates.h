@@ -78,6 +78,18 @@ struct TMenuSnapshot {
   // Table windows by kind.
   bool ParametricTableExists = false;
   bool AnyTableWindow = false;
+  bool LookupTableExists = false;
+  bool ArraysTableExists = false;
+  bool IntegralTableExists = false;
+  // The tab captions of the Parametric and Lookup windows, in tab order.
+  std::vector<std::string> ParametricTabCaptions;
+  std::vector<std::string> LookupTabCaptions;
+  // The table window in front: its grid's selection and counts.
+  int32_t TableSelLeft = 0, TableSelTop = 0, TableSelRight = -1, TableSelBottom = -1;
+  int32_t TableGridColumns = 0, TableGridRows = 0;
+  bool TableHasUndo = false;
+  bool TableGridFocused = true;
+  bool ShiftHeld = false;
 
   // The bookmarks of the Equations text; the Search menu sorts them by name
   // and back by line.
@@ -102,6 +114,8 @@ struct TMenuSnapshot {
 struct TMenuWindowLinks {
   std::function<void(TMenuSnapshot&)> addPlotState;
   std::function<void(TMenuSnapshot&)> addDiagramState;
+  // Whether the grid of the table window in front has the focus.
+  std::function<void(TMenuSnapshot&)> addTableState;
   // Selects plot tab `index` (0-based), loads that plot and shows the Plot
   // window at the front.
   std::function<void(int32_t index)> showPlot;
@@ -138,5 +152,7 @@ inline constexpr const char* kBookmarkItem = "BookmarkItem";            // Tag: 
 inline constexpr const char* kFormattedBookmarkItem = "FormattedBookmarkItem";
 inline constexpr const char* kPlotWindowItem = "PlotWindowItem";        // Tag: 1-based tab
 inline constexpr const char* kDiagramWindowItem = "DiagramWindowItem";  // Tag: 0 main, n hot area
+inline constexpr const char* kParametricTableItem = "ParametricTableItem";  // Tag: 1-based tab
+inline constexpr const char* kLookupTableItem = "LookupTableItem";          // Tag: 1-based tab
 
 }  // namespace ombrel

@@ -82,6 +82,7 @@ TTableRec* TTableWindow::CurrentRecord() {
 
 bool TTableWindow::MultipleTableSetup() {
   const size_t kindIndex = static_cast<size_t>(Kind);
+  UndoCopy.reset();
   SumRows = SumRowWanted(Kind) ? 1 : 0;
   const int32_t runs = std::max(TableRows[kindIndex], 0);
   const int32_t columnCount = std::max(TableCols[kindIndex], 0);
@@ -206,6 +207,7 @@ void TTableWindow::TabControl1Change() {
   const size_t kindIndex = static_cast<size_t>(Kind);
   if (HasTabs(Kind)) {
     MultipleTableRefresh();
+    UndoCopy.reset();
     if (!RegisterEdit()) {
       TabIndex = CurrentTable - 1;
       return;
@@ -216,7 +218,8 @@ void TTableWindow::TabControl1Change() {
     TableRows[kindIndex] = record->Runs;
     TableCols[kindIndex] = record->Columns;
     GridColumns = record->GridColumns;
-    SumRows = SumRowWanted(Kind) ? 1 : 0;
+    // A tab change gives either kind the sum row while the setting is on.
+    SumRows = Preferences.ParametricSumRow != 0 ? 1 : 0;
     GridRows = record->Runs + SumRows + 1;
     if (SumRows != 0) {
       for (const auto& column : record->ColumnList) FillSumAvg(column->Number);
@@ -320,6 +323,7 @@ TTableWindow* CreateTableWindow() {
     ErrorNumber = error;
     return nullptr;
   }
+  if (TableStoreLinks.created) TableStoreLinks.created(kind);
   return window;
 }
 
@@ -350,6 +354,7 @@ TTableWindow* SetUpTable(int32_t kind, int32_t runs, int32_t columns) {
 void DestroyTableWindow(int32_t kind) {
   if (!ValidKind(kind)) return;
   const size_t kindIndex = static_cast<size_t>(kind);
+  if (TableWindows[kindIndex] && TableStoreLinks.destroyed) TableStoreLinks.destroyed(kind);
   TableWindows[kindIndex].reset();
   TableLists[kindIndex].reset();
   TableRows[kindIndex] = -10;

@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Extended.h"
 #include "tables/TableRecords.h"
+#include "tables/TableUndo.h"
 
 namespace ombrel {
 
@@ -72,6 +74,8 @@ class TTableWindow {
   // run ("Run 3"), each showing that run's copy of the columns.
   int32_t FirstRunOfTabs = 0;
   std::vector<std::string> RunTabs;
+  // The one-level undo copy of the current table (kinds 1 and 2).
+  std::unique_ptr<TTableUndoCopy> UndoCopy;
 
   // The columns and row information of the current table.
   TColumnList& Columns();
@@ -173,8 +177,17 @@ void ResetTableStore();
 // What the store needs of the windows above it. With nothing set it behaves
 // as an unattended run: no window repaints.
 struct TTableStoreLinks {
-  // The window of `kind` shows a changed table.
+  // The window of `kind` shows a changed table; it only schedules a paint.
   void (*repaint)(int32_t kind) = nullptr;
+  // The store made the window of `kind` (hidden), or is about to free it.
+  void (*created)(int32_t kind) = nullptr;
+  void (*destroyed)(int32_t kind) = nullptr;
+  // The window of `kind` is to be shown at the front.
+  void (*shown)(int32_t kind) = nullptr;
+  // Solves the runs RunRangeFirst..RunRangeLast of the current Parametric table.
+  void (*solveTable)() = nullptr;
+  // Curves drawn from columns of `kind` follow the moved columns (old, new).
+  void (*remapPlotColumns)(int32_t kind, const std::vector<std::pair<int32_t, int32_t>>& moves) = nullptr;
 };
 extern TTableStoreLinks TableStoreLinks;
 

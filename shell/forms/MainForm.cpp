@@ -126,6 +126,10 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"DebugWindow1", [this] { engine_.ShowDebugWindow(); }},
       {"Warnings1", [this] { engine_.Warnings1Click(); }},
       {"Calculator1", [this] { engine_.Calculator1Click(); }},
+      {"ParametricTable1", [this] { engine_.ParametricTable1Click(); }},
+      {"Arrays1", [this] { engine_.Arrays1Click(); }},
+      {"IntegralTables1", [this] { engine_.IntegralTable1Click(); }},
+      {"LookupTables1", [this] { engine_.LookupTable1Click(); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},
@@ -133,6 +137,8 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {kBookmarkItem, [this](int32_t tag) { engine_.EquationBookmarkClick(tag); }},
       {kPlotWindowItem, [this](int32_t tag) { engine_.ShowPlotWindow(tag); }},
       {kDiagramWindowItem, [this](int32_t tag) { engine_.ShowDiagramWindow(tag); }},
+      {kParametricTableItem, [this](int32_t tag) { engine_.ShowParametricTable(tag); }},
+      {kLookupTableItem, [this](int32_t tag) { engine_.ShowLookupTable(tag); }},
   };
   BuildMenus();
   autoSaveTimer_ = new QTimer(this);

@@ -11,7 +11,10 @@
 #include "core/WindowLinks.h"
 #include "evaluator/WarningsList.h"
 #include "shell/MainWindow.h"
+#include "platform/PlatformServices.h"
 #include "support/FakeFrame.h"
+#include "tables/TableGrid.h"
+#include "tables/TableStore.h"
 
 namespace ombrel {
 namespace {
@@ -195,6 +198,40 @@ TEST_F(EditRoutingTest, BuiltStatesFollowTheWindowsThatExist) {
   main.MenuClick("Windows1", s);
   EXPECT_TRUE(FindMenuItem(main.Menu, "Calculator1")->Offered());
   EXPECT_TRUE(FindMenuItem(main.Menu, "Warnings1")->Offered());
+}
+
+TEST_F(EditRoutingTest, TheTableInFrontTakesTheEditCommands) {
+  ResetTableStore();
+  TableStoreLinks = {};
+  TTableWindow* lookup = SetUpTable(tkLookup, 3, 1);
+  ASSERT_NE(lookup, nullptr);
+  lookup->Name = "Lookup 1";
+  FindColumn(lookup->Columns(), 1)->Values[0] = 5;
+  SetUpTable(tkLookup, 2, 1)->Name = "Lookup 2";
+  TTableGrid grid(tkLookup);
+  grid.Sync();
+  RegisterTableGrid(tkLookup, &grid);
+  frame.exists = {cwLookup};
+  ActiveChildWindow = cwLookup;
+
+  main.ShowLookupTable(1);
+  EXPECT_EQ(lookup->Name, "Lookup 1");
+  EXPECT_EQ(frame.focused, std::vector<int32_t>{cwLookup});
+  main.LookupTable1Click();  // two tables: the submenu is used
+  EXPECT_EQ(frame.focused.size(), 1u);
+
+  grid.Sync();
+  grid.SetSelection({1, 1, 1, 1});
+  main.Copy1Click();
+  EXPECT_EQ(HeadlessPlatform().clipboard, "5");
+  main.SelectAll1Click();
+  EXPECT_EQ(lookup->Selection.Bottom, 3);
+  main.Clear1Click();  // all rows and columns: asks, and the default answer OK deletes the table
+  EXPECT_EQ(lookup->TableCount(), 1);
+  main.Undo1Click();
+
+  RegisterTableGrid(tkLookup, nullptr);
+  ResetTableStore();
 }
 
 }  // namespace

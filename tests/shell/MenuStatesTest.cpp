@@ -412,3 +412,54 @@ TEST_F(MenuStatesTest, ALargeModelsListsAreBuiltWhole) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class TableMenuStatesTest : public MenuStatesTest {};
+
+// A Parametric table of 10 runs and 3 columns in front with `left..right` x `top..bottom` selected.
+TTweak TableInFront(int32_t tag, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return [=](TMenuSnapshot& s) {
+    s.FrontTag = tag;
+    s.TableSelLeft = left, s.TableSelTop = top, s.TableSelRight = right, s.TableSelBottom = bottom;
+    s.TableGridColumns = 4, s.TableGridRows = 11;
+    s.ClipboardHasText = true;
+  };
+}
+
+TEST_F(TableMenuStatesTest, EditCaptionsDeleteByTheSelectionsShape) {
+  Check("Edit1", {
+      {"whole rows 3 to 5", TableInFront(cwParametric, 1, 3, 3, 5),
+       {{"Delete1", true, "&Delete Rows"}, {"Copy1", true, "&Copy Table"}, {"Cut1", true, "C&ut Table"},
+        {"Paste1", true, "&Paste Table"}, {"Undo1", false}, {"SelectAll1", true}}},
+      {"all rows of one column", TableInFront(cwLookup, 2, 1, 2, 10), {{"Delete1", true, "&Delete Column"}}},
+      {"a block", TableInFront(cwLookup, 2, 2, 3, 4), {{"Delete1", false}}},
+      {"Arrays in front", TableInFront(cwArrays, 1, 1, 3, 10),
+       {{"Cut1", false}, {"Delete1", false}, {"Paste1", false}, {"Copy1", true}}},
+      {"with Shift", [](TMenuSnapshot& s) {
+         TableInFront(cwLookup, 1, 1, 1, 1)(s);
+         s.ShiftHeld = s.TableHasUndo = true;
+       },
+       {{"Copy1", true, "&Copy Table with Headers"}, {"Undo1", true}}},
+  });
+}
+
+TEST_F(TableMenuStatesTest, TheWindowsMenuOffersOneItemPerTable) {
+  tree = MainMenuTree();
+  TMenuSnapshot s;
+  s.ParametricTableExists = true;
+  s.ParametricTabCaptions = {"Table 1"};
+  s.LookupTableExists = true;
+  s.LookupTabCaptions = {"Lookup 1", "Lookup 2"};
+  ApplyMenuRules("Windows1", tree, s);
+  EXPECT_TRUE(Item("ParametricTable1").Enabled);
+  EXPECT_TRUE(Item("ParametricTable1").Items.empty());
+  EXPECT_EQ(Captions("LookupTables1"), (std::vector<std::string>{"Lookup 1", "Lookup 2"}));
+  EXPECT_EQ(Tags("LookupTables1"), (std::vector<int32_t>{1, 2}));
+  EXPECT_FALSE(Item("Arrays1").Enabled);
+  EXPECT_FALSE(Item("IntegralTables1").Enabled);
+}
+
+}  // namespace
+}  // namespace ombrel
