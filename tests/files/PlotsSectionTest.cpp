@@ -177,7 +177,7 @@ struct TGate {
   std::function<bool(const TPlotRec&)> Upgraded;
 };
 
-std::vector<uint8_t> OldSection(double v, bool modeLetter) {
+std::vector<uint8_t> OldSection(double v, bool modeLetter, bool opaqueThird = false) {
   TBinaryWriter out;
   if (v >= 3.9 && modeLetter) out.WriteI16(1);
   out.WriteI16(1);
@@ -215,7 +215,7 @@ std::vector<uint8_t> OldSection(double v, bool modeLetter) {
     if (!(v >= 3.91 && modeLetter)) out.WriteBytes(std::string(8, '\x55').data(), 8);
   }
   const size_t textSize = v >= 5.5 ? 152 : 122;
-  out.WriteI16(3);
+  out.WriteI16(opaqueThird ? 4 : 3);
   TPlotTextRec t;
   t.TextLeft = 10, t.TextTop = 40, t.TextRight = 60, t.TextBottom = 54;
   t.VariableRef = 3;
@@ -226,6 +226,15 @@ std::vector<uint8_t> OldSection(double v, bool modeLetter) {
   t.Continued = 1;
   PlotTextToImage(t, "more", text);
   out.WriteBytes(text, textSize);
+  if (opaqueThird) {
+    // The third record of the group: an opaque item right of the frame.
+    TPlotTextRec third = t;
+    third.Continued = 0;
+    third.Opaque = 1;
+    third.TextLeft = 500;
+    PlotTextToImage(third, "third", text);
+    out.WriteBytes(text, textSize);
+  }
   uint8_t title[kPlotTextRecordSize] = {};
   PutShort(title, "T", 80);
   PutI16(title + 101, -99);
@@ -299,6 +308,13 @@ TEST_F(PlotsSectionTest, OlderFilesAreUpgradedGateByGate) {
       EXPECT_EQ(PlotList[0]->Title, "T") << v;
     }
   }
+  // The third record's opaque flag is cleared in files without a mode letter only.
+  ASSERT_TRUE(Read(OldSection(6.9271, true, true), 6.9271, true));
+  ASSERT_EQ(PlotList[0]->TextItems.size(), 2u);
+  EXPECT_EQ(PlotList[0]->TextItems[1]->Opaque, 1);
+  ASSERT_TRUE(Read(OldSection(6.9271, false, true), 6.9271, false));
+  EXPECT_EQ(PlotList[0]->TextItems[1]->TextLeft, 440);
+  EXPECT_EQ(PlotList[0]->TextItems[1]->Opaque, 0);
   // Without a mode letter: one plot and no count, six-byte values, texts placed by position.
   ASSERT_TRUE(Read(OldSection(6.9271, false), 6.9271, false));
   EXPECT_EQ(PlotList[0]->FirstCurve()->YValues[1], 20);
