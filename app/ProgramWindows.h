@@ -12,6 +12,8 @@
 
 namespace ombrel {
 
+class TCalculatorWindowLink;
+class TCompilingForm;
 class TEquationForm;
 class TFindDialog;
 class TKUV_DForm;
@@ -51,6 +53,8 @@ class TProgramWindows : public TStartupView {
   TEquationForm* equations_ = nullptr;
   TFindDialog* find_ = nullptr;
   TReplaceDialog* replace_ = nullptr;
+  std::unique_ptr<TCompilingForm> compiling_;
+  std::unique_ptr<TCalculatorWindowLink> calculator_;
 };
 
 // The engine's links to the windows' toolkit: Escape only during a
