@@ -45,6 +45,7 @@ class TProgramWindows : public TStartupView {
 
   TKUV_DForm* Frame() { return frame_.get(); }
   TEquationForm* Equations() { return equations_; }
+  TCompilingForm* Compiling() { return compiling_.get(); }
 
  private:
   // The Preferences dialog on screen, and what its OK redraws.
