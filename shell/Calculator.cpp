@@ -140,6 +140,7 @@ bool TCalculator::CompileLine(const std::string& statement) {
   CurrentProgramUnit = main;
   lastEquation_ = main->LastEquation;
   currentEquation_ = CurrentEquation;
+  lineOpen_ = true;
   const int32_t before = main->VariableCount();
   ClearError();
   std::string text = statement;
@@ -153,10 +154,14 @@ bool TCalculator::CompileLine(const std::string& statement) {
     ForgetLine();
     return false;
   }
+  if (!line_) ForgetLine();
   return line_ != nullptr;
 }
 
 void TCalculator::ForgetLine() {
+  // Only within a line: the pointers kept are stale once the model moves on.
+  if (!lineOpen_) return;
+  lineOpen_ = false;
   if (line_) {
     TEquationRec* eq = line_;
     line_ = nullptr;

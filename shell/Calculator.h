@@ -81,6 +81,7 @@ class TCalculator {
   };
   TCalculatorEditor& editor_;
   bool marked_ = false;
+  bool lineOpen_ = false;
   std::vector<TAdded> added_;
   TEquationRec* line_ = nullptr;
   TEquationRec* lastEquation_ = nullptr;

@@ -133,6 +133,8 @@ void TCalculatorWindowLink::Show() {
   if (!form_) {
     form_ = new TCalculatorForm(frame_);
     QObject::connect(form_, &QObject::destroyed, [this] { form_ = nullptr; });
+    // Over the middle of the frame, where no window manager places it.
+    if (frame_) form_->move(frame_->geometry().center() - form_->rect().center());
   }
   form_->show();
   form_->raise();

@@ -319,9 +319,11 @@ TEST_F(CalculatorTest, CloseLeavesVariablesTheModelGainedMeanwhile) {
   main.CheckUnitsClick();
   ASSERT_NE(Variable("w"), nullptr);
   const int32_t variables = MainProgramUnit()->VariableCount();
+  TEquationRec* const last = MainProgramUnit()->LastEquation;
   window.Close();
   EXPECT_EQ(MainProgramUnit()->VariableCount(), variables);
   EXPECT_NE(Variable("w"), nullptr);
+  EXPECT_EQ(MainProgramUnit()->LastEquation, last) << "nothing of the line before the compile comes back";
 }
 
 TEST_F(CalculatorTest, TheModelIsAsItWasAndSolveClosesTheCalculatorFirst) {
