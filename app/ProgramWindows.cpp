@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "compiler/forms/CompilingForm.h"
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
@@ -25,6 +26,7 @@
 #include "plots/forms/PlotForm.h"
 #include "shell/FatalError.h"
 #include "shell/RunningCopies.h"
+#include "shell/forms/CalculatorForm.h"
 #include "shell/forms/FileDialogs.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/forms/GForm.h"
@@ -48,6 +50,9 @@ TProgramWindows::TProgramWindows() = default;
 
 TProgramWindows::~TProgramWindows() {
   PreferencesDialogLinks = TPreferencesDialogLinks();
+  RegisterCalculator(nullptr);
+  calculator_.reset();
+  compiling_.reset();
   // The child windows belong to the frame's area and go with it.
   equations_ = nullptr;
   frame_.reset();
@@ -138,6 +143,9 @@ void TProgramWindows::CreateChildWindows() {
   find_ = new TFindDialog(frame_.get());
   replace_ = new TReplaceDialog(frame_.get());
   frame_->SetSearchDialogs(find_, replace_);
+  compiling_ = std::make_unique<TCompilingForm>();
+  calculator_ = std::make_unique<TCalculatorWindowLink>(frame_.get());
+  RegisterCalculator(calculator_.get());
   if (!DisplayFonts[1]) CreateDisplayFonts();
   MeasureDisplayFont();
   CreateResultWindows(*frame_);

@@ -12,6 +12,8 @@
 
 namespace ombrel {
 
+class TCalculatorWindowLink;
+class TCompilingForm;
 class TEquationForm;
 class TFindDialog;
 class TKUV_DForm;
@@ -43,6 +45,7 @@ class TProgramWindows : public TStartupView {
 
   TKUV_DForm* Frame() { return frame_.get(); }
   TEquationForm* Equations() { return equations_; }
+  TCompilingForm* Compiling() { return compiling_.get(); }
 
  private:
   // The Preferences dialog on screen, and what its OK redraws.
@@ -51,6 +54,8 @@ class TProgramWindows : public TStartupView {
   TEquationForm* equations_ = nullptr;
   TFindDialog* find_ = nullptr;
   TReplaceDialog* replace_ = nullptr;
+  std::unique_ptr<TCompilingForm> compiling_;
+  std::unique_ptr<TCalculatorWindowLink> calculator_;
 };
 
 // The engine's links to the windows' toolkit: Escape only during a

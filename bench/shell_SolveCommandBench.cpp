@@ -2,7 +2,9 @@
 // Solution window's link being told the caption, on a 12,000-equation model in
 // the Equations window (offscreen); one keystroke typed into that model; the
 // Preferences dialog opened and closed, and the compile after its OK; a help
-// text of the largest size shown, and one auto-save of that model.
+// text of the largest size shown, and one auto-save of that model; the
+// compile with and without the compile progress window, its messages pumped;
+// one calculator line against the 12,000 variables of that model.
 // The model is put into the editor before each run with nothing compiled.
 #include <benchmark/benchmark.h>
 
@@ -17,10 +19,14 @@
 #include <string>
 
 #include "app/ProgramWindows.h"
+#include "compiler/CompileDriver.h"
+#include "compiler/CompileProgress.h"
+#include "compiler/forms/CompilingForm.h"
 #include "compiler/EngineStart.h"
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
@@ -28,7 +34,9 @@
 #include "evaluator/forms/AddHelpDlg.h"
 #include "files/ModelFiles.h"
 #include "results/forms/ResidualForm.h"
+#include "platform/qt/QtPlatform.h"
 #include "results/forms/ResultView.h"
+#include "shell/Calculator.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
@@ -218,5 +226,63 @@ void BM_AutoSave12000(benchmark::State& state) {
   ModelFileName.clear();
 }
 BENCHMARK(BM_AutoSave12000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The compile of the 12,000-equation chain as Check/Format compiles it, the
+// messages pumped on every statement as the program pumps them; argument 1
+// with the compile progress window registered, 0 without it.
+void BM_CompileWithProgressWindow(benchmark::State& state) {
+  TScreen& s = Screen();
+  TQtPlatform qt;
+  InstallPlatform(&qt);
+  const std::string model = ChainModel(12000);
+  if (state.range(0) == 0) RegisterCompileProgressView(nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.windows->Equations()->Editor->SetText(model);
+    ClearCompiledEquations();
+    CompiledCurrent = false;
+    CompileOnlyMode = true;
+    ClearError();
+    state.ResumeTiming();
+    CompileEquations(false, false);
+    if (ErrorNumber != 0) state.SkipWithError("the model did not compile");
+  }
+  RegisterCompileProgressView(s.windows->Compiling());
+  InstallPlatform(nullptr);
+}
+BENCHMARK(BM_CompileWithProgressWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class TMemoryCalculatorEditor : public TCalculatorEditor {
+ public:
+  void SetText(const std::string&) override {}
+  std::string LineText(int32_t) const override { return line; }
+  int32_t CaretLine() const override { return 0; }
+  void InsertResultLine(int32_t, const std::string& text) override { result = text; }
+  void SetPlainAttributes() override {}
+  void SetEditorFont(const std::string&, int32_t) override {}
+  std::string line, result;
+};
+
+// One line and Enter on the solved chain of 12,000 variables: a query, and a
+// definition of a variable of the calculator's own (the chain one shorter,
+// which leaves room for it).
+void BM_CalculatorLine(benchmark::State& state) {
+  TScreen& s = Screen();
+  const bool define = state.range(0) == 1;
+  s.windows->Equations()->Editor->SetText(ChainModel(define ? 11999 : 12000));
+  ClearCompiledEquations();
+  CompiledCurrent = false;
+  QTest::keyClick(s.windows->Frame(), Qt::Key_F2);
+  TMemoryCalculatorEditor editor;
+  TCalculator calculator(editor);
+  calculator.FormCreate();
+  calculator.FormActivate();
+  editor.line = define ? "NewVar = x1 + x11999/2" : "?x6000*2 + x12000";
+  for (auto _ : state) calculator.EditorKeyDown(13);
+  if (define ? !SolutionValid : editor.result.empty()) state.SkipWithError("the line was not evaluated");
+  state.counters["variables"] = MainProgramUnit()->VariableCount();
+  calculator.FormClose();
+}
+BENCHMARK(BM_CalculatorLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,7 +15,8 @@ TCompileProgressView* registeredView = nullptr;
 void RegisterCompileProgressView(TCompileProgressView* view) { registeredView = view; }
 
 void TCompiling::Show() {
-  if (registeredView) {
+  // A program started hidden shows no window of its own.
+  if (registeredView && !HiddenStart) {
     registeredView->Show();
     registeredView->ShowLineNumber(0);
   }

@@ -32,7 +32,7 @@ void RegisterCompileProgressView(TCompileProgressView* view);
 
 class TCompiling {
  public:
-  // Shows the window with line 0.
+  // Shows the window with line 0 (none in a program started hidden).
   void Show();
   // Hides it; the shown flag is cleared.
   void FormHide();

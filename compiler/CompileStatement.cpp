@@ -47,6 +47,31 @@ bool RefuseOperatorMarks(const std::string& line) {
   return false;
 }
 
+// The calculator's line: compiled into Main as a record of its own, so that
+// Main's chain, counts, last equation and solution state stay as they were.
+void CompileSingleStatement(std::string& line, int32_t fromChar, int32_t toChar, int32_t lineNumber) {
+  TProgramUnitRec* main = MainProgramUnit();
+  if (!main) {
+    RaiseError(kErrStackError);
+    return;
+  }
+  CurrentProgramUnit = main;
+  CurrentFuncProc = 0;
+  CurrentModule = 0;
+  TEquationRec* const last = main->LastEquation;
+  const bool solved = SolutionValid;
+  const bool detached = DetachedCompile;
+  DetachedCompile = true;
+  DetachedEquation = nullptr;
+  ClearStatementState();
+  line = TrimLeft(line);
+  // Never the CALL road: a call expands into the model's equations.
+  if (!RefuseOperatorMarks(line)) CompileEquationText(line, fromChar, toChar, lineNumber, false);
+  DetachedCompile = detached;
+  main->LastEquation = last;
+  SolutionValid = solved;
+}
+
 }  // namespace
 
 void ClearStatementState() {
@@ -61,6 +86,10 @@ void ClearStatementState() {
 }
 
 void CompileStatement(std::string& line, int32_t fromChar, int32_t toChar, int32_t lineNumber) {
+  if (SingleStatementMode) {
+    CompileSingleStatement(line, fromChar, toChar, lineNumber);
+    return;
+  }
   CallRangesAllowed = false;
   FunctionRangesAllowed = false;
   line = TrimLeft(line);

@@ -11,6 +11,12 @@ namespace ombrel {
 // Compiles one statement. fromChar and toChar locate it in the Equations text
 // (first and last character), `line` is its line. Result in ErrorNumber; the
 // record made is CurrentEquation.
+// Under SingleStatementMode the statement is compiled into Main as
+// DetachedEquation (also CurrentEquation), its variable references in code
+// order, and left out of Main's chain and counts: Main's last equation and
+// SolutionValid are as before, and a constant sets no variable's value or
+// units. A name not yet known becomes a new variable of Main (status 0). The
+// caller owns the record.
 void CompileStatement(std::string& line, int32_t fromChar, int32_t toChar, int32_t lineNumber);
 // Makes the statement's TEquationRec in the current unit's or routine's chain,
 // checks and translates it, and settles an equation that fixes a variable.

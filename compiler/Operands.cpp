@@ -246,7 +246,8 @@ bool CompileSpecialName(const std::string& name) {
 
 void SettleConstantEquation() {
   TEquationRec* eq = CurrentEquation;
-  if (!eq) return;
+  // A calculator line changes nothing of the model's variables.
+  if (!eq || SingleStatementMode) return;
   SettleUnits(*eq);
   // A statement that failed keeps its first error; it sets nothing.
   if (DetachedCompile || ErrorNumber != 0) return;

@@ -265,6 +265,9 @@ constexpr int32_t kMsgDamagedModelFile = 871;
 constexpr int32_t kMsgOldPlotsLost = 872;
 constexpr int32_t kMsgWorkingFolderQuestion = 873;
 constexpr int32_t kMsgFormNotReadable = 874;
+// The calculator.
+constexpr int32_t kMsgCalculatorLineTooLong = 880;
+constexpr int32_t kMsgCalculatorNeedsOneName = 881;
 constexpr int32_t kErrDefaultsMissing = 560;
 constexpr int32_t kErrStringVal = 562;
 constexpr int32_t kErrStringValSyntax = 563;

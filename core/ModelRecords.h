@@ -221,6 +221,8 @@ struct TEquationRec {
   Extended Residual = UnsetValue;            // stored by the solver
   Extended Scale = 0;
   Extended RelativeResidual = UnsetValue;    // residual / scale, written by the evaluator
+  Extended LeftSide = 0;                     // both sides' values at the last evaluation
+  Extended RightSide = 0;
   TEquationRec* Next = nullptr;              // next of the chain (the chain's owner frees it)
   uint8_t LeftOutFlag = 0;                   // takes no part in blocking and solving
   int32_t FromChar = 0;

@@ -45,6 +45,7 @@ void ResetCoreProgramState() {
   CompileOnlyMode = false;
   CheckOnlyCompile = false;
   DetachedCompile = false;
+  SingleStatementMode = false;
   CompilePass = 1;
   RecompileEachRun = false;
   SolutionValid = false;

@@ -29,6 +29,7 @@ bool CompiledCurrent = false;
 bool CompileOnlyMode = false;
 bool CheckOnlyCompile = false;
 bool DetachedCompile = false;
+bool SingleStatementMode = false;
 int32_t CompilePass = 1;
 bool RecompileEachRun = false;
 bool SolutionValid = false;

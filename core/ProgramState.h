@@ -56,6 +56,8 @@ extern bool CompiledCurrent;
 extern bool CompileOnlyMode;
 extern bool CheckOnlyCompile;
 extern bool DetachedCompile;
+// One line is compiled apart from the model (the calculator's): see CompileStatement.
+extern bool SingleStatementMode;
 extern int32_t CompilePass;
 extern bool RecompileEachRun;
 extern bool SolutionValid;

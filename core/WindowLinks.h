@@ -201,6 +201,8 @@ class TCalculatorLink {
   virtual void Undo() = 0;
   virtual void ClearSelection() = 0;
   virtual void SelectAll() = 0;
+  // Closes the window when it exists: its variables leave the model.
+  virtual void Close() {}
 };
 
 // The registered calculator, or nullptr while the program has none.

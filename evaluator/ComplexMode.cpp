@@ -264,6 +264,8 @@ void TComplexMachine::Equals() {
   const int32_t top = imaginaryHalf ? f_.ip : f_.sp;
   const Extended right = side[top], left = top >= 2 ? side[top - 1] : 0;
   f_.eq->Scale = right != 0 && left != 0 ? right : 1;
+  f_.eq->LeftSide = left;
+  f_.eq->RightSide = right;
   if (!PopPair()) return;
   const TComplex l = Top(), r = {s_[f_.sp + 1], im_[f_.ip + 1]};
   SetTop({l.re - r.re, l.im - r.im});

@@ -469,6 +469,8 @@ void RunWords(TEvalFrame& f, bool oneWord = false) {
         }
         const Extended right = s[f.sp], left = s[f.sp - 1];
         f.rightSide = right;
+        eq.LeftSide = left;
+        eq.RightSide = right;
         eq.Scale = (right != 0 && left != 0) ? right : 1;
         if (!PopPair(f)) break;
         s[f.sp] = left - right;

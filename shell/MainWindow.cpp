@@ -278,6 +278,10 @@ void TKUV_D::ReleaseDebugWindow() {
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->Release(cwDebug);
 }
 
+void TKUV_D::CloseCalculator() {
+  if (TCalculatorLink* calculator = Calculator()) calculator->Close();
+}
+
 void TKUV_D::CloseResultWindows() {
   TChildWindowLink* frame = ChildWindows();
   if (!frame) return;
@@ -296,6 +300,7 @@ void TKUV_D::ShowSolution() {
 void TKUV_D::Solve1Click() {
   ClearError();
   if (Calculating) return;
+  CloseCalculator();
   TableCurrentRun = 0;
   UncertaintyMode = UncertaintyTableMode = false;
   ReleaseDebugWindow();
@@ -317,6 +322,7 @@ void TKUV_D::Solve1Click() {
 }
 
 void TKUV_D::CheckFormat1Click() {
+  CloseCalculator();
   TCalculationGuard busy(*this);
   UncertaintyMode = UncertaintyTableMode = false;
   ReleaseDebugWindow();

@@ -202,6 +202,8 @@ class TKUV_D {
   // After a read: compiled quietly, unless Ctrl is held, the front window kept.
   void CompileOpenedModel();
   void ReleaseDebugWindow();
+  // Before a calculation: a solution never sees the calculator's variables.
+  void CloseCalculator();
   void CloseResultWindows();
   void ShowSolution();
   void ShowWindow(int32_t slot, const char* macroLine);

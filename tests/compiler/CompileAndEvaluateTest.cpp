@@ -76,6 +76,49 @@ TEST_F(CompileAndEvaluateTest, TheResidualAndItsScale) {
   EXPECT_EQ(CurrentEquation->Scale, 3);
 }
 
+// The calculator's line: compiled into Main apart from the model, its
+// references in code order, both sides' values left in the record.
+TEST_F(CompileAndEvaluateTest, ASingleStatementStaysOutOfTheModel) {
+  ASSERT_TRUE(CompileWith("a = b + 1", {{"a", 5}, {"b", 2}}));
+  TEquationRec* modelEquation = CurrentEquation;
+  const int32_t variables = main_->VariableCount();
+  SolutionValid = true;
+  CurrentProgramUnit->Var(VariableNumber("a")).Units = "m";
+
+  SingleStatementMode = true;
+  std::string line = "a = 7 [s]";
+  CompileStatement(line, -1, -1, -1);
+  ASSERT_EQ(ErrorNumber, 0);
+  TEquationRec* single = DetachedEquation;
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(CurrentEquation, single);
+  EXPECT_EQ(main_->FirstEquation, modelEquation);
+  EXPECT_EQ(modelEquation->Next, nullptr);
+  EXPECT_EQ(main_->LastEquation, modelEquation);
+  EXPECT_EQ(main_->EquationCount, 1);
+  EXPECT_TRUE(SolutionValid);
+  EXPECT_EQ(Variable("a").Value, 5) << "a constant sets nothing of a model variable";
+  EXPECT_EQ(Variable("a").Units, "m");
+  FreeEquationRecord(single);
+
+  line = "c = a*b - NewOne";
+  CompileStatement(line, -1, -1, -1);
+  SingleStatementMode = false;
+  ASSERT_EQ(ErrorNumber, 0);
+  single = DetachedEquation;
+  ASSERT_EQ(main_->VariableCount(), variables + 2) << "c and NewOne are new variables of Main";
+  EXPECT_EQ(Variable("NewOne").Status, 0);
+  EXPECT_EQ(Rendered(), "c a b 8 NewOne 6 7");
+  Variable("NewOne").Value = 4;
+  Variable("c").Value = 1;
+  EXPECT_EQ(EvaluateCode(single, 0), 1 - (10 - 4));
+  EXPECT_EQ(single->LeftSide, 1);
+  EXPECT_EQ(single->RightSide, 10 - 4);
+  EXPECT_EQ(main_->EquationCount, 1);
+  FreeEquationRecord(single);
+  main_->LastEquation = modelEquation;
+}
+
 TEST_F(CompileAndEvaluateTest, Powers) {
   EXPECT_EQ(RightSide("Y = 0^0"), 1);
   EXPECT_EQ(RightSide("Y = (-2)^3"), -8);

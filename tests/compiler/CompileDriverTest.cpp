@@ -242,6 +242,21 @@ TEST_F(CompileDriverTest, CompileProgressShowsLinesAndAborts) {
   }
 }
 
+TEST_F(CompileDriverTest, AHiddenStartShowsAndChecksNothing) {
+  StandInProgress view;
+  view.input = TCompileInput::KeyPress;
+  RegisterCompileProgressView(&view);
+  HiddenStart = true;
+  SetText({"a = 1", "b = 2", "c = 3"});
+  Read();
+  HiddenStart = false;
+  RegisterCompileProgressView(nullptr);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(view.shows, 0);
+  EXPECT_TRUE(view.lines.empty());
+  EXPECT_NE(VariableNumber("c"), 0);
+}
+
 TEST_F(CompileDriverTest, AbortWithoutAWindowStillStopsTheCompile) {
   // Any part of the program may ask for the abort while messages are pumped.
   class AbortingPlatform : public THeadlessPlatform {

@@ -82,12 +82,16 @@ void CompileAll(const std::vector<std::string>& statements, uint8_t flags) {
   int32_t from = 0;
   for (const std::string& statement : statements) {
     ClearError();
-    DetachedCompile = (flags & kDetached) && line == 0;
+    const bool detached = (flags & kDetached) && line == 0;
+    // Outside a routine the detached line takes the calculator's road.
+    SingleStatementMode = detached && !(flags & kInRoutine);
+    DetachedCompile = detached && !SingleStatementMode;
     std::string text = statement;
     CompileStatement(text, from, from + static_cast<int32_t>(statement.size()) - 1, ++line);
+    SingleStatementMode = false;
     from += static_cast<int32_t>(statement.size()) + 2;
     // The caller of a detached compile owns its record, as the calculator does.
-    if (DetachedCompile && DetachedEquation) FreeEquationRecord(DetachedEquation);
+    if (detached && DetachedEquation) FreeEquationRecord(DetachedEquation);
     ClearError();
     EvaluateLimitText(statement, "Duplicate");
     std::string converted = statement;
