@@ -18,6 +18,12 @@
 #include "properties/martinhou/MartinHouSubstance.h"
 #include "properties/moistair/MoistAir.h"
 #include "properties/realfluid/RealFluidState.h"
+#include "properties/realfluid/fluids/Ethane.h"
+#include "properties/realfluid/fluids/Neon.h"
+#include "properties/realfluid/fluids/R134a.h"
+#include "properties/realfluid/fluids/R152a.h"
+#include "properties/realfluid/fluids/R22.h"
+#include "properties/realfluid/fluids/R32.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
 #include "properties/steam/SteamState.h"
 #include "properties/steam/SteamSubstance.h"
@@ -85,19 +91,19 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"THeliumFluid", nullptr},
     {"TEthyleneFluid", nullptr},
     {"TNPentaneFluid", nullptr},
-    {"TR32Fluid", nullptr},
+    {"TR32Fluid", TR32Fluid::Init},
     {"TPropaneFluid", nullptr},
     {"TNButaneFluid", nullptr},
     {"TAmmoniaFluid", nullptr},
-    {"TR134aFluid", nullptr},
-    {"TEthaneFluid", nullptr},
+    {"TR134aFluid", TR134aFluid::Init},
+    {"TEthaneFluid", TEthaneFluid::Init},
     {"TR23Fluid", nullptr},
     {"TMethaneFluid", nullptr},
     {"TIsobutaneFluid", nullptr},
-    {"TNeonFluid", nullptr},
+    {"TNeonFluid", TNeonFluid::Init},
     {"TSteamIAPWSFluid", TSteamIAPWSFluid::Init},
-    {"TR22Fluid", nullptr},
-    {"TR152aFluid", nullptr},
+    {"TR22Fluid", TR22Fluid::Init},
+    {"TR152aFluid", TR152aFluid::Init},
     {"TArgonFluid", nullptr},
     {"TIsopentaneFluid", nullptr},
     {"TPropyleneFluid", nullptr},

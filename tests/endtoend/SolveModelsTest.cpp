@@ -385,6 +385,33 @@ TEST_F(PropertyModelsTest, VapourCompressionRefrigerationCycles) {
   }
 }
 
+// The same cycle on the high-accuracy R134a and R32; references from
+// tests/endtoend/reference/RealFluidCycles.py, which writes their equations
+// out apart from the program. R134a_mh (above) is another equation of the
+// same fluid: 4.0311565 against 4.0300577.
+TEST_F(PropertyModelsTest, VapourCompressionCyclesOnTheRealFluids) {
+  struct Case {
+    const char* fluid;
+    long double cop, t2;
+  };
+  for (const Case& c : {Case{"R134a", 4.03005767L, 319.4407702L}, Case{"R32", 3.945601763L, 353.7223381L}}) {
+    const std::string f = c.fluid;
+    const TSolveRun run = SolveText(folder_, "cycle.txt",
+                                    Lines({"$UNITSYSTEM SI MASS K KPA KJ",
+                                           "T[1] = 263.15; T[3] = 313.15",
+                                           "P[1] = Pressure(" + f + ", T=T[1], x=1); P[2] = Pressure(" + f + ", T=T[3], x=0)",
+                                           "h[1] = Enthalpy(" + f + ", T=T[1], x=1); s[1] = Entropy(" + f + ", T=T[1], x=1)",
+                                           "h[2] = Enthalpy(" + f + ", P=P[2], s=s[1]); T[2] = Temperature(" + f + ", P=P[2], h=h[2])",
+                                           "h[3] = Enthalpy(" + f + ", T=T[3], x=0)",
+                                           "h[4] = h[3]",
+                                           "COP = (h[1] - h[4])/(h[2] - h[1])"}));
+    ExpectSolved(run);
+    EXPECT_TRUE(RelativelyNear(run["COP"], c.cop, 1e-4L)) << f << " " << run["COP"];
+    EXPECT_NEAR(run["T[2]"], c.t2, 0.01L) << f;
+    if (f == "R134a") EXPECT_TRUE(RelativelyNear(run["COP"], 4.0311565087L, 0.02L));
+  }
+}
+
 TEST_F(PropertyModelsTest, CoolingWithDehumidificationThenReheat) {
   const TSolveRun run = SolveText(folder_, "conditioning.txt",
                                   Lines({"$UNITSYSTEM SI MASS C KPA KJ",

@@ -1,0 +1,195 @@
+// The equations of state and ancillary equations of the high-accuracy fluids
+// with tables of their own: each passes through its critical point, its
+// tables reproduce the publication where one is at hand, its ancillary
+// equations agree with the equation as stated, and the gap between its
+// vapour-pressure equation and its own phase equilibrium is measured.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
+#include "properties/realfluid/RealFluid.h"
+#include "properties/realfluid/fluids/Ethane.h"
+#include "properties/realfluid/fluids/Neon.h"
+#include "properties/realfluid/fluids/R32.h"
+#include "support/HelmholtzStateCheck.h"
+#include "support/PropertyTest.h"
+#include "support/RealFluidEquilibrium.h"
+
+namespace ombrel {
+namespace {
+
+using testing::PropertyTest;
+
+class RealFluidEquationsTest : public PropertyTest {
+ protected:
+  TRealFluid* Fluid(const std::string& name) {
+    object_ = Make(name);
+    if (!object_) return nullptr;
+    return dynamic_cast<TRealFluid*>(object_.get());
+  }
+  // The equation's pressure at T (K) and rho (kg/m^3), kPa.
+  static Extended Pressure(TRealFluid& f, Extended T, Extended rho) {
+    const Extended delta = rho * f.v_c;
+    return rho * f.GasConstant() * T * (1 + delta * f.DAlphaRDDelta(f.T_c / T, delta));
+  }
+  std::unique_ptr<TSubstance> object_;
+};
+
+TEST_F(RealFluidEquationsTest, EachEquationPassesThroughItsCriticalPoint) {
+  struct Row {
+    const char* name;
+    Extended z, slopeTolerance;
+  };
+  const Row rows[] = {
+      {"Ethane", 0.27934L, 1e-6L}, {"R134a", 0.26189L, 2e-4L}, {"R22", 0.27017L, 1e-5L},
+      {"R32", 0.24295L, 1e-5L},    {"R152a", 0.25244L, 1e-5L}, {"Neon", 0.30321L, 1e-5L},
+  };
+  for (const Row& r : rows) {
+    TRealFluid* f = Fluid(r.name);
+    ASSERT_NE(f, nullptr) << r.name;
+    Extended z, slope;
+    testing::CriticalPoint(*f, z, slope);
+    EXPECT_NEAR(z, r.z, 1e-5L) << r.name;
+    EXPECT_NEAR(slope, 0, r.slopeTolerance) << r.name;
+    // The compressibility is the critical constants' own.
+    EXPECT_NEAR(z, f->P_c / (f->GasConstant() * f->T_c / f->v_c), 2e-3L) << r.name;
+  }
+  // Ethane's constants meet its equation's critical point closely.
+  TRealFluid* ethane = Fluid("Ethane");
+  ASSERT_NE(ethane, nullptr);
+  EXPECT_NEAR(ethane->P_c * ethane->v_c / (ethane->GasConstant() * ethane->T_c), 0.27933L, 5e-6L);
+  EXPECT_NEAR(1 + ethane->DAlphaRDDelta(1, 1), ethane->P_c * ethane->v_c / (ethane->GasConstant() * ethane->T_c),
+              1e-5L);
+}
+
+// The verification states of Ethane.md at the equation's 305.33 K, 6.87
+// mol/dm^3 and 8.31451, and the ideal-gas heat capacity of the publication's
+// table, which the Planck-Einstein exponent 5.5074874 reproduces (5.55074874
+// would give 77.76 at 500 K).
+TEST_F(RealFluidEquationsTest, TheEthaneTablesReproduceThePublication) {
+  struct Row {
+    Extended T, rho, p, cp, w;  // K, mol/dm^3, MPa, J/mol-K, m/s
+  };
+  const Row rows[] = {
+      {200, 17.7885L, 10.0004844L, 72.9994109L, 1281.68714L},
+      {250, 0.258156L, 0.500000539L, 51.0209443L, 276.320405L},
+      {400, 1.7655L, 4.99999753L, 76.568305L, 322.380417L},
+      {310, 8.30909L, 5.4999993L, 557.405454L, 221.285341L},
+  };
+  for (const Row& r : rows) {
+    const testing::TEquationState s =
+        testing::EquationState(EthaneEquation(), 305.33L, 6.87L, 8.31451L, 30.07L, r.T, r.rho);
+    EXPECT_NEAR(s.p / 1000 / r.p, 1, 1e-8L) << r.T;
+    EXPECT_NEAR(s.cp / r.cp, 1, 1e-8L) << r.T;
+    EXPECT_NEAR(s.w / r.w, 1, 1e-8L) << r.T;
+  }
+  for (const auto& [T, cp0] : {std::pair{100.0L, 35.698L}, std::pair{500.0L, 77.987L}}) {
+    const Extended tau = 305.33L / T;
+    const Extended a2 = IdealSums(EthaneEquation().ideal, tau, 1, hfTau2).tau2;
+    EXPECT_NEAR(8.31451L * (1 - tau * tau * a2), cp0, 5e-4L) << T;
+  }
+}
+
+TEST_F(RealFluidEquationsTest, NeonAncillaries) {
+  auto* f = dynamic_cast<TNeonFluid*>(Fluid("Neon"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_NEAR(f->AncillaryPsat(f->T_c, 0) / f->P_c, 0.9964L, 1e-4L);
+  for (Extended T = 25; T <= 44; T += 1)
+    EXPECT_NEAR(Pressure(*f, T, f->VaporDensitySeries(T)) / f->AncillaryPsat(T, 1), 1, 0.01L) << T;
+  // A zero density takes ln(1e-6) with the temperature terms.
+  const Extended tau = 1.3L;
+  EXPECT_NEAR(f->Alpha0(tau, 0), std::log(1e-6L) + 10.72380803L - 16.75308709L * tau + 1.5L * std::log(tau), 1e-15L);
+  // rho_c follows M: 23.88 kmol/m^3.
+  EXPECT_NEAR(1 / f->v_c, 481.87452L, 1e-9L);
+}
+
+// The verification states of R32.md at the equation's 351.255 K,
+// 8.1500846 mol/dm^3 and 8.314471.
+TEST_F(RealFluidEquationsTest, TheR32TablesReproduceThePublishedEquation) {
+  struct Row {
+    Extended T, rho, p, cp, w;  // K, mol/dm^3, MPa, J/mol-K, m/s
+  };
+  const Row rows[] = {
+      {250, 21.758L, 0.999061778L, 85.6662851L, 826.100829L},
+      {300, 0.213682L, 0.499999424L, 49.2546397L, 234.394674L},
+      {400, 5.878L, 10.0000009L, 149.205973L, 213.764214L},
+      {355, 5.24342L, 6.00000001L, 506.673233L, 165.7455L},
+  };
+  for (const Row& r : rows) {
+    const testing::TEquationState s =
+        testing::EquationState(R32Equation(), 351.255L, 8.150084599999999L, 8.314471L, 52.024L, r.T, r.rho);
+    EXPECT_NEAR(s.p / 1000 / r.p, 1, 1e-8L) << r.T;
+    EXPECT_NEAR(s.cp / r.cp, 1, 1e-8L) << r.T;
+    EXPECT_NEAR(s.w / r.w, 1, 1e-8L) << r.T;
+  }
+}
+
+TEST_F(RealFluidEquationsTest, R32VapourStartsIdealUpTo220K) {
+  auto* f = dynamic_cast<TR32Fluid*>(Fluid("R32"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->VaporDensityStart(220), f->AncillaryPsat(220, 0) * 52.024L / (8.314471L * 220));
+  const Extended th = 1 - 220.001L / 351.255L;
+  const Extended series = 424 * std::exp(-1.969L * std::cbrt(th) - 2.0222L * std::cbrt(th * th) -
+                                         6.7409L * std::pow(th, 4 / 3.0L) - 27.479L * std::pow(th, 11 / 3.0L));
+  EXPECT_NEAR(f->VaporDensityStart(220.001L) / series, 1, 1e-15L);
+}
+
+TEST_F(RealFluidEquationsTest, R152aVapourDensityNeedsNoIteration) {
+  TRealFluid* f = Fluid("R152a");
+  ASSERT_NE(f, nullptr);
+  for (Extended T = 220; T <= 380; T += 5)
+    EXPECT_NEAR(Pressure(*f, T, f->AncillaryVaporDensity(T)) / f->AncillaryPsat(T, 0), 1, 0.005L) << T;
+}
+
+// Ancillary vapour pressure against the equation's own phase equilibrium
+// from T_min to 0.98 T_c. The vapour-pressure equations are fits of their
+// own, good to about 0.1 % away from the triple point (Neon's to 0.5 %); the
+// largest gaps over the whole range go to the record (and the note).
+TEST_F(RealFluidEquationsTest, VapourPressureEquationsAgainstThePhaseEquilibrium) {
+  std::string record;
+  const std::pair<const char*, Extended> fluids[] = {{"Ethane", 0.002L}, {"R134a", 0.002L}, {"R22", 0.002L},
+                                                     {"R32", 0.002L},    {"R152a", 0.002L}, {"Neon", 0.005L}};
+  for (const auto& [name, limit] : fluids) {
+    TRealFluid* f = Fluid(name);
+    ASSERT_NE(f, nullptr) << name;
+    Extended worst = 0, at = 0;
+    for (int i = 0; i <= 40; ++i) {
+      const Extended T = f->T_min + (0.98L * f->T_c - f->T_min) * i / 40;
+      const testing::TPhaseEquilibrium eq = testing::SolvePhaseEquilibrium(*f, T);
+      ASSERT_TRUE(eq.converged) << name << " " << T;
+      const Extended gap = std::fabs(f->AncillaryPsat(T, 0) / eq.P - 1);
+      if (T >= 0.65L * f->T_c) EXPECT_LT(gap, limit) << name << " " << T;
+      if (gap > worst) worst = gap, at = T;
+    }
+    record += std::string(name) + " " + std::to_string(static_cast<double>(worst)) + " at " +
+              std::to_string(static_cast<double>(at)) + " K; ";
+  }
+  RecordProperty("gaps", record);
+  std::printf("%s\n", record.c_str());
+}
+
+// The refrigerant transport: the liquid viscosity has no data (215), the
+// vapour's and the liquid conductivity answer.
+TEST_F(RealFluidEquationsTest, RefrigerantTransport) {
+  for (const char* name : {"R22", "R32", "R152a"}) {
+    ASSERT_NE(Fluid(name), nullptr) << name;
+    EXPECT_EQ(Call(*object_, slViscosity, {{'T', 250}, {'X', 0}}), kPropertyFailValue) << name;
+    EXPECT_EQ(ErrorNumber, kErrDataNotAvailable) << name;
+    ClearError();
+    const Extended eta = Call(*object_, slViscosity, {{'T', 300}, {'P', 100}});
+    EXPECT_GT(eta, 5e-6L) << name;
+    EXPECT_LT(eta, 2e-5L) << name;
+    const Extended k = Call(*object_, slConductivity, {{'T', 250}, {'X', 0}});
+    EXPECT_GT(k, 0.05L) << name;
+    EXPECT_LT(k, 0.3L) << name;
+    EXPECT_EQ(ErrorNumber, 0) << name;
+    ClearError();
+  }
+}
+
+}  // namespace
+}  // namespace ombrel
