@@ -19,12 +19,17 @@
 #include "properties/moistair/MoistAir.h"
 #include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/Ethane.h"
+#include "properties/realfluid/fluids/Ethylene.h"
+#include "properties/realfluid/fluids/Isopentane.h"
 #include "properties/realfluid/fluids/Neon.h"
+#include "properties/realfluid/fluids/Propylene.h"
 #include "properties/realfluid/fluids/R134a.h"
 #include "properties/realfluid/fluids/R152a.h"
 #include "properties/realfluid/fluids/R22.h"
 #include "properties/realfluid/fluids/R32.h"
+#include "properties/realfluid/fluids/RC318.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
+#include "properties/realfluid/fluids/Xenon.h"
 #include "properties/steam/SteamState.h"
 #include "properties/steam/SteamSubstance.h"
 
@@ -89,7 +94,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TCarbonDioxideFluid", nullptr},
     {"TOxygenFluid", nullptr},
     {"THeliumFluid", nullptr},
-    {"TEthyleneFluid", nullptr},
+    {"TEthyleneFluid", TEthyleneFluid::Init},
     {"TNPentaneFluid", nullptr},
     {"TR32Fluid", TR32Fluid::Init},
     {"TPropaneFluid", nullptr},
@@ -105,16 +110,16 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TR22Fluid", TR22Fluid::Init},
     {"TR152aFluid", TR152aFluid::Init},
     {"TArgonFluid", nullptr},
-    {"TIsopentaneFluid", nullptr},
-    {"TPropyleneFluid", nullptr},
-    {"TRC318Fluid", nullptr},
+    {"TIsopentaneFluid", TIsopentaneFluid::Init},
+    {"TPropyleneFluid", TPropyleneFluid::Init},
+    {"TRC318Fluid", TRC318Fluid::Init},
     {"TMethanolFluid", nullptr},
     {"THydrogenFluid", nullptr},
     {"TCarbonMonoxideFluid", nullptr},
     {"TNHexaneFluid", nullptr},
     {"TR125Fluid", nullptr},
     {"TAirHaFluid", nullptr},
-    {"TXenonFluid", nullptr},
+    {"TXenonFluid", TXenonFluid::Init},
     {"TCyclohexaneFluid", nullptr},
     {"TDeuteriumFluid", nullptr},
     {"TEthanolFluid", nullptr},

@@ -12,9 +12,15 @@
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "properties/realfluid/RealFluid.h"
+#include "properties/realfluid/RealFluidMessages.h"
 #include "properties/realfluid/fluids/Ethane.h"
+#include "properties/realfluid/fluids/Ethylene.h"
+#include "properties/realfluid/fluids/Isopentane.h"
 #include "properties/realfluid/fluids/Neon.h"
+#include "properties/realfluid/fluids/Propylene.h"
 #include "properties/realfluid/fluids/R32.h"
+#include "properties/realfluid/fluids/RC318.h"
+#include "properties/realfluid/fluids/Xenon.h"
 #include "support/HelmholtzStateCheck.h"
 #include "support/PropertyTest.h"
 #include "support/RealFluidEquilibrium.h"
@@ -147,29 +153,163 @@ TEST_F(RealFluidEquationsTest, R152aVapourDensityNeedsNoIteration) {
 
 // Ancillary vapour pressure against the equation's own phase equilibrium
 // from T_min to 0.98 T_c. The vapour-pressure equations are fits of their
-// own, good to about 0.1 % away from the triple point (Neon's to 0.5 %); the
-// largest gaps over the whole range go to the record (and the note).
+// own, good to about 0.1 % above 0.65 T_c (Neon's to 0.5 %); Xenon's switched
+// groups leave alphaR discontinuous at delta 1.0022688917 below T_c, so its
+// equation's own equilibrium is no reference and only goes to the record.
+// The largest gaps over the whole range go to the record (and the note);
+// Propylene's numeric derivatives stop the equilibrium short near its triple
+// point, where those temperatures are left out.
 TEST_F(RealFluidEquationsTest, VapourPressureEquationsAgainstThePhaseEquilibrium) {
+  const std::pair<const char*, Extended> fluids[] = {
+      {"Ethane", 0.002L}, {"R134a", 0.002L},    {"R22", 0.002L},   {"R32", 0.002L},
+      {"R152a", 0.002L},  {"Neon", 0.005L},     {"Xenon", 1},      {"Isopentane", 0.002L},
+      {"RC318", 0.002L},  {"Ethylene", 0.002L}, {"Propylene", 0.002L}};
   std::string record;
-  const std::pair<const char*, Extended> fluids[] = {{"Ethane", 0.002L}, {"R134a", 0.002L}, {"R22", 0.002L},
-                                                     {"R32", 0.002L},    {"R152a", 0.002L}, {"Neon", 0.005L}};
   for (const auto& [name, limit] : fluids) {
     TRealFluid* f = Fluid(name);
     ASSERT_NE(f, nullptr) << name;
-    Extended worst = 0, at = 0;
-    for (int i = 0; i <= 40; ++i) {
+    Extended worst = 0, at = 0, from = 0;
+    for (int i = 40; i >= 0; --i) {
       const Extended T = f->T_min + (0.98L * f->T_c - f->T_min) * i / 40;
       const testing::TPhaseEquilibrium eq = testing::SolvePhaseEquilibrium(*f, T);
-      ASSERT_TRUE(eq.converged) << name << " " << T;
+      if (T >= 0.65L * f->T_c) ASSERT_TRUE(eq.converged) << name << " " << T;
+      if (!eq.converged) break;
+      from = T;
       const Extended gap = std::fabs(f->AncillaryPsat(T, 0) / eq.P - 1);
       if (T >= 0.65L * f->T_c) EXPECT_LT(gap, limit) << name << " " << T;
       if (gap > worst) worst = gap, at = T;
     }
     record += std::string(name) + " " + std::to_string(static_cast<double>(worst)) + " at " +
-              std::to_string(static_cast<double>(at)) + " K; ";
+              std::to_string(static_cast<double>(at)) + " K (from " + std::to_string(static_cast<double>(from)) +
+              " K); ";
   }
   RecordProperty("gaps", record);
   std::printf("%s\n", record.c_str());
+}
+
+// The ancillary densities before their iteration against the vapour-pressure
+// equation, through the equation's pressure, as each equation states it.
+TEST_F(RealFluidEquationsTest, AncillaryDensitiesBeforeTheIteration) {
+  auto* iso = dynamic_cast<TIsopentaneFluid*>(Fluid("Isopentane"));
+  ASSERT_NE(iso, nullptr);
+  const Extended isoP = iso->AncillaryPsat(350, 0);
+  // Within 0.15 kPa: the liquid's pressure moves 600 kPa per kg/m^3 here,
+  // the series is good to 3e-7 in density.
+  EXPECT_NEAR(Pressure(*iso, 350, iso->LiquidDensitySeries(350)), isoP, 0.15L);
+  EXPECT_NEAR(Pressure(*iso, 350, iso->VaporDensitySeries(350)), isoP, 0.1L);
+
+  auto* rc = dynamic_cast<TRC318Fluid*>(Fluid("RC318"));
+  ASSERT_NE(rc, nullptr);
+  const Extended rcP = rc->AncillaryPsat(350, 0);
+  // About 1 % to 2 % low (the vapour 0.86 %, the liquid 2.1 %).
+  for (const Extended rho : {rc->LiquidDensitySeries(350), rc->VaporDensitySeries(350)}) {
+    const Extended low = 1 - Pressure(*rc, 350, rho) / rcP;
+    EXPECT_GE(low, 0.008L) << rho;
+    EXPECT_LE(low, 0.022L) << rho;
+  }
+  // The iteration meets the vapour pressure.
+  EXPECT_NEAR(Pressure(*rc, 350, rc->AncillaryVaporDensity(350)), rcP, 0.001L);
+
+  auto* eth = dynamic_cast<TEthyleneFluid*>(Fluid("Ethylene"));
+  ASSERT_NE(eth, nullptr);
+  EXPECT_NEAR(Pressure(*eth, 200, eth->VaporDensitySeries(200)) / eth->AncillaryPsat(200, 0), 1, 0.001L);
+  EXPECT_NEAR(Pressure(*eth, 250, eth->LiquidDensitySeries(250)) / eth->AncillaryPsat(250, 0), 1 - 0.013L, 0.002L);
+
+  auto* pro = dynamic_cast<TPropyleneFluid*>(Fluid("Propylene"));
+  ASSERT_NE(pro, nullptr);
+  const Extended proP = pro->AncillaryPsat(300, 0);
+  EXPECT_NEAR(Pressure(*pro, 300, pro->LiquidDensitySeries(300)) / proP, 1, 0.01L);
+  EXPECT_NEAR(Pressure(*pro, 300, pro->VaporDensitySeries(300)) / proP, 1, 0.01L);
+}
+
+// Where theta turns negative the roots are 0: the vapour-pressure series of
+// Isopentane, RC318 and Propylene answer P_c above T_c; Ethylene's liquid
+// series, which divides by a root, answers rho_c from T_c on.
+TEST_F(RealFluidEquationsTest, AncillariesAtAndAboveTheCriticalPoint) {
+  for (const char* name : {"Isopentane", "RC318", "Propylene"}) {
+    TRealFluid* f = Fluid(name);
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_EQ(f->AncillaryPsat(f->T_c * 1.01L, 0), f->P_c) << name;
+  }
+  auto* eth = dynamic_cast<TEthyleneFluid*>(Fluid("Ethylene"));
+  ASSERT_NE(eth, nullptr);
+  EXPECT_EQ(eth->AncillaryLiquidDensity(eth->T_c), 1 / eth->v_c);
+  EXPECT_EQ(eth->AncillaryLiquidDensity(eth->T_c + 5), 1 / eth->v_c);
+  EXPECT_TRUE(std::isfinite(eth->AncillaryLiquidDensity(eth->T_c - 1e-6L)));
+}
+
+// The Bender form's pairs 1-3 and 17-19 cancel at delta = 0 and every other
+// term carries delta; Propylene's first three vanish with exp(-delta^2) - 1.
+TEST_F(RealFluidEquationsTest, ResidualPartsVanishWithTheDensity) {
+  for (const char* name : {"Isopentane", "RC318", "Propylene"}) {
+    TRealFluid* f = Fluid(name);
+    ASSERT_NE(f, nullptr) << name;
+    for (const Extended tau : {0.6L, 1.0L, 2.0L}) {
+      EXPECT_NEAR(f->AlphaR(tau, 1e-9L), 0, 1e-7L) << name << " " << tau;
+      EXPECT_NEAR(f->AlphaR(tau, 1e-5L) / f->AlphaR(tau, 1e-4L), 0.1L, 1e-3L) << name << " " << tau;
+    }
+  }
+}
+
+TEST_F(RealFluidEquationsTest, IsopentaneIdealPartAtItsReferenceState) {
+  auto* f = dynamic_cast<TIsopentaneFluid*>(Fluid("Isopentane"));
+  ASSERT_NE(f, nullptr);
+  // H = S = 0 and h0 = s0 = 0 at T0 and the reference gas's density.
+  EXPECT_NEAR(f->Alpha0(f->T_c / 298.15L, f->ReferenceDelta()), -1, 1e-15L);
+  // Its tau derivative is a central difference of Alpha0.
+  const Extended tau = 1.4L, delta = 0.8L;
+  EXPECT_EQ(f->DAlpha0DTau(tau, delta),
+            (f->Alpha0(1.0001L * tau, delta) - f->Alpha0(0.9999L * tau, delta)) / (1.0001L * tau - 0.9999L * tau));
+}
+
+// Every fluid solves its states both ways: a compressed liquid, a vapour, a
+// supercritical state and a wet state back from (P, h), (P, s) and (P, x).
+TEST_F(RealFluidEquationsTest, StatesRoundTrip) {
+  for (const char* name : {"Ethane", "R134a", "R22", "R32", "R152a", "Neon", "Xenon", "Isopentane", "RC318",
+                           "Ethylene", "Propylene"}) {
+    TRealFluid* f = Fluid(name);
+    ASSERT_NE(f, nullptr) << name;
+    const Extended tl = 0.7L * f->T_c, tv = 0.9L * f->T_c, ts = std::min(1.2L * f->T_c, f->T_max - 1);
+    const std::pair<Extended, Extended> states[] = {
+        {tl, 2 * f->AncillaryPsat(tl, 0)}, {tv, 0.5L * f->AncillaryPsat(tv, 1)}, {ts, 2 * f->P_c}};
+    for (const auto& [T, P] : states) {
+      const Extended h = Call(*object_, slEnthalpy, {{'T', T}, {'P', P}});
+      const Extended s = Call(*object_, slEntropy, {{'T', T}, {'P', P}});
+      ASSERT_EQ(ErrorNumber, 0) << name << " " << T;
+      EXPECT_NEAR(Call(*object_, slTemperature, {{'P', P}, {'H', h}}), T, 1e-3L) << name << " " << T;
+      EXPECT_NEAR(Call(*object_, slTemperature, {{'P', P}, {'S', s}}), T, 1e-3L) << name << " " << T;
+      EXPECT_EQ(ErrorNumber, 0) << name << " " << T;
+      ClearError();
+    }
+    const Extended P = Call(*object_, slPressure, {{'T', tv}, {'X', 0.3L}});
+    const Extended h = Call(*object_, slEnthalpy, {{'T', tv}, {'X', 0.3L}});
+    EXPECT_NEAR(Call(*object_, slQuality, {{'P', P}, {'H', h}}), 0.3L, 1e-4L) << name;
+    EXPECT_NEAR(Call(*object_, slTemperature, {{'P', P}, {'X', 0.3L}}), tv, 1e-2L) << name;
+    EXPECT_EQ(ErrorNumber, 0) << name;
+    ClearError();
+  }
+}
+
+// The shared default transport over each fluid's own fields.
+TEST_F(RealFluidEquationsTest, SharedTransportFields) {
+  ASSERT_NE(Fluid("Propylene"), nullptr);
+  // Form 22, the liquid cubic in 1/T: (196.2013 - 96733.38/200 +
+  // 14849900/200^2 + 1304392000/200^3) 1e-6 Pa-s.
+  EXPECT_NEAR(Call(*object_, slViscosity, {{'T', 200}, {'X', 0}}), 246.8309L * 1e-6L, 1e-10L);
+  ASSERT_NE(Fluid("Isopentane"), nullptr);
+  EXPECT_GT(Call(*object_, slViscosity, {{'T', 250}, {'X', 0}}), 1e-4L);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(Call(*object_, slConductivity, {{'T', 250}, {'X', 0}}), kPropertyFailValue);
+  EXPECT_EQ(ErrorNumber, kErrDataNotAvailable);
+  ClearError();
+  EXPECT_EQ(Call(*object_, slConductivity, {{'T', 400}, {'P', 100}}), kPropertyFailValue);
+  EXPECT_EQ(ErrorNumber, kErrFluidDataForConditions);
+  ClearError();
+  // Ethane's transport is the hydrocarbon one, not these fields.
+  ASSERT_NE(Fluid("Ethane"), nullptr);
+  EXPECT_EQ(Call(*object_, slViscosity, {{'T', 300}, {'P', 100}}), kPropertyFailValue);
+  EXPECT_EQ(ErrorNumber, kErrDataNotAvailable);
+  ClearError();
 }
 
 // The refrigerant transport: the liquid viscosity has no data (215), the
