@@ -19,7 +19,7 @@ using namespace ombrel;
 
 namespace {
 
-std::unique_ptr<TSubstance> Water(int32_t kind1, int32_t kind2) {
+std::unique_ptr<TSubstance> Fluid(const char* name, int32_t kind1, int32_t kind2) {
   static bool started = false;
   if (!started) {
     started = true;
@@ -32,7 +32,7 @@ std::unique_ptr<TSubstance> Water(int32_t kind1, int32_t kind2) {
     UnitSettings.EnergyKJ = 1;
   }
   std::unique_ptr<TSubstance> s;
-  NewSubstance(FindFluid("STEAM_IAPWS"), s);
+  NewSubstance(FindFluid(name), s);
   s->Quiet = 0;
   s->InputCount = 2;
   s->InputKinds = {kind1, kind2, 0};
@@ -42,8 +42,8 @@ std::unique_ptr<TSubstance> Water(int32_t kind1, int32_t kind2) {
 // `first` and `second` start the inputs; `step` moves the varied one on
 // every call, over 100000 distinct values.
 void Solves(benchmark::State& state, int32_t slot, int32_t kind1, int32_t kind2, Extended first, Extended second,
-            Extended step, bool varyFirst) {
-  std::unique_ptr<TSubstance> s = Water(kind1, kind2);
+            Extended step, bool varyFirst, const char* name = "STEAM_IAPWS") {
+  std::unique_ptr<TSubstance> s = Fluid(name, kind1, kind2);
   ClearError();
   ConvertPropertyUnits = 1;
   CallSubstanceSlot(*s, slot, {first, second, 0});
@@ -84,3 +84,29 @@ BENCHMARK(BM_RealWaterEnthalpyFromTPVapour);
 BENCHMARK(BM_RealWaterTemperatureFromPhLiquid);
 BENCHMARK(BM_RealWaterTemperatureFromPhVapour);
 BENCHMARK(BM_RealWaterTemperatureFromPhCacheHit);
+
+// R134a: its 21 terms through the shared tables; Xenon: the switched groups.
+static void BM_R134aEnthalpyFromTPLiquid(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 250, 1000, 1e-4L, true, "R134A");
+}
+static void BM_R134aEnthalpyFromTPVapour(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 330, 500, 1e-4L, true, "R134A");
+}
+static void BM_R134aTemperatureFromPhLiquid(benchmark::State& state) {
+  Solves(state, slTemperature, pkPressure, pkEnthalpy, 1000, 0, 1e-4L, false, "R134A");
+}
+static void BM_R134aTemperatureFromPhVapour(benchmark::State& state) {
+  Solves(state, slTemperature, pkPressure, pkEnthalpy, 500, 280, 1e-4L, false, "R134A");
+}
+static void BM_XenonEnthalpyFromTPLiquid(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 200, 2000, 1e-4L, true, "XENON");
+}
+static void BM_XenonEnthalpyFromTPVapour(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 300, 1000, 1e-4L, true, "XENON");
+}
+BENCHMARK(BM_R134aEnthalpyFromTPLiquid);
+BENCHMARK(BM_R134aEnthalpyFromTPVapour);
+BENCHMARK(BM_R134aTemperatureFromPhLiquid);
+BENCHMARK(BM_R134aTemperatureFromPhVapour);
+BENCHMARK(BM_XenonEnthalpyFromTPLiquid);
+BENCHMARK(BM_XenonEnthalpyFromTPVapour);

@@ -38,22 +38,12 @@ class R134aFluidTest : public PropertyTest {
 // The verification states of R134a.md (an independent evaluation of the same
 // equation), at the equation's 374.18 K, 4.978830171 mol/dm^3 and 8.314471.
 TEST_F(R134aFluidTest, TheTablesReproduceThePublishedEquation) {
-  struct Row {
-    Extended T, rho, p, cp, w;  // K, mol/dm^3, MPa, J/mol-K, m/s
-  };
-  const Row rows[] = {
+  testing::ExpectVerificationStates(R134aEquation(), 374.18L, 4.978830171000001L, 8.314471L, 102.032L, {
       {250, 13.4306L, 0.999232147L, 130.978931L, 734.343371L},
       {330, 0.196546L, 0.500000401L, 97.3582968L, 162.169223L},
       {420, 6.49572L, 9.99999209L, 207.970263L, 184.9475L},
-      {378, 3.25277L, 4.20000033L, 579.491759L, 102.165301L},
-  };
-  for (const Row& r : rows) {
-    const testing::TEquationState s =
-        testing::EquationState(R134aEquation(), 374.18L, 4.978830171000001L, 8.314471L, 102.032L, r.T, r.rho);
-    EXPECT_NEAR(s.p / 1000 / r.p, 1, 1e-8L) << r.T;
-    EXPECT_NEAR(s.cp / r.cp, 1, 1e-8L) << r.T;
-    EXPECT_NEAR(s.w / r.w, 1, 1e-8L) << r.T;
-  }
+      {378, 3.25277L, 4.20000033L, 579.491759L, 102.165301L}
+  });
 }
 
 TEST_F(R134aFluidTest, AncillarySeriesAboveTheirCriticalTemperature) {

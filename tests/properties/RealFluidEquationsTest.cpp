@@ -77,22 +77,12 @@ TEST_F(RealFluidEquationsTest, EachEquationPassesThroughItsCriticalPoint) {
 // table, which the Planck-Einstein exponent 5.5074874 reproduces (5.55074874
 // would give 77.76 at 500 K).
 TEST_F(RealFluidEquationsTest, TheEthaneTablesReproduceThePublication) {
-  struct Row {
-    Extended T, rho, p, cp, w;  // K, mol/dm^3, MPa, J/mol-K, m/s
-  };
-  const Row rows[] = {
+  testing::ExpectVerificationStates(EthaneEquation(), 305.33L, 6.87L, 8.31451L, 30.07L, {
       {200, 17.7885L, 10.0004844L, 72.9994109L, 1281.68714L},
       {250, 0.258156L, 0.500000539L, 51.0209443L, 276.320405L},
       {400, 1.7655L, 4.99999753L, 76.568305L, 322.380417L},
-      {310, 8.30909L, 5.4999993L, 557.405454L, 221.285341L},
-  };
-  for (const Row& r : rows) {
-    const testing::TEquationState s =
-        testing::EquationState(EthaneEquation(), 305.33L, 6.87L, 8.31451L, 30.07L, r.T, r.rho);
-    EXPECT_NEAR(s.p / 1000 / r.p, 1, 1e-8L) << r.T;
-    EXPECT_NEAR(s.cp / r.cp, 1, 1e-8L) << r.T;
-    EXPECT_NEAR(s.w / r.w, 1, 1e-8L) << r.T;
-  }
+      {310, 8.30909L, 5.4999993L, 557.405454L, 221.285341L}
+  });
   for (const auto& [T, cp0] : {std::pair{100.0L, 35.698L}, std::pair{500.0L, 77.987L}}) {
     const Extended tau = 305.33L / T;
     const Extended a2 = IdealSums(EthaneEquation().ideal, tau, 1, hfTau2).tau2;
@@ -116,22 +106,12 @@ TEST_F(RealFluidEquationsTest, NeonAncillaries) {
 // The verification states of R32.md at the equation's 351.255 K,
 // 8.1500846 mol/dm^3 and 8.314471.
 TEST_F(RealFluidEquationsTest, TheR32TablesReproduceThePublishedEquation) {
-  struct Row {
-    Extended T, rho, p, cp, w;  // K, mol/dm^3, MPa, J/mol-K, m/s
-  };
-  const Row rows[] = {
+  testing::ExpectVerificationStates(R32Equation(), 351.255L, 8.150084599999999L, 8.314471L, 52.024L, {
       {250, 21.758L, 0.999061778L, 85.6662851L, 826.100829L},
       {300, 0.213682L, 0.499999424L, 49.2546397L, 234.394674L},
       {400, 5.878L, 10.0000009L, 149.205973L, 213.764214L},
-      {355, 5.24342L, 6.00000001L, 506.673233L, 165.7455L},
-  };
-  for (const Row& r : rows) {
-    const testing::TEquationState s =
-        testing::EquationState(R32Equation(), 351.255L, 8.150084599999999L, 8.314471L, 52.024L, r.T, r.rho);
-    EXPECT_NEAR(s.p / 1000 / r.p, 1, 1e-8L) << r.T;
-    EXPECT_NEAR(s.cp / r.cp, 1, 1e-8L) << r.T;
-    EXPECT_NEAR(s.w / r.w, 1, 1e-8L) << r.T;
-  }
+      {355, 5.24342L, 6.00000001L, 506.673233L, 165.7455L}
+  });
 }
 
 TEST_F(RealFluidEquationsTest, R32VapourStartsIdealUpTo220K) {
@@ -172,11 +152,16 @@ TEST_F(RealFluidEquationsTest, VapourPressureEquationsAgainstThePhaseEquilibrium
     for (int i = 40; i >= 0; --i) {
       const Extended T = f->T_min + (0.98L * f->T_c - f->T_min) * i / 40;
       const testing::TPhaseEquilibrium eq = testing::SolvePhaseEquilibrium(*f, T);
-      if (T >= 0.65L * f->T_c) ASSERT_TRUE(eq.converged) << name << " " << T;
+      const bool upper = T >= 0.65L * f->T_c;
+      if (upper) {
+        ASSERT_TRUE(eq.converged) << name << " " << T;
+      }
       if (!eq.converged) break;
       from = T;
       const Extended gap = std::fabs(f->AncillaryPsat(T, 0) / eq.P - 1);
-      if (T >= 0.65L * f->T_c) EXPECT_LT(gap, limit) << name << " " << T;
+      if (upper) {
+        EXPECT_LT(gap, limit) << name << " " << T;
+      }
       if (gap > worst) worst = gap, at = T;
     }
     record += std::string(name) + " " + std::to_string(static_cast<double>(worst)) + " at " +

@@ -3,7 +3,10 @@
 // the transcribed tables at the publications' own constants with these.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <initializer_list>
 
 #include "properties/realfluid/HelmholtzTerms.h"
 
@@ -29,6 +32,22 @@ inline TEquationState EquationState(const THelmholtzEquation& eq, Extended Tr, E
   s.cp = (cvR + num * num / den) * R;
   s.w = std::sqrt(R * T / (M / 1000) * (den + num * num / cvR));
   return s;
+}
+
+// A verification state of a publication: K, mol/dm^3, MPa, J/mol-K, m/s.
+struct TVerificationState {
+  Extended T, rho, p, cp, w;
+};
+
+// p, cp and w of each state within 1e-8 at the equation's own constants.
+inline void ExpectVerificationStates(const THelmholtzEquation& eq, Extended Tr, Extended rhor, Extended R, Extended M,
+                                     std::initializer_list<TVerificationState> rows) {
+  for (const TVerificationState& r : rows) {
+    const TEquationState s = EquationState(eq, Tr, rhor, R, M, r.T, r.rho);
+    EXPECT_NEAR(s.p / 1000 / r.p, 1, 1e-8L) << r.T;
+    EXPECT_NEAR(s.cp / r.cp, 1, 1e-8L) << r.T;
+    EXPECT_NEAR(s.w / r.w, 1, 1e-8L) << r.T;
+  }
 }
 
 // 1 + dalphaR/ddelta and the slope 1 + 2 dalphaR/ddelta + d2alphaR/ddelta2 at

@@ -86,21 +86,11 @@ std::unique_ptr<TSubstance> TEthyleneFluid::Init(int32_t) {
   StoreFluidConstants(*f, {8.31434L, 28.054L, 282.3452L, 5040.1L, 0.004669313694374256L, 104, 450, 260000, 103.99L, 0,
                            160, 400});
   StoreSurfaceTension(*f, 104, 282.34L, 0.0534828L, 1.25L, -0.0132207L, 2.25L, 0.0199706L, 3.25L);
-  TTransportBlock& b = f->Transport;
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 169;
-  b.GasConductivityTMax = 475;
-  b.GasConductivity = {-0.0009231946L, 2.687541e-05L, 1.487888e-07L, 0};
-  b.LiquidConductivityTMin = 104;
-  b.LiquidConductivityTMax = 270;
-  b.LiquidConductivity = {0.3715454L, -0.001095929L, 6.832366e-08L, 0};
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 169;
-  b.GasViscosityTMax = 475;
-  b.GasViscosity = {-1373599, 45071.27L, -20.15093L, 0};
-  b.LiquidViscosityTMin = 110;
-  b.LiquidViscosityTMax = 270;
-  b.LiquidViscosity = {3111.31L, -39.82256L, 0.1774713L, -0.0002671139L};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 169, 475, {-0.0009231946L, 2.687541e-05L, 1.487888e-07L, 0},
+                  104, 270, {0.3715454L, -0.001095929L, 6.832366e-08L, 0},
+                  21, 169, 475, {-1373599, 45071.27L, -20.15093L, 0},
+                  110, 270, {3111.31L, -39.82256L, 0.1774713L, -0.0002671139L}};
   SetReferenceState(*f);
   return f;
 }

@@ -53,17 +53,11 @@ std::unique_ptr<TSubstance> TIsopentaneFluid::Init(int32_t) {
   // From the molar critical density, 3.2709179 kmol/m^3.
   f->v_c = 1 / (3.2709179L * f->M);
   StoreSurfaceTension(*f, f->T_min, f->T_c, 0.055101L, 1.0955L, 0, 1, 0, 1);
-  TTransportBlock& b = f->Transport;
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = -1;
-  b.LiquidConductivityTMin = -1;
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 273;
-  b.GasViscosityTMax = 500;
-  b.GasViscosity = {1016651, 18752.28L, 6.19811L, 0};
-  b.LiquidViscosityTMin = 200;
-  b.LiquidViscosityTMax = 300;
-  b.LiquidViscosity = {12785.53L, -127.8772L, 0.4442108L, -0.0005257374L};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, -1, 0, {},
+                  -1, 0, {},
+                  21, 273, 500, {1016651, 18752.28L, 6.19811L, 0},
+                  200, 300, {12785.53L, -127.8772L, 0.4442108L, -0.0005257374L}};
   SetReferenceState(*f);
   return f;
 }

@@ -42,21 +42,11 @@ std::unique_ptr<TSubstance> TNeonFluid::Init(int32_t) {
   // From the molar critical density, 23.88 kmol/m^3.
   f->v_c = 1 / (23.88L * f->M);
   StoreSurfaceTension(*f, 24.55L, 44.5L, 0.0082803L, 1.25L, 0.0173278L, 2.25L, -0.0027336L, 3.25L);
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 27;
-  b.GasViscosityTMax = 1000;
-  b.GasViscosity = {1522462, 132953.6L, -121.0937L, 0.05751615L};
-  b.LiquidViscosityTMin = 25;
-  b.LiquidViscosityTMax = 44;
-  b.LiquidViscosity = {932.9838L, -56.47833L, 1.265551L, -0.01027686L};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 27;
-  b.GasConductivityTMax = 1000;
-  b.GasConductivity = {0.002920369L, 0.000201711L, -1.797972e-07L, 8.466614e-11L};
-  b.LiquidConductivityTMin = 26;
-  b.LiquidConductivityTMax = 44;
-  b.LiquidConductivity = {0.4158779L, -0.02383733L, 0.0006923518L, -7.78127e-06L};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 27, 1000, {0.002920369L, 0.000201711L, -1.797972e-07L, 8.466614e-11L},
+                  26, 44, {0.4158779L, -0.02383733L, 0.0006923518L, -7.78127e-06L},
+                  21, 27, 1000, {1522462, 132953.6L, -121.0937L, 0.05751615L},
+                  25, 44, {932.9838L, -56.47833L, 1.265551L, -0.01027686L}};
   SetReferenceState(*f);
   return f;
 }

@@ -68,21 +68,11 @@ std::unique_ptr<TSubstance> TPropyleneFluid::Init(int32_t) {
   StoreFluidConstants(*f, {8.31434L, 42.0804L, 365.5699L, 4664.6L, 0.004476516196035597L, 100, 600, 200000, 87.95L,
                            0.4L, 150, 450});
   StoreSurfaceTension(*f, f->T_min, f->T_c, 0.052169L, 1.1847L, 0, 1, 0, 1);
-  TTransportBlock& b = f->Transport;
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 200;
-  b.GasConductivityTMax = 600;
-  b.GasConductivity = {-0.009336824L, 6.184987e-05L, 8.439854e-08L, 0};
-  b.LiquidConductivityTMin = 100;
-  b.LiquidConductivityTMax = 360;
-  b.LiquidConductivity = {0.2813954L, -0.0007749675L, 1.266735e-06L, -1.902468e-09L};
-  b.ViscosityForm = 22;
-  b.GasViscosityTMin = 225;
-  b.GasViscosityTMax = 575;
-  b.GasViscosity = {-1122706, 36131.15L, -11.43829L, 0};
-  b.LiquidViscosityTMin = 100;
-  b.LiquidViscosityTMax = 325;
-  b.LiquidViscosity = {196.2013L, -96733.38L, 14849900, 1304392000};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 200, 600, {-0.009336824L, 6.184987e-05L, 8.439854e-08L, 0},
+                  100, 360, {0.2813954L, -0.0007749675L, 1.266735e-06L, -1.902468e-09L},
+                  22, 225, 575, {-1122706, 36131.15L, -11.43829L, 0},
+                  100, 325, {196.2013L, -96733.38L, 14849900, 1304392000}};
   SetReferenceState(*f);
   return f;
 }

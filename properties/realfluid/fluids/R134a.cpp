@@ -56,11 +56,11 @@ std::unique_ptr<TSubstance> TR134aFluid::Init(int32_t) {
   StoreFluidConstants(*f, {8.3144L, 102.032L, 374.1799L, 4059, 1 / 508.0L, 169.85L, 460, 70000, 168.85L, 2.06L, 220,
                            500});
   StoreSurfaceTension(*f, 170, 374.1, 0.06015L, 1.2596L, 0, 1, 0, 1);
-  TTransportBlock& b = f->Transport;
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 230;
-  b.GasConductivityTMax = 475;
-  b.GasConductivity = {-0.024142L, 0.00017633L, -1.6387e-07L, -6.7929e-13L};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 230, 475, {-0.024142L, 0.00017633L, -1.6387e-07L, -6.7929e-13L},
+                  0, 0, {},
+                  0, 0, 0, {},
+                  0, 0, {}};
   f->Dense = {{50.74L, -7.48L, 0}, 1.74L, 0.74L};
   SetReferenceState(*f);
   return f;
@@ -69,22 +69,25 @@ std::unique_ptr<TSubstance> TR134aFluid::Init(int32_t) {
 Extended TR134aFluid::AncillaryPsat(Extended T, Extended) {
   const Extended th = 1 - T / kAncillaryTc;
   return P_c * std::exp(kAncillaryTc / T *
-                        (-7.686556L * th + 2.311791L * FluidPower(th, 1.5L) - 2.039554L * th * th -
+                        (-7.686556L * th + 2.311791L * th * std::sqrt(th > 0 ? th : 0) - 2.039554L * th * th -
                          3.583758L * IntPower(4, th)));
 }
 
+// The fractional powers from roots, which the solvers ask for at every trial
+// temperature; a negative theta has none (0).
 Extended TR134aFluid::LiquidDensitySeries(Extended T) {
   const Extended th = 1 - T / kAncillaryTc;
-  return 518.2L + 884.13L * FluidPower(th, 1 / 3.0L) + 485.84L * FluidPower(th, 2 / 3.0L) +
-         193.29L * FluidPower(th, 10 / 3.0L);
+  if (th <= 0) return 518.2L;
+  const Extended c = std::cbrt(th);
+  return 518.2L + 884.13L * c + 485.84L * c * c + 193.29L * th * th * th * c;
 }
 
 Extended TR134aFluid::VaporDensitySeries(Extended T) {
   // |theta|, so that the series still answers above 374.18 K.
   const Extended th = std::fabs(1 - T / kAncillaryTc);
-  return 516.86L * std::exp(-2.837294L * FluidPower(th, 1 / 3.0L) - 7.875988L * FluidPower(th, 2 / 3.0L) +
-                            4.478586L * FluidPower(th, 0.5L) - 14.140125L * FluidPower(th, 2.25L) -
-                            52.361297L * FluidPower(th, 5.5L));
+  const Extended c = std::cbrt(th), r = std::sqrt(th), th2 = th * th;
+  return 516.86L * std::exp(-2.837294L * c - 7.875988L * c * c + 4.478586L * r - 14.140125L * th2 * std::sqrt(r) -
+                            52.361297L * th2 * th2 * th * r);
 }
 
 Extended TR134aFluid::AncillaryLiquidDensity(Extended T) {

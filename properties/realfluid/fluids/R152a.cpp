@@ -64,15 +64,11 @@ std::unique_ptr<TSubstance> TR152aFluid::Init(int32_t) {
   StoreFluidConstants(*f, {8.314471L, 66.051L, 386.41L, 4519.8L, 1 / 368.0L, 213, 433.01L, 20000, 154.56L, 2.3L,
                            200, 425});
   StoreSurfaceTension(*f, f->T_min, f->T_c, 0.059L, 1.221L, 0, 1, 0, 1);
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 160;
-  b.GasViscosityTMax = 440;
-  b.GasViscosity = {-469100, 35962, 0, 0};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 160;
-  b.GasConductivityTMax = 440;
-  b.GasConductivity = {-0.014942L, 9.733e-05L, 0, 0};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 160, 440, {-0.014942L, 9.733e-05L, 0, 0},
+                  0, 0, {},
+                  21, 160, 440, {-469100, 35962, 0, 0},
+                  0, 0, {}};
   f->Dense = {{47.63L, -16.91L, 5.67L}, 1.65L, 0.75L};
   SetReferenceState(*f);
   return f;

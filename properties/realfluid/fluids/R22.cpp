@@ -42,15 +42,11 @@ std::unique_ptr<TSubstance> TR22Fluid::Init(int32_t) {
   StoreFluidConstants(*f, {8.31451L, 86.4686L, 369.28L, 4988.5L, 1 / 520.0L, 116, 550.001L, 200000, 115.73L, 1.4L,
                            200, 500});
   StoreSurfaceTension(*f, f->T_min, f->T_c, 0.061918L, 1.2348L, 0, 1, 0, 1);
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 11;
-  b.GasViscosityTMin = 220;
-  b.GasViscosityTMax = 440;
-  b.GasViscosity = {6.1943e-07L, 0.000239551L, -0.00760574L, 0};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 220;
-  b.GasConductivityTMax = 645;
-  b.GasConductivity = {-0.007L, 6e-05L, 0, 0};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 220, 645, {-0.007L, 6e-05L, 0, 0},
+                  0, 0, {},
+                  11, 220, 440, {6.1943e-07L, 0.000239551L, -0.00760574L, 0},
+                  0, 0, {}};
   f->Dense = {{51.8L, -38.31L, 22.85L}, 1.62L, 0.44L};
   SetReferenceState(*f);
   return f;

@@ -44,15 +44,11 @@ std::unique_ptr<TSubstance> TR32Fluid::Init(int32_t) {
   f->TablesOnly = true;
   StoreFluidConstants(*f, {8.3144L, 52.024L, kTc, 5784, 1 / 424.0L, 136.34L, 435, 70000, 136.34L, 2, 140, 400});
   StoreSurfaceTension(*f, f->T_min, f->T_c, 0.07216L, 1.252L, 0, 1, 0, 1);
-  TTransportBlock& b = f->Transport;
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 190;
-  b.GasViscosityTMax = 350;
-  b.GasViscosity = {575246.411L, 35421.9975L, 26.7145938L, -0.0503600143L};
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 190;
-  b.GasConductivityTMax = 350;
-  b.GasConductivity = {0.00229059183L, 7.2935466e-06L, 1.26162096e-07L, -5.80680852e-11L};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 190, 350, {0.00229059183L, 7.2935466e-06L, 1.26162096e-07L, -5.80680852e-11L},
+                  0, 0, {},
+                  21, 190, 350, {575246.411L, 35421.9975L, 26.7145938L, -0.0503600143L},
+                  0, 0, {}};
   f->Dense = {{33.07L, -18.61L, 9.26L}, 1.75L, 0.44L};
   SetReferenceState(*f);
   return f;

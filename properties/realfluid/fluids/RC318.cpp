@@ -56,21 +56,11 @@ std::unique_ptr<TSubstance> TRC318Fluid::Init(int32_t) {
   // From the molar critical density, 3.09938 kmol/m^3.
   f->v_c = 1 / (3.09938L * f->M);
   StoreSurfaceTension(*f, f->T_min, f->T_c, 0.047095L, 1.1725L, 0, 1, 0, 1);
-  TTransportBlock& b = f->Transport;
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 233;
-  b.GasConductivityTMax = 575;
-  b.GasConductivity = {-0.00830294L, 6.877231e-05L, 0, 0};
-  b.LiquidConductivityTMin = 230;
-  b.LiquidConductivityTMax = 360;
-  b.LiquidConductivity = {0.1404283L, -0.0001724551L, -2.612388e-07L, 0};
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 232;
-  b.GasViscosityTMax = 575;
-  b.GasViscosity = {246032.9L, 37866.96L, 0, 0};
-  b.LiquidViscosityTMin = 290;
-  b.LiquidViscosityTMax = 375;
-  b.LiquidViscosity = {4024.914L, -19.95172L, 0.02521645L, 0};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 233, 575, {-0.00830294L, 6.877231e-05L, 0, 0},
+                  230, 360, {0.1404283L, -0.0001724551L, -2.612388e-07L, 0},
+                  21, 232, 575, {246032.9L, 37866.96L, 0, 0},
+                  290, 375, {4024.914L, -19.95172L, 0.02521645L, 0}};
   SetReferenceState(*f);
   return f;
 }

@@ -144,21 +144,11 @@ std::unique_ptr<TSubstance> TXenonFluid::Init(int32_t) {
   f->Catalogue(TSubstanceType::XenonFluid);
   StoreFluidConstants(*f, {8.3143L, 131.3L, 289.74L, 5840, 1 / 1099.0L, 161.4L, 800, 350000, 161.36L, 0, 170, 350});
   StoreSurfaceTension(*f, f->T_min, f->T_c, 0.0120211L, 1.25L, -0.156265L, 2.25L, 0.3954992L, 3.25L);
-  TTransportBlock& b = f->Transport;
-  b.ConductivityForm = 2;
-  b.GasConductivityTMin = 200;
-  b.GasConductivityTMax = 1500;
-  b.GasConductivity = {0.0004123846L, 1.816733e-05L, -3.145182e-09L, 0};
-  b.LiquidConductivityTMin = 173;
-  b.LiquidConductivityTMax = 175;
-  b.LiquidConductivity = {0.068L, 0, 0, 0};
-  b.ViscosityForm = 21;
-  b.GasViscosityTMin = 120;
-  b.GasViscosityTMax = 1500;
-  b.GasViscosity = {1167022, 78269.1L, -15.88055L, 0};
-  b.LiquidViscosityTMin = 173;
-  b.LiquidViscosityTMax = 175;
-  b.LiquidViscosity = {444, 0, 0, 0};
+  // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
+  f->Transport = {2, 200, 1500, {0.0004123846L, 1.816733e-05L, -3.145182e-09L, 0},
+                  173, 175, {0.068L, 0, 0, 0},
+                  21, 120, 1500, {1167022, 78269.1L, -15.88055L, 0},
+                  173, 175, {444, 0, 0, 0}};
   SetReferenceState(*f);
   return f;
 }
