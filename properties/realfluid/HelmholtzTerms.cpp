@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "core/NumericUtils.h"
 
@@ -39,6 +40,8 @@ constexpr Extended kPow2By32[32] = {
 }  // namespace
 
 Extended FluidExp(Extended x) {
+  // The bit reads below are those of the x87 80-bit format.
+  static_assert(std::numeric_limits<Extended>::digits == 64 && std::numeric_limits<Extended>::max_exponent == 16384);
   if (x < -11355) return 0;
   // Adding 1.5 2^63 rounds to a whole number k held in the low bits of the
   // 64-bit significand, read from there.

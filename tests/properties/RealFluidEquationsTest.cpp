@@ -178,8 +178,9 @@ TEST_F(RealFluidEquationsTest, AncillaryDensitiesBeforeTheIteration) {
   auto* iso = dynamic_cast<TIsopentaneFluid*>(Fluid("Isopentane"));
   ASSERT_NE(iso, nullptr);
   const Extended isoP = iso->AncillaryPsat(350, 0);
-  // Within 0.15 kPa: the liquid's pressure moves 600 kPa per kg/m^3 here,
-  // the series is good to 3e-7 in density.
+  // The liquid's comes to 0.148 kPa above (so too in 30-digit arithmetic
+  // apart from the program): its pressure moves 600 kPa per kg/m^3 here, the
+  // series meets the equation to 3e-7 in density.
   EXPECT_NEAR(Pressure(*iso, 350, iso->LiquidDensitySeries(350)), isoP, 0.15L);
   EXPECT_NEAR(Pressure(*iso, 350, iso->VaporDensitySeries(350)), isoP, 0.1L);
 
