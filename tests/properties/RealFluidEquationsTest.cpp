@@ -721,11 +721,6 @@ TEST_F(RealFluidEquationsTest, SharedTransportFields) {
   EXPECT_EQ(Call(Last(), slConductivity, {{'T', 400}, {'P', 100}}), kPropertyFailValue);
   EXPECT_EQ(ErrorNumber, kErrFluidDataForConditions);
   ClearError();
-  // Ethane's transport is the hydrocarbon one, not these fields.
-  ASSERT_NE(Fluid("Ethane"), nullptr);
-  EXPECT_EQ(Call(Last(), slViscosity, {{'T', 300}, {'P', 100}}), kPropertyFailValue);
-  EXPECT_EQ(ErrorNumber, kErrDataNotAvailable);
-  ClearError();
 }
 
 // The refrigerant transport: the liquid viscosity has no data (215), the

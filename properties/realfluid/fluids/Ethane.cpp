@@ -41,6 +41,27 @@ constexpr TIdealTerm kIdeal[] = {
 
 constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 
+// The hydrocarbon transport block of ethane (Younglove and Ely 1987); the
+// value after F0 is not read.
+constexpr THydrocarbonTransport kTransport{
+    {90.348L, 1.1308e-06L, 21.68L, 1.5154e-06L},
+    0.44011L,
+    240,
+    0.146388493L,
+    0,
+    2.102436247L,
+    -1.065920192L,
+    1.4L,
+    305.33L,
+    {-19.03481042L, 1799.260494L, 15.61316986L, -14972.21136L, 0.1130374601L, -21.86440756L, 8235.954037L},
+    {0.002863803648L, -0.459858003L, 77.72750057L, 1.38460594e-06L, 0.018740040714L, -3.009947821L,
+     -0.04225741011L, 1.028764297L},
+    1.545691277L,
+    -0.5086287855L,
+    {-693414.06909L, 31534.834135L, -610.3375287L, 9.9507922459L, -0.028657877948L, 9.0922897821e-05L,
+     -5.2750109915e-08L, -14.243593411L, 3000},
+};
+
 }  // namespace
 
 const THelmholtzEquation& EthaneEquation() { return kEquation; }
@@ -53,9 +74,7 @@ std::unique_ptr<TSubstance> TEthaneFluid::Init(int32_t) {
   StoreFluidConstants(*f, {8.3144L, 30.07L, 305.33L, 4871.8L, 0.004840495976579744L, 90.348L, 623, 69000, 90.352L, 0,
                            100, 400});
   StoreSurfaceTension(*f, 90.1L, 303.15L, 0.050666L, 1.2334L, 0, 1, 0, 1);
-  // No shared transport data: the hydrocarbon transport is this fluid's.
-  TTransportBlock& b = f->Transport;
-  b.GasViscosityTMin = b.LiquidViscosityTMin = b.GasConductivityTMin = b.LiquidConductivityTMin = -1;
+  f->Hydrocarbon = kTransport;
   SetReferenceState(*f);
   return f;
 }
