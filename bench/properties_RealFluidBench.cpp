@@ -1,7 +1,8 @@
-// The real fluids' state solver on Steam_IAPWS and CarbonDioxide: h from
-// (T, P), the direct density iteration, and T from (P, h), a temperature
-// search around it, each for a liquid and a vapour with inputs that never
-// repeat (so every call solves), and one call answered from the state record.
+// The real fluids' state solver on Steam_IAPWS, CarbonDioxide, R134a and
+// Xenon: h from (T, P), the direct density iteration, and T from (P, h), a
+// temperature search around it, each for a liquid and a vapour with inputs
+// that never repeat (so every call solves), and one call answered from the
+// state record.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -110,3 +111,29 @@ BENCHMARK(BM_RealCO2EnthalpyFromTPLiquid);
 BENCHMARK(BM_RealCO2EnthalpyFromTPVapour);
 BENCHMARK(BM_RealCO2TemperatureFromPhLiquid);
 BENCHMARK(BM_RealCO2TemperatureFromPhVapour);
+
+// R134a: its 21 terms through the shared tables; Xenon: the switched groups.
+static void BM_R134aEnthalpyFromTPLiquid(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 250, 1000, 1e-4L, true, "R134A");
+}
+static void BM_R134aEnthalpyFromTPVapour(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 330, 500, 1e-4L, true, "R134A");
+}
+static void BM_R134aTemperatureFromPhLiquid(benchmark::State& state) {
+  Solves(state, slTemperature, pkPressure, pkEnthalpy, 1000, 0, 1e-4L, false, "R134A");
+}
+static void BM_R134aTemperatureFromPhVapour(benchmark::State& state) {
+  Solves(state, slTemperature, pkPressure, pkEnthalpy, 500, 280, 1e-4L, false, "R134A");
+}
+static void BM_XenonEnthalpyFromTPLiquid(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 200, 2000, 1e-4L, true, "XENON");
+}
+static void BM_XenonEnthalpyFromTPVapour(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 300, 1000, 1e-4L, true, "XENON");
+}
+BENCHMARK(BM_R134aEnthalpyFromTPLiquid);
+BENCHMARK(BM_R134aEnthalpyFromTPVapour);
+BENCHMARK(BM_R134aTemperatureFromPhLiquid);
+BENCHMARK(BM_R134aTemperatureFromPhVapour);
+BENCHMARK(BM_XenonEnthalpyFromTPLiquid);
+BENCHMARK(BM_XenonEnthalpyFromTPVapour);

@@ -22,11 +22,22 @@
 #include "properties/realfluid/fluids/Ammonia.h"
 #include "properties/realfluid/fluids/Argon.h"
 #include "properties/realfluid/fluids/CarbonDioxide.h"
+#include "properties/realfluid/fluids/Ethane.h"
+#include "properties/realfluid/fluids/Ethylene.h"
 #include "properties/realfluid/fluids/Helium.h"
+#include "properties/realfluid/fluids/Isopentane.h"
 #include "properties/realfluid/fluids/Methane.h"
+#include "properties/realfluid/fluids/Neon.h"
 #include "properties/realfluid/fluids/Nitrogen.h"
 #include "properties/realfluid/fluids/Oxygen.h"
+#include "properties/realfluid/fluids/Propylene.h"
+#include "properties/realfluid/fluids/R134a.h"
+#include "properties/realfluid/fluids/R152a.h"
+#include "properties/realfluid/fluids/R22.h"
+#include "properties/realfluid/fluids/R32.h"
+#include "properties/realfluid/fluids/RC318.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
+#include "properties/realfluid/fluids/Xenon.h"
 #include "properties/steam/SteamState.h"
 #include "properties/steam/SteamSubstance.h"
 
@@ -91,32 +102,32 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TCarbonDioxideFluid", TCarbonDioxideFluid::Init},
     {"TOxygenFluid", TOxygenFluid::Init},
     {"THeliumFluid", THeliumFluid::Init},
-    {"TEthyleneFluid", nullptr},
+    {"TEthyleneFluid", TEthyleneFluid::Init},
     {"TNPentaneFluid", nullptr},
-    {"TR32Fluid", nullptr},
+    {"TR32Fluid", TR32Fluid::Init},
     {"TPropaneFluid", nullptr},
     {"TNButaneFluid", nullptr},
     {"TAmmoniaFluid", TAmmoniaFluid::Init},
-    {"TR134aFluid", nullptr},
-    {"TEthaneFluid", nullptr},
+    {"TR134aFluid", TR134aFluid::Init},
+    {"TEthaneFluid", TEthaneFluid::Init},
     {"TR23Fluid", nullptr},
     {"TMethaneFluid", TMethaneFluid::Init},
     {"TIsobutaneFluid", nullptr},
-    {"TNeonFluid", nullptr},
+    {"TNeonFluid", TNeonFluid::Init},
     {"TSteamIAPWSFluid", TSteamIAPWSFluid::Init},
-    {"TR22Fluid", nullptr},
-    {"TR152aFluid", nullptr},
+    {"TR22Fluid", TR22Fluid::Init},
+    {"TR152aFluid", TR152aFluid::Init},
     {"TArgonFluid", TArgonFluid::Init},
-    {"TIsopentaneFluid", nullptr},
-    {"TPropyleneFluid", nullptr},
-    {"TRC318Fluid", nullptr},
+    {"TIsopentaneFluid", TIsopentaneFluid::Init},
+    {"TPropyleneFluid", TPropyleneFluid::Init},
+    {"TRC318Fluid", TRC318Fluid::Init},
     {"TMethanolFluid", nullptr},
     {"THydrogenFluid", nullptr},
     {"TCarbonMonoxideFluid", nullptr},
     {"TNHexaneFluid", nullptr},
     {"TR125Fluid", nullptr},
     {"TAirHaFluid", TAirHaFluid::Init},
-    {"TXenonFluid", nullptr},
+    {"TXenonFluid", TXenonFluid::Init},
     {"TCyclohexaneFluid", nullptr},
     {"TDeuteriumFluid", nullptr},
     {"TEthanolFluid", nullptr},

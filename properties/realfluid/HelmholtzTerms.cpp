@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "core/NumericUtils.h"
 
@@ -10,6 +13,54 @@ namespace ombrel {
 Extended FluidPower(Extended base, Extended exponent) {
   if (base <= 0) return 0;
   return std::exp(exponent * std::log(base));
+}
+
+namespace {
+
+// exp(x) = 2^(j/32) 2^n e^r with x = (32 n + j) ln2/32 + r, |r| <= ln2/64.
+// ln2/32 in two parts, the first with 48 bits so that k times it is exact;
+// the second from 40-digit arithmetic.
+constexpr Extended kLn2By32Hi = 195103586505167.0L / 9007199254740992.0L;
+constexpr Extended kLn2By32Lo = 5.276640640863118146219988e-17L;
+constexpr Extended k32ByLn2 = 46.1662413084468290355175897921L;
+constexpr Extended kPow2By32[32] = {
+    1.0L, 1.02189714865411667823448L, 1.044273782427413840321966L, 1.067140400676823618169521L,
+    1.090507732665257659207011L, 1.114386742595892536308813L, 1.13878863475669165370383L,
+    1.163724858777577513813574L, 1.1892071150027210667175L, 1.21524735998046887811652L,
+    1.241857812073484048593677L, 1.269050957191733222554419L, 1.296839554651009665933754L,
+    1.325236643159741294629537L, 1.354255546936892728298015L, 1.38390988196383195487266L,
+    1.414213562373095048801689L, 1.445180806977046620037006L, 1.476826145939499311386907L,
+    1.50916442759342273976602L, 1.542210825407940823612292L, 1.57598084510788648645527L,
+    1.610490331949254308179521L, 1.645755478153964844518757L, 1.681792830507429086062251L,
+    1.718619298122477915629344L, 1.756252160373299483112161L, 1.794709075003107186427703L,
+    1.834008086409342463487083L, 1.874167634110299901329999L, 1.915206561397147293872611L,
+    1.957144124175400269018322L,
+};
+
+}  // namespace
+
+Extended FluidExp(Extended x) {
+  // The bit reads below are those of the x87 80-bit format.
+  static_assert(std::numeric_limits<Extended>::digits == 64 && std::numeric_limits<Extended>::max_exponent == 16384);
+  if (x < -11355) return 0;
+  // Adding 1.5 2^63 rounds to a whole number k held in the low bits of the
+  // 64-bit significand, read from there.
+  constexpr Extended kRound = 13835058055282163712.0L;
+  const Extended shifted = x * k32ByLn2 + kRound;
+  const Extended k = shifted - kRound;
+  uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  const auto ki = static_cast<int64_t>(bits - 0xC000000000000000u);
+  const Extended r = (x - k * kLn2By32Hi) - k * kLn2By32Lo;
+  // Taylor to r^7: the next term is below 5e-21 for |r| <= ln2/64.
+  const Extended p =
+      1 + r * (1 + r * (0.5L + r * (1 / 6.0L + r * (1 / 24.0L + r * (1 / 120.0L + r * (1 / 720.0L + r / 5040.0L))))));
+  // 2^n from its exponent field: significand 1.0, biased exponent 16383 + n.
+  const int64_t n = (ki - (ki & 31)) / 32;
+  Extended scale = 1;
+  const uint16_t exponent = static_cast<uint16_t>(16383 + n);
+  std::memcpy(reinterpret_cast<unsigned char*>(&scale) + 8, &exponent, sizeof exponent);
+  return kPow2By32[ki & 31] * p * scale;
 }
 
 namespace {
@@ -35,7 +86,8 @@ Extended TauPower(Extended tau, Extended t) {
   return FluidPower(tau, t);
 }
 
-// Powers of delta and exp(-delta^c) shared by the terms of one call.
+// Powers of delta and exp(-delta^c) shared by the terms of one call; the
+// powers are formed only as far as the table's terms ask, most use few.
 struct TDeltaFactors {
   Extended delta, inverse, inverseTau = 0;
   std::array<Extended, kDeltaPowers + 1> power;
@@ -53,10 +105,10 @@ struct TDeltaFactors {
   int32_t count;
   Extended ExpOf(Extended g, int32_t c) {
     const Extended dc = Power(c);
-    if (g != 1 || c < 0 || c > kDeltaPowers) return g * dc > kExpLimit ? 0 : std::exp(-g * dc);
+    if (g != 1 || c < 0 || c > kDeltaPowers) return g * dc > kExpLimit ? 0 : FluidExp(-g * dc);
     const auto i = static_cast<size_t>(c);
     if (!expKnown[i]) {
-      expOfPower[i] = dc > kExpLimit ? 0 : std::exp(-dc);
+      expOfPower[i] = dc > kExpLimit ? 0 : FluidExp(-dc);
       expKnown[i] = true;
     }
     return expOfPower[i];
@@ -330,8 +382,11 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
       }
       Extended e = 1, u = 0;
       if (c > 0) {
+        // delta^c is at hand: the exponential from it, kept for the other terms.
         const auto i = static_cast<size_t>(c);
-        e = f.ExpOf(1, c);
+        e = pw[i] > kExpLimit ? 0 : FluidExp(-pw[i]);
+        f.expOfPower[i] = e;
+        f.expKnown[i] = true;
         u = c * pw[i];
       }
       pv += e * s0;

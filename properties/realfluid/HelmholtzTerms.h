@@ -15,6 +15,10 @@ namespace ombrel {
 // Real powers of the equations: exp(y ln x) for x > 0, and 0 for x <= 0 (a
 // zero base included, unlike RealPower).
 Extended FluidPower(Extended base, Extended exponent);
+// exp(x) for x <= 0 to the last bits of Extended (within a few units of the
+// last place of the library's exp, at a third of its cost): the exponential
+// factors of the terms.
+Extended FluidExp(Extended x);
 
 enum class THelmholtzKind : uint8_t {
   Polynomial,   // n delta^d tau^t

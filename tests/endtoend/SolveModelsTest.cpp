@@ -263,7 +263,22 @@ namespace {
 
 // Property models; references from tests/endtoend/reference/PropertyModels.py,
 // which writes the published correlations out apart from the program.
-class PropertyModelsTest : public SolveModelsTest {};
+class PropertyModelsTest : public SolveModelsTest {
+ protected:
+  // Saturated vapour at 263.15 K, isentropic compression to the pressure of
+  // the saturated liquid at 313.15 K, throttling: its COP and T[2] on fluid f.
+  static std::string RefrigerationCycle(const std::string& f) {
+    return Lines({"$UNITSYSTEM SI MASS K KPA KJ",
+                  "T[1] = 263.15; T[3] = 313.15",
+                  "P[1] = Pressure(" + f + ", T=T[1], x=1); P[2] = Pressure(" + f + ", T=T[3], x=0)",
+                  "h[1] = Enthalpy(" + f + ", T=T[1], x=1); s[1] = Entropy(" + f + ", T=T[1], x=1)",
+                  "{isentropic compression}",
+                  "h[2] = Enthalpy(" + f + ", P=P[2], s=s[1]); T[2] = Temperature(" + f + ", P=P[2], h=h[2])",
+                  "h[3] = Enthalpy(" + f + ", T=T[3], x=0)",
+                  "h[4] = h[3]",
+                  "COP = (h[1] - h[4])/(h[2] - h[1])"});
+  }
+};
 
 TEST_F(PropertyModelsTest, ABraytonCycleOnAir) {
   WritePreferencesFile({{'T', 500, 1, 5000}});
@@ -405,20 +420,32 @@ TEST_F(PropertyModelsTest, VapourCompressionRefrigerationCycles) {
   };
   for (const Case& c : {Case{"R134a_mh", 4.0311565087L, 319.819529L}, Case{"R12", 4.1476160409L, 321.083621L}}) {
     const std::string f = c.fluid;
-    const TSolveRun run = SolveText(folder_, "cycle.txt",
-                                    Lines({"$UNITSYSTEM SI MASS K KPA KJ",
-                                           "T[1] = 263.15; T[3] = 313.15",
-                                           "P[1] = Pressure(" + f + ", T=T[1], x=1); P[2] = Pressure(" + f + ", T=T[3], x=0)",
-                                           "h[1] = Enthalpy(" + f + ", T=T[1], x=1); s[1] = Entropy(" + f + ", T=T[1], x=1)",
-                                           "{isentropic compression}",
-                                           "h[2] = Enthalpy(" + f + ", P=P[2], s=s[1]); T[2] = Temperature(" + f + ", P=P[2], h=h[2])",
-                                           "h[3] = Enthalpy(" + f + ", T=T[3], x=0)",
-                                           "h[4] = h[3]",
-                                           "COP = (h[1] - h[4])/(h[2] - h[1])"}));
+    const TSolveRun run = SolveText(folder_, "cycle.txt", RefrigerationCycle(f));
     ExpectSolved(run);
     // The (P, s) and (P, h) searches stop at their tolerances.
     EXPECT_TRUE(RelativelyNear(run["COP"], c.cop, 1e-6L)) << f << " " << run["COP"];
     EXPECT_NEAR(run["T[2]"], c.t2, 0.001L) << f;
+  }
+}
+
+// The same cycle on the high-accuracy R134a and R32; references from
+// tests/endtoend/reference/RealFluidCycles.py, which writes their equations
+// out apart from the program. R134a_mh (above) is another equation of the
+// same fluid: 4.0311565 against 4.0300577.
+TEST_F(PropertyModelsTest, VapourCompressionCyclesOnTheRealFluids) {
+  struct Case {
+    const char* fluid;
+    long double cop, t2;
+  };
+  for (const Case& c : {Case{"R134a", 4.03005767L, 319.4407702L}, Case{"R32", 3.945601763L, 353.7223381L}}) {
+    const std::string f = c.fluid;
+    const TSolveRun run = SolveText(folder_, "cycle.txt", RefrigerationCycle(f));
+    ExpectSolved(run);
+    EXPECT_TRUE(RelativelyNear(run["COP"], c.cop, 1e-4L)) << f << " " << run["COP"];
+    EXPECT_NEAR(run["T[2]"], c.t2, 0.01L) << f;
+    if (f == "R134a") {
+      EXPECT_TRUE(RelativelyNear(run["COP"], 4.0311565087L, 0.02L));
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Viscosity, conductivity and surface tension of Ammonia, Methane, Helium,
 // Air_ha, Nitrogen, Argon, Oxygen and CarbonDioxide: the carbon-dioxide pair
 // with its limits, weights and critical enhancement, Argon's own pair, the
-// hydrocarbon pair on Methane, the helium liquid table, and measured values
+// hydrocarbon pair on Methane and Ethane, the helium liquid table, and measured values
 // of the dilute gases that a wrong coefficient field would miss.
 #include <gtest/gtest.h>
 
@@ -195,6 +195,38 @@ TEST_F(RealFluidOwnTransportTest, MethanesHydrocarbonPair) {
               1, 0.003L);
   EXPECT_NEAR(HydrocarbonViscosity(f->Hydrocarbon, 10.139L, 300, 0) * 1e6L,
               HydrocarbonDiluteViscosity(f->Hydrocarbon, 300), 1e-12L);
+}
+
+// Ethane's hydrocarbon pair against the correlations evaluated apart from
+// the program (tests/properties/reference/ethane_hydrocarbon_transport.py,
+// 30 digits): the dilute gas at 300 K, a gas near 100 kPa, a compressed
+// liquid and a supercritical state, at given molar density (mol/dm^3);
+// viscosity in uPa-s, conductivity in mW/m-K.
+TEST_F(RealFluidOwnTransportTest, EthanesHydrocarbonPair) {
+  std::unique_ptr<TSubstance> ethane = Make("Ethane");
+  auto* f = dynamic_cast<THydrocarbonFluid*>(ethane.get());
+  ASSERT_NE(f, nullptr);
+  const Extended M = 30.07L, rhoC = 1 / (f->v_c * M);
+  const struct {
+    Extended T, rho, eta, lambda;
+  } states[] = {
+      {300, 0, 9.32971048918L, 20.9481659538L},
+      {300, 0.04015L, 9.34977525095L, 21.0364651143L},
+      {200, 18, 158.150095915L, 166.113196814L},
+      {350, 8, 26.9914383722L, 55.823616381L},
+  };
+  for (const auto& st : states) {
+    EXPECT_NEAR(HydrocarbonViscosity(f->Hydrocarbon, rhoC, st.T, st.rho) * 1e6L / st.eta, 1, 1e-10L) << st.T;
+    EXPECT_NEAR(HydrocarbonConductivity(f->Hydrocarbon, f->R, f->M, st.T, st.rho) * 1e3L / st.lambda, 1, 1e-10L)
+        << st.T;
+    if (st.rho == 0) continue;
+    // Through the slots at (T, v): the state's density reaches the correlations.
+    const Extended v = 1 / (st.rho * M);
+    EXPECT_NEAR(Call(*ethane, slViscosity, {{'T', st.T}, {'V', v}}) * 1e6L / st.eta, 1, 1e-9L) << st.T;
+    EXPECT_NEAR(Call(*ethane, slConductivity, {{'T', st.T}, {'V', v}}) * 1e3L / st.lambda, 1, 1e-9L) << st.T;
+    EXPECT_EQ(ErrorNumber, 0) << st.T;
+  }
+  ExpectTwoPhaseRefused(*ethane, 250);
 }
 
 TEST_F(RealFluidOwnTransportTest, HeliumLiquidFromItsTable) {

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-# The ammonia refrigeration cycle and the transcritical carbon-dioxide heat
-# pump of SolveModelsTest, written apart from the program with mpmath: the
-# residual terms from shared/data/realfluids/<fluid>.tsv, the ideal parts,
-# constants and ancillary equations as the program keeps them, saturated
-# states at the ancillary densities driven onto the ancillary vapour
-# pressure, as the program takes them.
+# The real-fluid cycles of SolveModelsTest, written apart from the program
+# with mpmath in 30-digit arithmetic: the ammonia refrigeration cycle, the
+# transcritical carbon-dioxide heat pump, and the vapour-compression cycles on
+# R134a and R32. The residual terms come from shared/data/realfluids/<fluid>.tsv,
+# the ideal parts from the fluids' .md, the constants and ancillary equations
+# as the program keeps them. Saturated states: P from the vapour-pressure
+# equation, each density where the equation's pressure meets it (from the
+# ancillary density where the program has one). Refrigeration cycle:
+# saturated vapour at T_evap, isentropic compression to Psat(T_cond),
+# saturated liquid at T_cond, throttling.
+# Usage: RealFluidCycles.py [folder of the .tsv files]
 import sys
-from mpmath import mp, mpf, exp, log, sqrt, diff, findroot
+from mpmath import mp, mpf, exp, log, diff, findroot, nstr
 
 mp.dps = 30
 DATA = sys.argv[1] if len(sys.argv) > 1 else '/work/shared/data/realfluids'
@@ -135,15 +140,53 @@ def carbon_dioxide():
     return Fluid(terms('CarbonDioxide', 'n_14digit'), ideal, mpf('8.3144'), mpf('44.01'), Tc, Pc, rhoc, psat, liquid, vapour)
 
 
+def r134a():
+    Tc = mpf('374.18')
+
+    def ideal(tau, d):
+        return (log(d) - mpf('1.019535') + mpf('9.047135') * tau - mpf('1.629789') * log(tau)
+                - mpf('9.723916') * tau ** mpf('-0.5') - mpf('3.92717') * tau ** mpf('-0.75'))
+
+    def psat(T):
+        th = 1 - T / Tc
+        return 4059 * exp(Tc / T * (-mpf('7.686556') * th + mpf('2.311791') * th ** mpf('1.5') - mpf('2.039554') * th ** 2 -
+                                    mpf('3.583758') * th ** 4))
+
+    # No ancillary densities: the liquid's search starts at one density, the
+    # vapour's at the ideal gas.
+    return Fluid(terms('R134a', 'n'), ideal, mpf('8.3144'), mpf('102.032'), mpf('374.1799'), mpf(4059), mpf(508), psat,
+                 lambda T: mpf(1150), lambda T: psat(T) * mpf('102.032') / (mpf('8.3144') * T))
+
+
+def r32():
+    Tc = mpf('351.255')
+    pe = [('1.160761', '2.2718538'), ('2.645151', '11.914421'), ('5.794987', '5.1415638'), ('1.129475', '32.768217')]
+
+    def ideal(tau, d):
+        return (log(d) - mpf('8.258096') + mpf('6.353098') * tau + mpf('3.004486') * log(tau) +
+                sum(mpf(a) * log(1 - exp(-mpf(b) * tau)) for a, b in pe))
+
+    def psat(T):
+        th = 1 - T / Tc
+        return mpf('5781.16') * exp(Tc / T * (-mpf('7.44892') * th + mpf('1.6886') * th ** mpf('1.5') -
+                                             mpf('1.908') * th ** mpf('2.5') - mpf('2.81') * th ** 5))
+
+    return Fluid(terms('R32', 'n'), ideal, mpf('8.3144'), mpf('52.024'), Tc, mpf('5781.16'), mpf(424), psat,
+                 lambda T: mpf(950), lambda T: psat(T) * mpf('52.024') / (mpf('8.3144') * T))
+
+
+def refrigeration_cycle(f, T1, T3, T2):
+    """P1, P2, h1, h2, h3, T2 and COP; T2 starts the compressor outlet's search."""
+    P1, P2 = f.psat(T1), f.psat(T3)
+    h1, s1 = f.saturated(T1, 1)
+    h3, _ = f.saturated(T3, 0)
+    T2, h2 = f.t_ps(P2, s1, T2, P2 / (f.R * T2))
+    return P1, P2, h1, h2, h3, T2, (h1 - h3) / (h2 - h1)
+
+
 # Ammonia: evaporating at 263.15 K, condensing at 313.15 K, isentropic compression.
-f = ammonia()
-T1, T3 = mpf('263.15'), mpf('313.15')
-P2 = f.psat(T3)
-h1, s1 = f.saturated(T1, 1)
-h3, _ = f.saturated(T3, 0)
-T2, h2 = f.t_ps(P2, s1, mpf(380), P2 / (f.R * 380))
-print('ammonia: P1 %.10g P2 %.10g h1 %.10g h2 %.10g h3 %.10g T2 %.10g COP %.10g' %
-      (f.psat(T1), P2, h1, h2, h3, T2, (h1 - h3) / (h2 - h1)))
+P1, P2, h1, h2, h3, T2, cop = refrigeration_cycle(ammonia(), mpf('263.15'), mpf('313.15'), mpf(380))
+print('ammonia: P1 %.10g P2 %.10g h1 %.10g h2 %.10g h3 %.10g T2 %.10g COP %.10g' % (P1, P2, h1, h2, h3, T2, cop))
 
 # Carbon dioxide: evaporating at 273.15 K, compressed isentropically to
 # 10 MPa with an efficiency of 0.8, cooled to 308.15 K at 10 MPa.
@@ -155,3 +198,8 @@ h2 = h1 + (h2s - h1) / eta
 h3, _ = f.hs(T3, f.rho_tp(T3, P2, mpf(700)))
 print('carbon dioxide: P1 %.10g h1 %.10g h2s %.10g h2 %.10g h3 %.10g COP %.10g' %
       (f.psat(T1), h1, h2s, h2, h3, (h2 - h3) / (h2 - h1)))
+
+# R134a and R32: evaporating at 263.15 K, condensing at 313.15 K.
+for name, f in (('R134a', r134a()), ('R32', r32())):
+    P1, P2, h1, h2, h3, T2, cop = refrigeration_cycle(f, mpf('263.15'), mpf('313.15'), mpf('323.15'))
+    print(f'{name}: COP {nstr(cop, 10)}  T2 {nstr(T2, 10)} K  P1 {nstr(P1, 10)}  P2 {nstr(P2, 10)} kPa')
