@@ -29,6 +29,7 @@
 #include "platform/SystemSettings.h"
 #include "properties/steam/SteamCore.h"
 #include "shell/FatalError.h"
+#include "shell/SaveDialog.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
 
@@ -289,7 +290,13 @@ void TKUV_D::Solve1Click() {
   if (SolutionValid) {
     if (results) results->SetSolutionCaption("Solution");
     if (ErrorNumber == 0) UpdateAllGuesses();
-    if (results && results->VarinSolution()) ShowSolution();
+    if (results && results->VarinSolution()) {
+      ShowSolution();
+      std::string file;
+      bool append = false;
+      if (MacroRecording && AskSaveAppend && AskSaveAppend(GetMessageText(kMsgSaveSolutionCaption), file, append))
+        AppendMacroLine("SaveSolution " + file + (append ? "  /APPEND" : ""));
+    }
   } else if (results) {
     results->SetSolutionCaption(GetMessageText(kMsgLastIterationValues));
   }
