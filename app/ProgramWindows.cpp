@@ -28,7 +28,10 @@
 #include "shell/forms/GForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
+#include "shell/forms/SaveAppendDlg.h"
 #include "shell/forms/WarnMultCopy.h"
+#include "shell/macros/MacroInterpreter.h"
+#include "shell/macros/forms/MacroWindowForm.h"
 
 namespace ombrel {
 
@@ -123,6 +126,7 @@ void TProgramWindows::CreateMainWindow(TKUV_D& main) {
   QApplication::setWindowIcon(ProgramIcon());
   frame_ = std::make_unique<TKUV_DForm>(main);
   frame_->SetBusy(true);
+  InstallMacroWindowForm(*frame_);
 }
 
 void TProgramWindows::SetApplicationTitle(const std::string& title) {
@@ -219,6 +223,8 @@ void InstallWindowLinks() {
     };
   }
   AskAnotherCopy = TWarnMultCopy::Ask;
+  InstallSaveAppendDialog();
+  MacroLinks.terminate = [] { QCoreApplication::quit(); };
   static TQtFileDialogs fileDialogs;
   InstallFileDialogs(&fileDialogs);
   FatalErrorLinks.showBox = [](const std::string& caption, const std::string& text) {

@@ -87,6 +87,7 @@ class TUnattendedPlatform : public TPlatformServices {
  public:
   explicit TUnattendedPlatform(TPlatformServices& inner) : inner_(inner) {}
   TModalResult MessageBox(int32_t kind, const std::string& text, int32_t) override {
+    // Without a log the caller reports the outcome.
     WriteMacroLog("*** Message *** " + text);
     return ButtonsOfKind(kind).front();
   }
@@ -277,7 +278,14 @@ TMacroOutcome PlayMacro(const std::string& source, bool quitAtEnd, const std::ve
   MacroParametersGiven = parameters != nullptr;
   MacroFromDiagramButton = fromDiagramButton;
 
+  std::unique_ptr<TUnattendedPlatform> unattended;
+  TPlatformServices* const previousPlatform = &Platform();
+  if (quitAtEnd) {
+    unattended = std::make_unique<TUnattendedPlatform>(*previousPlatform);
+    InstallPlatform(unattended.get());
+  }
   auto restore = [&] {
+    if (unattended) InstallPlatform(previousPlatform);
     running = outer;
     MacroParameters = outerParameters;
     MacroParametersGiven = outerGiven;
@@ -301,16 +309,10 @@ TMacroOutcome PlayMacro(const std::string& source, bool quitAtEnd, const std::ve
     outcome.LastError = GetMessageText(kErrMacroLogNotWritable);
     ShowAlert(outcome.LastError, akErrorOK, true);
     restore();
+    if (quitAtEnd && MacroLinks.terminate) MacroLinks.terminate();
     return outcome;
   }
   running = &run;
-
-  std::unique_ptr<TUnattendedPlatform> unattended;
-  TPlatformServices* const previousPlatform = &Platform();
-  if (quitAtEnd) {
-    unattended = std::make_unique<TUnattendedPlatform>(*previousPlatform);
-    InstallPlatform(unattended.get());
-  }
 
   do {
     const std::string line = ReadMacroLine();
@@ -338,7 +340,6 @@ TMacroOutcome PlayMacro(const std::string& source, bool quitAtEnd, const std::ve
   WriteMacroLog("Stopping at: " + NowText());
   ::close(run.logFd);
   run.logFd = -1;
-  if (unattended) InstallPlatform(previousPlatform);
   if (outcome.End == TMacroEnd::RanToEnd && !sourceRead) outcome.End = TMacroEnd::SourceUnreadable;
   restore();
   if (quitAtEnd && MacroLinks.terminate) MacroLinks.terminate();
