@@ -54,16 +54,19 @@ std::string NextWord(std::string& rest) {
   return word;
 }
 
+std::optional<int32_t> ReadWhole(const std::string& text) {
+  bool ok = !text.empty() && text.size() <= 9;
+  for (char c : text) ok = ok && c >= '0' && c <= '9';
+  if (!ok) return std::nullopt;
+  return std::stoi(text);
+}
+
 // A whole number of a macro line; a text that is not one stops the macro
 // with a message naming the line.
 std::optional<int32_t> WholeNumber(const std::string& text, const TMacroLine& line) {
-  bool ok = !text.empty() && text.size() <= 9;
-  for (char c : text) ok = ok && c >= '0' && c <= '9';
-  if (!ok) {
-    RaiseError(kErrMacroWholeNumber, CutTo(Trim(line.typed), kMessageParamCapacity));
-    return std::nullopt;
-  }
-  return std::stoi(text);
+  const std::optional<int32_t> n = ReadWhole(text);
+  if (!n) RaiseError(kErrMacroWholeNumber, CutTo(Trim(line.typed), kMessageParamCapacity));
+  return n;
 }
 
 // A file a command writes: an existing file in another case is reused, a
@@ -195,19 +198,12 @@ void MacroSolveTable(const TMacroLine& line) {
     last = NextWord(rest);
   }
   table->SelectTab(number - 1);
-  int32_t firstRun = 1, lastRun = TableRows[tkParametric];
-  if (!first.empty()) {
-    const std::optional<int32_t> f = WholeNumber(first, line);
-    if (!f) return;
-    firstRun = *f;
-    if (!last.empty()) {
-      const std::optional<int32_t> l = WholeNumber(last, line);
-      if (!l) return;
-      lastRun = *l;
-    }
+  // The run count of the table now current; a range that does not read keeps it.
+  TableLastRun = TableRows[tkParametric];
+  if (const std::optional<int32_t> f = ReadWhole(first)) {
+    TableFirstRun = *f;
+    if (const std::optional<int32_t> l = ReadWhole(last)) TableLastRun = *l;
   }
-  TableFirstRun = firstRun;
-  TableLastRun = lastRun;
   Log(line, "Solving Table '" + table->TableCaption(0) + "'" + "  Runs " + std::to_string(TableFirstRun) + ".." +
                 std::to_string(TableLastRun));
   SolveTable();

@@ -6,6 +6,7 @@
 
 #include "MacroFixture.h"
 #include "core/Preferences.h"
+#include "core/UnitSettings.h"
 #include "shell/macros/MacroCommands.h"
 
 namespace ombrel {
@@ -14,7 +15,11 @@ namespace {
 using testing::MacroTest;
 
 TEST_F(MacroTest, TheLogOfAMissingModelIsGolden) {
+  static int resets = 0;
+  resets = 0;
+  MacroLinks.resetWordApplication = [] { ++resets; };
   const TMacroOutcome outcome = Play({"OPEN x.KUV", "SOLVE"});
+  EXPECT_EQ(resets, 1) << "each run lets the word processor go";
   EXPECT_EQ(outcome.End, TMacroEnd::StoppedAtError);
   EXPECT_EQ(Log(), (std::vector<std::string>{StartLine(), "Opening x.KUV", "*** Error *** File x.KUV was not found.",
                                              kStopLine}));
@@ -60,6 +65,18 @@ TEST_F(MacroTest, TheDispatchOrderSettlesOverlaps) {
     expected.push_back(kStopLine);
     EXPECT_EQ(Log(), expected);
   }
+}
+
+// A DDE line runs alone: no log, the error left for the caller.
+TEST_F(MacroTest, ALineRunAloneLogsNothing) {
+  bool matched = false;
+  DoMacroCommand("UNITS BAR", matched, false);
+  EXPECT_TRUE(matched);
+  EXPECT_EQ(PressureChoice(UnitSettings), 1);
+  DoMacroCommand("Frobnicate", matched, false);
+  EXPECT_FALSE(matched);
+  EXPECT_EQ(ErrorNumber, 359);
+  EXPECT_FALSE(std::filesystem::exists(folder / "KUVMacro.log"));
 }
 
 TEST_F(MacroTest, EveryRowHasItsPlaceAndTheRowsAreInOrder) {

@@ -89,7 +89,9 @@ TEST_F(MacroTest, SolveTableRunsTheNamedTabOverTheRange) {
   // A name no tab has ends the command silently.
   EXPECT_EQ(Play({"SOLVETABLE 'Table 9' 1..2"}).End, TMacroEnd::RanToEnd);
   EXPECT_EQ(Log().size(), 2u);
-  EXPECT_EQ(Play({"SOLVETABLE 'Table 1' 1..x"}).End, TMacroEnd::StoppedAtError);
+  // A last run that does not read keeps the table's run count.
+  EXPECT_EQ(Play({"SOLVETABLE 'Table 1' 2..x"}).End, TMacroEnd::RanToEnd);
+  EXPECT_EQ(Log()[1], "Solving Table 'Table 1'  Runs 2..8");
 }
 
 TEST_F(MacroTest, SaveSolWritesTheValuesAndNeedsANameOfMoreThanThreeCharacters) {
