@@ -57,6 +57,8 @@ TEST_F(MacroWindowFormTest, TheFileCommandDocksTheWindowAtTheBottomAndRecords) {
   EXPECT_EQ(w->width(), viewport->width());
   EXPECT_EQ(w->widget()->height(), 86);
   EXPECT_LE(windows->Equations()->geometry().bottom(), w->y()) << "the Equations window ends above it";
+  EXPECT_EQ(ActiveChildWindow, 99);
+  EXPECT_EQ(MacroEditor(), static_cast<TMacroEditorLink*>(w));
 
   editor()->setPlainText("x = 2");
   main->Solve1Click();

@@ -185,10 +185,10 @@ TEST_F(MacroTest, QuitExitsFromAFileOnlyAndAsksFirstFromADiagramButton) {
 
 TEST_F(MacroTest, MergeBeyondTheEndAppendsALineBreakAndTheEquations) {
   Write(folder / "part.txt", "b = 2\r\n");
-  for (const std::string& position : {"", " /9999"}) {
+  for (const char* position : {"", " /9999"}) {
     SCOPED_TRACE(position);
     Type("a = 1");
-    Play({"MERGE part.txt" + position});
+    Play({std::string("MERGE part.txt") + position});
     EXPECT_EQ(MemoryEditor().Text(), "a = 1\r\nb = 2\r\n");
   }
   Type("a = 1");

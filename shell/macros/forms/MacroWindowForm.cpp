@@ -88,6 +88,10 @@ TMacroWindow::TMacroWindow(QWidget* parent) : QMdiSubWindow(parent) {
   connect(HelpB, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
   setWidget(client);
   resize(780, 121);
+  // In front, the window is the one the Edit commands and the menu rules mean.
+  connect(this, &QMdiSubWindow::windowStateChanged, this, [](Qt::WindowStates, Qt::WindowStates now) {
+    if (now & Qt::WindowActive) ActiveChildWindow = kTag;
+  });
   if (theWindow && theWindow != this) theWindow->close();
   theWindow = this;
   RegisterMacroWindow(this);
