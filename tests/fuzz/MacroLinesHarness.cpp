@@ -34,15 +34,22 @@ const std::array<const char*, 60> kTokens = {
     "2.5E-3",    "99999",      "x.KUV",      "\t",
 };
 
-// The engine once for the whole run; the files the lines write go to a folder of their own.
+char folderName[] = "/tmp/ombrel-macrofuzz-XXXXXX";
+
+// The engine once for the whole run; the files the lines write go to a folder
+// of their own, the working folder (so a fuzzer's corpus is named by absolute
+// paths), removed at the end.
 void StartOnce() {
   static bool started = false;
   if (started) return;
   started = true;
   setenv("LC_ALL", "C", 1);
-  char tmpl[] = "/tmp/ombrel-macrofuzz-XXXXXX";
-  const char* folder = mkdtemp(tmpl);
+  const char* folder = mkdtemp(folderName);
   if (!folder || chdir(folder) != 0) std::abort();
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(folderName, ec);
+  });
   if (!StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR)) std::abort();
   DefaultFolder = folder;
   InstallTableRunLinks();
