@@ -32,7 +32,10 @@
 #include "shell/forms/GForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
+#include "shell/forms/SaveAppendDlg.h"
 #include "shell/forms/WarnMultCopy.h"
+#include "shell/macros/MacroInterpreter.h"
+#include "shell/macros/forms/MacroWindowForm.h"
 #include "tables/forms/TableForm.h"
 
 namespace ombrel {
@@ -131,6 +134,7 @@ void TProgramWindows::CreateMainWindow(TKUV_D& main) {
   QApplication::setWindowIcon(ProgramIcon());
   frame_ = std::make_unique<TKUV_DForm>(main);
   frame_->SetBusy(true);
+  InstallMacroWindowForm(*frame_);
 }
 
 void TProgramWindows::SetApplicationTitle(const std::string& title) {
@@ -234,6 +238,8 @@ void InstallWindowLinks() {
     };
   }
   AskAnotherCopy = TWarnMultCopy::Ask;
+  InstallSaveAppendDialog();
+  MacroLinks.terminate = [] { QCoreApplication::quit(); };
   static TQtFileDialogs fileDialogs;
   InstallFileDialogs(&fileDialogs);
   FatalErrorLinks.showBox = [](const std::string& caption, const std::string& text) {

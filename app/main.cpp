@@ -3,6 +3,7 @@
 // command ends the program through the fatal-error path.
 #include <QApplication>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/ProgramWindows.h"
@@ -10,8 +11,14 @@
 #include "platform/InstanceNames.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Startup.h"
+#include "shell/macros/MacroInterpreter.h"
 
 int main(int argc, char** argv) {
+  ombrel::TParameters params;
+  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+  // A macro run needs no screen: without a display, scripts and CI run it offscreen.
+  if (ombrel::ReadStartupSwitches(params).BatchMode && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ombrel::TProgramApplication app(argc, argv);
   QApplication::setApplicationName("ombrel");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -19,8 +26,6 @@ int main(int argc, char** argv) {
   ombrel::InstallPlatform(&platform);
   ombrel::InstallWindowLinks();
 
-  ombrel::TParameters params;
-  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
   const std::string programFolder = std::filesystem::path(ombrel::OwnProgramPath()).parent_path().string();
 
   ombrel::TInstanceNames names;
@@ -32,7 +37,9 @@ int main(int argc, char** argv) {
     const ombrel::TStartupOutcome outcome = ombrel::RunStartup(
         params, programFolder, ombrel::CurrentFolder(), main, windows, namesUsable ? &names : nullptr);
     windows.StartupDone();
-    if (outcome.RunLoop) {
+    if (outcome.PlayMacroFile) {
+      status = ombrel::PlayCommandLineMacro(ombrel::MacroFileName);
+    } else if (outcome.RunLoop) {
       status = app.exec();
     } else {
       status = outcome.ExitStatus;

@@ -339,7 +339,6 @@ constexpr int32_t kMsgSettingOutOfRange = 814;
 // Its whole text is ErrorText; a warning status of the evaluator.
 constexpr int32_t kMsgNoHelpInstalled = 830;
 constexpr int32_t kMsgCrashNotSaved = 832;
-constexpr int32_t kMsgMacrosNotBuilt = 833;
 // Ours: a table too large for the 16-bit counts of a stored table.
 constexpr int32_t kErrTableTooLargeToStore = 840;
 // Ours: a text lookup file whose counts promise more than it holds.

@@ -32,6 +32,7 @@
 #include "properties/steam/SteamCore.h"
 #include "shell/FatalError.h"
 #include "shell/PreferencesDialog.h"
+#include "shell/SaveDialog.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
 
@@ -315,7 +316,13 @@ void TKUV_D::Solve1Click() {
   if (SolutionValid) {
     if (results) results->SetSolutionCaption("Solution");
     if (ErrorNumber == 0) UpdateAllGuesses();
-    if (results && results->VarinSolution()) ShowSolution();
+    if (results && results->VarinSolution()) {
+      ShowSolution();
+      std::string file;
+      bool append = false;
+      if (MacroRecording && AskSaveAppend && AskSaveAppend(GetMessageText(kMsgSaveSolutionCaption), file, append))
+        AppendMacroLine("SaveSolution " + file + (append ? "  /APPEND" : ""));
+    }
   } else if (results) {
     results->SetSolutionCaption(GetMessageText(kMsgLastIterationValues));
   }

@@ -109,6 +109,9 @@ class TKUV_D {
   void OpenFileItem(int32_t tag);
   void New1Click();
   void Merge1Click();
+  // File, Open or Create Macro File: opens the Macro window and records; while
+  // recording, closes it. Built with the macro language.
+  void MakeMacro1Click();
   // Unit checking off for the equations the "{$NC$" directive lists; the
   // directive leaves the text.
   void FixNoUnitCheckInfo();

@@ -46,7 +46,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("LoadTextbook1", "Load &Textbook", "", 192),
       Separator("N14"),
       Item("MakeDistributableProgram1", "Make &Distributable Program", "", 187),
-      Item("OpenorCreateMacroFile1", "Open or Create Macro &File", ""),
+      Item("OpenorCreateMacroFile1", "Open or Create Macro &File", "", 0, kBuilt),
       Item("CreateLaTeXPDFReport1", "Create LaTeX/PDF &Report", ""),
       Separator("N15"),
       Item("Exit1", "E&xit", "Ctrl+Q", 21, kBuilt),

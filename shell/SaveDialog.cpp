@@ -6,6 +6,9 @@
 
 namespace ombrel {
 
+TSaveAppendAsk AskSaveAppend = nullptr;
+
+
 namespace {
 
 TDialogCheckBoxRec CheckBox(int32_t id, const char* caption, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -1,7 +1,5 @@
 #include "shell/Startup.h"
 
-#include <cstdio>
-
 #include "compiler/CompileDriver.h"
 #include "compiler/UserLibraryFolders.h"
 #include "core/ErrorState.h"
@@ -9,14 +7,9 @@
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
-#include "platform/TextCodec.h"
 #include "shell/RunningCopies.h"
 
 namespace ombrel {
-
-namespace {
-constexpr int kStatusMacroNotRun = 3;
-}  // namespace
 
 TStartupOutcome RunStartup(const TParameters& params, const std::string& programFolder,
                            const std::string& currentFolder, TKUV_D& main, TStartupView& view,
@@ -68,11 +61,8 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
   }
   if (ActiveChildWindow == cwEquations) view.FocusEditor();
 
-  if (BatchMode) {
-    SetMessageParam(1, MacroFileName);
-    std::fprintf(stderr, "%s\n", Win1252ToUtf8(GetMessageText(kMsgMacrosNotBuilt)).c_str());
-    return {false, kStatusMacroNotRun};
-  }
+  // The macro interpreter stands above the shell: the program plays it next.
+  if (BatchMode) return {false, 0, true};
   EquationsEditor().ClearUndo();
   return {true, 0};
 }

@@ -30,6 +30,7 @@ class TStartupView {
 struct TStartupOutcome {
   bool RunLoop = false;   // the message loop runs next
   int ExitStatus = 0;     // otherwise the program ends with this status
+  bool PlayMacroFile = false;  // MacroFileName runs unattended, and its status ends the program
 };
 
 // Runs the start-up. `names` are the running-copy names (nullptr when their

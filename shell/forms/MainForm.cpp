@@ -95,6 +95,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"Save1", [this] { engine_.Save1Click(); }},
       {"SaveAs1", [this] { engine_.SaveAs1Click(); }},
       {"Exit1", [this] { engine_.Exit1Click(); }},
+      {"OpenorCreateMacroFile1", [this] { engine_.MakeMacro1Click(); }},
       {"Undo1", [this] { engine_.Undo1Click(); }},
       {"Cut1", [this] { engine_.Cut1Click(); }},
       {"Copy1", [this] { engine_.Copy1Click(); }},

@@ -127,10 +127,10 @@ TEST_F(StartupTest, HideStartsMinimisedWithoutAModel) {
   EXPECT_TRUE(shown().empty());
 }
 
-TEST_F(StartupTest, AMacroFileEndsTheProgramUntilMacrosExist) {
+TEST_F(StartupTest, AMacroFileIsPlayedInsteadOfTheMessageLoop) {
   const TStartupOutcome outcome = Start({folder / "run.emf"});
   EXPECT_FALSE(outcome.RunLoop);
-  EXPECT_NE(outcome.ExitStatus, 0);
+  EXPECT_TRUE(outcome.PlayMacroFile);
   EXPECT_TRUE(BatchMode);
   EXPECT_EQ(MacroFileName, folder / "run.emf");
   // No Equations window; the reset made it the front window all the same.

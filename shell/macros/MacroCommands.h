@@ -1,0 +1,116 @@
+// The macro commands' dispatch table: the only place their order lives. Each
+// line is tried in this order until one row recognises it; a row whose handler
+// is nullptr belongs to a command family not built yet and answers 359, so its
+// lines never fall through to a later row ("PRINT EQU RUN x" must not reach RUN).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ombrel {
+
+// One macro line as the handlers get it.
+struct TMacroLine {
+  std::string text;   // in the row's form
+  std::string typed;  // left-trimmed, case kept
+  std::string upper;  // upper-case copy of the line as read, leading blanks kept
+  bool logging = false;
+};
+using TMacroHandler = void (*)(const TMacroLine& line);
+
+// How a row recognises its line; "|" separates alternative keywords.
+enum class TMacroTest : uint8_t {
+  Begins,            // the upper-case copy starts with the keyword at its first character
+  FirstWordStarts,   // the first word, upper case, starts with it
+  FirstWordIs,
+  FirstWordContains,
+  TrimmedStarts,     // the left-trimmed upper-case line starts with it
+  WholeLineIs,       // the trimmed upper-case line is the keyword
+  Contains,          // anywhere in the upper-case copy
+  TrimmedContains,
+};
+enum class TMacroForm : uint8_t { Typed, Upper };
+
+struct TMacroRow {
+  int32_t order;
+  TMacroTest test;
+  const char* keyword;
+  TMacroForm form;
+  TMacroHandler handler;
+};
+
+void MacroOpen(const TMacroLine& line);
+void MacroUnits(const TMacroLine& line);
+void MacroQuit(const TMacroLine& line);
+void MacroSolveTable(const TMacroLine& line);
+void MacroSolve(const TMacroLine& line);
+void MacroSaveSol(const TMacroLine& line);
+void MacroLoadLib(const TMacroLine& line);
+void MacroSave(const TMacroLine& line);
+void MacroMerge(const TMacroLine& line);
+void MacroNew(const TMacroLine& line);
+void MacroUpdateGuess(const TMacroLine& line);
+void MacroResetGuess(const TMacroLine& line);
+void MacroStopCrit(const TMacroLine& line);
+void MacroMinMax(const TMacroLine& line);
+void MacroCheck(const TMacroLine& line);
+void MacroRun(const TMacroLine& line);
+
+using enum TMacroTest;
+inline constexpr TMacroForm kTyped = TMacroForm::Typed;
+inline constexpr TMacroForm kUpper = TMacroForm::Upper;
+
+inline constexpr TMacroRow kMacroRows[] = {
+    {1, Begins, "OPEN ", kTyped, MacroOpen},
+    {2, Begins, "UNITS", kTyped, MacroUnits},
+    {3, Begins, "QUIT", kTyped, MacroQuit},
+    {4, FirstWordStarts, "SOLVETABLE", kUpper, MacroSolveTable},
+    {5, Begins, "SOLVE", kTyped, MacroSolve},
+    {6, FirstWordStarts, "SAVESOL", kTyped, MacroSaveSol},
+    {7, FirstWordStarts, "SAVETABLE", kTyped, nullptr},
+    {8, FirstWordStarts, "SAVELOOK", kTyped, nullptr},
+    {9, FirstWordStarts, "SAVEARR", kTyped, nullptr},
+    {10, TrimmedStarts, "NEWTABLE", kTyped, nullptr},
+    {11, FirstWordStarts, "ALTERVAL", kTyped, nullptr},
+    {12, TrimmedStarts, "VAR", kTyped, nullptr},
+    {13, TrimmedStarts, "DEFVARINFO", kTyped, nullptr},
+    {14, FirstWordContains, "LOADLIB", kTyped, MacroLoadLib},
+    {15, FirstWordIs, "PRINT", kUpper, nullptr},
+    {16, FirstWordIs, "SAVE", kUpper, MacroSave},
+    {17, FirstWordIs, "MERGE", kUpper, MacroMerge},
+    {18, FirstWordIs, "PASTE", kUpper, nullptr},
+    {19, WholeLineIs, "NEW", kUpper, MacroNew},
+    {20, Begins, "UPDATEGUESS", kUpper, MacroUpdateGuess},
+    {21, Begins, "RESETGUESS", kUpper, MacroResetGuess},
+    {22, FirstWordIs, "PRINTSETUP", kUpper, nullptr},
+    {23, FirstWordIs, "STOPCRIT", kUpper, MacroStopCrit},
+    {24, FirstWordStarts, "NEWLOOK", kUpper, nullptr},
+    {25, FirstWordStarts, "OPENLOOK", kUpper, nullptr},
+    {26, FirstWordIs, "NEWPLOT|NEWXYPLOT|OVERLAYPLOT", kUpper, nullptr},
+    {27, FirstWordContains, "MODIFYAX", kUpper, nullptr},
+    {28, FirstWordIs, "MODIFYPLOT", kUpper, nullptr},
+    {29, Begins, "PROPPLOT", kUpper, nullptr},
+    {30, Contains, "DELETEPLOT", kUpper, nullptr},
+    {31, FirstWordStarts, "PARAMETRIC[|LOOKUP[", kUpper, nullptr},
+    {32, Begins, "COPY ", kUpper, nullptr},
+    {33, FirstWordIs, "SHOW", kUpper, nullptr},
+    {34, TrimmedStarts, "WORD", kTyped, nullptr},
+    {35, FirstWordIs, "MINIMIZE|MAXIMIZE", kTyped, MacroMinMax},
+    {36, FirstWordIs, "CHECK", kTyped, MacroCheck},
+    {37, TrimmedContains, "RUN ", kTyped, MacroRun},
+};
+
+}  // namespace ombrel
+
+namespace ombrel {
+
+// The save commands' shared reading of "<KEYWORD> [<table>] <file> [/APPEND]".
+struct TSaveCommand {
+  int32_t result = -1;  // -1 not this command, 0 recognised but nothing to do, 1 save
+  std::string table;    // the table word, for the commands that name one
+  std::string file;
+  bool append = false;
+};
+TSaveCommand ParseSaveCommand(const std::string& keyword, const std::string& line);
+
+}  // namespace ombrel

@@ -1,0 +1,83 @@
+// `ombrel run.emf` run as a script would run it: no display, the exit status
+// and standard error read back.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/EngineTest.h"
+
+extern char** environ;
+
+namespace ombrel {
+namespace {
+
+#ifdef OMBREL_PROGRAM_FILE
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the program on `macro` in `folder` without a display; its exit status.
+int RunProgram(const testing::TempFolder& folder, const std::string& macro, std::string& errors) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("QT_QPA_PLATFORM=")) continue;
+    env.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string program = OMBREL_PROGRAM_FILE, file = macro;
+  char* argv[] = {program.data(), file.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string err = folder / "stderr.txt";
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  errors = ReadAll(err);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLineMacro, AMacroFileRunsUnattendedAndEndsWithItsStatus) {
+  testing::TempFolder folder;
+  {
+    std::ofstream m(folder / "run.emf", std::ios::binary);
+    m << "OPEN " << OMBREL_EXAMPLES_DIR << "/PumpAndPipe.txt\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n";
+  }
+  std::string errors;
+  ASSERT_EQ(RunProgram(folder, "run.emf", errors), 0) << errors;
+  const std::string out = ReadAll(folder / "out.txt");
+  // Pump head 40 - 8000 Q^2 equals 15 + (0.02*250/0.1 + 4.5) V^2/(2 g), V = Q/(pi 0.1^2/4):
+  // Q = 0.02171 m^3/s, 36.23 m of head (worked by hand).
+  EXPECT_NE(out.find("Q=0.02171"), std::string::npos) << out;
+  EXPECT_NE(out.find("H_pump=36.23"), std::string::npos) << out;
+
+  {
+    std::ofstream m(folder / "bad.emf", std::ios::binary);
+    m << "OPEN " << (folder / "missing.KUV") << "\r\nSOLVE\r\n";
+  }
+  EXPECT_EQ(RunProgram(folder, "bad.emf", errors), 1);
+  EXPECT_NE(errors.find("KUVMacro.log\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("File " + (folder / "missing.KUV") + " was not found."), std::string::npos) << errors;
+  EXPECT_EQ(RunProgram(folder, "none.emf", errors), 2);
+}
+
+#endif
+
+}  // namespace
+}  // namespace ombrel
