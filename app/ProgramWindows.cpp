@@ -23,6 +23,8 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "plots/forms/PlotForm.h"
+#include "printing/forms/PrintCommands.h"
+#include "files/ModelFiles.h"
 #include "shell/FatalError.h"
 #include "shell/RunningCopies.h"
 #include "shell/forms/FileDialogs.h"
@@ -141,6 +143,8 @@ void TProgramWindows::CreateChildWindows() {
   if (!DisplayFonts[1]) CreateDisplayFonts();
   MeasureDisplayFont();
   CreateResultWindows(*frame_);
+  frame_->SetCommand("Print1", [this] { Print1Click(frame_.get(), [] { return ModelFileName; }); });
+  frame_->SetCommand("PrintSetup1", [this] { PrintSetup1Click(frame_.get()); });
   CreateHelpWindow(frame_.get());
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);
