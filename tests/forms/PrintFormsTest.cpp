@@ -160,14 +160,15 @@ TEST_F(PrintFormsTest, ASolvedModelPrintsToPdf) {
   dialog.PdfPath = pdf;
   dialog.show();
   QApplication::processEvents();
-  // A fresh model checks the windows showing: the Solution window, not the Residuals.
+  // A fresh model checks the windows showing: Equations and Solution, not the Residuals.
+  EXPECT_EQ(dialog.Boxes[pkEquations]->checkState(), Qt::Checked);
   EXPECT_NE(dialog.Boxes[pkSolution]->checkState(), Qt::Unchecked);
   EXPECT_EQ(dialog.Boxes[pkResiduals]->checkState(), Qt::Unchecked);
   EXPECT_FALSE(dialog.Boxes[pkPlots]->isEnabled());
   for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
     if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
   dialog.OKBtnClick();
-  EXPECT_EQ(LastPrintMacroLine(), "PRINT  Sol");
+  EXPECT_EQ(LastPrintMacroLine(), "PRINT  Equ Sol");
   ASSERT_EQ(RecordedMacroLines().size(), 1u);
   EXPECT_EQ(PrintSelection[pkSolution], 1);
   EXPECT_EQ(PrintSelection[pkResiduals], 0);
@@ -175,6 +176,7 @@ TEST_F(PrintFormsTest, ASolvedModelPrintsToPdf) {
   EXPECT_NE(text.find("File:(Untitled)"), std::string::npos) << text;
   EXPECT_NE(text.find("Page 1"), std::string::npos);
   EXPECT_NE(text.find("KUV Ver. "), std::string::npos);
+  EXPECT_NE(text.find("x - y = 4.25"), std::string::npos) << text;
   EXPECT_NE(text.find("x = 7.125"), std::string::npos) << text;
 
   // After a print the same choices come back.
