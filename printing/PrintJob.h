@@ -36,6 +36,8 @@ struct TPrintPart {
   std::function<int32_t()> ItemCount;
   std::function<bool(int32_t item)> ItemChosen;
   std::function<void(int32_t item, bool chosen)> SetItemChosen;
+  // The text the selection list shows for an item.
+  std::function<std::string(int32_t item)> ItemName;
   // Draws item (0-based) into the open job.
   std::function<void(int32_t item)> Print;
 };

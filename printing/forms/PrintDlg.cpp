@@ -71,7 +71,8 @@ TPrintSelectDlg::TPrintSelectDlg(int32_t kind, QWidget* parent) : QDialog(parent
   for (int32_t i = 0; i < count; ++i) {
     const bool chosen = part->ItemChosen && part->ItemChosen(i);
     saved_.push_back(chosen);
-    auto* item = new QListWidgetItem(QString("Item %1").arg(i + 1), List);
+    const std::string text = part->ItemName ? part->ItemName(i) : std::to_string(i + 1);
+    auto* item = new QListWidgetItem(QtFromWin1252(text), List);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
   }

@@ -75,6 +75,10 @@ TSolutionForm* CreateResultWindows(TKUV_DForm& frame) {
     tabFlags->resize(static_cast<size_t>(tabCount()));
     if (static_cast<size_t>(i) < tabFlags->size()) (*tabFlags)[i] = on;
   };
+  solutionPart.ItemName = [solution](int32_t i) {
+    const auto& tabs = solution->Engine.Tabs;
+    return static_cast<size_t>(i) < tabs.size() ? tabs[static_cast<size_t>(i)].Caption : std::string("Main");
+  };
   solutionPart.Print = [solution](int32_t tab) {
     solution->Engine.BindPrintJob();
     solution->Engine.PrintTab(tab);

@@ -10,6 +10,7 @@
 #include "core/ErrorState.h"
 #include "core/WindowLinks.h"
 #include "platform/qt/QtPrintDevice.h"
+#include "support/PdfText.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
 #include "printing/forms/PreviewDlg.h"
@@ -20,14 +21,7 @@
 namespace ombrel {
 namespace {
 
-std::string PdfText(const std::string& pdf) {
-  const std::string txt = pdf + ".txt";
-  if (SpawnProgram("/usr/bin/pdftotext", {"-layout", pdf, txt}, true) != 0) return {};
-  std::ifstream in(txt);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::PdfText;
 
 class PrintFormsTest : public testing::WindowTest {
  protected:

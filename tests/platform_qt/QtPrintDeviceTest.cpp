@@ -1,4 +1,5 @@
 #include "platform/qt/QtPrintDevice.h"
+#include "support/PdfText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@
 namespace ombrel {
 namespace {
 
-std::string PdfText(const std::string& pdf) {
-  const std::string txt = pdf + ".txt";
-  if (SpawnProgram("/usr/bin/pdftotext", {"-layout", pdf, txt}, true) != 0) return {};
-  std::ifstream in(txt);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::PdfText;
 
 TEST(QtPrintDeviceTest, PrintsPagesToAPdfFile) {
   if (!QFile::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
