@@ -24,6 +24,12 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "plots/forms/PlotForm.h"
+#include "printing/forms/PrintCommands.h"
+#include "printing/PrintJob.h"
+#include "equations/EquationsPrint.h"
+#include "equations/EditorRules.h"
+#include "core/Preferences.h"
+#include "files/ModelFiles.h"
 #include "shell/FatalError.h"
 #include "shell/RunningCopies.h"
 #include "shell/forms/CalculatorForm.h"
@@ -153,6 +159,28 @@ void TProgramWindows::CreateChildWindows() {
   if (!DisplayFonts[1]) CreateDisplayFonts();
   MeasureDisplayFont();
   CreateResultWindows(*frame_);
+  TPrintPart equationsPart;
+  equationsPart.Exists = [] { return true; };
+  equationsPart.Showing = [this] { return equations_ && equations_->Shown; };
+  equationsPart.Print = [this](int32_t) {
+    std::vector<std::string> lines;
+    const std::string text = equations_->Editor->Text();
+    size_t from = 0;
+    while (from <= text.size()) {
+      size_t end = text.find('\n', from);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(from, end - from);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      from = end + 1;
+    }
+    TTabPixels tabs{};
+    ComputeTabPixels(Preferences.TabStops, tabs);
+    PrintEquationsText(lines, tabs, ScreenPixelsPerInch());
+  };
+  RegisterPrintPart(pkEquations, equationsPart);
+  frame_->SetCommand("Print1", [this] { Print1Click(frame_.get(), [] { return ModelFileName; }); });
+  frame_->SetCommand("PrintSetup1", [this] { PrintSetup1Click(frame_.get()); });
   CreateHelpWindow(frame_.get());
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);

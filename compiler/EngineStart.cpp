@@ -27,6 +27,7 @@
 #include "evaluator/externals/JanafProcedure.h"
 #include "evaluator/externals/OutsideFluidLibrary.h"
 #include "solver/MinMaxSettings.h"
+#include "printing/PrintServices.h"
 #include "solver/SolverReset.h"
 #include "tables/ArraysTable.h"
 #include "tables/TableStore.h"
@@ -113,6 +114,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallIntegralTable();
   InstallPropertyLibrary();
   InstallExternalRoutines();
+  InstallPrintServices();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);
   return InitializeProgram(programFolder, defaultFolder);

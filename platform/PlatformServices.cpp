@@ -86,6 +86,7 @@ bool THeadlessPlatform::KeyDown(TKey key) {
     case TKey::Ctrl: return ctrlDown;
     case TKey::Shift: return shiftDown;
     case TKey::Escape: return escapeDown;
+    case TKey::Alt: return altDown;
   }
   return false;
 }

@@ -34,7 +34,7 @@ enum TModalResult : int32_t {
   mrAll = 8,
 };
 
-enum class TKey { Ctrl, Shift, Escape };
+enum class TKey { Ctrl, Shift, Escape, Alt };
 
 enum class TCursorKind { Normal, Hourglass, AppStarting, Program5 };
 
@@ -146,7 +146,7 @@ class THeadlessPlatform : public TPlatformServices {
   TCursorKind cursor = TCursorKind::Normal;
   // Injected clock: when set, TickCount returns *clock.
   const uint32_t* clock = nullptr;
-  bool ctrlDown = false, shiftDown = false, escapeDown = false;
+  bool ctrlDown = false, shiftDown = false, escapeDown = false, altDown = false;
   int pendingEscapes = 0;
   // Off for tests: requests are recorded and nothing outside the process starts.
   bool allowOutsidePrograms = false;

@@ -1,5 +1,7 @@
 #include "results/SolutionText.h"
 
+#include "printing/PrintServices.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -40,6 +42,35 @@ void ReplaceAllText(std::string& text, std::string_view from, std::string_view t
 int32_t RoundedPixels(Extended x) { return static_cast<int32_t>(std::lround(static_cast<double>(x))); }
 
 // ---- the surface -----------------------------------------------------------
+
+void TSolutionText::AdvancePrintLines(int32_t n) {
+  if (!PrintJobActive) {
+    CurrentPrintLine += n;
+    return;
+  }
+  ::ombrel::AdvancePrintLines(n);
+  CurrentPrintLine = PrintLine;
+  // A page break may have moved the job to another sheet.
+  if (DrawCanvas != PrintCanvas) {
+    DrawCanvas = PrintCanvas;
+    ApplyFont();
+  }
+}
+
+void TSolutionText::BindPrintJob() {
+  Print.CharWidth = PrintCharWidth;
+  Print.LineHeight = PrintLineHeight;
+  Print.LeftMargin = PrintLeftMargin;
+  Print.RightMargin = PrintRightMargin;
+  Print.PageWidth = PrintPageWidth;
+  Print.PixelsPerInch = PrintPixelsPerInch;
+  Print.InColor = Preferences.PrintInColor != 0;
+  for (size_t i = 0; i < Print.Fonts.size(); ++i)
+    if (PrintFonts[i + 1]) Print.Fonts[i] = *PrintFonts[i + 1];
+  DrawCanvas = PrintCanvas;
+  TopOffset = 0;
+  CurrentPrintLine = PrintLine;
+}
 
 TFontDescription TSolutionText::FontOf(int32_t font) const {
   if (font < rfNormal || font > rfSmallSymbol) font = rfNormal;

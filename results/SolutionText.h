@@ -80,7 +80,10 @@ class TSolutionText {
   int32_t ClientWidth = 427, ClientHeight = 273;
   // The line counter the layout advances.
   int32_t CurrentPrintLine = -1;
-  void AdvancePrintLines(int32_t n) { CurrentPrintLine += n; }
+  // Inside a print job the job counts the lines and breaks the pages.
+  void AdvancePrintLines(int32_t n);
+  // Takes the open print job's canvas, metrics and fonts.
+  void BindPrintJob();
 
   void SelectmyFont(int32_t font);
   void ResetFont() { SelectmyFont(rfNormal); }

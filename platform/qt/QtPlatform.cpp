@@ -108,6 +108,7 @@ bool TQtPlatform::KeyDown(TKey key) {
     case TKey::Ctrl: return mods.testFlag(Qt::ControlModifier);
     case TKey::Shift: return mods.testFlag(Qt::ShiftModifier);
     case TKey::Escape: return escapeHeld_;
+    case TKey::Alt: return mods.testFlag(Qt::AltModifier);
   }
   return false;
 }

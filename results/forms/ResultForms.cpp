@@ -11,6 +11,8 @@
 #include "shell/forms/MainForm.h"
 #include "results/ResultState.h"
 #include "solver/SolverLinks.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintServices.h"
 
 namespace ombrel {
 
@@ -61,7 +63,37 @@ TSolutionForm* CreateResultWindows(TKUV_DForm& frame) {
     solution->Engine.FormatUndoList.clear();
     ResetResultState();
   });
+  // The Print dialog's parts: a Solution tab or the whole Residuals listing.
+  auto tabFlags = std::make_shared<std::vector<bool>>();
+  auto tabCount = [solution] { return std::max<int32_t>(static_cast<int32_t>(solution->Engine.Tabs.size()), 1); };
+  TPrintPart solutionPart;
+  solutionPart.Exists = [&frame] { return frame.Exists(cwSolution); };
+  solutionPart.Showing = [&frame] { return frame.Shown(cwSolution); };
+  solutionPart.ItemCount = tabCount;
+  solutionPart.ItemChosen = [tabFlags](int32_t i) { return static_cast<size_t>(i) < tabFlags->size() && (*tabFlags)[i]; };
+  solutionPart.SetItemChosen = [tabFlags, tabCount](int32_t i, bool on) {
+    tabFlags->resize(static_cast<size_t>(tabCount()));
+    if (static_cast<size_t>(i) < tabFlags->size()) (*tabFlags)[i] = on;
+  };
+  solutionPart.ItemName = [solution](int32_t i) {
+    const auto& tabs = solution->Engine.Tabs;
+    return static_cast<size_t>(i) < tabs.size() ? tabs[static_cast<size_t>(i)].Caption : std::string("Main");
+  };
+  solutionPart.Print = [solution](int32_t tab) {
+    solution->Engine.BindPrintJob();
+    solution->Engine.PrintTab(tab);
+  };
+  RegisterPrintPart(pkSolution, solutionPart);
+  TPrintPart residualPart;
+  residualPart.Exists = [&frame] { return frame.Exists(cwResiduals); };
+  residualPart.Showing = [&frame] { return frame.Shown(cwResiduals); };
+  residualPart.Print = [residuals](int32_t) {
+    residuals->Engine.BindPrintJob();
+    residuals->Engine.PrintListing();
+  };
+  RegisterPrintPart(pkResiduals, residualPart);
   QObject::connect(&frame, &QObject::destroyed, [] {
+    ClearPrintParts();
     debugFrame = nullptr;
     SolverLinks.showDebugWindow = nullptr;
     SetResetHook(TResetHook::ResultWindows, nullptr);

@@ -83,6 +83,10 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
+ public:
+  // A menu command that a subsystem's windows carry out.
+  void SetCommand(const std::string& name, std::function<void()> run) { commands_[name] = std::move(run); }
+
  private:
   void BuildMenus();
   void FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items);

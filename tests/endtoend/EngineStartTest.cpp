@@ -69,7 +69,7 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
       {TResetHook::MainCaption, false},           {TResetHook::Tables, true},
       {TResetHook::Plots, false},                 {TResetHook::LookupFiles, true},
       {TResetHook::ResultWindows, false},         {TResetHook::EvaluatorState, true},
-      {TResetHook::SolverSettings, true},         {TResetHook::PrintSettings, false},
+      {TResetHook::SolverSettings, true},         {TResetHook::PrintSettings, true},
       {TResetHook::PropertyCaches, true},         {TResetHook::DialogOptions, false},
       {TResetHook::UnitSettings, true},          {TResetHook::LookupReferences, false},
       {TResetHook::IncidenceLists, true},         {TResetHook::EquationsTabs, false},

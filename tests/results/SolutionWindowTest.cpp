@@ -13,6 +13,7 @@
 #include "results/FormatSoln.h"
 #include "results/ResultsFixture.h"
 #include "results/SolutionWindow.h"
+#include "support/FakePrintDevice.h"
 
 namespace ombrel {
 namespace {
@@ -448,6 +449,32 @@ TEST_F(SolutionPrintTest, PrintingUsesThePrintMetricsAndNoFooter) {
   // Without "Print in color" everything stays black; no calculation time on paper.
   EXPECT_EQ(canvas.texts[1].Color, kBlack);
   for (const auto& t : canvas.texts) EXPECT_EQ(t.Text.find("Calculation time"), std::string::npos);
+}
+
+// Through the print job: the body follows the page header, and a listing
+// longer than a page breaks onto the next sheet below its header.
+TEST_F(SolutionPrintTest, PrintsIntoTheJobAcrossPages) {
+  for (int i = 0; i < 300; ++i) AddVar(*main(), "V" + std::to_string(i), i, {fkFixed, 2}, "m");
+  TSolutionWindow window;
+  window.BuildTabs();
+  testing::FakePrintDevice device;
+  device.fontHeight = 13;
+  Preferences.PrintSpacing = 2;
+  SetPrintDevice(&device);
+  Printing = true;
+  ASSERT_TRUE(BeginPrintJob("m", 1));
+  window.BindPrintJob();
+  window.PrintTab(0);
+  EndPrintJob(false);
+  Printing = false;
+  SetPrintDevice(nullptr);
+  ASSERT_GE(device.pages.size(), 2u) << device.Page(0);
+  const auto* solution = device.pages[0]->Find("SOLUTION");
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->Y, 26 * 5);  // line 4 is the body's first, the heading advances once
+  EXPECT_EQ(solution->X, 50);
+  EXPECT_NE(device.Page(1).find("  Page 2"), std::string::npos);
+  EXPECT_NE(device.pages[1]->texts.size(), 3u);
 }
 
 }  // namespace

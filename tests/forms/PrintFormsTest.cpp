@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+
+#include "core/ErrorState.h"
+#include "core/WindowLinks.h"
+#include "platform/qt/QtPrintDevice.h"
+#include "support/PdfText.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintServices.h"
+#include "printing/forms/PreviewDlg.h"
+#include "printing/forms/PrintDlg.h"
+#include "results/forms/SolutionForm.h"
+#include "support/WindowTest.h"
+
+namespace ombrel {
+namespace {
+
+using testing::PdfText;
+
+class PrintFormsTest : public testing::WindowTest {
+ protected:
+  void TearDown() override {
+    PrintPageWidth = PrintPageHeight = 0;
+    testing::WindowTest::TearDown();
+  }
+  // A part of `items` items, the flags kept here.
+  void Register(int32_t kind, std::vector<bool>& flags, bool showing = false) {
+    TPrintPart part;
+    part.Exists = [] { return true; };
+    part.Showing = [showing] { return showing; };
+    part.ItemCount = [&flags] { return static_cast<int32_t>(flags.size()); };
+    part.ItemChosen = [&flags](int32_t i) { return bool(flags[static_cast<size_t>(i)]); };
+    part.SetItemChosen = [&flags](int32_t i, bool on) { flags[static_cast<size_t>(i)] = on; };
+    part.Print = [](int32_t) {};
+    RegisterPrintPart(kind, part);
+  }
+};
+
+TEST_F(PrintFormsTest, PreviewLayoutAndKeys) {
+  PrintPageWidth = 2550;
+  PrintPageHeight = 3300;
+  TPreviewDlg preview(QSize(1280, 600));
+  preview.SetSize();
+  EXPECT_TRUE(preview.ZoomBtn->isVisibleTo(&preview));
+  EXPECT_EQ(preview.ScrollBox->height(), 580);
+  preview.ZoomBtnClick();
+  EXPECT_EQ(preview.ScrollBox->width(), 1280 - 120);
+  EXPECT_EQ(preview.ZoomBtn->text(), "Zoom Out");
+  preview.show();
+  QApplication::processEvents();
+  QScrollBar* v = preview.ScrollBox->verticalScrollBar();
+  ASSERT_GT(v->maximum(), 0);
+  v->setValue(v->maximum());
+  const int before = v->value();
+  preview.FormKeyDown(Qt::Key_PageUp);
+  EXPECT_EQ(before - v->value(), preview.ScrollBox->viewport()->height() - 24);
+  preview.FormKeyDown(Qt::Key_Home);
+  EXPECT_EQ(v->value(), 0);
+
+  // Enter presses Next, and on the last page (Next disabled) Done.
+  PrintStopState = 0;
+  preview.FormKeyDown(Qt::Key_Return);
+  EXPECT_EQ(PrintStopState, kPrintStopNext);
+  preview.SetLastPage();
+  EXPECT_EQ(preview.CancelBtn->text(), "Done");
+  preview.FormKeyDown(Qt::Key_Return);
+  EXPECT_EQ(PrintStopState, kPrintStopCancel);
+  preview.hide();
+
+  // Back is disabled on page 1 (a stopped job returns at once).
+  PrintPageNumber = 1;
+  PrintStopState = kPrintStopCancel;
+  preview.WaitEvent();
+  EXPECT_FALSE(preview.BackBtn->isEnabled());
+  PrintPageNumber = 2;
+  preview.WaitEvent();
+  EXPECT_TRUE(preview.BackBtn->isEnabled());
+
+  // A landscape page has no Zoom button.
+  std::swap(PrintPageWidth, PrintPageHeight);
+  TPreviewDlg landscape(QSize(1280, 800));
+  landscape.SetSize();
+  EXPECT_FALSE(landscape.ZoomBtn->isVisibleTo(&landscape));
+}
+
+TEST_F(PrintFormsTest, SelectionListResultsAndCancel) {
+  std::vector<bool> flags{true, false, false};
+  Register(pkParametric, flags);
+  {
+    TPrintSelectDlg select(pkParametric);
+    // The box's click and the text's click of one press toggle once.
+    select.ItemClicked(1, 1000);
+    select.ItemClicked(1, 1080);
+    select.OKBtnClick();
+    EXPECT_EQ(select.Result, 2);
+    EXPECT_EQ(flags, (std::vector<bool>{true, true, false}));
+  }
+  {
+    TPrintSelectDlg select(pkParametric);
+    select.ItemClicked(2, 1000);
+    select.OKBtnClick();
+    EXPECT_EQ(select.Result, 1);
+  }
+  {
+    TPrintSelectDlg select(pkParametric);
+    for (int row = 0; row < 3; ++row) select.ItemClicked(row, 1000 + 200 * row);
+    select.CancelBtnClick();
+    EXPECT_EQ(select.Result, 1);
+    EXPECT_EQ(flags, (std::vector<bool>{true, true, true}));
+  }
+  {
+    TPrintSelectDlg select(pkParametric);
+    for (int row = 0; row < 3; ++row) select.ItemClicked(row, 1000 + 200 * row);
+    select.OKBtnClick();
+    EXPECT_EQ(select.Result, 0);
+  }
+  ClearPrintParts();
+}
+
+TEST_F(PrintFormsTest, BadPageRangeKeepsTheDialogOpen) {
+  TQtPrintDevice device;
+  TPrintDlg dialog(device);
+  dialog.PdfPath = folder.path() + "/x.pdf";
+  dialog.show();
+  QApplication::processEvents();
+  dialog.PagesRB->setChecked(true);
+  dialog.PageRangeEdit->setText("1a");
+  dialog.OKBtnClick();
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_FALSE(platform().shown.empty());
+  EXPECT_EQ(platform().shown.back().text.substr(0, 36), "Illegal character a was encountered ");
+  EXPECT_EQ(dialog.PageRangeEdit->text(), "1a");
+  dialog.reject();
+}
+
+// A solved model printed from the Print dialog to a PDF file.
+TEST_F(PrintFormsTest, ASolvedModelPrintsToPdf) {
+  if (!QFile::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
+  Start();
+  Type("x + y = 10\nx - y = 4.25");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  MacroRecording = true;
+  RecordedMacroLines().clear();
+  TQtPrintDevice device;
+  TPrintDlg dialog(device);
+  const std::string pdf = folder.path() + "/solved.pdf";
+  dialog.PdfPath = pdf;
+  dialog.show();
+  QApplication::processEvents();
+  // A fresh model checks the windows showing: Equations and Solution, not the Residuals.
+  EXPECT_EQ(dialog.Boxes[pkEquations]->checkState(), Qt::Checked);
+  EXPECT_NE(dialog.Boxes[pkSolution]->checkState(), Qt::Unchecked);
+  EXPECT_EQ(dialog.Boxes[pkResiduals]->checkState(), Qt::Unchecked);
+  EXPECT_FALSE(dialog.Boxes[pkPlots]->isEnabled());
+  for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
+    if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  dialog.OKBtnClick();
+  EXPECT_EQ(LastPrintMacroLine(), "PRINT  Equ Sol");
+  ASSERT_EQ(RecordedMacroLines().size(), 1u);
+  EXPECT_EQ(PrintSelection[pkSolution], 1);
+  EXPECT_EQ(PrintSelection[pkResiduals], 0);
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("File:(Untitled)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 1"), std::string::npos);
+  EXPECT_NE(text.find("KUV Ver. "), std::string::npos);
+  EXPECT_NE(text.find("x - y = 4.25"), std::string::npos) << text;
+  EXPECT_NE(text.find("x = 7.125"), std::string::npos) << text;
+
+  // After a print the same choices come back.
+  TPrintDlg again(device);
+  again.show();
+  QApplication::processEvents();
+  EXPECT_NE(again.Boxes[pkSolution]->checkState(), Qt::Unchecked);
+  EXPECT_EQ(again.Boxes[pkResiduals]->checkState(), Qt::Unchecked);
+  again.reject();
+}
+
+}  // namespace
+}  // namespace ombrel
