@@ -167,6 +167,12 @@ class TKUV_D {
   void IntegralTable1Click();
   void LookupTable1Click();
   void ShowLookupTable(int32_t tag);
+  // Tables menu. Insert/Delete Vars from a table window's column command
+  // (fromMenu false) inserts at InsertColumnPosition.
+  void NewParametricTable1Click();
+  void InsertDeleteVars1Click(bool fromMenu = true);
+  void NewLookupTable1Click();
+  int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();
 

@@ -96,15 +96,15 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("ResetGuesses1", "&Reset Guesses", "", 49, kBuilt),
   }));
   tree.push_back(Menu("Tables1", "&Tables", 50, {
-      Item("NewParametricTable1", "&New Parametric Table", "", 51),
+      Item("NewParametricTable1", "&New Parametric Table", "", 51, kBuilt),
       Item("AlterValues1", "&Alter Values", "", 52),
       Item("RetrieveParametricTable1", "Retrieve Parametic Table", ""),
       Item("StoreParametricTable1", "Store Parametric Table", ""),
       Item("InsertDeleteRuns1", "Insert/Delete &Runs", "", 54),
-      Item("InsertDeleteVars1", "Insert/Delete &Vars", "", 55),
+      Item("InsertDeleteVars1", "Insert/Delete &Vars", "", 55, kBuilt),
       Item("DeleteParametricTable1", "&Delete Parametric Table", "", 56),
       Separator("N61"),
-      Item("NewLookupTable1", "New &Lookup Table", "", 57),
+      Item("NewLookupTable1", "New &Lookup Table", "", 57, kBuilt),
       Item("OpenLookupTable1", "&Open Lookup Table", "", 58),
       Item("SaveLookupTable1", "&Save Lookup Table", "", 59),
       Item("InsertDeleteLookupRows1", "Insert/Delete Lookup Ro&ws", "", 60),

@@ -130,6 +130,9 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"Arrays1", [this] { engine_.Arrays1Click(); }},
       {"IntegralTables1", [this] { engine_.IntegralTable1Click(); }},
       {"LookupTables1", [this] { engine_.LookupTable1Click(); }},
+      {"NewParametricTable1", [this] { engine_.NewParametricTable1Click(); }},
+      {"InsertDeleteVars1", [this] { engine_.InsertDeleteVars1Click(); }},
+      {"NewLookupTable1", [this] { engine_.NewLookupTable1Click(); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},

@@ -1,0 +1,19 @@
+// The table dialogs' forms, registered by tables/forms; with none registered
+// a dialog is not shown and its command does nothing (an unattended run).
+#pragma once
+
+#include "platform/PlatformServices.h"
+
+namespace ombrel {
+
+class TNewTableDlg;
+class TNewLookupDlg;
+
+struct TTableDialogLinks {
+  // Runs the dialog modally after its FormActivate; the form calls the handlers.
+  TModalResult (*newTable)(TNewTableDlg& dialog) = nullptr;
+  TModalResult (*newLookup)(TNewLookupDlg& dialog) = nullptr;
+};
+extern TTableDialogLinks TableDialogLinks;
+
+}  // namespace ombrel
