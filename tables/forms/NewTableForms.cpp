@@ -17,6 +17,7 @@
 
 #include "platform/qt/QtText.h"
 #include "tables/AlterValuesColumnDialog.h"
+#include "tables/FormatTableDialog.h"
 #include "tables/NewLookupDialog.h"
 #include "tables/NewTableDialog.h"
 #include "tables/TableDialogLinks.h"
@@ -200,6 +201,9 @@ void LinkTableDialogs(QWidget* parent) {
     return form.exec() == QDialog::Accepted ? mrOK : mrCancel;
   };
   TableDialogLinks.newLookup = RunNewLookupForm;
+  TableGridDialogs.formatColumn = [](TFormatTableFields& fields) {
+    return RunFormatTableDialog(fields, [](TFormatTableDlg& d) { return RunFormatTableForm(dialogParent, d); });
+  };
   TableGridDialogs.alterValues = [](TTableGrid& grid, int32_t column) {
     TTableChgDlg dialog;
     if (PrepareAlterValues(grid, column, dialog)) RunAlterValuesForm(dialogParent, dialog);

@@ -16,6 +16,9 @@ bool RunSortDialog(QWidget* parent, const std::string& caption, TSortFields& fie
 // Modal; true on OK with the option (0..2) and the start column.
 bool RunLookupPasteDialog(QWidget* parent, int32_t& option, int32_t& startColumn);
 class TTableChgDlg;
+class TFormatTableDlg;
+// The modal result: mrOK, mrCancel or 6 (Delete).
+int32_t RunFormatTableForm(QWidget* parent, TFormatTableDlg& dialog);
 TModalResult RunAlterValuesForm(QWidget* parent, TTableChgDlg& dialog);
 // Registers the forms of the table dialogs (tables/TableDialogLinks.h).
 void LinkTableDialogs(QWidget* parent);
