@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,7 +92,8 @@ int32_t RunFormatTableForm(QWidget* parent, TFormatTableDlg& d) {
   auto* position = new QGroupBox("Position");
   auto* positionLayout = new QHBoxLayout(position);
   auto* colEdit = new QLineEdit(QtFromWin1252(d.ColEdit));
-  colEdit->setInputMask("999;0; ");
+  // At most three digits, as typed; the engine brings the number into range.
+  colEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), colEdit));
   auto* up = new QToolButton;
   up->setArrowType(Qt::UpArrow);
   auto* down = new QToolButton;
