@@ -172,6 +172,8 @@ class TKUV_D {
   void NewParametricTable1Click();
   void InsertDeleteVars1Click(bool fromMenu = true);
   void NewLookupTable1Click();
+  // Insert/Delete Runs (kind 1) and Insert/Delete Lookup Rows (kind 2).
+  void InsertDeleteRuns(int32_t kind);
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();

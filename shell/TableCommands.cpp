@@ -8,6 +8,7 @@
 #include "shell/MainWindow.h"
 #include "tables/NewLookupDialog.h"
 #include "tables/NewTableDialog.h"
+#include "tables/RunDialogs.h"
 #include "tables/TableDialogLinks.h"
 #include "tables/TableStore.h"
 #include "tables/TableUndo.h"
@@ -62,6 +63,18 @@ void TKUV_D::NewLookupTable1Click() {
   } else {
     dialog.CancelBtnClick();
   }
+  MarkChanged();
+}
+
+void TKUV_D::InsertDeleteRuns(int32_t kind) {
+  if (!TableWindow(kind)) return;
+  TInsertRunsDlg dialog;
+  dialog.TableKind = kind;
+  dialog.FormCreate();
+  dialog.FormActivate();
+  const TModalResult result = TableDialogLinks.insertRuns ? TableDialogLinks.insertRuns(dialog) : mrCancel;
+  if (result != mrOK) dialog.CancelBtnClick();
+  dialog.FormDestroy();
   MarkChanged();
 }
 

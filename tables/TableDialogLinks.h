@@ -8,11 +8,13 @@ namespace ombrel {
 
 class TNewTableDlg;
 class TNewLookupDlg;
+class TInsertRunsDlg;
 
 struct TTableDialogLinks {
   // Runs the dialog modally after its FormActivate; the form calls the handlers.
   TModalResult (*newTable)(TNewTableDlg& dialog) = nullptr;
   TModalResult (*newLookup)(TNewLookupDlg& dialog) = nullptr;
+  TModalResult (*insertRuns)(TInsertRunsDlg& dialog) = nullptr;
 };
 extern TTableDialogLinks TableDialogLinks;
 

@@ -15,6 +15,7 @@
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
+#include "core/TableStoreLink.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
@@ -133,6 +134,8 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"NewParametricTable1", [this] { engine_.NewParametricTable1Click(); }},
       {"InsertDeleteVars1", [this] { engine_.InsertDeleteVars1Click(); }},
       {"NewLookupTable1", [this] { engine_.NewLookupTable1Click(); }},
+      {"InsertDeleteRuns1", [this] { engine_.InsertDeleteRuns(tkParametric); }},
+      {"InsertDeleteLookupRows1", [this] { engine_.InsertDeleteRuns(tkLookup); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},

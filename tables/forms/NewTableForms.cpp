@@ -20,6 +20,7 @@
 #include "tables/FormatTableDialog.h"
 #include "tables/NewLookupDialog.h"
 #include "tables/NewTableDialog.h"
+#include "tables/RunDialogs.h"
 #include "tables/TableDialogLinks.h"
 #include "tables/TableGrid.h"
 #include "tables/forms/TableDialogs.h"
@@ -201,6 +202,7 @@ void LinkTableDialogs(QWidget* parent) {
     return form.exec() == QDialog::Accepted ? mrOK : mrCancel;
   };
   TableDialogLinks.newLookup = RunNewLookupForm;
+  TableDialogLinks.insertRuns = [](TInsertRunsDlg& d) { return RunInsertRunsForm(dialogParent, d); };
   TableGridDialogs.formatColumn = [](TFormatTableFields& fields) {
     return RunFormatTableDialog(fields, [](TFormatTableDlg& d) { return RunFormatTableForm(dialogParent, d); });
   };

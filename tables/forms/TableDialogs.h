@@ -17,6 +17,8 @@ bool RunSortDialog(QWidget* parent, const std::string& caption, TSortFields& fie
 bool RunLookupPasteDialog(QWidget* parent, int32_t& option, int32_t& startColumn);
 class TTableChgDlg;
 class TFormatTableDlg;
+class TInsertRunsDlg;
+TModalResult RunInsertRunsForm(QWidget* parent, TInsertRunsDlg& dialog);
 // The modal result: mrOK, mrCancel or 6 (Delete).
 int32_t RunFormatTableForm(QWidget* parent, TFormatTableDlg& dialog);
 TModalResult RunAlterValuesForm(QWidget* parent, TTableChgDlg& dialog);
