@@ -174,6 +174,8 @@ class TKUV_D {
   void NewLookupTable1Click();
   // Insert/Delete Runs (kind 1) and Insert/Delete Lookup Rows (kind 2).
   void InsertDeleteRuns(int32_t kind);
+  // Delete Parametric Table (kind 1) and Delete Lookup Table (kind 2).
+  void DeleteTables(int32_t kind);
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();

@@ -2,6 +2,7 @@
 // runs its table dialog.
 #include "compiler/CompileDriver.h"
 #include "core/ErrorState.h"
+#include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
@@ -75,6 +76,16 @@ void TKUV_D::InsertDeleteRuns(int32_t kind) {
   const TModalResult result = TableDialogLinks.insertRuns ? TableDialogLinks.insertRuns(dialog) : mrCancel;
   if (result != mrOK) dialog.CancelBtnClick();
   dialog.FormDestroy();
+  MarkChanged();
+}
+
+void TKUV_D::DeleteTables(int32_t kind) {
+  TDeleteTableDlg dialog;
+  dialog.TableKind = kind;
+  if (dialog.FormActivate() == mrCancel || !TableDialogLinks.deleteTables) return;
+  if (TableDialogLinks.deleteTables(dialog) != mrOK) return;
+  // The next calculation compiles again without the deleted tables.
+  ClearCompiledEquations();
   MarkChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "tables/RunDialogs.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/ErrorState.h"
 #include "core/ProgramState.h"
@@ -104,6 +105,47 @@ TModalResult TInsertRunsDlg::OKBtnClick() {
 
 void TInsertRunsDlg::CancelBtnClick() {
   if (TTableWindow* w = TableWindow(TableKind)) DisposeUndo(*w);
+}
+
+std::string TableKindWord(int32_t kind) {
+  switch (kind) {
+    case tkParametric: return " Parametric ";
+    case tkLookup: return " Lookup ";
+    case tkArrays: return " Arrays ";
+    default: return " Integral ";
+  }
+}
+
+TModalResult TDeleteTableDlg::FormActivate() {
+  TTableWindow* w = TableWindow(TableKind);
+  if (!w || w->TableCount() == 0) return mrCancel;
+  HelpContext = TableKind == tkLookup ? 62 : 56;
+  TableListBox.clear();
+  for (int32_t n = 1; n <= w->TableCount(); ++n)
+    TableListBox.push_back({std::to_string(n) + ". " + w->TableCaption(n), n - 1 == w->TabIndex});
+  TableListBoxClick();
+  return mrNone;
+}
+
+void TDeleteTableDlg::TableListBoxClick() {
+  const auto count = std::count_if(TableListBox.begin(), TableListBox.end(), [](const TLine& l) { return l.Selected; });
+  Caption = "Delete " + std::to_string(count) + TableKindWord(TableKind) + "table" + (count != 1 ? "s" : "");
+  DeleteEnabled = count >= 1;
+}
+
+TModalResult TDeleteTableDlg::DeleteClick() {
+  TTableWindow* w = TableWindow(TableKind);
+  if (!w) return mrCancel;
+  ErrorNumber = 0;
+  for (int32_t n = static_cast<int32_t>(TableListBox.size()); n >= 1 && ErrorNumber == 0; --n)
+    if (TableListBox[static_cast<size_t>(n - 1)].Selected) w->DeleteSingleTable(n);
+  ModelSaved = false;
+  if (w->TableCount() > 0) {
+    w->SelectTab(0);
+  } else {
+    DestroyTableWindow(TableKind);
+  }
+  return mrOK;
 }
 
 }  // namespace ombrel

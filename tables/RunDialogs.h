@@ -41,4 +41,27 @@ class TInsertRunsDlg {
   void CancelBtnClick();
 };
 
+// " Parametric ", " Lookup ", " Arrays " or " Integral ".
+std::string TableKindWord(int32_t kind);
+
+// The Delete Tables dialog (TDeleteTableDlg): the chosen tables of one kind
+// deleted; the window goes with the last of them.
+class TDeleteTableDlg {
+ public:
+  int32_t TableKind = 1;  // set by the caller
+  std::string Caption;
+  int32_t HelpContext = 56;
+  struct TLine {
+    std::string Text;  // "2. Table 2"
+    bool Selected = false;
+  };
+  std::vector<TLine> TableListBox;
+  bool DeleteEnabled = false;
+
+  // mrCancel when the kind has no tables (the dialog closes at once).
+  TModalResult FormActivate();
+  void TableListBoxClick();
+  TModalResult DeleteClick();
+};
+
 }  // namespace ombrel

@@ -9,12 +9,14 @@ namespace ombrel {
 class TNewTableDlg;
 class TNewLookupDlg;
 class TInsertRunsDlg;
+class TDeleteTableDlg;
 
 struct TTableDialogLinks {
   // Runs the dialog modally after its FormActivate; the form calls the handlers.
   TModalResult (*newTable)(TNewTableDlg& dialog) = nullptr;
   TModalResult (*newLookup)(TNewLookupDlg& dialog) = nullptr;
   TModalResult (*insertRuns)(TInsertRunsDlg& dialog) = nullptr;
+  TModalResult (*deleteTables)(TDeleteTableDlg& dialog) = nullptr;
 };
 extern TTableDialogLinks TableDialogLinks;
 

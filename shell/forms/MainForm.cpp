@@ -136,6 +136,8 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"NewLookupTable1", [this] { engine_.NewLookupTable1Click(); }},
       {"InsertDeleteRuns1", [this] { engine_.InsertDeleteRuns(tkParametric); }},
       {"InsertDeleteLookupRows1", [this] { engine_.InsertDeleteRuns(tkLookup); }},
+      {"DeleteParametricTable1", [this] { engine_.DeleteTables(tkParametric); }},
+      {"DeleteLookupTable1", [this] { engine_.DeleteTables(tkLookup); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},

@@ -1,10 +1,12 @@
-// The Insert or Delete Table Runs dialog's window.
+// The windows of the Insert or Delete Table Runs and Delete Tables dialogs.
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -80,6 +82,39 @@ TModalResult RunInsertRunsForm(QWidget* parent, TInsertRunsDlg& d) {
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   show();
+  return dialog.exec() == QDialog::Accepted ? mrOK : mrCancel;
+}
+
+TModalResult RunDeleteTablesForm(QWidget* parent, TDeleteTableDlg& d) {
+  QDialog dialog(parent);
+  dialog.setObjectName("TDeleteTableDlg");
+  dialog.setWindowTitle(QtFromWin1252(d.Caption));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QListWidget;
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (const auto& line : d.TableListBox) {
+    list->addItem(QtFromWin1252(line.Text));
+    list->item(list->count() - 1)->setSelected(line.Selected);
+  }
+  if (QListWidgetItem* current = list->selectedItems().value(0)) list->scrollToItem(current, QAbstractItemView::PositionAtTop);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+  QPushButton* remove = buttons->addButton("Delete", QDialogButtonBox::AcceptRole);
+  layout->addWidget(buttons);
+  auto follow = [&] {
+    dialog.setWindowTitle(QtFromWin1252(d.Caption));
+    remove->setEnabled(d.DeleteEnabled);
+  };
+  QObject::connect(list, &QListWidget::itemSelectionChanged, &dialog, [&] {
+    for (int i = 0; i < list->count(); ++i) d.TableListBox[static_cast<size_t>(i)].Selected = list->item(i)->isSelected();
+    d.TableListBoxClick();
+    follow();
+  });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    if (d.DeleteClick() == mrOK) dialog.accept();
+  });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  follow();
   return dialog.exec() == QDialog::Accepted ? mrOK : mrCancel;
 }
 

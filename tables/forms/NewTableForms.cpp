@@ -203,6 +203,7 @@ void LinkTableDialogs(QWidget* parent) {
   };
   TableDialogLinks.newLookup = RunNewLookupForm;
   TableDialogLinks.insertRuns = [](TInsertRunsDlg& d) { return RunInsertRunsForm(dialogParent, d); };
+  TableDialogLinks.deleteTables = [](TDeleteTableDlg& d) { return RunDeleteTablesForm(dialogParent, d); };
   TableGridDialogs.formatColumn = [](TFormatTableFields& fields) {
     return RunFormatTableDialog(fields, [](TFormatTableDlg& d) { return RunFormatTableForm(dialogParent, d); });
   };

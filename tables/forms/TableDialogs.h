@@ -19,6 +19,8 @@ class TTableChgDlg;
 class TFormatTableDlg;
 class TInsertRunsDlg;
 TModalResult RunInsertRunsForm(QWidget* parent, TInsertRunsDlg& dialog);
+class TDeleteTableDlg;
+TModalResult RunDeleteTablesForm(QWidget* parent, TDeleteTableDlg& dialog);
 // The modal result: mrOK, mrCancel or 6 (Delete).
 int32_t RunFormatTableForm(QWidget* parent, TFormatTableDlg& dialog);
 TModalResult RunAlterValuesForm(QWidget* parent, TTableChgDlg& dialog);

@@ -99,3 +99,44 @@ TEST_F(RunDialogsTest, ParametricCaptionsAndRunRange) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class DeleteTableDialogTest : public testing::TablesTest {};
+
+TEST_F(DeleteTableDialogTest, ChosenTablesGoAndTheLastTakesTheWindow) {
+  TDeleteTableDlg none;
+  none.TableKind = tkLookup;
+  EXPECT_EQ(none.FormActivate(), mrCancel);
+  NewLookupTable("A", 2, 1);
+  NewLookupTable("B", 2, 1);
+  NewLookupTable("C", 2, 1);
+  TDeleteTableDlg d;
+  d.TableKind = tkLookup;
+  EXPECT_EQ(d.FormActivate(), mrNone);
+  ASSERT_EQ(d.TableListBox.size(), 3u);
+  EXPECT_EQ(d.TableListBox[2].Text, "3. C");
+  EXPECT_TRUE(d.TableListBox[2].Selected);
+  EXPECT_EQ(d.Caption, "Delete 1 Lookup table");
+  EXPECT_EQ(d.HelpContext, 62);
+  d.TableListBox[0].Selected = true;
+  d.TableListBoxClick();
+  EXPECT_EQ(d.Caption, "Delete 2 Lookup tables");
+  EXPECT_EQ(d.DeleteClick(), mrOK);
+  TTableWindow* w = TableWindow(tkLookup);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->TableCount(), 1);
+  EXPECT_EQ(w->Name, "B");
+
+  TDeleteTableDlg last;
+  last.TableKind = tkLookup;
+  last.FormActivate();
+  EXPECT_EQ(last.DeleteClick(), mrOK);
+  EXPECT_EQ(TableWindow(tkLookup), nullptr);
+  EXPECT_EQ(TableLists[tkLookup], nullptr);
+  EXPECT_EQ(TableRows[tkLookup], -10);
+}
+
+}  // namespace
+}  // namespace ombrel
