@@ -170,6 +170,16 @@ class TKUV_D {
   void IntegralTable1Click();
   void LookupTable1Click();
   void ShowLookupTable(int32_t tag);
+  // Tables menu. Insert/Delete Vars from a table window's column command
+  // (fromMenu false) inserts at InsertColumnPosition.
+  void NewParametricTable1Click();
+  void InsertDeleteVars1Click(bool fromMenu = true);
+  void NewLookupTable1Click();
+  // Insert/Delete Runs (kind 1) and Insert/Delete Lookup Rows (kind 2).
+  void InsertDeleteRuns(int32_t kind);
+  // Delete Parametric Table (kind 1) and Delete Lookup Table (kind 2).
+  void DeleteTables(int32_t kind);
+  int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();
 

@@ -439,9 +439,23 @@ void Calculate1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s) {
   m["ResetGuesses1"].Enabled = s.CurrentUnitHasVariables;
 }
 
-void Tables1Click(std::vector<TMenuItemRec>&, const TMenuSnapshot&) {
-  // The table commands bring their rules with their dialogs; until then every
-  // item of this menu is an unbuilt command and stays disabled.
+void Tables1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s) {
+  TItems m(tree);
+  m.Enable({"SolveTable1", "MinMaxTable1", "StoreParametricTable1", "ParametricTable1", "AlterValues1",
+            "InsertDeleteRuns1", "InsertDeleteVars1", "DeleteParametricTable1"},
+           s.ParametricTableExists);
+  m.Enable({"SaveLookupTable1", "InsertDeleteLookupRows1", "InsertDeleteLookupCols1", "DeleteLookupTable1"},
+           s.LookupTableExists);
+  m["LinearRegression1"].Enabled = s.AnyTableWindow;
+  m.Enable({"NewParametricTable1", "RetrieveParametricTable1", "NewLookupTable1", "OpenLookupTable1"}, true);
+  if (s.Distributable) {
+    m.Enable({"NewParametricTable1", "RetrieveParametricTable1", "StoreParametricTable1", "DeleteParametricTable1",
+              "InsertDeleteVars1", "InsertDeleteRuns1", "NewLookupTable1", "SaveLookupTable1",
+              "InsertDeleteLookupRows1", "InsertDeleteLookupCols1", "DeleteLookupTable1", "LinearRegression1"},
+             false);
+    m["OpenLookupTable1"].Enabled = s.LookupAccessOption;
+    if (s.LookupAccessOption && s.LookupTableExists) m["SaveLookupTable1"].Enabled = true;
+  }
 }
 
 void Plot1Click(std::vector<TMenuItemRec>& tree, const TMenuSnapshot& s) {

@@ -100,6 +100,41 @@ bool InsertRows(TTableGrid& grid, int32_t after, int32_t count) {
   return true;
 }
 
+bool InsertDeleteRuns(TTableWindow& w, int32_t after, int32_t count) {
+  const int32_t runs = TableRows[Kind(w)];
+  after = std::clamp(after, 0, runs);
+  if (count < 0) count = std::max(count, after - runs);
+  const int32_t newRuns = runs + count;
+  if (count == 0 || newRuns < 1) return false;
+  w.DisposeUncertainty();
+  const uint8_t newFlag = w.Kind == tkParametric ? 0 : 1;
+  const bool done = RebuildColumns(w, newRuns + 2, [&](const TColumnRec& c, auto& values, auto& flags) {
+    for (int32_t r = 1; r <= newRuns; ++r) {
+      const size_t to = static_cast<size_t>(r - 1);
+      if (r > after && r <= after + count) {
+        flags[to] = newFlag;
+        continue;
+      }
+      const int32_t from = r <= after ? r : r - count;
+      values[to] = c.Cell(from);
+      flags[to] = c.Flag(from);
+    }
+  });
+  if (!done) return false;
+  TableRows[Kind(w)] = newRuns;
+  if (w.Kind == tkParametric) RunRangeLast = newRuns;
+  w.GridRows = newRuns + w.SumRows + 1;
+  for (const auto& c : w.Columns()) w.FillSumAvg(c->Number);
+  ManageRowInfo(w);
+  ModelSaved = false;
+  w.MultipleTableRefresh();
+  if (TTableGrid* grid = TableGridOf(w.Kind)) {
+    grid->Sync();
+    grid->Repaint();
+  }
+  return true;
+}
+
 bool InsertRowsAbove(TTableGrid& grid) {
   TTableWindow* w = grid.Window();
   if (!w || !Editable(w->Kind)) return false;

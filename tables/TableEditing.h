@@ -19,6 +19,10 @@ void ManageRowInfo(TTableWindow& window);
 // Inserts `count` empty rows after row `after`; false (nothing changed) when
 // memory runs out.
 bool InsertRows(TTableGrid& grid, int32_t after, int32_t count);
+// Inserts (count > 0) or deletes (count < 0, at most the runs after `after`)
+// runs after run `after` of the window's current table; the new cell arrays
+// replace the old ones only once all are made. False when nothing changed.
+bool InsertDeleteRuns(TTableWindow& window, int32_t after, int32_t count);
 // The menu commands "Insert N rows above/below" over the selected rows.
 bool InsertRowsAbove(TTableGrid& grid);
 bool InsertRowsBelow(TTableGrid& grid);

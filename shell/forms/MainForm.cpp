@@ -15,6 +15,7 @@
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
+#include "core/TableStoreLink.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
@@ -131,6 +132,13 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"Arrays1", [this] { engine_.Arrays1Click(); }},
       {"IntegralTables1", [this] { engine_.IntegralTable1Click(); }},
       {"LookupTables1", [this] { engine_.LookupTable1Click(); }},
+      {"NewParametricTable1", [this] { engine_.NewParametricTable1Click(); }},
+      {"InsertDeleteVars1", [this] { engine_.InsertDeleteVars1Click(); }},
+      {"NewLookupTable1", [this] { engine_.NewLookupTable1Click(); }},
+      {"InsertDeleteRuns1", [this] { engine_.InsertDeleteRuns(tkParametric); }},
+      {"InsertDeleteLookupRows1", [this] { engine_.InsertDeleteRuns(tkLookup); }},
+      {"DeleteParametricTable1", [this] { engine_.DeleteTables(tkParametric); }},
+      {"DeleteLookupTable1", [this] { engine_.DeleteTables(tkLookup); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},

@@ -1,9 +1,10 @@
-// The small dialogs of the table window: Sort and Paste Special into Lookup Table.
+// The dialogs of the table windows and the Tables menu.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/PlatformServices.h"
 #include "tables/TableEditing.h"
 
 class QWidget;
@@ -14,5 +15,16 @@ namespace ombrel {
 bool RunSortDialog(QWidget* parent, const std::string& caption, TSortFields& fields);
 // Modal; true on OK with the option (0..2) and the start column.
 bool RunLookupPasteDialog(QWidget* parent, int32_t& option, int32_t& startColumn);
+class TTableChgDlg;
+class TFormatTableDlg;
+class TInsertRunsDlg;
+TModalResult RunInsertRunsForm(QWidget* parent, TInsertRunsDlg& dialog);
+class TDeleteTableDlg;
+TModalResult RunDeleteTablesForm(QWidget* parent, TDeleteTableDlg& dialog);
+// The modal result: mrOK, mrCancel or 6 (Delete).
+int32_t RunFormatTableForm(QWidget* parent, TFormatTableDlg& dialog);
+TModalResult RunAlterValuesForm(QWidget* parent, TTableChgDlg& dialog);
+// Registers the forms of the table dialogs (tables/TableDialogLinks.h).
+void LinkTableDialogs(QWidget* parent);
 
 }  // namespace ombrel

@@ -17,6 +17,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDrawGrid.h"
 #include "platform/qt/QtText.h"
+#include "tables/AlterValuesColumnDialog.h"
 #include "tables/TableClipboard.h"
 #include "tables/TableEditing.h"
 #include "tables/TableHeaders.h"
@@ -163,7 +164,7 @@ void TTableForm::BuildMenus() {
   copy1_ = PopupMenu1->addAction("Copy", this, [this] { CopytoClip(Grid, ShiftHeld()); });
   paste1_ = PopupMenu1->addAction("Paste", this, [this] { PasteTable(Grid); });
   PopupMenu1->addSeparator();
-  alterValues1_ = PopupMenu1->addAction("Alter Values");
+  alterValues1_ = PopupMenu1->addAction("Alter Values", this, [this] { AlterValues1Click(Grid); });
   PopupMenu1->addSeparator();
   printSelection1_ = PopupMenu1->addAction("Print Selection");
 
@@ -185,7 +186,7 @@ void TTableForm::BuildMenus() {
   deleteRows1_ = PopupMenu2->addAction("Delete Row(s)", this, [this] { DeleteRows(Grid); });
 
   PopupMenu3 = new QMenu(this);
-  alterValues2_ = PopupMenu3->addAction("Alter Values");
+  alterValues2_ = PopupMenu3->addAction("Alter Values", this, [this] { AlterValues1Click(Grid); });
   properties2_ = PopupMenu3->addAction("Properties", this, [this] {
     Grid.FormatColumn = Grid.ClickedColumn;
     Grid.doFormat();

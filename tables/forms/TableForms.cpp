@@ -11,6 +11,7 @@
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 #include "solver/analysis/TableRuns.h"
+#include "tables/TableDialogLinks.h"
 #include "tables/forms/TableDialogs.h"
 #include "tables/forms/TableForm.h"
 
@@ -70,6 +71,7 @@ void LinkTableWindows(TKUV_DForm& frame) {
     TCalculationGuard busy(*MainWindow);
     SolveTable();
   };
+  LinkTableDialogs(&frame);
   TableGridDialogs.lookupPaste = [](int32_t& option, int32_t& column) {
     return RunLookupPasteDialog(tableFrame, option, column);
   };
@@ -79,6 +81,7 @@ void LinkTableWindows(TKUV_DForm& frame) {
   QObject::connect(&frame, &QObject::destroyed, [] {
     TableStoreLinks = {};
     TableGridDialogs = {};
+    TableDialogLinks = {};
     MenuWindowLinks.addTableState = nullptr;
   });
 }

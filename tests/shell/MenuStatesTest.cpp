@@ -445,6 +445,28 @@ TEST_F(TableMenuStatesTest, EditCaptionsDeleteByTheSelectionsShape) {
   });
 }
 
+TEST_F(TableMenuStatesTest, TablesFollowTheirWindowsAndTheDistributableOptions) {
+  Check("Tables1", {
+      {"no table window", [](TMenuSnapshot&) {},
+       {{"NewParametricTable1", true}, {"InsertDeleteVars1", false}, {"AlterValues1", false},
+        {"SaveLookupTable1", false}, {"LinearRegression1", false}, {"OpenLookupTable1", true}}},
+      {"Parametric only", [](TMenuSnapshot& s) { s.ParametricTableExists = s.AnyTableWindow = true; },
+       {{"InsertDeleteVars1", true}, {"StoreParametricTable1", true}, {"SolveTable1", true},
+        {"DeleteLookupTable1", false}, {"LinearRegression1", true}}},
+      {"Lookup only", [](TMenuSnapshot& s) { s.LookupTableExists = s.AnyTableWindow = true; },
+       {{"InsertDeleteLookupCols1", true}, {"InsertDeleteRuns1", false}}},
+      {"distributable with lookup access", [](TMenuSnapshot& s) {
+         s.Distributable = s.LookupAccessOption = true;
+         s.ParametricTableExists = s.LookupTableExists = s.AnyTableWindow = true;
+       },
+       {{"NewParametricTable1", false}, {"InsertDeleteVars1", false}, {"AlterValues1", true},
+        {"OpenLookupTable1", true}, {"SaveLookupTable1", true}, {"DeleteLookupTable1", false},
+        {"LinearRegression1", false}}},
+      {"distributable without it", [](TMenuSnapshot& s) { s.Distributable = s.LookupTableExists = true; },
+       {{"OpenLookupTable1", false}, {"SaveLookupTable1", false}}},
+  });
+}
+
 TEST_F(TableMenuStatesTest, TheWindowsMenuOffersOneItemPerTable) {
   tree = MainMenuTree();
   TMenuSnapshot s;

@@ -1,0 +1,92 @@
+// The Tables menu's commands: each compiles the model as far as it needs and
+// runs its table dialog.
+#include "compiler/CompileDriver.h"
+#include "core/ErrorState.h"
+#include "core/ModelReset.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/WindowLinks.h"
+#include "shell/MainWindow.h"
+#include "tables/NewLookupDialog.h"
+#include "tables/NewTableDialog.h"
+#include "tables/RunDialogs.h"
+#include "tables/TableDialogLinks.h"
+#include "tables/TableStore.h"
+#include "tables/TableUndo.h"
+
+namespace ombrel {
+
+namespace {
+
+bool CompiledWithVariables() {
+  EnsureCompiled(false);
+  return ErrorNumber <= 0 && CompiledCurrent && CurrentProgramUnit && CurrentProgramUnit->VariableCount() > 0;
+}
+
+TModalResult RunNewTableDialog(TNewTableDlg& dialog, int32_t insertPosition = -1) {
+  dialog.FormCreate();
+  dialog.InsertPosition = insertPosition;
+  dialog.FormActivate();
+  TModalResult result = TableDialogLinks.newTable ? TableDialogLinks.newTable(dialog) : mrCancel;
+  if (result != mrOK) dialog.CancelBtnClick();
+  dialog.FormDestroy();
+  return result;
+}
+
+}  // namespace
+
+void TKUV_D::NewParametricTable1Click() {
+  if (CompiledWithVariables()) {
+    TNewTableDlg dialog;
+    RunNewTableDialog(dialog);
+  }
+  EquationsEditor().ClearUndo();
+  MarkChanged();
+}
+
+void TKUV_D::InsertDeleteVars1Click(bool fromMenu) {
+  if (CompiledWithVariables() && TableWindow(tkParametric)) {
+    TNewTableDlg dialog;
+    dialog.InsertMode = true;
+    dialog.TableChoice = fromMenu;
+    if (RunNewTableDialog(dialog, fromMenu ? -1 : InsertColumnPosition) == mrOK) MarkChanged();
+  }
+  EquationsEditor().ClearUndo();
+}
+
+void TKUV_D::NewLookupTable1Click() {
+  TNewLookupDlg dialog;
+  dialog.FormActivate();
+  const TModalResult result = TableDialogLinks.newLookup ? TableDialogLinks.newLookup(dialog) : mrCancel;
+  if (result == mrOK) {
+    if (TTableWindow* w = TableWindow(tkLookup)) DisposeUndo(*w);
+    if (MacroRecording) AppendMacroLine(dialog.MacroLine());
+  } else {
+    dialog.CancelBtnClick();
+  }
+  MarkChanged();
+}
+
+void TKUV_D::InsertDeleteRuns(int32_t kind) {
+  if (!TableWindow(kind)) return;
+  TInsertRunsDlg dialog;
+  dialog.TableKind = kind;
+  dialog.FormCreate();
+  dialog.FormActivate();
+  const TModalResult result = TableDialogLinks.insertRuns ? TableDialogLinks.insertRuns(dialog) : mrCancel;
+  if (result != mrOK) dialog.CancelBtnClick();
+  dialog.FormDestroy();
+  MarkChanged();
+}
+
+void TKUV_D::DeleteTables(int32_t kind) {
+  TDeleteTableDlg dialog;
+  dialog.TableKind = kind;
+  if (dialog.FormActivate() == mrCancel || !TableDialogLinks.deleteTables) return;
+  if (TableDialogLinks.deleteTables(dialog) != mrOK) return;
+  // The next calculation compiles again without the deleted tables.
+  ClearCompiledEquations();
+  MarkChanged();
+}
+
+}  // namespace ombrel
