@@ -31,6 +31,7 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
 #include "shell/forms/WarnMultCopy.h"
+#include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
 
 namespace ombrel {
@@ -145,6 +146,7 @@ void TProgramWindows::CreateChildWindows() {
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);
   LinkTableWindows(*frame_);
+  LinkAnalysisWindows(frame_.get());
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {

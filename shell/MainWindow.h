@@ -123,6 +123,12 @@ class TKUV_D {
 
   // Calculate.
   void Solve1Click();
+  // The analysis commands: table solve, optimisation, uncertainty propagation.
+  void SolveTable1Click();
+  void MinMax1Click();
+  void MinMaxTable1Click();
+  void UncertaintyPropagation1Click();
+  void UncertaintyPropagationTable1Click();
   void CheckFormat1Click();
   void UpdateGuesses1Click();
   void ResetGuesses1Click();
@@ -202,6 +208,8 @@ class TKUV_D {
   // After a read: compiled quietly, unless Ctrl is held, the front window kept.
   void CompileOpenedModel();
   void ReleaseDebugWindow();
+  // Message 463 when the equations have unit problems.
+  void WarnUnitProblems();
   void CloseResultWindows();
   void ShowSolution();
   void ShowWindow(int32_t slot, const char* macroLine);
