@@ -77,14 +77,7 @@ void TKUV_D::MinMax1Click() {
   CloseResultWindows();
   CompileOnlyMode = false;
   CompileEquations(false, true);
-  TResultWindowsLink* results = ResultWindows();
-  if (SolutionValid) {
-    if (results) results->SetSolutionCaption("Solution");
-    if (ErrorNumber == 0) UpdateAllGuesses();
-    if (results && results->VarinSolution()) ShowSolution();
-  } else if (results) {
-    results->SetSolutionCaption(GetMessageText(kMsgLastIterationValues));
-  }
+  ShowSolveOutcome();
 }
 
 void TKUV_D::MinMaxTable1Click() {

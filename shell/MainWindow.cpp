@@ -293,6 +293,17 @@ void TKUV_D::ShowSolution() {
   if (frame->Exists(cwSolution)) frame->ShowAndFocus(cwSolution);
 }
 
+void TKUV_D::ShowSolveOutcome() {
+  TResultWindowsLink* results = ResultWindows();
+  if (SolutionValid) {
+    if (results) results->SetSolutionCaption("Solution");
+    if (ErrorNumber == 0) UpdateAllGuesses();
+    if (results && results->VarinSolution()) ShowSolution();
+  } else if (results) {
+    results->SetSolutionCaption(GetMessageText(kMsgLastIterationValues));
+  }
+}
+
 void TKUV_D::Solve1Click() {
   ClearError();
   if (Calculating) return;
@@ -306,14 +317,7 @@ void TKUV_D::Solve1Click() {
   CheckOnlyCompile = false;
   if (MacroRecording) AppendMacroLine("Solve");
   CompileEquations(false, true);
-  TResultWindowsLink* results = ResultWindows();
-  if (SolutionValid) {
-    if (results) results->SetSolutionCaption("Solution");
-    if (ErrorNumber == 0) UpdateAllGuesses();
-    if (results && results->VarinSolution()) ShowSolution();
-  } else if (results) {
-    results->SetSolutionCaption(GetMessageText(kMsgLastIterationValues));
-  }
+  ShowSolveOutcome();
 }
 
 void TKUV_D::CheckFormat1Click() {

@@ -212,6 +212,8 @@ class TKUV_D {
   void WarnUnitProblems();
   void CloseResultWindows();
   void ShowSolution();
+  // After a solve: the Solution window's caption, the guesses, the window shown.
+  void ShowSolveOutcome();
   void ShowWindow(int32_t slot, const char* macroLine);
   // The dialog on page `tab`; true after OK, the model then compiled again.
   bool RunPreferencesDialog(int32_t tab);

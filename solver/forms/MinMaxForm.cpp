@@ -88,8 +88,11 @@ TMinMaxForm::TMinMaxForm(bool tableMode, QWidget* parent) : TDlgForm(parent) {
   auto* grid = new QGridLayout(this);
   grid->addWidget(MinimizeRB, 0, 0);
   grid->addWidget(MaximizeRB, 0, 1);
-  grid->addWidget(SelectLabel, 0, 2);
-  grid->addWidget(Label2, 0, 3);
+  auto* selectRow = new QHBoxLayout;
+  selectRow->addWidget(SelectLabel);
+  selectRow->addWidget(Label2);
+  selectRow->addStretch();
+  grid->addLayout(selectRow, 0, 2, 1, 2);
   grid->addWidget(ListBox1, 1, 0, 1, 2);
   grid->addWidget(ListBox2, 1, 2, 1, 2);
   grid->addWidget(ShowArrays1CB, 2, 0, 1, 2);

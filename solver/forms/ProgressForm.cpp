@@ -110,12 +110,12 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
     lines->addWidget(value, row++, 1, Qt::AlignLeft);
   }
   // Abort and Continue share one place: only one is ever shown.
-  auto* buttons = new QStackedLayout;
-  buttons->addWidget(Abort);
-  buttons->addWidget(Continue);
+  buttons_ = new QStackedLayout;
+  buttons_->addWidget(Abort);
+  buttons_->addWidget(Continue);
   auto* buttonRow = new QHBoxLayout;
   buttonRow->addStretch();
-  buttonRow->addLayout(buttons);
+  buttonRow->addLayout(buttons_);
   buttonRow->addStretch();
 
   auto* all = new QVBoxLayout(this);
@@ -129,7 +129,7 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
   all->addLayout(buttonRow);
   all->setSizeConstraint(QLayout::SetFixedSize);
   for (QWidget* w : {static_cast<QWidget*>(Summary), static_cast<QWidget*>(MinMaxVar), static_cast<QWidget*>(FuncCalls),
-                     static_cast<QWidget*>(FuncCallsV), static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(Continue),
+                     static_cast<QWidget*>(FuncCallsV), static_cast<QWidget*>(ProgressBar1),
                      static_cast<QWidget*>(Grid), static_cast<QWidget*>(GridLabel)})
     w->hide();
 }
@@ -184,8 +184,7 @@ void TProgressForm::Paint(const TProgressSnapshot& s) {
   }
   Summary->setVisible(s.ContinueShown);
   Summary->setText(QtFromWin1252(s.Summary));
-  Abort->setVisible(!s.ContinueShown);
-  Continue->setVisible(s.ContinueShown);
+  buttons_->setCurrentWidget(s.ContinueShown ? Continue : Abort);
   if (s.ContinueShown) Continue->setFocus();
   LayOutGrid(s);
   // The solver runs on this thread and the next pump may be half a second

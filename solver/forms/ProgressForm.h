@@ -12,6 +12,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QStackedLayout;
 
 namespace ombrel {
 
@@ -56,6 +57,7 @@ class TProgressForm : public QDialog, public TProgressView {
  private:
   void LayOutGrid(const TProgressSnapshot& s);
   TProgressSnapshot shown_;
+  QStackedLayout* buttons_ = nullptr;
 };
 
 // Registers the window as the engine's progress view; it has no parent, as the

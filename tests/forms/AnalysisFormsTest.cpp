@@ -94,11 +94,16 @@ class AnalysisFormsTest : public testing::WindowTest {
     w->MultipleTableRefresh();
     return w;
   }
+  // The program with its progress window.
+  void StartProgram() {
+    Start();
+    RegisterProgressForm();
+  }
   TPumpingPlatform pumping;
 };
 
 TEST_F(AnalysisFormsTest, TheProgressWindowRepaintsAndAbortsWhileTheSolverHoldsTheThread) {
-  Start();
+  StartProgram();
   InstallPlatform(&pumping);
   Type("x + y = 10\nx - y = 4");
   main->CheckFormat1Click();
@@ -149,7 +154,7 @@ TEST_F(AnalysisFormsTest, TheProgressWindowRepaintsAndAbortsWhileTheSolverHoldsT
 }
 
 TEST_F(AnalysisFormsTest, BatchModeAndAHiddenStartShowNoWindow) {
-  Start();
+  StartProgram();
   for (bool* flag : {&BatchMode, &HiddenStart}) {
     *flag = true;
     CreateProgressDlg();
@@ -162,7 +167,7 @@ TEST_F(AnalysisFormsTest, BatchModeAndAHiddenStartShowNoWindow) {
 }
 
 TEST_F(AnalysisFormsTest, TheTableCommandsNeedAParametricTable) {
-  Start();
+  StartProgram();
   Type("x + y = 10");
   for (auto command : {&TKUV_D::SolveTable1Click, &TKUV_D::MinMaxTable1Click, &TKUV_D::UncertaintyPropagationTable1Click}) {
     platform().shown.clear();
@@ -173,7 +178,7 @@ TEST_F(AnalysisFormsTest, TheTableCommandsNeedAParametricTable) {
 }
 
 TEST_F(AnalysisFormsTest, SolveTableWithOneTableSolvesOnEnterAndRecordsTheLine) {
-  Start();
+  StartProgram();
   Type("y = 2*x + 1");
   main->CheckFormat1Click();
   ASSERT_NE(XYTable(5), nullptr);
@@ -200,7 +205,7 @@ TEST_F(AnalysisFormsTest, SolveTableWithOneTableSolvesOnEnterAndRecordsTheLine) 
 }
 
 TEST_F(AnalysisFormsTest, MinMaxShowsTheMethodsOfItsDegreesOfFreedom) {
-  Start();
+  StartProgram();
   Type("z = (x - 1)^2 + (y - 2)^2");
   main->CheckFormat1Click();
   for (TVariableRec* v : {&Var("x"), &Var("y")}) {
@@ -247,7 +252,7 @@ TEST_F(AnalysisFormsTest, MinMaxShowsTheMethodsOfItsDegreesOfFreedom) {
 }
 
 TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
-  Start();
+  StartProgram();
   Type("z = (x - 3)^2 + 1");
   main->CheckFormat1Click();
   Var("x").Lower = -10;
@@ -275,7 +280,7 @@ TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
 }
 
 TEST_F(AnalysisFormsTest, UncertaintyPropagationShowsTheResultInTheSolutionWindow) {
-  Start();
+  StartProgram();
   Type("X = 10\nY = 2*X");
   main->CheckFormat1Click();
   Var("X").Uncertainty = 0.5L;
@@ -299,7 +304,7 @@ TEST_F(AnalysisFormsTest, UncertaintyPropagationShowsTheResultInTheSolutionWindo
 }
 
 TEST_F(AnalysisFormsTest, UncertaintyPropagationOfAModelThatIsNotSquareOpensNoDialog) {
-  Start();
+  StartProgram();
   Type("x + y = 10");
   static int opened;
   opened = 0;
@@ -313,7 +318,7 @@ TEST_F(AnalysisFormsTest, UncertaintyPropagationOfAModelThatIsNotSquareOpensNoDi
 }
 
 TEST_F(AnalysisFormsTest, TheMeasuredGridSwitchesKindsByAClickAndRefusesAnOpenRow) {
-  Start();
+  StartProgram();
   Type("X = 10\nW = 4\nY = 2*X + W");
   main->CheckFormat1Click();
   UncertaintySettings.MeasuredCount = 2;
