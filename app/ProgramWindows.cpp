@@ -42,6 +42,7 @@
 #include "shell/forms/WarnMultCopy.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "shell/macros/forms/MacroWindowForm.h"
+#include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
 
 namespace ombrel {
@@ -185,6 +186,7 @@ void TProgramWindows::CreateChildWindows() {
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);
   LinkTableWindows(*frame_);
+  LinkAnalysisWindows(frame_.get());
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {

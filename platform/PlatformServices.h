@@ -70,6 +70,9 @@ class TPlatformServices {
   // Removes one pending key message; true when it was an Escape key-down.
   virtual bool TakePendingEscape() = 0;
   virtual void PumpMessages() = 0;
+  // Processes messages, sleeping until one arrives or `timeoutMs` pass, so a
+  // wait on the user costs no busy core.
+  virtual void WaitForMessages(int32_t timeoutMs) { PumpMessages(); }
   virtual void SetCursor(TCursorKind kind) = 0;
   virtual TCursorKind Cursor() = 0;
   // Opens a document or an address with the desktop's opener.

@@ -298,6 +298,21 @@ void TKUV_D::ShowSolution() {
   if (frame->Exists(cwSolution)) frame->ShowAndFocus(cwSolution);
 }
 
+bool TKUV_D::ShowSolveOutcome() {
+  TResultWindowsLink* results = ResultWindows();
+  if (SolutionValid) {
+    if (results) results->SetSolutionCaption("Solution");
+    if (ErrorNumber == 0) UpdateAllGuesses();
+    if (results && results->VarinSolution()) {
+      ShowSolution();
+      return true;
+    }
+  } else if (results) {
+    results->SetSolutionCaption(GetMessageText(kMsgLastIterationValues));
+  }
+  return false;
+}
+
 void TKUV_D::Solve1Click() {
   ClearError();
   if (Calculating) return;
@@ -312,19 +327,11 @@ void TKUV_D::Solve1Click() {
   CheckOnlyCompile = false;
   if (MacroRecording) AppendMacroLine("Solve");
   CompileEquations(false, true);
-  TResultWindowsLink* results = ResultWindows();
-  if (SolutionValid) {
-    if (results) results->SetSolutionCaption("Solution");
-    if (ErrorNumber == 0) UpdateAllGuesses();
-    if (results && results->VarinSolution()) {
-      ShowSolution();
-      std::string file;
-      bool append = false;
-      if (MacroRecording && AskSaveAppend && AskSaveAppend(GetMessageText(kMsgSaveSolutionCaption), file, append))
-        AppendMacroLine("SaveSolution " + file + (append ? "  /APPEND" : ""));
-    }
-  } else if (results) {
-    results->SetSolutionCaption(GetMessageText(kMsgLastIterationValues));
+  if (ShowSolveOutcome()) {
+    std::string file;
+    bool append = false;
+    if (MacroRecording && AskSaveAppend && AskSaveAppend(GetMessageText(kMsgSaveSolutionCaption), file, append))
+      AppendMacroLine("SaveSolution " + file + (append ? "  /APPEND" : ""));
   }
 }
 

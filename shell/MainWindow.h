@@ -126,6 +126,12 @@ class TKUV_D {
 
   // Calculate.
   void Solve1Click();
+  // The analysis commands: table solve, optimisation, uncertainty propagation.
+  void SolveTable1Click();
+  void MinMax1Click();
+  void MinMaxTable1Click();
+  void UncertaintyPropagation1Click();
+  void UncertaintyPropagationTable1Click();
   void CheckFormat1Click();
   void UpdateGuesses1Click();
   void ResetGuesses1Click();
@@ -217,8 +223,13 @@ class TKUV_D {
   void ReleaseDebugWindow();
   // Before a calculation: a solution never sees the calculator's variables.
   void CloseCalculator();
+  // Message 463 when the equations have unit problems.
+  void WarnUnitProblems();
   void CloseResultWindows();
   void ShowSolution();
+  // After a solve: the Solution window's caption, the guesses, the window
+  // shown; true when it was.
+  bool ShowSolveOutcome();
   void ShowWindow(int32_t slot, const char* macroLine);
   // The dialog on page `tab`; true after OK, the model then compiled again.
   bool RunPreferencesDialog(int32_t tab);

@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint32_t kDrawInterval = 500;
 constexpr uint32_t kWaitLimit = 10000;
+constexpr int32_t kWaitSlice = 50;
 constexpr TNumberFormat kProgressFormat{0, 4};
 
 TProgressViewMaker& ViewMaker() {
@@ -184,7 +185,7 @@ void TProgressDlg::WaitEvent() {
     if (shown_ && !UncertaintyMode) {
       while (!continuePressed_ && !AbortRequested && Platform().TickCount() - waitTick_ <= kWaitLimit) {
         TEquationRec* const saved = CurrentEquation;
-        Platform().PumpMessages();
+        Platform().WaitForMessages(kWaitSlice);
         CurrentEquation = saved;
       }
     }

@@ -1,5 +1,8 @@
 #include "platform/qt/QtPlatform.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -136,6 +139,14 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TQtPlatform::PumpMessages() { QCoreApplication::processEvents(); }
+
+void TQtPlatform::WaitForMessages(int32_t timeoutMs) {
+  // The timer's event ends the blocking wait when nothing else arrives.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(timeoutMs);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 void TQtPlatform::SetCursor(TCursorKind kind) {
   if (cursor_ != TCursorKind::Normal) QGuiApplication::restoreOverrideCursor();

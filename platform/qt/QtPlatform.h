@@ -23,6 +23,7 @@ class TQtPlatform : public QObject, public TPlatformServices {
   bool KeyDown(TKey key) override;
   bool TakePendingEscape() override;
   void PumpMessages() override;
+  void WaitForMessages(int32_t timeoutMs) override;
   void SetCursor(TCursorKind kind) override;
   TCursorKind Cursor() override { return cursor_; }
   bool OpenDocument(const std::string& pathOrUrl) override;

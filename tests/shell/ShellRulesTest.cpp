@@ -30,7 +30,7 @@ TEST(MenuTreeTest, EveryMenuAndShortcutIsThere) {
       {"Undo1", "Ctrl+Z", 24, true},        {"SelectAll1", "Ctrl+A", 29, true},
       {"Find1", "F10", 31, true},           {"Next1", "F12", 33, true},
       {"VariableInformation1", "F9", 35, false}, {"CheckFormat1", "Ctrl+K", 43, true},
-      {"Solve1", "F2", 44, true},           {"UncertaintyPropagationTable1", "F7", 204, false},
+      {"Solve1", "F2", 44, true},           {"UncertaintyPropagationTable1", "F7", 204, true},
       {"CheckUnits", "F8", 0, true},        {"UpdateGuesses1", "Ctrl+G", 48, true},
       {"ResetGuesses1", "", 49, true},      {"Equations1", "Ctrl+E", 0, true},
       {"PlotWindows1", "Ctrl+Alt+P", 0, true}, {"Calculator1", "Ctrl+Shift+C", 0, false},

@@ -18,6 +18,7 @@
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "shell/forms/MainForm.h"
+#include "solver/ProgressWindow.h"
 #include "support/StartedEngine.h"
 
 namespace ombrel::testing {
@@ -53,6 +54,9 @@ class WindowTest : public StartedEngineTest {
         RunStartup(params, OMBREL_PROGRAM_DIR, folder.path(), *main, *windows, nullptr);
     ASSERT_TRUE(outcome.RunLoop);
     windows->StartupDone();
+    // The test clock stands still, so the end-of-solve wait of the progress
+    // window would never end: tests that want the window register it again.
+    RegisterProgressView({});
     frame()->activateWindow();
     QApplication::processEvents();
   }

@@ -1,0 +1,178 @@
+// The Calculate menu's table, min/max and uncertainty commands.
+#include "compiler/CompileDriver.h"
+#include "core/ErrorState.h"
+#include "core/Guesses.h"
+#include "core/MessageNumbers.h"
+#include "core/ProgramState.h"
+#include "core/ProgramUnits.h"
+#include "core/WindowLinks.h"
+#include "shell/MainWindow.h"
+#include "solver/MinMax.h"
+#include "solver/ParametricRuns.h"
+#include "solver/UncertaintySettings.h"
+#include "solver/analysis/AnalysisDialogs.h"
+#include "solver/analysis/TableRuns.h"
+#include "tables/TableGrid.h"
+#include "tables/TableStore.h"
+
+namespace ombrel {
+
+namespace {
+
+constexpr int32_t kMsgUnitProblems = 463;
+constexpr int32_t kMsgUncertaintyResults = 537;
+
+// The Parametric table window, or message 304 when there is none.
+TTableWindow* NeedParametricTable() {
+  TTableWindow* window = ParametricWindow();
+  if (!window) {
+    SetMessageParam(1, "Parametric");
+    ShowAlert(GetMessageText(kErrTableMissing), akErrorOK, true);
+  }
+  return window;
+}
+
+void RepaintParametricGrid() {
+  if (TTableGrid* grid = TableGridOf(tkParametric)) grid->Repaint();
+}
+
+void CloseFormattedEquations() {
+  if (CompileDriverLinks.closeFormattedEquations) CompileDriverLinks.closeFormattedEquations();
+}
+
+}  // namespace
+
+void TKUV_D::WarnUnitProblems() {
+  if (HasUnitErrors()) ShowAlert(GetMessageText(kMsgUnitProblems), akWarningOK, true);
+}
+
+void TKUV_D::SolveTable1Click() {
+  ClearError();
+  if (Calculating) return;
+  TTableWindow* window = NeedParametricTable();
+  if (!window) return;
+  CloseCalculator();
+  window->UndoCopy.reset();
+  UncertaintyMode = UncertaintyTableMode = false;
+  ReleaseDebugWindow();
+  if (!window->RegisterEdit()) return;
+  window->DisposeUncertainty();
+  CloseFormattedEquations();
+  MinMaxMode = MinMaxRunning = false;
+  {
+    TCalculationGuard busy(*this);
+    if (AnalysisDialogLinks.solveTable) AnalysisDialogLinks.solveTable();
+  }
+  RepaintParametricGrid();
+  if (ShowUnitWarningsFlag) WarnUnitProblems();
+}
+
+void TKUV_D::MinMax1Click() {
+  ClearError();
+  if (Calculating) return;
+  CloseCalculator();
+  TableCurrentRun = 0;
+  CloseFormattedEquations();
+  UncertaintyMode = UncertaintyTableMode = false;
+  MinMaxRunning = true;
+  ReleaseDebugWindow();
+  CloseResultWindows();
+  CompileOnlyMode = false;
+  CompileEquations(false, true);
+  ShowSolveOutcome();
+}
+
+void TKUV_D::MinMaxTable1Click() {
+  ClearError();
+  if (Calculating) return;
+  TTableWindow* window = NeedParametricTable();
+  if (!window) return;
+  CloseCalculator();
+  window->UndoCopy.reset();
+  CloseFormattedEquations();
+  UncertaintyMode = UncertaintyTableMode = false;
+  MinMaxRunning = true;
+  ReleaseDebugWindow();
+  CloseResultWindows();
+  TCalculationGuard busy(*this);
+  CompileOnlyMode = true;
+  TableCurrentRun = 1;
+  CompileEquations(false, false);
+  CompileOnlyMode = false;
+  if (ErrorNumber == 0 && CheckMinMaxProblem(true) && AnalysisDialogLinks.minMaxTable &&
+      AnalysisDialogLinks.minMaxTable() == mrOK) {
+    window->DisposeUncertainty();
+    SolveTable();
+    RepaintParametricGrid();
+  }
+  WarnUnitProblems();
+}
+
+void TKUV_D::UncertaintyPropagation1Click() {
+  ClearError();
+  if (Calculating) return;
+  CloseCalculator();
+  TableCurrentRun = 0;
+  ReleaseDebugWindow();
+  MinMaxMode = MinMaxRunning = false;
+  CloseFormattedEquations();
+  CloseResultWindows();
+  CompileOnlyMode = false;
+  UncertaintyMode = true;
+  UncertaintyTableMode = false;
+  if (TProgramUnitRec* main = MainProgramUnit())
+    for (TVariableRec& v : main->Variables) v.MeasuredMark = 0;
+  TCalculationGuard busy(*this);
+  CompileEquations(false, false);
+  if (ErrorNumber > 0 || DegreesOfFreedom != 0) {
+    UncertaintyMode = false;
+    return;
+  }
+  const TModalResult result = AnalysisDialogLinks.uncertainty ? AnalysisDialogLinks.uncertainty(false) : mrCancel;
+  UncertaintyMode = false;
+  if (result != mrOK || ErrorNumber > 0 || !SolutionValid) return;
+  TResultWindowsLink* results = ResultWindows();
+  const TProgramUnitRec* main = MainProgramUnit();
+  const int16_t calculated = UncertaintySettings.Calculated();
+  if (TChildWindowLink* frame = ChildWindows()) frame->ShowAndFocus(cwSolution);
+  if (results && main && main->HasVariable(calculated))
+    results->SetSolutionCaption(GetMessageText(kMsgUncertaintyResults) + main->Var(calculated).Name);
+  UpdateAllGuesses();
+}
+
+void TKUV_D::UncertaintyPropagationTable1Click() {
+  ClearError();
+  if (Calculating) return;
+  TTableWindow* window = NeedParametricTable();
+  if (!window) return;
+  CloseCalculator();
+  window->UndoCopy.reset();
+  ReleaseDebugWindow();
+  CloseFormattedEquations();
+  CloseResultWindows();
+  MinMaxMode = MinMaxRunning = false;
+  TCalculationGuard busy(*this);
+  TableCurrentRun = 1;
+  CompileOnlyMode = UncertaintyMode = UncertaintyTableMode = true;
+  CompileEquations(false, false);
+  CompileOnlyMode = false;
+  TModalResult result = mrCancel;
+  if (ErrorNumber == 0) {
+    window->DisposeUncertainty();
+    if (AnalysisDialogLinks.uncertainty) result = AnalysisDialogLinks.uncertainty(true);
+  }
+  if (ErrorNumber <= 0) {
+    if (result == mrOK) {
+      SolveTable();
+      if (ErrorNumber != 0) UncertaintyMode = UncertaintyTableMode = false;
+    } else {
+      UncertaintyMode = UncertaintyTableMode = false;
+    }
+    RepaintParametricGrid();
+    WarnUnitProblems();
+  } else {
+    UncertaintyMode = UncertaintyTableMode = false;
+  }
+}
+
+}  // namespace ombrel

@@ -1,0 +1,7 @@
+#include "solver/analysis/AnalysisDialogs.h"
+
+namespace ombrel {
+
+TAnalysisDialogLinks AnalysisDialogLinks;
+
+}  // namespace ombrel
