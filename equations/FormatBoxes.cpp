@@ -7,6 +7,7 @@
 #include "core/CharTables.h"
 #include "core/NumberText.h"
 #include "core/Preferences.h"
+#include "printing/PrintServices.h"
 
 namespace ombrel {
 
@@ -61,6 +62,12 @@ void TFormatFonts::SetupFonts() {
   TextSizeStyle(BaseSize, 0);
   LineHeight = GetFontHeight("Hg");
   LineStep = LineHeight * 3 / 4 + 1;
+  if (Printing) {
+    // On paper the equations keep the job's line pitch, rounded up to even,
+    // so they line up with the text printed around them.
+    LineHeight = PrintLineHeight;
+    if (PrintLinesPerPage > 0) LineStep = 2 * ((PrintPageHeight / PrintLinesPerPage + 1) / 2);
+  }
 }
 
 void TFormatFonts::DisposeFonts() {

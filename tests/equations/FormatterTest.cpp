@@ -18,6 +18,7 @@
 #include "core/UnitConversion.h"
 #include "equations/EquationFormatter.h"
 #include "evaluator/externals/ExternalRoutines.h"
+#include "printing/PrintServices.h"
 #include "tables/TableStore.h"
 #include "support/PropertyTest.h"
 #include "support/RecordingCanvas.h"
@@ -527,6 +528,11 @@ TEST_F(FormatterTest, FontSizesFromTheSettings) {
   };
   // Points x 96 div 72: 18 -> 24, 10 -> 13, 14 -> 18, 9 -> 12; an index
   // outside 0..6 counts as 0.
+  // A print job whose pitch is the screen's: 900 div 100 = 9, rounded up to 10.
+  const int32_t savedHeight = PrintLineHeight, savedPage = PrintPageHeight, savedLines = PrintLinesPerPage;
+  PrintLineHeight = 13;
+  PrintPageHeight = 900;
+  PrintLinesPerPage = 100;
   for (const TCase& c : {TCase{6, false, 24}, TCase{0, false, 13}, TCase{6, true, 18}, TCase{0, true, 12},
                          TCase{9, false, 13}, TCase{-1, false, 13}}) {
     Preferences.ScreenFontSize = Preferences.PrinterFontSize = c.index;
@@ -537,6 +543,35 @@ TEST_F(FormatterTest, FontSizesFromTheSettings) {
     EXPECT_EQ(f.Fonts.LineHeight, 13);
     EXPECT_EQ(f.Fonts.LineStep, 10);
   }
+  PrintLineHeight = savedHeight;
+  PrintPageHeight = savedPage;
+  PrintLinesPerPage = savedLines;
+}
+
+TEST_F(FormatterTest, OnPaperTheLinePitchComesFromThePrintJob) {
+  struct TCase {
+    int32_t lineHeight, pageHeight, linesPerPage;
+    int32_t step;
+  };
+  const int32_t savedHeight = PrintLineHeight, savedPage = PrintPageHeight, savedLines = PrintLinesPerPage;
+  // 3300 div 60 = 55 -> 56; 3300 div 64 = 51 -> 52; 3300 div 66 = 50 stays 50.
+  for (const TCase& c : {TCase{50, 3300, 60, 56}, TCase{48, 3300, 64, 52}, TCase{47, 3300, 66, 50}}) {
+    PrintLineHeight = c.lineHeight;
+    PrintPageHeight = c.pageHeight;
+    PrintLinesPerPage = c.linesPerPage;
+    f.Fonts.Printing = true;
+    f.Fonts.SetupFonts();
+    EXPECT_EQ(f.Fonts.LineHeight, c.lineHeight) << c.linesPerPage;
+    EXPECT_EQ(f.Fonts.LineStep, c.step) << c.linesPerPage;
+  }
+  // On the screen the measured figures stand whatever the job holds.
+  f.Fonts.Printing = false;
+  f.Fonts.SetupFonts();
+  EXPECT_EQ(f.Fonts.LineHeight, 13);
+  EXPECT_EQ(f.Fonts.LineStep, 10);
+  PrintLineHeight = savedHeight;
+  PrintPageHeight = savedPage;
+  PrintLinesPerPage = savedLines;
 }
 
 TEST_F(FormatterTest, EveryExampleFormats) {
