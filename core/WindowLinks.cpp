@@ -42,6 +42,8 @@ void RegisterMacroEditor(TMacroEditorLink* link) { registeredMacroEditor = link;
 
 void RegisterMacroLineSink(TMacroLineSink sink) { macroLineSink = sink; }
 
+TSaveAppendAsk AskSaveAppend = nullptr;
+
 std::vector<std::string>& RecordedMacroLines() {
   static std::vector<std::string> lines;
   return lines;

@@ -231,6 +231,12 @@ void RegisterMacroEditor(TMacroEditorLink* link);
 using TMacroLineSink = void (*)(const std::string& line);
 void RegisterMacroLineSink(TMacroLineSink sink);
 void AppendMacroLine(const std::string& line);
+
+// The save-or-append dialog (TSaveAppendDlg) with its caption: false on Cancel,
+// else the name typed and whether "Append to existing file" is checked. The
+// form installs it; without it nothing is asked.
+using TSaveAppendAsk = bool (*)(const std::string& caption, std::string& file, bool& append);
+extern TSaveAppendAsk AskSaveAppend;
 std::vector<std::string>& RecordedMacroLines();
 
 }  // namespace ombrel

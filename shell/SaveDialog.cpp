@@ -6,8 +6,6 @@
 
 namespace ombrel {
 
-TSaveAppendAsk AskSaveAppend = nullptr;
-
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/WindowLinks.h"
 #include "platform/FileDialogs.h"
 
 namespace ombrel {
@@ -48,11 +49,6 @@ class TMySaveDialog {
   bool Execute();
 };
 
-// The save-or-append dialog (TSaveAppendDlg) with its caption: false on Cancel,
-// else the name typed and whether "Append to existing file" is checked. The
-// form installs it; without it nothing is asked.
-using TSaveAppendAsk = bool (*)(const std::string& caption, std::string& file, bool& append);
-extern TSaveAppendAsk AskSaveAppend;
 constexpr int32_t kMsgSaveSolutionCaption = 513;
 
 }  // namespace ombrel

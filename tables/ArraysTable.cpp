@@ -198,6 +198,10 @@ void FillArraysTable(bool show) {
     window->Shown = true;
     ActiveChildWindow = cwArrays;
     if (TChildWindowLink* frame = ChildWindows()) frame->ShowAndFocus(cwArrays);
+    std::string file;
+    bool append = false;
+    if (MacroRecording && AskSaveAppend && AskSaveAppend("Save Arrays Table Results in File", file, append))
+      AppendMacroLine("SaveArrays " + file + (append ? "  /APPEND" : ""));
   }
 }
 

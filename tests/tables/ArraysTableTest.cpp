@@ -4,6 +4,8 @@
 
 #include "TablesFixture.h"
 #include "core/Preferences.h"
+#include "core/ProgramState.h"
+#include "core/WindowLinks.h"
 #include "tables/ArraysTable.h"
 
 namespace ombrel {
@@ -57,6 +59,42 @@ TEST_F(ArraysTableTest, RowsRunOverEveryFirstIndexAndColumnsOverEveryArray) {
   EXPECT_EQ(TableRows[tkArrays], 2);
   EXPECT_TRUE(TableWindow(tkArrays)->Shown);
   EXPECT_EQ(ActiveChildWindow, cwArrays);
+}
+
+TEST_F(ArraysTableTest, WhileRecordingAShownTableAsksWhereItsResultsGo) {
+  struct TCase {
+    bool recording, ok, append;
+    std::vector<std::string> lines;
+  };
+  static std::string caption;
+  static TCase current;
+  Elements("X", 1, 2);
+  Preferences.UseArraysWindow = 1;
+  for (const TCase& c : {TCase{true, true, true, {"SaveArrays C:\\out.txt  /APPEND"}},
+                         TCase{true, true, false, {"SaveArrays C:\\out.txt"}}, TCase{true, false, false, {}},
+                         TCase{false, true, false, {}}}) {
+    current = c;
+    caption.clear();
+    AskSaveAppend = [](const std::string& title, std::string& file, bool& append) {
+      caption = title;
+      file = "C:\\out.txt";
+      append = current.append;
+      return current.ok;
+    };
+    MacroRecording = c.recording;
+    RecordedMacroLines().clear();
+    FillArraysTable(true);
+    EXPECT_EQ(RecordedMacroLines(), c.lines) << c.recording << c.ok << c.append;
+    EXPECT_EQ(caption, c.recording ? "Save Arrays Table Results in File" : "");
+  }
+  // A rebuild that does not show the window asks nothing.
+  MacroRecording = true;
+  caption.clear();
+  FillArraysTable(false);
+  EXPECT_EQ(caption, "");
+  MacroRecording = false;
+  AskSaveAppend = nullptr;
+  RecordedMacroLines().clear();
 }
 
 TEST_F(ArraysTableTest, ARebuildKeepsTheUsersColumnsAndOrdersNewArrays) {
