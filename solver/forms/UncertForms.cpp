@@ -1,5 +1,7 @@
 #include "solver/forms/UncertForms.h"
 
+#include <initializer_list>
+
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QGridLayout>
@@ -94,9 +96,11 @@ TUncertForm::TUncertForm(bool tableMode, QWidget* parent) : TDlgForm(parent) {
   grid->addWidget(SetUncertB, 4, 2);
   auto* runs = new QHBoxLayout;
   runs->addWidget(TableIDBox);
-  runs->addWidget(new QLabel(QStringLiteral("First run"), this));
+  FirstRunLabel = new QLabel(QStringLiteral("First run"), this);
+  LastRunLabel = new QLabel(QStringLiteral("Last run"), this);
+  runs->addWidget(FirstRunLabel);
   runs->addWidget(SpinFirst);
-  runs->addWidget(new QLabel(QStringLiteral("Last run"), this));
+  runs->addWidget(LastRunLabel);
   runs->addWidget(SpinLast);
   grid->addLayout(runs, 6, 0, 1, 3);
   auto* buttons = new QHBoxLayout;
@@ -175,7 +179,7 @@ void TUncertForm::ShowFields() {
   for (const std::string& item : Dlg.TableItems) TableIDBox->addItem(QtFromWin1252(item));
   TableIDBox->setCurrentIndex(Dlg.TableIndex);
   TableIDBox->setEnabled(Dlg.TableBoxEnabled);
-  for (QWidget* w : {static_cast<QWidget*>(TableIDBox), static_cast<QWidget*>(SpinFirst), static_cast<QWidget*>(SpinLast)})
+  for (QWidget* w : std::initializer_list<QWidget*>{TableIDBox, SpinFirst, SpinLast, FirstRunLabel, LastRunLabel})
     w->setVisible(Dlg.TableMode);
   SpinFirst->setValue(Dlg.FirstRun);
   SpinLast->setValue(Dlg.LastRun);

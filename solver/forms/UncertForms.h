@@ -47,6 +47,8 @@ class TUncertForm : public TDlgForm {
   QComboBox* TableIDBox = nullptr;
   QSpinBox* SpinFirst = nullptr;
   QSpinBox* SpinLast = nullptr;
+  QLabel* FirstRunLabel = nullptr;
+  QLabel* LastRunLabel = nullptr;
 
   void ShowFields();
   void ReadSelection();
