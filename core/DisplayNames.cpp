@@ -112,14 +112,10 @@ void FormatVarName(std::string& name, size_t maxLength, bool& greek) {
   name = CutTo(head + suffix, maxLength);
 }
 
-namespace {
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+void ReplaceAllText(std::string& text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
-
-}  // namespace
 
 std::string NameMarkup(const std::string& nameIn, bool formatted, bool& greek) {
   std::string name = nameIn;
@@ -130,17 +126,17 @@ std::string NameMarkup(const std::string& nameIn, bool formatted, bool& greek) {
   }
   if (!formatted) return name;
   FormatVarName(name, 255, greek);
-  ReplaceAll(name, "\\_", "__");
-  ReplaceAll(name, "\\^", "_^");
-  ReplaceAll(name, "\\.", "_.");
-  ReplaceAll(name, "\\:", "_:");
-  ReplaceAll(name, "|", std::string("_") + kRaisedPartMark);
+  ReplaceAllText(name, "\\_", "__");
+  ReplaceAllText(name, "\\^", "_^");
+  ReplaceAllText(name, "\\.", "_.");
+  ReplaceAllText(name, "\\:", "_:");
+  ReplaceAllText(name, "|", std::string("_") + kRaisedPartMark);
   return name;
 }
 
 std::string MarkUnitExponents(const std::string& units) {
   std::string s = units;
-  ReplaceAll(s, "**", "^");
+  ReplaceAllText(s, "**", "^");
   static constexpr std::string_view kExponentChars = "-0123456789";
   for (size_t i = 1; i < s.size(); ++i) {
     const char prev = UpCaseChar(s[i - 1]);

@@ -31,6 +31,8 @@ constexpr char kRaisedPartMark = 14;
 // A name as the windows typeset it: an array element's "[" becomes "_" and its
 // "]" goes; with `formatted`, FormatVarName's markup and the escapes "\_",
 // "\^", "\.", "\:" and "|" made into parts.
+// Every `from` replaced by `to`, left to right; replaced text is not searched again.
+void ReplaceAllText(std::string& text, std::string_view from, std::string_view to);
 std::string NameMarkup(const std::string& name, bool formatted, bool& greek);
 // Units with "**" as "^" and "^" put before their exponents: m2 becomes m^2, s-2 s^-2.
 std::string MarkUnitExponents(const std::string& units);

@@ -36,8 +36,6 @@ size_t BoxList::Count() const {
   return n;
 }
 
-void AppendBoxList(BoxList& a, BoxList b) { a.Append(std::move(b)); }
-
 // ---- fonts ----
 
 int32_t FormatFontPoints(int32_t index, bool printing) {

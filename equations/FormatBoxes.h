@@ -111,8 +111,6 @@ class BoxList {
   TFormatBox* first_ = nullptr;
 };
 
-void AppendBoxList(BoxList& a, BoxList b);
-
 // The formatting fonts on one output: a cache by pixel size 6..28 and style
 // 0..5 (5 the Symbol face), the sizes that follow from the preferences, and the
 // measuring of texts on the canvas.

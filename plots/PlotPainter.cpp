@@ -324,7 +324,6 @@ void TPlotPainter::DrawTickLabel(int32_t entry, int32_t x, int32_t y, const std:
   x += TextWidthP(exponent);
   SelectAxisFont(entry, size);
   lastLabel_ = {x, y};
-  (void)total;
 }
 
 void TPlotPainter::DrawGridLineX(int32_t x) {

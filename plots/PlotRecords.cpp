@@ -173,8 +173,6 @@ void VisitText(V& v, T& t) {
   v.Bytes(138, t.Reserved138);
 }
 
-bool NonZero32(const uint8_t* p) { return (p[0] | p[1] | p[2] | p[3]) != 0; }
-
 }  // namespace
 
 TReal48 Real48Of(Extended value) {
@@ -225,9 +223,6 @@ void CurveFromImage(const uint8_t* image, size_t size, TCurveRec& curve) {
   TImageGet get{full};
   VisitCurve(get, curve);
 }
-
-bool CurveImageHasUpperErrors(const uint8_t* image) { return NonZero32(image + 141) || NonZero32(image + 145); }
-bool CurveImageHasLowerErrors(const uint8_t* image) { return NonZero32(image + 244) || NonZero32(image + 248); }
 
 void PlotSettingsToImage(const TPlotSettingsRec& settings, uint8_t* image) {
   std::memset(image, 0, kPlotSettingsSize);

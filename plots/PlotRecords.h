@@ -119,9 +119,6 @@ struct TCurveRec {
 void CurveToImage(const TCurveRec& curve, uint8_t* image);
 // Takes the first `size` bytes of an image; the fields beyond stay as `curve` has them.
 void CurveFromImage(const uint8_t* image, size_t size, TCurveRec& curve);
-// The error-value markers of a stored curve image.
-bool CurveImageHasUpperErrors(const uint8_t* image);
-bool CurveImageHasLowerErrors(const uint8_t* image);
 
 struct TPlotSettingsRec {
   TShortRect PlotRect;

@@ -37,7 +37,6 @@ std::array<std::optional<TFontDescription>, 7> PrintFonts;
 namespace {
 
 constexpr int32_t kMsgPreviewFailed = 410;
-constexpr int32_t kMsgPreviewBitmap = 411;
 constexpr int32_t kMsgPageRangeTail = 664;
 
 TPrintDevice* device = nullptr;

@@ -32,11 +32,6 @@ constexpr char kSuperscriptMark = kRaisedPartMark;
 constexpr TColorValue kStyleGreen = MakeColor(0, 128, 0);
 constexpr TColorValue kStyleGrey = MakeColor(128, 128, 128);
 
-void ReplaceAllText(std::string& text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 }  // namespace
 
 int32_t RoundedPixels(Extended x) { return static_cast<int32_t>(std::lround(static_cast<double>(x))); }

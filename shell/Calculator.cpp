@@ -2,6 +2,7 @@
 
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
+#include "core/DisplayFonts.h"
 #include "core/CharTables.h"
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
@@ -41,31 +42,14 @@ std::string CalculatorHelpText() {
   return text;
 }
 
+// The display fonts' table, but face 4 stays the dialog face and an unknown
+// size is none.
 std::string CalculatorFontFace(int32_t fontNumber) {
-  switch (fontNumber) {
-    case 0:
-    case 4: return "MS Sans Serif";
-    case 1: return "Arial";
-    case 2: return "Times New Roman";
-    case 3: return "Courier New";
-    case 5: return "Century SchoolBook";
-    case 6: return "Bookman Old Style";
-    case 7: return "System";
-    default: return "";
-  }
+  return fontNumber == 4 ? "MS Sans Serif" : ScreenFontFace(fontNumber);
 }
 
 int32_t CalculatorFontPoints(int32_t sizeNumber) {
-  switch (sizeNumber) {
-    case 0:
-    case 2: return 10;
-    case 1: return 8;
-    case 3: return 12;
-    case 4: return 14;
-    case 5: return 18;
-    case 6: return 24;
-    default: return 0;
-  }
+  return sizeNumber >= 0 && sizeNumber <= 6 ? ScreenFontPoints(sizeNumber) : 0;
 }
 
 namespace {

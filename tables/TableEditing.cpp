@@ -27,15 +27,18 @@ bool Editable(int32_t kind) { return kind == tkParametric || kind == tkLookup; }
 
 size_t Kind(const TTableWindow& w) { return static_cast<size_t>(w.Kind); }
 
-// After a change of the run count: the grid's rows, the sums and the row information.
-void RunsChanged(TTableGrid& grid, TTableWindow& w) {
+// After a change of the run count: the grid's rows, the sums and the row
+// information; the grid, when the window has one, redrawn.
+void RunsChanged(TTableGrid* grid, TTableWindow& w) {
   w.GridRows = TableRows[Kind(w)] + w.SumRows + 1;
   for (const auto& c : w.Columns()) w.FillSumAvg(c->Number);
   ManageRowInfo(w);
   ModelSaved = false;
   w.MultipleTableRefresh();
-  grid.Sync();
-  grid.Repaint();
+  if (grid) {
+    grid->Sync();
+    grid->Repaint();
+  }
 }
 
 // Every column rebuilt by `make` from its old cells, or none when memory runs out.
@@ -96,7 +99,7 @@ bool InsertRows(TTableGrid& grid, int32_t after, int32_t count) {
   });
   if (!done) return false;
   TableRows[Kind(*w)] = runs + count;
-  RunsChanged(grid, *w);
+  RunsChanged(&grid, *w);
   return true;
 }
 
@@ -123,15 +126,7 @@ bool InsertDeleteRuns(TTableWindow& w, int32_t after, int32_t count) {
   if (!done) return false;
   TableRows[Kind(w)] = newRuns;
   if (w.Kind == tkParametric) RunRangeLast = newRuns;
-  w.GridRows = newRuns + w.SumRows + 1;
-  for (const auto& c : w.Columns()) w.FillSumAvg(c->Number);
-  ManageRowInfo(w);
-  ModelSaved = false;
-  w.MultipleTableRefresh();
-  if (TTableGrid* grid = TableGridOf(w.Kind)) {
-    grid->Sync();
-    grid->Repaint();
-  }
+  RunsChanged(TableGridOf(w.Kind), w);
   return true;
 }
 
@@ -256,7 +251,7 @@ void Clear(TTableGrid& grid) {
   MakeUndo(*w);
   const TGridRect s = grid.Grid.Selection;
   const int32_t runs = TableRows[Kind(*w)];
-  const bool allColumns = s.Left <= 1 && s.Right >= grid.Grid.ColumnCount() - 1 && s.Top >= 1;
+  const bool allColumns = grid.WholeRowsSelected();
   const bool allRows = AllRowsSelected(grid, *w);
   if (allColumns && !allRows) {
     const int32_t top = s.Top;
@@ -274,7 +269,7 @@ void Clear(TTableGrid& grid) {
     if (!done) return;
     TableRows[Kind(*w)] = runs - n;
     grid.SetSelection({1, std::max(1, std::min(top, runs - n)), 1, std::max(1, std::min(top, runs - n))});
-    RunsChanged(grid, *w);
+    RunsChanged(&grid, *w);
   } else if (allColumns) {
     const int32_t question = w->Kind == tkParametric ? kMsgDeleteParametric : kMsgDeleteLookup;
     if (ShowAlert(GetMessageText(question), akWarningOKCancel, false) != mrOK) return;
@@ -463,10 +458,7 @@ void SortTable(TTableGrid& grid, const TSortFields& fields) {
     p[static_cast<size_t>(k)] = k;
   }
   HeapSortTable(n, a, p);
-  if (fields.Descending) {
-    std::reverse(a.begin() + 1, a.end());
-    std::reverse(p.begin() + 1, p.end());
-  }
+  if (fields.Descending) std::reverse(p.begin() + 1, p.end());
   auto reorder = [&](TColumnRec& c) {
     std::vector<Extended> values(static_cast<size_t>(n));
     std::vector<uint8_t> flags(static_cast<size_t>(n));

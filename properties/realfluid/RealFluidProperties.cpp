@@ -220,7 +220,7 @@ Extended TRealFluid::SoundSpeed(const TPropertyInputs& in) {
     else if (units.PressureUnit == 2) w /= std::sqrt(1000.0L);
     else if (units.PressureUnit == 3) w *= std::sqrt(1000.0L);
   }
-  if (units.MolarBasis == 1) w /= std::sqrt(M);
+  if (MolarUnits(units)) w /= std::sqrt(M);
   ConvertFromSI(qkVelocity, w);
   return w;
 }

@@ -159,7 +159,6 @@ void RaiseUnrecognized(const std::string& trimmed) {
 
 }  // namespace
 
-TMacroWindowLink* MacroWindowLink() { return macroWindow; }
 void RegisterMacroWindow(TMacroWindowLink* link) { macroWindow = link; }
 
 std::string MacroLogPath() { return DefaultFolder + "/KUVMacro.log"; }

@@ -29,7 +29,6 @@ class TMacroWindowLink {
   // Selects line `index` (from 0), to show where a macro failed.
   virtual void SelectLine(int32_t index) = 0;
 };
-TMacroWindowLink* MacroWindowLink();
 void RegisterMacroWindow(TMacroWindowLink* link);
 
 // What the interpreter asks of the program around it.
