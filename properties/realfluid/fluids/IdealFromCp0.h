@@ -25,6 +25,19 @@ inline Extended ReferencedAlpha0(const TRealFluid& f, const TIdealReference& r, 
   return std::log(delta * T / (delta0 * r.T0)) + r.h0 / (Rh * T) + hOverT - r.s0 / Rh - s - 1;
 }
 
+// cp0/R = m0 + m1 ((q1/T)/sinh(q1/T))^2 + m2 ((q2/T)/cosh(q2/T))^2 +
+// m3 ((q3/T)/sinh(q3/T))^2 (q in K): H/T and S of its antiderivatives.
+struct TSinhCoshCp0 {
+  Extended m0, m1, q1, m2, q2, m3, q3;
+};
+inline void SinhCoshCp0Integrals(const TSinhCoshCp0& c, Extended T, Extended& hOverT, Extended& s) {
+  const Extended x1 = c.q1 / T, x2 = c.q2 / T, x3 = c.q3 / T;
+  const Extended coth1 = 1 / std::tanh(x1), tanh2 = std::tanh(x2), coth3 = 1 / std::tanh(x3);
+  hOverT = c.m0 + c.m1 * x1 * coth1 - c.m2 * x2 * tanh2 + c.m3 * x3 * coth3;
+  s = c.m0 * std::log(T) + c.m1 * (x1 * coth1 - std::log(std::sinh(x1))) -
+      c.m2 * (x2 * tanh2 - std::log(std::cosh(x2))) + c.m3 * (x3 * coth3 - std::log(std::sinh(x3)));
+}
+
 // cp0/R as a quartic in T, H and S taken from T0.
 struct TQuarticCp0 {
   Extended c[5];
