@@ -131,6 +131,39 @@ TEST_F(NumericFluidsTest, SF6MeetsItsPublicationsCheckValues) {
   EXPECT_EQ(ErrorNumber, 0);
 }
 
+// The catalogue's constants also reduce the equations where the
+// publications reduce otherwise: n-pentane 469.69 K and 3.182524394
+// mol/dm^3, SF6 742.15 kg/m^3, R143a 345.847 K; each type carries its own
+// fluid-table entry as identity.
+TEST_F(NumericFluidsTest, TheCataloguesConstantsReduceTheEquations) {
+  struct TRow {
+    const char* name;
+    int32_t identity;
+    Extended T_c, rho_c;  // K, kg/m^3
+  };
+  const TRow rows[] = {
+      {"n-pentane", 35, 469.69L, 3.182524394L * 72.147L}, {"n-heptane", 84, 540.13L, 2.315323L * 100.202L},
+      {"n-octane", 81, 569.32L, 234.9L},                  {"SF6", 83, 318.7232L, 742.15L},
+      {"Hydrogen", 65, 33.19L, 14.936L * 2.01594L},       {"CarbonMonoxide", 67, 132.8L, 10.85L * 28.001L},
+      {"n-Hexane", 68, 507.85L, 2.715922819L * 86.172L},  {"Cyclohexane", 78, 553.64L, 3.2438L * 84.1608L},
+      {"Deuterium", 79, 38.34L, 17.327L * 4.0282L},       {"Ethanol", 80, 513.9L, 5.991L * 46.06904L},
+      {"R143a", 82, 345.847L, 5.12845L * 84.041L},
+  };
+  for (const TRow& r : rows) {
+    TRealFluid* f = Fluid(r.name);
+    ASSERT_NE(f, nullptr) << r.name;
+    EXPECT_EQ(f->Identity, r.identity) << r.name;
+    EXPECT_EQ(Call(Last(), slTCrit), r.T_c) << r.name;
+    EXPECT_NEAR(1 / Call(Last(), slVCrit), r.rho_c, 1e-9L * r.rho_c) << r.name;
+  }
+  // The shared surface tension over each type's fields: n-pentane at 300 K.
+  ASSERT_NE(Fluid("n-pentane"), nullptr);
+  const Extended th = 1 - 300 / 469.69L;
+  EXPECT_NEAR(Call(Last(), slSurfaceTension, {{'T', 300}}),
+              0.0562267L * std::pow(th, 1.25L) - 0.0037496L * std::pow(th, 2.25L) - 0.0029861L * std::pow(th, 3.25L),
+              1e-15L);
+}
+
 // Every derivative of the eleven is the central difference over the type's
 // own Alpha0 and AlphaR.
 TEST_F(NumericFluidsTest, TheDerivativesAreCentralDifferences) {
@@ -188,6 +221,7 @@ TEST_F(NumericFluidsTest, AncillariesAtTheirEdges) {
     ASSERT_NE(f, nullptr) << name;
     const Extended above = f->AncillaryPsat(1.01L * f->T_c, 0);
     EXPECT_EQ(f->AncillaryPsat(1.3L * f->T_c, 0), above) << name;
+    EXPECT_NEAR(above, f->AncillaryPsat(0.999999L * f->T_c, 0), 1e-9L * f->P_c) << name;
     EXPECT_LT(above, f->P_c) << name;
     EXPECT_GT(above, f->P_c * (1 - 1e-4L)) << name;
   }
