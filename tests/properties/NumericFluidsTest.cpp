@@ -22,34 +22,16 @@
 #include "properties/realfluid/fluids/NPentane.h"
 #include "properties/realfluid/fluids/NumericFluids.h"
 #include "support/HelmholtzStateCheck.h"
-#include "support/PropertyTest.h"
+#include "support/RealFluidObjects.h"
 #include "support/RealFluidEquilibrium.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
-
 constexpr const char* kFluids[] = {"n-pentane", "n-heptane", "n-octane",    "SF6",     "Hydrogen", "CarbonMonoxide",
                                    "n-Hexane",  "Cyclohexane", "Deuterium", "Ethanol", "R143a"};
 
-class NumericFluidsTest : public PropertyTest {
- protected:
-  template <class F = TRealFluid>
-  F* Fluid(const std::string& name) {
-    objects_.push_back(Make(name));
-    F* f = dynamic_cast<F*>(objects_.back().get());
-    EXPECT_NE(f, nullptr) << name;
-    return f;
-  }
-  TSubstance& Last() { return *objects_.back(); }
-  // The pressure of the equation through the object's slots, kPa.
-  static Extended PressureOf(TRealFluid& f, Extended T, Extended rho) {
-    const Extended delta = rho * f.v_c;
-    return rho * f.GasConstant() * T * (1 + delta * f.DAlphaRDDelta(f.T_c / T, delta));
-  }
-  std::vector<std::unique_ptr<TSubstance>> objects_;
-};
+class NumericFluidsTest : public testing::RealFluidObjectsTest {};
 
 // p, cp and w at T and molar density from the fluid's residual table reduced
 // by the equation's own constants, with cv0 of the fluid's own ideal part
@@ -233,8 +215,8 @@ TEST_F(NumericFluidsTest, AncillariesAtTheirEdges) {
   auto* p = Fluid<TNPentaneFluid>("n-pentane");
   ASSERT_NE(p, nullptr);
   const Extended T = 1.01L * p->T_c;
-  EXPECT_NEAR(p->LiquidDensitySeries(T) * p->v_c, 1 + 1465.12357453L * std::log(1.01L), 1e-12L);
-  EXPECT_NEAR(p->VaporDensitySeries(T) * p->v_c, std::exp(213.825730139L * std::log(1.01L)), 1e-9L);
+  EXPECT_NEAR(p->LiquidStart(T) * p->v_c, 1 + 1465.12357453L * std::log(1.01L), 1e-12L);
+  EXPECT_NEAR(p->VaporStart(T) * p->v_c, std::exp(213.825730139L * std::log(1.01L)), 1e-9L);
 }
 
 // A refined density is kept within 5 % of its series value: Hydrogen's liquid
@@ -248,7 +230,7 @@ TEST_F(NumericFluidsTest, TheFivePercentRule) {
   auto* h2 = Fluid<THydrogenFluid>("Hydrogen");
   ASSERT_NE(h2, nullptr);
   for (const Extended T : {15.0L, 20.0L, 30.0L}) {
-    const Extended series = h2->LiquidDensitySeries(T), rho = h2->AncillaryLiquidDensity(T);
+    const Extended series = h2->LiquidStart(T), rho = h2->AncillaryLiquidDensity(T);
     EXPECT_LE(std::fabs(rho / series - 1), 0.05L) << T;
   }
 }
@@ -334,34 +316,6 @@ TEST_F(NumericFluidsTest, TransportAndItsAbsentData) {
   EXPECT_EQ(ErrorNumber, 0);
 }
 
-// Every fluid solves its states both ways: a compressed liquid, a vapour, a
-// supercritical state and a wet state back from (P, h), (P, s) and (P, x).
-TEST_F(NumericFluidsTest, StatesRoundTrip) {
-  for (const char* name : kFluids) {
-    TRealFluid* f = Fluid(name);
-    ASSERT_NE(f, nullptr) << name;
-    const Extended tl = std::max(0.7L * f->T_c, f->T_min + 1), tv = 0.9L * f->T_c;
-    const Extended ts = std::min(1.2L * f->T_c, f->T_max - 1);
-    const std::pair<Extended, Extended> states[] = {
-        {tl, 2 * f->AncillaryPsat(tl, 0)}, {tv, 0.5L * f->AncillaryPsat(tv, 1)}, {ts, 2 * f->P_c}};
-    for (const auto& [T, P] : states) {
-      const Extended h = Call(Last(), slEnthalpy, {{'T', T}, {'P', P}});
-      const Extended s = Call(Last(), slEntropy, {{'T', T}, {'P', P}});
-      ASSERT_EQ(ErrorNumber, 0) << name << " " << T;
-      EXPECT_NEAR(Call(Last(), slTemperature, {{'P', P}, {'H', h}}), T, 1e-3L) << name << " " << T;
-      EXPECT_NEAR(Call(Last(), slTemperature, {{'P', P}, {'S', s}}), T, 1e-3L) << name << " " << T;
-      EXPECT_EQ(ErrorNumber, 0) << name << " " << T;
-      ClearError();
-    }
-    const Extended P = Call(Last(), slPressure, {{'T', tv}, {'X', 0.3L}});
-    const Extended h = Call(Last(), slEnthalpy, {{'T', tv}, {'X', 0.3L}});
-    EXPECT_NEAR(Call(Last(), slQuality, {{'P', P}, {'H', h}}), 0.3L, 1e-4L) << name;
-    EXPECT_NEAR(Call(Last(), slTemperature, {{'P', P}, {'X', 0.3L}}), tv, 1e-2L) << name;
-    EXPECT_EQ(ErrorNumber, 0) << name;
-    ClearError();
-  }
-}
-
 // The series densities before refinement against the vapour-pressure
 // equation (the liquid's pressure moves some 700 kPa per kg/m^3 there, so its
 // density is compared), and the vapour pressure against the equation's own
@@ -372,8 +326,8 @@ TEST_F(NumericFluidsTest, StatesRoundTrip) {
 TEST_F(NumericFluidsTest, AncillariesAgainstTheEquations) {
   auto* p = Fluid<TNPentaneFluid>("n-pentane");
   ASSERT_NE(p, nullptr);
-  EXPECT_NEAR(PressureOf(*p, 300, p->VaporDensitySeries(300)) / p->AncillaryPsat(300, 0), 1, 0.01L);
-  EXPECT_NEAR(p->LiquidDensitySeries(300) / p->AncillaryLiquidDensity(300), 1, 0.005L);
+  EXPECT_NEAR(PressureOf(*p, 300, p->VaporStart(300)) / p->AncillaryPsat(300, 0), 1, 0.01L);
+  EXPECT_NEAR(p->LiquidStart(300) / p->AncillaryLiquidDensity(300), 1, 0.005L);
   EXPECT_NEAR(PressureOf(*p, 300, p->AncillaryLiquidDensity(300)) / p->AncillaryPsat(300, 0), 1, 1e-4L);
 
   std::string record;

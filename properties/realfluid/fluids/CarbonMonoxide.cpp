@@ -1,6 +1,5 @@
 #include "properties/realfluid/fluids/CarbonMonoxide.h"
 
-#include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/IdealFromCp0.h"
 #include "properties/realfluid/fluids/NumericFluids.h"
 
@@ -77,17 +76,9 @@ Extended TCarbonMonoxideFluid::Alpha0(Extended tau, Extended delta) {
 // Above T_c the root of a negative theta is 0: P_c.
 Extended TCarbonMonoxideFluid::AncillaryPsat(Extended T, Extended) { return HalfPowerPsat(*this, T, kPsat, false); }
 
-Extended TCarbonMonoxideFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, 0); }
-Extended TCarbonMonoxideFluid::VaporDensitySeries(Extended T) const {
+Extended TCarbonMonoxideFluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, 0); }
+Extended TCarbonMonoxideFluid::VaporStart(Extended T) {
   return VaporSeries(*this, T, kVapour, kVapourLog);
-}
-
-Extended TCarbonMonoxideFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidDensitySeries(T), 0);
-}
-
-Extended TCarbonMonoxideFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporDensitySeries(T), 1);
 }
 
 }  // namespace ombrel

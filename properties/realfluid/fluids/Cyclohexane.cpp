@@ -1,6 +1,5 @@
 #include "properties/realfluid/fluids/Cyclohexane.h"
 
-#include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/IdealFromCp0.h"
 #include "properties/realfluid/fluids/NumericFluids.h"
 
@@ -91,15 +90,7 @@ Extended TCyclohexaneFluid::Alpha0(Extended tau, Extended delta) {
 
 Extended TCyclohexaneFluid::AncillaryPsat(Extended T, Extended) { return RealPowerPsat(*this, T, kPsat); }
 
-Extended TCyclohexaneFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, 0); }
-Extended TCyclohexaneFluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, 0); }
-
-Extended TCyclohexaneFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidDensitySeries(T), 0);
-}
-
-Extended TCyclohexaneFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporDensitySeries(T), 1);
-}
+Extended TCyclohexaneFluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, 0); }
+Extended TCyclohexaneFluid::VaporStart(Extended T) { return VaporSeries(*this, T, kVapour, 0); }
 
 }  // namespace ombrel

@@ -117,10 +117,7 @@ Extended TDeuteriumFluid::Alpha0(Extended tau, Extended delta) {
 
 Extended TDeuteriumFluid::AncillaryPsat(Extended T, Extended) { return HalfPowerPsat(*this, T, kPsat, true); }
 
-Extended TDeuteriumFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, kLiquidLog); }
-Extended TDeuteriumFluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, 0); }
-
-Extended TDeuteriumFluid::AncillaryLiquidDensity(Extended T) { return LiquidDensitySeries(T); }
-Extended TDeuteriumFluid::AncillaryVaporDensity(Extended T) { return VaporDensitySeries(T); }
+Extended TDeuteriumFluid::AncillaryLiquidDensity(Extended T) { return LiquidSeries(*this, T, kLiquid, kLiquidLog); }
+Extended TDeuteriumFluid::AncillaryVaporDensity(Extended T) { return VaporSeries(*this, T, kVapour, 0); }
 
 }  // namespace ombrel

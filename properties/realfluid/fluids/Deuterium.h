@@ -16,11 +16,9 @@ class TDeuteriumFluid : public TRealFluid {
 
   Extended Alpha0(Extended tau, Extended delta) override;
   Extended AncillaryPsat(Extended T, Extended x) override;
+  // The series values themselves: no iteration refines them.
   Extended AncillaryLiquidDensity(Extended T) override;
   Extended AncillaryVaporDensity(Extended T) override;
-  // The series' densities (kg/m^3) before any refinement.
-  Extended LiquidDensitySeries(Extended T) const;
-  Extended VaporDensitySeries(Extended T) const;
   // H(T) and S(T) of cp0/R, continuous across 40 K and 140 K (K and 1).
   static void IdealIntegrals(Extended T, Extended& H, Extended& S);
 };

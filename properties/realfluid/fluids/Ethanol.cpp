@@ -90,10 +90,7 @@ Extended TEthanolFluid::Alpha0(Extended tau, Extended delta) {
 
 Extended TEthanolFluid::AncillaryPsat(Extended T, Extended) { return RealPowerPsat(*this, T, kPsat); }
 
-Extended TEthanolFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, 0); }
-Extended TEthanolFluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, 0); }
-
-Extended TEthanolFluid::AncillaryLiquidDensity(Extended T) { return LiquidDensitySeries(T); }
-Extended TEthanolFluid::AncillaryVaporDensity(Extended T) { return VaporDensitySeries(T); }
+Extended TEthanolFluid::AncillaryLiquidDensity(Extended T) { return LiquidSeries(*this, T, kLiquid, 0); }
+Extended TEthanolFluid::AncillaryVaporDensity(Extended T) { return VaporSeries(*this, T, kVapour, 0); }
 
 }  // namespace ombrel

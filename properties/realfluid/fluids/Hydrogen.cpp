@@ -91,18 +91,14 @@ Extended THydrogenFluid::AncillaryPsat(Extended T, Extended) {
   return 0.0980665L * 1000 * FluidPower(10, -1.55447L - 31.875L / T + 2.39188L * std::log(T) / 2.3025851L);
 }
 
-Extended THydrogenFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, kLiquidLog); }
-Extended THydrogenFluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, kVapourLog); }
+Extended THydrogenFluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, kLiquidLog); }
+Extended THydrogenFluid::VaporStart(Extended T) { return VaporSeries(*this, T, kVapour, kVapourLog); }
 
 // The iteration can wander off to the vapour near the triple point: a move of
 // more than 5 % keeps the series value.
 Extended THydrogenFluid::AncillaryLiquidDensity(Extended T) {
-  const Extended series = LiquidDensitySeries(T);
+  const Extended series = LiquidStart(T);
   return WithinFivePercent(series, RefineSaturatedDensity(*this, T, series, 0), true);
-}
-
-Extended THydrogenFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporDensitySeries(T), 1);
 }
 
 }  // namespace ombrel

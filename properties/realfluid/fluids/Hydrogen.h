@@ -10,17 +10,15 @@
 
 namespace ombrel {
 
-class THydrogenFluid : public TRealFluid {
+class THydrogenFluid : public TRefinedDensityFluid {
  public:
   static std::unique_ptr<TSubstance> Init(int32_t index);
 
   Extended Alpha0(Extended tau, Extended delta) override;
   Extended AncillaryPsat(Extended T, Extended x) override;
   Extended AncillaryLiquidDensity(Extended T) override;
-  Extended AncillaryVaporDensity(Extended T) override;
-  // The series' densities (kg/m^3) before any refinement.
-  Extended LiquidDensitySeries(Extended T) const;
-  Extended VaporDensitySeries(Extended T) const;
+  Extended LiquidStart(Extended T) override;
+  Extended VaporStart(Extended T) override;
 };
 
 }  // namespace ombrel

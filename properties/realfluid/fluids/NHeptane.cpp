@@ -1,6 +1,5 @@
 #include "properties/realfluid/fluids/NHeptane.h"
 
-#include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/IdealFromCp0.h"
 #include "properties/realfluid/fluids/NumericFluids.h"
 
@@ -72,15 +71,7 @@ Extended TNHeptaneFluid::Alpha0(Extended tau, Extended delta) {
 
 Extended TNHeptaneFluid::AncillaryPsat(Extended T, Extended) { return HalfPowerPsat(*this, T, kPsat, false); }
 
-Extended TNHeptaneFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, 0); }
-Extended TNHeptaneFluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, kVapourLog); }
-
-Extended TNHeptaneFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidDensitySeries(T), 0);
-}
-
-Extended TNHeptaneFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporDensitySeries(T), 1);
-}
+Extended TNHeptaneFluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, 0); }
+Extended TNHeptaneFluid::VaporStart(Extended T) { return VaporSeries(*this, T, kVapour, kVapourLog); }
 
 }  // namespace ombrel

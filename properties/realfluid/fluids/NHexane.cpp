@@ -84,16 +84,12 @@ Extended TNHexaneFluid::Alpha0(Extended tau, Extended delta) {
 
 Extended TNHexaneFluid::AncillaryPsat(Extended T, Extended) { return HalfPowerPsat(*this, T, kPsat, true); }
 
-Extended TNHexaneFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, kLiquidLog); }
-Extended TNHexaneFluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, kVapourLog); }
-
-Extended TNHexaneFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidDensitySeries(T), 0);
-}
+Extended TNHexaneFluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, kLiquidLog); }
+Extended TNHexaneFluid::VaporStart(Extended T) { return VaporSeries(*this, T, kVapour, kVapourLog); }
 
 // A refinement that moves the series value by 5 % or more is not kept.
 Extended TNHexaneFluid::AncillaryVaporDensity(Extended T) {
-  const Extended series = VaporDensitySeries(T);
+  const Extended series = VaporStart(T);
   return WithinFivePercent(series, RefineSaturatedDensity(*this, T, series, 1), false);
 }
 

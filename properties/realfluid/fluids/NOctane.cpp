@@ -1,6 +1,5 @@
 #include "properties/realfluid/fluids/NOctane.h"
 
-#include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/IdealFromCp0.h"
 #include "properties/realfluid/fluids/NumericFluids.h"
 
@@ -72,15 +71,7 @@ Extended TNOctaneFluid::Alpha0(Extended tau, Extended delta) {
 
 Extended TNOctaneFluid::AncillaryPsat(Extended T, Extended) { return HalfPowerPsat(*this, T, kPsat, false); }
 
-Extended TNOctaneFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, 0); }
-Extended TNOctaneFluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, kVapourLog); }
-
-Extended TNOctaneFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidDensitySeries(T), 0);
-}
-
-Extended TNOctaneFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporDensitySeries(T), 1);
-}
+Extended TNOctaneFluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, 0); }
+Extended TNOctaneFluid::VaporStart(Extended T) { return VaporSeries(*this, T, kVapour, kVapourLog); }
 
 }  // namespace ombrel

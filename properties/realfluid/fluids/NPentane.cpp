@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/NumericUtils.h"
-#include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/NumericFluids.h"
 
 namespace ombrel {
@@ -85,15 +84,7 @@ Extended TNPentaneFluid::Alpha0(Extended tau, Extended delta) {
 
 Extended TNPentaneFluid::AncillaryPsat(Extended T, Extended) { return HalfPowerPsat(*this, T, kPsat, false); }
 
-Extended TNPentaneFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, kLiquidLog); }
-Extended TNPentaneFluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, kVapourLog); }
-
-Extended TNPentaneFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidDensitySeries(T), 0);
-}
-
-Extended TNPentaneFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporDensitySeries(T), 1);
-}
+Extended TNPentaneFluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, kLiquidLog); }
+Extended TNPentaneFluid::VaporStart(Extended T) { return VaporSeries(*this, T, kVapour, kVapourLog); }
 
 }  // namespace ombrel

@@ -1,6 +1,5 @@
 #include "properties/realfluid/fluids/R143a.h"
 
-#include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/NumericFluids.h"
 
 namespace ombrel {
@@ -84,15 +83,7 @@ std::unique_ptr<TSubstance> TR143aFluid::Init(int32_t) {
 
 Extended TR143aFluid::AncillaryPsat(Extended T, Extended) { return RealPowerPsat(*this, T, kPsat); }
 
-Extended TR143aFluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, 0); }
-Extended TR143aFluid::VaporDensitySeries(Extended T) const { return VaporRealSeries(*this, T, kVapour); }
-
-Extended TR143aFluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidDensitySeries(T), 0);
-}
-
-Extended TR143aFluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporDensitySeries(T), 1);
-}
+Extended TR143aFluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, 0); }
+Extended TR143aFluid::VaporStart(Extended T) { return VaporRealSeries(*this, T, kVapour); }
 
 }  // namespace ombrel

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/IdealFromCp0.h"
 #include "properties/realfluid/fluids/NumericFluids.h"
 
@@ -78,15 +77,7 @@ Extended TSF6Fluid::Alpha0(Extended tau, Extended delta) {
 
 Extended TSF6Fluid::AncillaryPsat(Extended T, Extended) { return HalfPowerPsat(*this, T, kPsat, false); }
 
-Extended TSF6Fluid::LiquidDensitySeries(Extended T) const { return LiquidSeries(*this, T, kLiquid, 0); }
-Extended TSF6Fluid::VaporDensitySeries(Extended T) const { return VaporSeries(*this, T, kVapour, 0); }
-
-Extended TSF6Fluid::AncillaryLiquidDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, LiquidDensitySeries(T), 0);
-}
-
-Extended TSF6Fluid::AncillaryVaporDensity(Extended T) {
-  return RefineSaturatedDensity(*this, T, VaporDensitySeries(T), 1);
-}
+Extended TSF6Fluid::LiquidStart(Extended T) { return LiquidSeries(*this, T, kLiquid, 0); }
+Extended TSF6Fluid::VaporStart(Extended T) { return VaporSeries(*this, T, kVapour, 0); }
 
 }  // namespace ombrel
