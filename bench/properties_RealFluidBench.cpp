@@ -1,8 +1,8 @@
-// The real fluids' state solver on Steam_IAPWS, CarbonDioxide, R134a and
-// Xenon: h from (T, P), the direct density iteration, and T from (P, h), a
-// temperature search around it, each for a liquid and a vapour with inputs
-// that never repeat (so every call solves), and one call answered from the
-// state record.
+// The real fluids' state solver on Steam_IAPWS, CarbonDioxide, n-octane,
+// R134a and Xenon: h from (T, P), the direct density iteration, and T from
+// (P, h), a temperature search around it, each for a liquid and a vapour with
+// inputs that never repeat (so every call solves), and one call answered from
+// the state record.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -111,6 +111,16 @@ BENCHMARK(BM_RealCO2EnthalpyFromTPLiquid);
 BENCHMARK(BM_RealCO2EnthalpyFromTPVapour);
 BENCHMARK(BM_RealCO2TemperatureFromPhLiquid);
 BENCHMARK(BM_RealCO2TemperatureFromPhVapour);
+
+// n-octane: every derivative a central difference of its twelve terms.
+static void BM_NOctaneEnthalpyFromTPLiquid(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 300, 1000, 1e-4L, true, "N-OCTANE");
+}
+static void BM_NOctaneEnthalpyFromTPVapour(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 500, 100, 1e-4L, true, "N-OCTANE");
+}
+BENCHMARK(BM_NOctaneEnthalpyFromTPLiquid);
+BENCHMARK(BM_NOctaneEnthalpyFromTPVapour);
 
 // R134a: its 21 terms through the shared tables; Xenon: the switched groups.
 static void BM_R134aEnthalpyFromTPLiquid(benchmark::State& state) {

@@ -22,20 +22,31 @@
 #include "properties/realfluid/fluids/Ammonia.h"
 #include "properties/realfluid/fluids/Argon.h"
 #include "properties/realfluid/fluids/CarbonDioxide.h"
+#include "properties/realfluid/fluids/CarbonMonoxide.h"
+#include "properties/realfluid/fluids/Cyclohexane.h"
+#include "properties/realfluid/fluids/Deuterium.h"
 #include "properties/realfluid/fluids/Ethane.h"
+#include "properties/realfluid/fluids/Ethanol.h"
 #include "properties/realfluid/fluids/Ethylene.h"
 #include "properties/realfluid/fluids/Helium.h"
+#include "properties/realfluid/fluids/Hydrogen.h"
 #include "properties/realfluid/fluids/Isopentane.h"
 #include "properties/realfluid/fluids/Methane.h"
+#include "properties/realfluid/fluids/NHeptane.h"
+#include "properties/realfluid/fluids/NHexane.h"
+#include "properties/realfluid/fluids/NOctane.h"
+#include "properties/realfluid/fluids/NPentane.h"
 #include "properties/realfluid/fluids/Neon.h"
 #include "properties/realfluid/fluids/Nitrogen.h"
 #include "properties/realfluid/fluids/Oxygen.h"
 #include "properties/realfluid/fluids/Propylene.h"
 #include "properties/realfluid/fluids/R134a.h"
+#include "properties/realfluid/fluids/R143a.h"
 #include "properties/realfluid/fluids/R152a.h"
 #include "properties/realfluid/fluids/R22.h"
 #include "properties/realfluid/fluids/R32.h"
 #include "properties/realfluid/fluids/RC318.h"
+#include "properties/realfluid/fluids/SF6.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
 #include "properties/realfluid/fluids/Xenon.h"
 #include "properties/steam/SteamState.h"
@@ -103,7 +114,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TOxygenFluid", TOxygenFluid::Init},
     {"THeliumFluid", THeliumFluid::Init},
     {"TEthyleneFluid", TEthyleneFluid::Init},
-    {"TNPentaneFluid", nullptr},
+    {"TNPentaneFluid", TNPentaneFluid::Init},
     {"TR32Fluid", TR32Fluid::Init},
     {"TPropaneFluid", nullptr},
     {"TNButaneFluid", nullptr},
@@ -122,19 +133,19 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TPropyleneFluid", TPropyleneFluid::Init},
     {"TRC318Fluid", TRC318Fluid::Init},
     {"TMethanolFluid", nullptr},
-    {"THydrogenFluid", nullptr},
-    {"TCarbonMonoxideFluid", nullptr},
-    {"TNHexaneFluid", nullptr},
+    {"THydrogenFluid", THydrogenFluid::Init},
+    {"TCarbonMonoxideFluid", TCarbonMonoxideFluid::Init},
+    {"TNHexaneFluid", TNHexaneFluid::Init},
     {"TR125Fluid", nullptr},
     {"TAirHaFluid", TAirHaFluid::Init},
     {"TXenonFluid", TXenonFluid::Init},
-    {"TCyclohexaneFluid", nullptr},
-    {"TDeuteriumFluid", nullptr},
-    {"TEthanolFluid", nullptr},
-    {"TNOctaneFluid", nullptr},
-    {"TR143aFluid", nullptr},
-    {"TSF6Fluid", nullptr},
-    {"TNHeptaneFluid", nullptr},
+    {"TCyclohexaneFluid", TCyclohexaneFluid::Init},
+    {"TDeuteriumFluid", TDeuteriumFluid::Init},
+    {"TEthanolFluid", TEthanolFluid::Init},
+    {"TNOctaneFluid", TNOctaneFluid::Init},
+    {"TR143aFluid", TR143aFluid::Init},
+    {"TSF6Fluid", TSF6Fluid::Init},
+    {"TNHeptaneFluid", TNHeptaneFluid::Init},
     {"TUserMartinHou", TMartinHouFluid::InitUser},
     {"TUserIdealGas", TUserIdealGas::Init},
 };

@@ -14,6 +14,7 @@
 #include "properties/steam/SteamMessages.h"
 #include "properties/steam/SteamState.h"
 #include "properties/steam/SteamSubstance.h"
+#include "properties/steam/WaterTransportTables.h"
 
 namespace ombrel {
 
@@ -22,23 +23,6 @@ namespace {
 constexpr int32_t kHelpViscosity = 144;
 // 317.763 kg/m3 in lbm/ft3.
 constexpr Extended kReducingDensity = 19.83687916697879991L;
-
-constexpr Extended kViscosityB[6][7] = {
-    {0.5132047L, 0.2151778L, -0.2818107L, 0.1778064L, -0.0417661L, 0, 0},
-    {0.3205656L, 0.7317883L, -1.070786L, 0.460504L, 0, -0.01578386L, 0},
-    {0, 1.241044L, -1.263184L, 0.2340379L, 0, 0, 0},
-    {0, 1.476783L, 0, -0.4924179L, 0.1600435L, 0, -0.003629481L},
-    {-0.7782567L, 0, 0, 0, 0, 0, 0},
-    {0.1885447L, 0, 0, 0, 0, 0, 0},
-};
-
-constexpr Extended kConductivityB[5][6] = {
-    {1.3293046L, -0.40452437L, 0.2440949L, 0.018660751L, -0.12961068L, 0.044809953L},
-    {1.7018363L, -2.2156845L, 1.6511057L, -0.76736002L, 0.37283344L, -0.1120316L},
-    {5.2246158L, -10.124111L, 4.9874687L, -0.27297694L, -0.43083393L, 0.13333849L},
-    {8.7127675L, -9.5000611L, 4.3786606L, -0.91783782L, 0, 0},
-    {-1.8525999L, 0.9340469L, 0, 0, 0, 0},
-};
 
 // exp(rho_bar sum b(i,j) (1/T_bar - 1)^i (rho_bar - 1)^j), the powers as plain products.
 template <size_t I, size_t J>
@@ -86,7 +70,7 @@ Extended TSteamSubstance::Viscosity(const TPropertyInputs& in) {
   CachedEnglishState(tF, v, tBar);
   const Extended rhoBar = 1 / (v * kReducingDensity);
   const Extended mu0 = std::sqrt(tBar) / (1 + 0.978197L / tBar + 0.579829L / (tBar * tBar) - 0.202354L / (tBar * tBar * tBar));
-  Extended mu = mu0 * ResidualFactor(kViscosityB, tBar, rhoBar) * 0.13322721249L;  // lbm/ft-hr
+  Extended mu = mu0 * ResidualFactor(kWaterViscosityB, tBar, rhoBar) * 0.13322721249L;  // lbm/ft-hr
   ConvertFromEnglish(-qkViscosity, mu, kWaterMolarMass);
   // Ice has no viscosity; the liquid's formula still gives a number.
   if (SteamStateCache[pkEnthalpy] < 0) RaiseError(kErrDataNotForConditions, "Viscosity");
@@ -105,7 +89,7 @@ Extended TSteamSubstance::Conductivity(const TPropertyInputs& in) {
     const Extended rhoBar = 1 / (v * kReducingDensity);
     const Extended lambda0 =
         std::sqrt(tBar) / (1 + 6.978267L / tBar + 2.599096L / (tBar * tBar) - 0.998254L / (tBar * tBar * tBar));
-    lambda = lambda0 * ResidualFactor(kConductivityB, tBar, rhoBar) * 0.285717155L;
+    lambda = lambda0 * ResidualFactor(kWaterConductivityB, tBar, rhoBar) * 0.285717155L;
   } else {
     // Ice: 2.09 W/m-K at 0 C, falling by 0.17 % per K.
     const Extended tC = (tF - 32) / 1.8L;

@@ -16,12 +16,17 @@ struct TPhaseEquilibrium {
   Extended P = 0, rhoLiquid = 0, rhoVapour = 0;  // kPa, kg/m^3
 };
 
-inline TPhaseEquilibrium SolvePhaseEquilibrium(TRealFluid& f, Extended T) {
+// With `fromTables` the derivative is the term tables' own rather than the
+// type's slot: the equation's equilibrium where the slot is a central
+// difference, too coarse for a liquid's pressure.
+inline TPhaseEquilibrium SolvePhaseEquilibrium(TRealFluid& f, Extended T, bool fromTables = false) {
   const Extended tau = f.T_c / T, rhoC = 1 / f.v_c;
+  const bool tables = fromTables && f.Tables() && !f.Tables()->residual.empty();
+  auto dAlphaR = [&](Extended d) { return tables ? f.ResidualAt(tau, d, hfDelta).delta : f.DAlphaRDDelta(tau, d); };
   // Reduced pressure P/(rho_c R T) and Gibbs energy g/(R T) less alpha0's
   // shared part, of reduced density d.
-  auto pressure = [&](Extended d) { return d * (1 + d * f.DAlphaRDDelta(tau, d)); };
-  auto gibbs = [&](Extended d) { return std::log(d) + f.AlphaR(tau, d) + d * f.DAlphaRDDelta(tau, d); };
+  auto pressure = [&](Extended d) { return d * (1 + d * dAlphaR(d)); };
+  auto gibbs = [&](Extended d) { return std::log(d) + f.AlphaR(tau, d) + d * dAlphaR(d); };
   Extended x[2] = {std::log(f.AncillaryLiquidDensity(T) / rhoC), std::log(f.AncillaryVaporDensity(T) / rhoC)};
   auto residual = [&](const Extended* y, Extended* r) {
     const Extended dl = std::exp(y[0]), dv = std::exp(y[1]);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/NumericUtils.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -62,18 +61,31 @@ constexpr THydrocarbonTransport kTransport{
      -5.2750109915e-08L, -14.243593411L, 3000},
 };
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3144L,
+    .M = 30.07L,
+    .T_c = 305.33L,
+    .P_c = 4871.8L,
+    .v_c = 0.004840495976579744L,
+    .T_min = 90.348L,
+    .T_max = 623,
+    .P_max = 69000,
+    .TTriple = 90.352L,
+    .DipoleMoment = 0,
+    .PlotTMin = 100,
+    .PlotTMax = 400,
+    .SigmaTMin = 90.1L,
+    .SigmaTMax = 303.15L,
+    .SigmaA = {0.050666L, 0, 0},
+    .SigmaK = {1.2334L, 1, 1},
+};
+
 }  // namespace
 
 const THelmholtzEquation& EthaneEquation() { return kEquation; }
 
 std::unique_ptr<TSubstance> TEthaneFluid::Init(int32_t) {
-  auto f = std::make_unique<TEthaneFluid>();
-  f->Catalogue(TSubstanceType::EthaneFluid);
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
-  StoreFluidConstants(*f, {8.3144L, 30.07L, 305.33L, 4871.8L, 0.004840495976579744L, 90.348L, 623, 69000, 90.352L, 0,
-                           100, 400});
-  StoreSurfaceTension(*f, 90.1L, 303.15L, 0.050666L, 1.2334L, 0, 1, 0, 1);
+  auto f = Build<TEthaneFluid>(TSubstanceType::EthaneFluid, kConstants, kEquation);
   f->Hydrocarbon = kTransport;
   SetReferenceState(*f);
   return f;

@@ -4,7 +4,6 @@
 
 #include "core/NumericUtils.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -76,16 +75,29 @@ constexpr TIdealTerm kIdeal[] = {
 
 constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.31434L,
+    .M = 28.054L,
+    .T_c = 282.3452L,
+    .P_c = 5040.1L,
+    .v_c = 0.004669313694374256L,
+    .T_min = 104,
+    .T_max = 450,
+    .P_max = 260000,
+    .TTriple = 103.99L,
+    .DipoleMoment = 0,
+    .PlotTMin = 160,
+    .PlotTMax = 400,
+    .SigmaTMin = 104,
+    .SigmaTMax = 282.34L,
+    .SigmaA = {0.0534828L, -0.0132207L, 0.0199706L},
+    .SigmaK = {1.25L, 2.25L, 3.25L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TEthyleneFluid::Init(int32_t) {
-  auto f = std::make_unique<TEthyleneFluid>();
-  f->Catalogue(TSubstanceType::EthyleneFluid);
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
-  StoreFluidConstants(*f, {8.31434L, 28.054L, 282.3452L, 5040.1L, 0.004669313694374256L, 104, 450, 260000, 103.99L, 0,
-                           160, 400});
-  StoreSurfaceTension(*f, 104, 282.34L, 0.0534828L, 1.25L, -0.0132207L, 2.25L, 0.0199706L, 3.25L);
+  auto f = Build<TEthyleneFluid>(TSubstanceType::EthyleneFluid, kConstants, kEquation);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 169, 475, {-0.0009231946L, 2.687541e-05L, 1.487888e-07L, 0},
                   104, 270, {0.3715454L, -0.001095929L, 6.832366e-08L, 0},

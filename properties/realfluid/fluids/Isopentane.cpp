@@ -4,7 +4,7 @@
 
 #include "core/NumericUtils.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
+#include "properties/realfluid/fluids/IdealFromCp0.h"
 
 namespace ombrel {
 
@@ -43,16 +43,30 @@ constexpr THelmholtzEquation kEquation{kResidual, {}};
 
 constexpr TCp0Ideal kIdeal{{0.396504L, 0.00260678L, 9.3677e-06L, -1.58286e-08L, 7.6525e-12L}, 298.15L, 88893.4225L, 0, 0};
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3143L,
+    .M = 72.151L,
+    .T_c = 460.39L,
+    .P_c = 3369.6L,
+    // From the molar critical density, 3.2709179 kmol/m^3.
+    .v_c = 1 / (3.2709179L * 72.151L),
+    .T_min = 200,
+    .T_max = 600,
+    .P_max = 10000,
+    .TTriple = 112.65L,
+    .DipoleMoment = 0,
+    .PlotTMin = 273,
+    .PlotTMax = 500,
+    .SigmaTMin = 200,
+    .SigmaTMax = 460.39L,
+    .SigmaA = {0.055101L, 0, 0},
+    .SigmaK = {1.0955L, 1, 1},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TIsopentaneFluid::Init(int32_t) {
-  auto f = std::make_unique<TIsopentaneFluid>();
-  f->Catalogue(TSubstanceType::IsopentaneFluid);
-  f->Equation = &kEquation;
-  StoreFluidConstants(*f, {8.3143L, 72.151L, 460.39L, 3369.6L, 0, 200, 600, 10000, 112.65L, 0, 273, 500});
-  // From the molar critical density, 3.2709179 kmol/m^3.
-  f->v_c = 1 / (3.2709179L * f->M);
-  StoreSurfaceTension(*f, f->T_min, f->T_c, 0.055101L, 1.0955L, 0, 1, 0, 1);
+  auto f = Build<TIsopentaneFluid>(TSubstanceType::IsopentaneFluid, kConstants, kEquation, false);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, -1, 0, {},
                   -1, 0, {},

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -32,16 +31,30 @@ constexpr TIdealTerm kIdeal[] = {
 
 constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3144L,
+    .M = 20.179L,
+    .T_c = 44.49L,
+    .P_c = 2680,
+    // From the molar critical density, 23.88 kmol/m^3.
+    .v_c = 1 / (23.88L * 20.179L),
+    .T_min = 24.56L,
+    .T_max = 700,
+    .P_max = 70000,
+    .TTriple = 24.562L,
+    .DipoleMoment = 0,
+    .PlotTMin = 25,
+    .PlotTMax = 80,
+    .SigmaTMin = 24.55L,
+    .SigmaTMax = 44.5L,
+    .SigmaA = {0.0082803L, 0.0173278L, -0.0027336L},
+    .SigmaK = {1.25L, 2.25L, 3.25L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TNeonFluid::Init(int32_t) {
-  auto f = std::make_unique<TNeonFluid>();
-  f->Catalogue(TSubstanceType::NeonFluid);
-  f->Equation = &kEquation;
-  StoreFluidConstants(*f, {8.3144L, 20.179L, 44.49L, 2680, 0, 24.56L, 700, 70000, 24.562L, 0, 25, 80});
-  // From the molar critical density, 23.88 kmol/m^3.
-  f->v_c = 1 / (23.88L * f->M);
-  StoreSurfaceTension(*f, 24.55L, 44.5L, 0.0082803L, 1.25L, 0.0173278L, 2.25L, -0.0027336L, 3.25L);
+  auto f = Build<TNeonFluid>(TSubstanceType::NeonFluid, kConstants, kEquation, false);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 27, 1000, {0.002920369L, 0.000201711L, -1.797972e-07L, 8.466614e-11L},
                   26, 44, {0.4158779L, -0.02383733L, 0.0006923518L, -7.78127e-06L},

@@ -4,7 +4,6 @@
 
 #include "core/NumericUtils.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -57,17 +56,31 @@ constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 // theta^(1/2) and theta^(1/3): 0 above T_c, where theta is negative.
 Extended Root(Extended T, Extended Tc, Extended k) { return FluidPower(1 - T / Tc, k); }
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.31434L,
+    .M = 42.0804L,
+    .T_c = 365.5699L,
+    .P_c = 4664.6L,
+    .v_c = 0.004476516196035597L,
+    .T_min = 100,
+    .T_max = 600,
+    .P_max = 200000,
+    .TTriple = 87.95L,
+    .DipoleMoment = 0.4L,
+    .PlotTMin = 150,
+    .PlotTMax = 450,
+    .SigmaTMin = 100,
+    .SigmaTMax = 365.5699L,
+    .SigmaA = {0.052169L, 0, 0},
+    .SigmaK = {1.1847L, 1, 1},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TPropyleneFluid::Init(int32_t) {
-  auto f = std::make_unique<TPropyleneFluid>();
-  f->Catalogue(TSubstanceType::PropyleneFluid);
+  auto f = Build<TPropyleneFluid>(TSubstanceType::PropyleneFluid, kConstants, kEquation, false);
   // Every derivative is a central difference over the equation's own sums.
   f->NumericSlots = 7;
-  f->Equation = &kEquation;
-  StoreFluidConstants(*f, {8.31434L, 42.0804L, 365.5699L, 4664.6L, 0.004476516196035597L, 100, 600, 200000, 87.95L,
-                           0.4L, 150, 450});
-  StoreSurfaceTension(*f, f->T_min, f->T_c, 0.052169L, 1.1847L, 0, 1, 0, 1);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 200, 600, {-0.009336824L, 6.184987e-05L, 8.439854e-08L, 0},
                   100, 360, {0.2813954L, -0.0007749675L, 1.266735e-06L, -1.902468e-09L},

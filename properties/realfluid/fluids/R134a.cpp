@@ -9,7 +9,6 @@
 #include "core/UnitSettings.h"
 #include "properties/realfluid/RealFluidMessages.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -44,18 +43,31 @@ constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 // The ancillary equations are the publication's, with its 374.18 K.
 constexpr Extended kAncillaryTc = 374.18L;
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3144L,
+    .M = 102.032L,
+    .T_c = 374.1799L,
+    .P_c = 4059,
+    .v_c = 1 / 508.0L,
+    .T_min = 169.85L,
+    .T_max = 460,
+    .P_max = 70000,
+    .TTriple = 168.85L,
+    .DipoleMoment = 2.06L,
+    .PlotTMin = 220,
+    .PlotTMax = 500,
+    .SigmaTMin = 170,
+    .SigmaTMax = 374.1,
+    .SigmaA = {0.06015L, 0, 0},
+    .SigmaK = {1.2596L, 1, 1},
+};
+
 }  // namespace
 
 const THelmholtzEquation& R134aEquation() { return kEquation; }
 
 std::unique_ptr<TSubstance> TR134aFluid::Init(int32_t) {
-  auto f = std::make_unique<TR134aFluid>();
-  f->Catalogue(TSubstanceType::R134aFluid);
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
-  StoreFluidConstants(*f, {8.3144L, 102.032L, 374.1799L, 4059, 1 / 508.0L, 169.85L, 460, 70000, 168.85L, 2.06L, 220,
-                           500});
-  StoreSurfaceTension(*f, 170, 374.1, 0.06015L, 1.2596L, 0, 1, 0, 1);
+  auto f = Build<TR134aFluid>(TSubstanceType::R134aFluid, kConstants, kEquation);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 230, 475, {-0.024142L, 0.00017633L, -1.6387e-07L, -6.7929e-13L},
                   0, 0, {},

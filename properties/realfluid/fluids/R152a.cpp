@@ -4,7 +4,6 @@
 
 #include "core/NumericUtils.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -55,15 +54,29 @@ Extended TermValue(const TTerm& k, Extended tau, Extended delta, Extended& u) {
   return v;
 }
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.314471L,
+    .M = 66.051L,
+    .T_c = 386.41L,
+    .P_c = 4519.8L,
+    .v_c = 1 / 368.0L,
+    .T_min = 213,
+    .T_max = 433.01L,
+    .P_max = 20000,
+    .TTriple = 154.56L,
+    .DipoleMoment = 2.3L,
+    .PlotTMin = 200,
+    .PlotTMax = 425,
+    .SigmaTMin = 213,
+    .SigmaTMax = 386.41L,
+    .SigmaA = {0.059L, 0, 0},
+    .SigmaK = {1.221L, 1, 1},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TR152aFluid::Init(int32_t) {
-  auto f = std::make_unique<TR152aFluid>();
-  f->Catalogue(TSubstanceType::R152aFluid);
-  f->Equation = &kEquation;
-  StoreFluidConstants(*f, {8.314471L, 66.051L, 386.41L, 4519.8L, 1 / 368.0L, 213, 433.01L, 20000, 154.56L, 2.3L,
-                           200, 425});
-  StoreSurfaceTension(*f, f->T_min, f->T_c, 0.059L, 1.221L, 0, 1, 0, 1);
+  auto f = Build<TR152aFluid>(TSubstanceType::R152aFluid, kConstants, kEquation, false);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 160, 440, {-0.014942L, 9.733e-05L, 0, 0},
                   0, 0, {},

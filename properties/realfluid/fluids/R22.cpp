@@ -4,7 +4,6 @@
 
 #include "core/NumericUtils.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -32,16 +31,29 @@ constexpr TIdealTerm kIdeal[] = {
 
 constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.31451L,
+    .M = 86.4686L,
+    .T_c = 369.28L,
+    .P_c = 4988.5L,
+    .v_c = 1 / 520.0L,
+    .T_min = 116,
+    .T_max = 550.001L,
+    .P_max = 200000,
+    .TTriple = 115.73L,
+    .DipoleMoment = 1.4L,
+    .PlotTMin = 200,
+    .PlotTMax = 500,
+    .SigmaTMin = 116,
+    .SigmaTMax = 369.28L,
+    .SigmaA = {0.061918L, 0, 0},
+    .SigmaK = {1.2348L, 1, 1},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TR22Fluid::Init(int32_t) {
-  auto f = std::make_unique<TR22Fluid>();
-  f->Catalogue(TSubstanceType::R22Fluid);
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
-  StoreFluidConstants(*f, {8.31451L, 86.4686L, 369.28L, 4988.5L, 1 / 520.0L, 116, 550.001L, 200000, 115.73L, 1.4L,
-                           200, 500});
-  StoreSurfaceTension(*f, f->T_min, f->T_c, 0.061918L, 1.2348L, 0, 1, 0, 1);
+  auto f = Build<TR22Fluid>(TSubstanceType::R22Fluid, kConstants, kEquation);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 220, 645, {-0.007L, 6e-05L, 0, 0},
                   0, 0, {},

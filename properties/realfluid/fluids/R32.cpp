@@ -4,7 +4,6 @@
 
 #include "core/NumericUtils.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -33,17 +32,31 @@ constexpr THelmholtzEquation kEquation{kResidual, kIdeal};
 
 constexpr Extended kTc = 351.255L;
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3144L,
+    .M = 52.024L,
+    .T_c = kTc,
+    .P_c = 5784,
+    .v_c = 1 / 424.0L,
+    .T_min = 136.34L,
+    .T_max = 435,
+    .P_max = 70000,
+    .TTriple = 136.34L,
+    .DipoleMoment = 2,
+    .PlotTMin = 140,
+    .PlotTMax = 400,
+    .SigmaTMin = 136.34L,
+    .SigmaTMax = kTc,
+    .SigmaA = {0.07216L, 0, 0},
+    .SigmaK = {1.252L, 1, 1},
+};
+
 }  // namespace
 
 const THelmholtzEquation& R32Equation() { return kEquation; }
 
 std::unique_ptr<TSubstance> TR32Fluid::Init(int32_t) {
-  auto f = std::make_unique<TR32Fluid>();
-  f->Catalogue(TSubstanceType::R32Fluid);
-  f->Equation = &kEquation;
-  f->TablesOnly = true;
-  StoreFluidConstants(*f, {8.3144L, 52.024L, kTc, 5784, 1 / 424.0L, 136.34L, 435, 70000, 136.34L, 2, 140, 400});
-  StoreSurfaceTension(*f, f->T_min, f->T_c, 0.07216L, 1.252L, 0, 1, 0, 1);
+  auto f = Build<TR32Fluid>(TSubstanceType::R32Fluid, kConstants, kEquation);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 190, 350, {0.00229059183L, 7.2935466e-06L, 1.26162096e-07L, -5.80680852e-11L},
                   0, 0, {},

@@ -4,7 +4,7 @@
 
 #include "core/NumericUtils.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
+#include "properties/realfluid/fluids/IdealFromCp0.h"
 
 namespace ombrel {
 
@@ -44,18 +44,32 @@ constexpr THelmholtzEquation kEquation{kResidual, {}};
 constexpr TCp0Ideal kIdeal{{0.121L, 0.002903L, -2.5327e-06L, 7.7191e-10L, 0}, 273.15L, 74610.9225L, 63304.96671L,
                            325.3113813L};
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.31451L,
+    .M = 200.04L,
+    .T_c = 388.38L,
+    .P_c = 2777.5L,
+    // From the molar critical density, 3.09938 kmol/m^3.
+    .v_c = 1 / (3.09938L * 200.04L),
+    .T_min = 233.5L,
+    .T_max = 623,
+    .P_max = 60000,
+    .TTriple = 233.35L,
+    .DipoleMoment = 0.14L,
+    .PlotTMin = 260,
+    .PlotTMax = 450,
+    .SigmaTMin = 233.5L,
+    .SigmaTMax = 388.38L,
+    .SigmaA = {0.047095L, 0, 0},
+    .SigmaK = {1.1725L, 1, 1},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TRC318Fluid::Init(int32_t) {
-  auto f = std::make_unique<TRC318Fluid>();
-  f->Catalogue(TSubstanceType::RC318Fluid);
+  auto f = Build<TRC318Fluid>(TSubstanceType::RC318Fluid, kConstants, kEquation, false);
   // Every derivative is a central difference, the residual ones included.
   f->NumericSlots = 7;
-  f->Equation = &kEquation;
-  StoreFluidConstants(*f, {8.31451L, 200.04L, 388.38L, 2777.5L, 0, 233.5L, 623, 60000, 233.35L, 0.14L, 260, 450});
-  // From the molar critical density, 3.09938 kmol/m^3.
-  f->v_c = 1 / (3.09938L * f->M);
-  StoreSurfaceTension(*f, f->T_min, f->T_c, 0.047095L, 1.1725L, 0, 1, 0, 1);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 233, 575, {-0.00830294L, 6.877231e-05L, 0, 0},
                   230, 360, {0.1404283L, -0.0001724551L, -2.612388e-07L, 0},

@@ -9,6 +9,7 @@
 #include "core/UnitSettings.h"
 #include "properties/realfluid/RealFluidMessages.h"
 #include "properties/realfluid/RealFluidState.h"
+#include "properties/steam/WaterTransportTables.h"
 
 namespace ombrel {
 
@@ -102,25 +103,9 @@ constexpr Extended kC[6] = {-2.0315024L, -2.6830294L, -5.38626492L, -17.2991605L
 // IAPS Formulation 1985 viscosity and thermal conductivity, as printed again
 // in the IAPWS revised releases on the viscosity (1997, 2003) and the thermal
 // conductivity (1998) of ordinary water substance;
-// shared/data/realfluids/Steam_IAPWS_transport.tsv.
+// shared/data/realfluids/Steam_IAPWS_transport.tsv; the b(i, j) are Steam's.
 constexpr Extended kH[4] = {1.0L, 0.978197L, 0.579829L, -0.202354L};
-constexpr Extended kHij[6][7] = {
-    {0.5132047L, 0.2151778L, -0.2818107L, 0.1778064L, -0.0417661L, 0L, 0L},
-    {0.3205656L, 0.7317883L, -1.070786L, 0.4605040L, 0L, -0.01578386L, 0L},
-    {0L, 1.241044L, -1.263184L, 0.2340379L, 0L, 0L, 0L},
-    {0L, 1.476783L, 0L, -0.4924179L, 0.1600435L, 0L, -0.003629481L},
-    {-0.7782567L, 0L, 0L, 0L, 0L, 0L, 0L},
-    {0.1885447L, 0L, 0L, 0L, 0L, 0L, 0L},
-};
 constexpr Extended kL[4] = {1.0L, 6.978267L, 2.599096L, -0.998254L};
-constexpr Extended kLij[5][6] = {
-    {1.3293046L, -0.40452437L, 0.24409490L, 0.018660751L, -0.12961068L, 0.044809953L},
-    {1.7018363L, -2.2156845L, 1.6511057L, -0.76736002L, 0.37283344L, -0.11203160L},
-    {5.2246158L, -10.124111L, 4.9874687L, -0.27297694L, -0.43083393L, 0.13333849L},
-    {8.7127675L, -9.5000611L, 4.3786606L, -0.91783782L, 0L, 0L},
-    {-1.8525999L, 0.93404690L, 0L, 0L, 0L, 0L},
-};
-
 constexpr Extended kTc = 647.096L;
 constexpr Extended kPc = 22064;
 
@@ -271,7 +256,7 @@ Extended TSteamIAPWSFluid::ViscosityOrConductivity(const TPropertyInputs& in, bo
   const Extended a = 1 / Tb - 1, b = rb - 1;
   Extended sum = 0;
   for (int32_t i = 0; i < 6; ++i)
-    for (int32_t j = 0; j < 7; ++j) sum += kHij[i][j] * IntPower(i, a) * IntPower(j, b);
+    for (int32_t j = 0; j < 7; ++j) sum += kWaterViscosityB[i][j] * IntPower(i, a) * IntPower(j, b);
   const Extended mu1 = std::exp(rb * sum);
   Extended result;
   if (viscosity) {
@@ -285,7 +270,7 @@ Extended TSteamIAPWSFluid::ViscosityOrConductivity(const TPropertyInputs& in, bo
     const Extended lambda0 = std::sqrt(Tb) / sumL;
     Extended sum2 = 0;
     for (int32_t i = 0; i < 5; ++i)
-      for (int32_t j = 0; j < 6; ++j) sum2 += kLij[i][j] * IntPower(i, a) * IntPower(j, b);
+      for (int32_t j = 0; j < 6; ++j) sum2 += kWaterConductivityB[i][j] * IntPower(i, a) * IntPower(j, b);
     const Extended lambda1 = std::exp(rb * sum2);
     Extended lambda2 = 0;
     if (rb < 3) {

@@ -5,7 +5,6 @@
 
 #include "core/NumericUtils.h"
 #include "properties/realfluid/RealFluidState.h"
-#include "properties/realfluid/fluids/FluidConstants.h"
 
 namespace ombrel {
 
@@ -137,13 +136,31 @@ constexpr Extended kExtraLogTau = 0.44435064L;
 
 bool ExtraIdeal(Extended tau, Extended delta) { return delta > 1.011086L && tau > 1; }
 
+constexpr TRealFluidConstants kConstants{
+    .R = 8.3143L,
+    .M = 131.3L,
+    .T_c = 289.74L,
+    .P_c = 5840,
+    .v_c = 1 / 1099.0L,
+    .T_min = 161.4L,
+    .T_max = 800,
+    .P_max = 350000,
+    .TTriple = 161.36L,
+    .DipoleMoment = 0,
+    .PlotTMin = 170,
+    .PlotTMax = 350,
+    .SigmaTMin = 161.4L,
+    .SigmaTMax = 289.74L,
+    .SigmaA = {0.0120211L, -0.156265L, 0.3954992L},
+    .SigmaK = {1.25L, 2.25L, 3.25L},
+};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> TXenonFluid::Init(int32_t) {
   auto f = std::make_unique<TXenonFluid>();
   f->Catalogue(TSubstanceType::XenonFluid);
-  StoreFluidConstants(*f, {8.3143L, 131.3L, 289.74L, 5840, 1 / 1099.0L, 161.4L, 800, 350000, 161.36L, 0, 170, 350});
-  StoreSurfaceTension(*f, f->T_min, f->T_c, 0.0120211L, 1.25L, -0.156265L, 2.25L, 0.3954992L, 3.25L);
+  f->SetConstants(kConstants);
   // Conductivity, then viscosity: form, dilute-gas range and coefficients, liquid's.
   f->Transport = {2, 200, 1500, {0.0004123846L, 1.816733e-05L, -3.145182e-09L, 0},
                   173, 175, {0.068L, 0, 0, 0},

@@ -1,0 +1,23 @@
+// n-heptane by the twelve-term equation of Span and Wagner (2003), cp0 of
+// Jaeschke and Schley (1995).
+// Every Helmholtz derivative is a central difference.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "properties/realfluid/RealFluid.h"
+
+namespace ombrel {
+
+class TNHeptaneFluid : public TRefinedDensityFluid {
+ public:
+  static std::unique_ptr<TSubstance> Init(int32_t index);
+
+  Extended Alpha0(Extended tau, Extended delta) override;
+  Extended AncillaryPsat(Extended T, Extended x) override;
+  Extended LiquidStart(Extended T) override;
+  Extended VaporStart(Extended T) override;
+};
+
+}  // namespace ombrel
