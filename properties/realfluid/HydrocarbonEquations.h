@@ -57,6 +57,7 @@ class TAlkaneFluid : public THydrocarbonFluid {
   // The density series before the iteration, kg/m^3.
   Extended LiquidSeries(Extended T) const;
   Extended VaporSeries(Extended T) const;
+  const TAlkaneData& AlkaneData() const { return *Alkane; }
 
  protected:
   const TAlkaneData* Alkane = nullptr;
