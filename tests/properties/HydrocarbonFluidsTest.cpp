@@ -74,6 +74,29 @@ TEST_F(HydrocarbonFluidsTest, EquationsMeetMeasuredPoints) {
   }
 }
 
+// Identities, dipoles and each surface-tension row at 250 K (hand-worked).
+TEST_F(HydrocarbonFluidsTest, ConstantsAndSurfaceTension) {
+  const struct {
+    const char* name;
+    int32_t identity;
+    Extended dipole, Tc, a1, a2, a3;
+  } cases[] = {
+      {"Propane", 52, 0, 369.825L, 0.0551756L, -0.00786L, 0.0021428L},
+      {"n-Butane", 54, 0, 425.125L, 0.0550822L, -0.0025019L, -0.0037758L},
+      {"Isobutane", 53, 0.1L, 407.817L, 0.0500587L, 0.0040246L, -0.00334L},
+  };
+  for (const auto& c : cases) {
+    TAlkaneFluid* f = Fluid(c.name);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Identity, c.identity) << c.name;
+    EXPECT_EQ(Call(Last(), slDipole), c.dipole) << c.name;
+    const Extended th = 1 - 250 / c.Tc;
+    const Extended sigma = c.a1 * std::pow(th, 1.25L) + c.a2 * std::pow(th, 2.25L) + c.a3 * std::pow(th, 3.25L);
+    EXPECT_NEAR(Call(Last(), slSurfaceTension, {{'T', 250}}), sigma, 1e-15L) << c.name;
+    EXPECT_EQ(ErrorNumber, 0) << c.name;
+  }
+}
+
 // At T_c every fractional power of theta is 0: P_c and rho_c; above it the
 // vapour pressure keeps N1 theta/Tr. T = 0 is a division by zero.
 TEST_F(HydrocarbonFluidsTest, AncillariesAtTheEnds) {

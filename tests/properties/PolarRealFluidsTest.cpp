@@ -94,6 +94,41 @@ TEST_F(PolarRealFluidsTest, EquationsMeetMeasuredPoints) {
   }
 }
 
+// Identities, triple points, dipoles, and each surface-tension row at 250 K
+// and just outside its range (hand-worked from the rows).
+TEST_F(PolarRealFluidsTest, ConstantsAndSurfaceTension) {
+  const struct {
+    const char* name;
+    int32_t identity;
+    Extended triple, dipole, Tc, a1, k1, a2, k2, a3, k3, below;
+  } cases[] = {
+      {"Methanol", 64, 175.61L, 1.7L, 513.38L, 0.1226257L, 1.25L, -0.1994044L, 2.25L, 0.1533744L, 3.25L, 175.9L},
+      {"R23", 49, 118.02L, 1.6L, 299.2793L, 0.06562L, 1.29L, 0, 1, 0, 1, 118},
+      {"R123", 17, 166, 1.356L, 456.831L, 0.05602L, 1.235L, 0, 1, 0, 1, 165.9L},
+      {"R125", 73, 172.52L, 1.5L, 339.165L, 0.0526L, 1.24L, 0, 1, 0, 1, 172.5L},
+  };
+  for (const auto& c : cases) {
+    auto* f = Fluid(c.name);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Identity, c.identity) << c.name;
+    EXPECT_EQ(Call(Last(), slTTriple), c.triple) << c.name;
+    EXPECT_EQ(Call(Last(), slDipole), c.dipole) << c.name;
+    const Extended th = 1 - 250 / c.Tc;
+    const Extended sigma = c.a1 * std::pow(th, c.k1) + c.a2 * std::pow(th, c.k2) + c.a3 * std::pow(th, c.k3);
+    EXPECT_NEAR(Call(Last(), slSurfaceTension, {{'T', 250}}), sigma, 1e-15L) << c.name;
+    EXPECT_EQ(ErrorNumber, 0) << c.name;
+    EXPECT_EQ(Call(Last(), slSurfaceTension, {{'T', c.below}}), -999) << c.name;
+    EXPECT_EQ(ErrorNumber, kMsgTemperatureRange) << c.name;
+    ClearError();
+  }
+  // Methanol's range ends at 512.6 K; the others' at T_c.
+  EXPECT_GT(Property("Methanol", slSurfaceTension, {{'T', 512.6L}}), 0);
+  EXPECT_EQ(Property("Methanol", slSurfaceTension, {{'T', 512.7L}}), -999);
+  ClearError();
+  EXPECT_EQ(Property("R125", slSurfaceTension, {{'T', 339.165L}}), 0);
+  EXPECT_EQ(ErrorNumber, 0);
+}
+
 // The derivatives each type writes out of its own: Methanol's residual ones
 // (with its own kind of term), R123's and R125's ideal ones; R23's ideal
 // derivative is the central difference, and its ideal part gives back the
