@@ -61,9 +61,8 @@ Extended TAlkaneFluid::AncillaryVaporDensity(Extended T) { return RefineSaturate
 
 Extended TAlkaneFluid::Conductivity(const TPropertyInputs& in) {
   if (Quiet || ErrorNumber > 0) return kPropertyFailValue;
-  Extended T, rho, P;
-  if (!TransportState(*this, "Conductivity", in, T, rho, P)) return kPropertyFailValue;
-  if (!MolarUnits(UnitSettings)) rho /= M;
+  Extended T, rho;
+  if (!MolarTransportState(*this, "Conductivity", in, T, rho)) return kPropertyFailValue;
   Extended k = AlkaneConductivity(*Alkane, T / T_c, rho * v_c * M);
   ConvertFromSI(qkConductivity, k);
   return k;

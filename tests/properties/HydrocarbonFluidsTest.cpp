@@ -23,34 +23,20 @@
 #include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/NButane.h"
 #include "properties/realfluid/fluids/Propane.h"
-#include "support/PropertyTest.h"
-#include "support/RealFluidEquilibrium.h"
+#include "support/RealFluidObjects.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
-
-class HydrocarbonFluidsTest : public PropertyTest {
+class HydrocarbonFluidsTest : public testing::RealFluidObjectsTest {
  protected:
-  TAlkaneFluid* Fluid(const std::string& name) {
-    objects_.push_back(Make(name));
-    auto* f = dynamic_cast<TAlkaneFluid*>(objects_.back().get());
-    EXPECT_NE(f, nullptr) << name;
-    return f;
-  }
-  TSubstance& Last() { return *objects_.back(); }
-  static Extended PressureOf(TRealFluid& f, Extended T, Extended rho) {
-    const Extended delta = rho * f.v_c;
-    return rho * f.GasConstant() * T * (1 + delta * f.DAlphaRDDelta(f.T_c / T, delta));
-  }
+  TAlkaneFluid* Alkane(const std::string& name) { return Fluid<TAlkaneFluid>(name); }
   // The conductivity's critical part at Tr and rho/rho_c.
   static Extended CriticalPart(const TAlkaneFluid& f, Extended Tr, Extended rhoR) {
     TAlkaneData none = f.AlkaneData();
     none.C1 = 0;
     return AlkaneConductivity(f.AlkaneData(), Tr, rhoR) - AlkaneConductivity(none, Tr, rhoR);
   }
-  std::vector<std::unique_ptr<TSubstance>> objects_;
 };
 
 // Normal boiling points (K) and propane's saturated-liquid density there
@@ -62,7 +48,7 @@ TEST_F(HydrocarbonFluidsTest, EquationsMeetMeasuredPoints) {
     Extended nbp, rhoLiquid;
   } cases[] = {{"Propane", 231.04L, 580.9L}, {"n-Butane", 272.66L, 0}, {"Isobutane", 261.4L, 0}};
   for (const auto& c : cases) {
-    TAlkaneFluid* f = Fluid(c.name);
+    TAlkaneFluid* f = Alkane(c.name);
     ASSERT_NE(f, nullptr);
     const testing::TPhaseEquilibrium eq = testing::SolvePhaseEquilibrium(*f, c.nbp);
     ASSERT_TRUE(eq.converged) << c.name;
@@ -86,7 +72,7 @@ TEST_F(HydrocarbonFluidsTest, ConstantsAndSurfaceTension) {
       {"Isobutane", 53, 0.1L, 407.817L, 0.0500587L, 0.0040246L, -0.00334L},
   };
   for (const auto& c : cases) {
-    TAlkaneFluid* f = Fluid(c.name);
+    TAlkaneFluid* f = Alkane(c.name);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Identity, c.identity) << c.name;
     EXPECT_EQ(Call(Last(), slDipole), c.dipole) << c.name;
@@ -101,7 +87,7 @@ TEST_F(HydrocarbonFluidsTest, ConstantsAndSurfaceTension) {
 // vapour pressure keeps N1 theta/Tr. T = 0 is a division by zero.
 TEST_F(HydrocarbonFluidsTest, AncillariesAtTheEnds) {
   for (const char* name : {"Propane", "n-Butane", "Isobutane"}) {
-    TAlkaneFluid* f = Fluid(name);
+    TAlkaneFluid* f = Alkane(name);
     ASSERT_NE(f, nullptr);
     EXPECT_NEAR(f->AncillaryPsat(f->T_c, 0) / f->P_c, 1, 1e-15L) << name;
     EXPECT_NEAR(f->LiquidSeries(f->T_c) * f->v_c, 1, 1e-15L) << name;
@@ -116,7 +102,7 @@ TEST_F(HydrocarbonFluidsTest, AncillariesAtTheEnds) {
   ClearError();
   // Propane at 300 K: both series close to the vapour pressure before the
   // iteration, which then meets it.
-  TAlkaneFluid* f = Fluid("Propane");
+  TAlkaneFluid* f = Alkane("Propane");
   ASSERT_NE(f, nullptr);
   const Extended psat = f->AncillaryPsat(300, 0);
   EXPECT_NEAR(PressureOf(*f, 300, f->VaporSeries(300)) / psat, 1, 0.003L);
@@ -132,7 +118,7 @@ TEST_F(HydrocarbonFluidsTest, AncillariesAtTheEnds) {
 // measured 8.2 uPa-s and 0.0183 W/m-K.
 TEST_F(HydrocarbonFluidsTest, Viscosity) {
   for (const auto& [name, F1] : {std::pair{"Propane", 0.0L}, std::pair{"n-Butane", 1.630521851L}}) {
-    TAlkaneFluid* f = Fluid(name);
+    TAlkaneFluid* f = Alkane(name);
     ASSERT_NE(f, nullptr);
     THydrocarbonTransport none = f->Hydrocarbon;
     none.F1 = none.F2 = 0;
@@ -157,13 +143,13 @@ TEST_F(HydrocarbonFluidsTest, Viscosity) {
 // negative.
 TEST_F(HydrocarbonFluidsTest, ConductivityCriticalPart) {
   for (const char* name : {"Propane", "n-Butane", "Isobutane"}) {
-    TAlkaneFluid* f = Fluid(name);
+    TAlkaneFluid* f = Alkane(name);
     ASSERT_NE(f, nullptr);
     const TAlkaneData& a = f->AlkaneData();
     for (const Extended Tr : {0.99L, 1.0L, 1.0000001L, 1.01L}) EXPECT_EQ(CriticalPart(*f, Tr, 0.9999L), 0) << name;
     EXPECT_NEAR(CriticalPart(*f, 1.03L, 1.1L), a.C1 / (a.C2 + 0.03L) * std::exp(-a.C3 * a.C3 * 0.01L), 1e-15L) << name;
   }
-  TAlkaneFluid* p = Fluid("Propane");
+  TAlkaneFluid* p = Alkane("Propane");
   ASSERT_NE(p, nullptr);
   const Extended C1 = 0.000366486L, C2 = -0.00221696L;
   EXPECT_NEAR(CriticalPart(*p, 1 + 2 * -C2, 1), C1 / (C2 + 2 * -C2), 1e-15L);
@@ -213,36 +199,9 @@ TEST_F(HydrocarbonFluidsTest, R290AndR600AreTheirPrimaryFluids) {
 }
 
 // The ancillary vapour pressures against the phase equilibrium, within
-// 0.2 % from 0.65 T_c to 0.98 T_c; the largest gaps go to the record, from
-// 0.98 T_c down to where the equilibrium still converges (near the triple
-// points the vapour pressures fall to 1e-7 kPa).
+// 0.2 % from 0.65 T_c to 0.98 T_c; the largest gaps go to the record.
 TEST_F(HydrocarbonFluidsTest, AncillaryGapsAgainstThePhaseEquilibrium) {
-  std::string record;
-  for (const char* name : {"Propane", "n-Butane", "Isobutane"}) {
-    TAlkaneFluid* f = Fluid(name);
-    ASSERT_NE(f, nullptr);
-    Extended worst = 0, at = 0, from = 0;
-    for (int i = 40; i >= 0; --i) {
-      const Extended T = f->T_min + (0.98L * f->T_c - f->T_min) * i / 40;
-      const testing::TPhaseEquilibrium eq = testing::SolvePhaseEquilibrium(*f, T);
-      const bool upper = T >= 0.65L * f->T_c;
-      if (upper) {
-        ASSERT_TRUE(eq.converged) << name << " " << T;
-      }
-      if (!eq.converged) break;
-      from = T;
-      const Extended gap = std::fabs(f->AncillaryPsat(T, 0) / eq.P - 1);
-      if (upper) {
-        EXPECT_LT(gap, 0.002L) << name << " " << T;
-      }
-      if (gap > worst) worst = gap, at = T;
-    }
-    record += std::string(name) + " " + std::to_string(static_cast<double>(worst)) + " at " +
-              std::to_string(static_cast<double>(at)) + " K (from " + std::to_string(static_cast<double>(from)) +
-              " K); ";
-  }
-  RecordProperty("gaps", record);
-  std::printf("%s\n", record.c_str());
+  ExpectAncillaryGaps({"Propane", "n-Butane", "Isobutane"}, 0.002L);
 }
 
 }  // namespace

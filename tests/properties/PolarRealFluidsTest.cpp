@@ -23,44 +23,20 @@
 #include "properties/realfluid/fluids/R123.h"
 #include "properties/realfluid/fluids/R125.h"
 #include "properties/realfluid/fluids/R23.h"
-#include "support/PropertyTest.h"
-#include "support/RealFluidEquilibrium.h"
+#include "support/RealFluidObjects.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
-
-class PolarRealFluidsTest : public PropertyTest {
+class PolarRealFluidsTest : public testing::RealFluidObjectsTest {
  protected:
-  template <class F = TRealFluid>
-  F* Fluid(const std::string& name) {
-    objects_.push_back(Make(name));
-    F* f = dynamic_cast<F*>(objects_.back().get());
-    EXPECT_NE(f, nullptr) << name;
-    return f;
+  // The largest gap from `from` to `to` (K), every step converged.
+  static Extended LargestGap(TRealFluid& f, Extended from, Extended to, Extended* at) {
+    const TGap g = AncillaryGap(f, from, to);
+    EXPECT_TRUE(g.converged);
+    *at = g.at;
+    return g.worst;
   }
-  TSubstance& Last() { return *objects_.back(); }
-  static Extended PressureOf(TRealFluid& f, Extended T, Extended rho) {
-    const Extended delta = rho * f.v_c;
-    return rho * f.GasConstant() * T * (1 + delta * f.DAlphaRDDelta(f.T_c / T, delta));
-  }
-  // The largest |Psat / P_equilibrium - 1| from `from` to `to` (K) in 40 steps.
-  static Extended LargestGap(TRealFluid& f, Extended from, Extended to, Extended* at = nullptr) {
-    Extended worst = 0;
-    for (int i = 0; i <= 40; ++i) {
-      const Extended T = from + (to - from) * i / 40;
-      const testing::TPhaseEquilibrium eq = testing::SolvePhaseEquilibrium(f, T);
-      EXPECT_TRUE(eq.converged) << T;
-      const Extended gap = std::fabs(f.AncillaryPsat(T, 0) / eq.P - 1);
-      if (gap > worst) {
-        worst = gap;
-        if (at) *at = T;
-      }
-    }
-    return worst;
-  }
-  std::vector<std::unique_ptr<TSubstance>> objects_;
 };
 
 // Measured vapour pressures (normal boiling points, and Methanol at 25 C)
@@ -370,21 +346,10 @@ TEST_F(PolarRealFluidsTest, R125TransportAndVapourSeries) {
 }
 
 // Each fluid's ancillary vapour pressure against its equation's phase
-// equilibrium, within 0.5 % from 0.65 T_c to 0.98 T_c; the largest gaps
-// from T_min up go to the record (R23's 3.9 % at its triple point).
+// equilibrium, within 0.5 % from 0.65 T_c to 0.98 T_c (R23's 3.9 % at its
+// triple point only goes to the record).
 TEST_F(PolarRealFluidsTest, AncillaryGapsAgainstThePhaseEquilibrium) {
-  std::string record;
-  for (const char* name : {"Methanol", "R23", "R123", "R125"}) {
-    TRealFluid* f = Fluid(name);
-    ASSERT_NE(f, nullptr);
-    Extended at = 0;
-    EXPECT_LT(LargestGap(*f, 0.65L * f->T_c, 0.98L * f->T_c, &at), 0.005L) << name << " at " << at;
-    const Extended worst = LargestGap(*f, f->T_min, 0.98L * f->T_c, &at);
-    record += std::string(name) + " " + std::to_string(static_cast<double>(worst)) + " at " +
-              std::to_string(static_cast<double>(at)) + " K; ";
-  }
-  RecordProperty("gaps", record);
-  std::printf("%s\n", record.c_str());
+  ExpectAncillaryGaps({"Methanol", "R23", "R123", "R125"}, 0.005L);
 }
 
 }  // namespace

@@ -40,32 +40,13 @@
 #include "properties/realfluid/fluids/RC318.h"
 #include "properties/realfluid/fluids/Xenon.h"
 #include "support/HelmholtzStateCheck.h"
-#include "support/PropertyTest.h"
-#include "support/RealFluidEquilibrium.h"
+#include "support/RealFluidObjects.h"
 
 namespace ombrel {
 namespace {
 
-using testing::PropertyTest;
 
-class RealFluidEquationsTest : public PropertyTest {
- protected:
-  template <class F = TRealFluid>
-  F* Fluid(const std::string& name) {
-    objects_.push_back(Make(name));
-    F* f = dynamic_cast<F*>(objects_.back().get());
-    EXPECT_NE(f, nullptr) << name;
-    return f;
-  }
-  // The object the last Fluid made, for the slot calls.
-  TSubstance& Last() { return *objects_.back(); }
-  // The pressure of the equation through the object's slots, kPa.
-  static Extended PressureOf(TRealFluid& f, Extended T, Extended rho) {
-    const Extended delta = rho * f.v_c;
-    return rho * f.GasConstant() * T * (1 + delta * f.DAlphaRDDelta(f.T_c / T, delta));
-  }
-  std::vector<std::unique_ptr<TSubstance>> objects_;
-};
+class RealFluidEquationsTest : public testing::RealFluidObjectsTest {};
 
 // p (MPa), cp (J/mol-K) and w (m/s) at T and molar density from the type's
 // tables, reduced by the equation's own constants and gas constant.

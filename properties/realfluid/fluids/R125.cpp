@@ -117,16 +117,9 @@ Extended TR125Fluid::R125Conductivity(Extended T, Extended rhoM) {
          (7.21695e-06L + 8.19274e-11L * T) * r2 * r2;
 }
 
-bool TR125Fluid::SlotState(const TPropertyInputs& in, const char* name, Extended& T, Extended& rhoM) {
-  Extended rho, P;
-  if (!TransportState(*this, name, in, T, rho, P)) return false;
-  rhoM = MolarUnits(UnitSettings) ? rho : rho / M;
-  return true;
-}
-
 Extended TR125Fluid::Viscosity(const TPropertyInputs& in) {
   Extended T, rhoM;
-  if (!SlotState(in, "Viscosity", T, rhoM)) return kPropertyFailValue;
+  if (!MolarTransportState(*this, "Viscosity", in, T, rhoM)) return kPropertyFailValue;
   Extended eta = R125Viscosity(T, rhoM);
   ConvertFromSI(qkViscosity, eta);
   return eta;
@@ -134,7 +127,7 @@ Extended TR125Fluid::Viscosity(const TPropertyInputs& in) {
 
 Extended TR125Fluid::Conductivity(const TPropertyInputs& in) {
   Extended T, rhoM;
-  if (!SlotState(in, "Conductivity", T, rhoM)) return kPropertyFailValue;
+  if (!MolarTransportState(*this, "Conductivity", in, T, rhoM)) return kPropertyFailValue;
   Extended k = R125Conductivity(T, rhoM);
   ConvertFromSI(qkConductivity, k);
   return k;

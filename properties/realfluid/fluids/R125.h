@@ -23,9 +23,6 @@ class TR125Fluid : public TRefinedDensityFluid {
   // The correlations at T (K) and molar density (mol/dm^3): Pa-s, W/m-K.
   Extended R125Viscosity(Extended T, Extended rhoM) const;
   static Extended R125Conductivity(Extended T, Extended rhoM);
-
- private:
-  bool SlotState(const TPropertyInputs& in, const char* name, Extended& T, Extended& rhoM);
 };
 
 }  // namespace ombrel

@@ -126,11 +126,7 @@ Extended TR23Fluid::R23Conductivity(Extended T, Extended rhoM) {
 
 // A pending error from an earlier call is left as it stands.
 bool TR23Fluid::SlotState(const TPropertyInputs& in, const char* name, Extended& T, Extended& rhoM) {
-  if (Quiet || ErrorNumber > 0) return false;
-  Extended rho, P;
-  if (!TransportState(*this, name, in, T, rho, P)) return false;
-  rhoM = MolarUnits(UnitSettings) ? rho : rho / M;
-  return true;
+  return !Quiet && ErrorNumber <= 0 && MolarTransportState(*this, name, in, T, rhoM);
 }
 
 Extended TR23Fluid::Viscosity(const TPropertyInputs& in) {
