@@ -45,7 +45,6 @@
 namespace ombrel {
 namespace {
 
-
 class RealFluidEquationsTest : public testing::RealFluidObjectsTest {};
 
 // p (MPa), cp (J/mol-K) and w (m/s) at T and molar density from the type's
