@@ -139,7 +139,8 @@ TEST_F(PolarRealFluidsTest, DerivativesAgainstTheirFunctions) {
   for (const Extended t : {0.8L, 1.0L, 1.6L}) {
     const Extended h = 1e-4L;
     const Extended a2 = (r23->Alpha0(t + h, delta) - 2 * r23->Alpha0(t, delta) + r23->Alpha0(t - h, delta)) / (h * h);
-    const Extended cp0 = 1.787316L - 1.921431L * t + 1.158205L * t * t - 0.3272369L * t * t * t + 0.03550747L * t * t * t * t;
+    const Extended cp0 =
+        1.787316L - 1.921431L * t + 1.158205L * t * t - 0.3272369L * t * t * t + 0.03550747L * t * t * t * t;
     EXPECT_NEAR(r23->GasConstant() * (1 - t * t * a2) / cp0, 1, 1e-6L) << t;
   }
   // Its reference: h0 and s0 of the ideal gas at 273.15 K and 1 kPa.
@@ -331,14 +332,14 @@ TEST_F(PolarRealFluidsTest, R125TransportAndVapourSeries) {
   const Extended dilute = f->R125Viscosity(300, 0);
   EXPECT_NEAR(f->R125Viscosity(300, 1e-12L) / dilute, 1, 1e-6L);
   const Extended Ts = 300 / 250.0L;
-  const Extended omega = 1.16145L / std::pow(Ts, 0.14874L) + 0.52487L * std::exp(-0.7732L * Ts) +
-                         2.16178L * std::exp(-2.43787L * Ts);
+  const Extended omega =
+      1.16145L / std::pow(Ts, 0.14874L) + 0.52487L * std::exp(-0.7732L * Ts) + 2.16178L * std::exp(-2.43787L * Ts);
   EXPECT_NEAR(dilute, 2.669579e-08L * std::sqrt(120.022L * 300) / (0.515L * 0.515L * omega), 1e-18L);
   const Extended psat = f->AncillaryPsat(300, 0);
   EXPECT_NEAR(PressureOf(*f, 300, f->VaporStart(300)) / psat, 1, 0.001L);
   const Extended Tr = 300 / f->T_c, th = 1 - Tr;
-  const Extended W = 1 - 0.698842L * std::pow(th, 0.355L) - 2.745433L * std::pow(th, 0.71L) + 2.288954L * th +
-                     0.416675L * th * th;
+  const Extended W =
+      1 - 0.698842L * std::pow(th, 0.355L) - 2.745433L * std::pow(th, 0.71L) + 2.288954L * th + 0.416675L * th * th;
   const Extended Zc = f->P_c * f->v_c / (f->GasConstant() * f->T_c);
   const Extended firstPower = psat / (f->GasConstant() * 300 * (1 + (Zc - 1) * W * (psat / f->P_c) / Tr));
   EXPECT_GT(std::fabs(PressureOf(*f, 300, firstPower) / psat - 1), 0.05L);
