@@ -353,5 +353,26 @@ TEST_F(PolarRealFluidsTest, AncillaryGapsAgainstThePhaseEquilibrium) {
   ExpectAncillaryGaps({"Methanol", "R23", "R123", "R125"}, 0.005L);
 }
 
+// The T-s saturation dome of the property plots, liquid and vapour sides,
+// up to T_c - 1e-6 K, for these and the alkanes.
+TEST_F(PolarRealFluidsTest, SaturationDomesForPlots) {
+  for (const char* name : {"Methanol", "R23", "R123", "R125", "Propane", "n-Butane", "Isobutane"}) {
+    TRealFluid* f = Fluid(name);
+    ASSERT_NE(f, nullptr);
+    for (const int32_t code : {11, 12}) {
+      TPlotValues values{};
+      int32_t k = 1, n = -7;
+      std::vector<Extended> s, T;
+      f->PropPlotData(code, k, values, n, s, T);
+      EXPECT_GE(n, 30) << name << " " << code;
+      ASSERT_EQ(T.size(), static_cast<size_t>(n)) << name;
+      for (int32_t i = 0; i < n; ++i) EXPECT_TRUE(std::isfinite(s[static_cast<size_t>(i)])) << name << " " << i;
+      EXPECT_NEAR(code == 11 ? T.back() : T.front(), f->T_c - 1e-6L, 1e-9L) << name;
+    }
+    EXPECT_EQ(ErrorNumber, 0) << name;
+    ClearError();
+  }
+}
+
 }  // namespace
 }  // namespace ombrel
