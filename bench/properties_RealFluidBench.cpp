@@ -1,8 +1,8 @@
 // The real fluids' state solver on Steam_IAPWS, CarbonDioxide, n-octane,
-// R134a and Xenon: h from (T, P), the direct density iteration, and T from
-// (P, h), a temperature search around it, each for a liquid and a vapour with
-// inputs that never repeat (so every call solves), and one call answered from
-// the state record.
+// R134a, Xenon and Propane: h from (T, P), the direct density iteration, and
+// T from (P, h), a temperature search around it, each for a liquid and a
+// vapour with inputs that never repeat (so every call solves), and one call
+// answered from the state record.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -147,3 +147,13 @@ BENCHMARK(BM_R134aTemperatureFromPhLiquid);
 BENCHMARK(BM_R134aTemperatureFromPhVapour);
 BENCHMARK(BM_XenonEnthalpyFromTPLiquid);
 BENCHMARK(BM_XenonEnthalpyFromTPVapour);
+
+// Propane: the 19-term equation with the coefficients its object carries.
+static void BM_PropaneEnthalpyFromTPLiquid(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 250, 1000, 1e-4L, true, "PROPANE");
+}
+static void BM_PropaneEnthalpyFromTPVapour(benchmark::State& state) {
+  Solves(state, slEnthalpy, pkTemperature, pkPressure, 320, 500, 1e-4L, true, "PROPANE");
+}
+BENCHMARK(BM_PropaneEnthalpyFromTPLiquid);
+BENCHMARK(BM_PropaneEnthalpyFromTPVapour);

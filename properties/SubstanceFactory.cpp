@@ -30,8 +30,11 @@
 #include "properties/realfluid/fluids/Ethylene.h"
 #include "properties/realfluid/fluids/Helium.h"
 #include "properties/realfluid/fluids/Hydrogen.h"
+#include "properties/realfluid/fluids/Isobutane.h"
 #include "properties/realfluid/fluids/Isopentane.h"
 #include "properties/realfluid/fluids/Methane.h"
+#include "properties/realfluid/fluids/Methanol.h"
+#include "properties/realfluid/fluids/NButane.h"
 #include "properties/realfluid/fluids/NHeptane.h"
 #include "properties/realfluid/fluids/NHexane.h"
 #include "properties/realfluid/fluids/NOctane.h"
@@ -39,11 +42,15 @@
 #include "properties/realfluid/fluids/Neon.h"
 #include "properties/realfluid/fluids/Nitrogen.h"
 #include "properties/realfluid/fluids/Oxygen.h"
+#include "properties/realfluid/fluids/Propane.h"
 #include "properties/realfluid/fluids/Propylene.h"
+#include "properties/realfluid/fluids/R123.h"
+#include "properties/realfluid/fluids/R125.h"
 #include "properties/realfluid/fluids/R134a.h"
 #include "properties/realfluid/fluids/R143a.h"
 #include "properties/realfluid/fluids/R152a.h"
 #include "properties/realfluid/fluids/R22.h"
+#include "properties/realfluid/fluids/R23.h"
 #include "properties/realfluid/fluids/R32.h"
 #include "properties/realfluid/fluids/RC318.h"
 #include "properties/realfluid/fluids/SF6.h"
@@ -108,7 +115,7 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TR404AMartinHou", TMartinHouFluid::Init},
     {"TR507AMartinHou", TMartinHouFluid::Init},
     {"TR508BMartinHou", TMartinHouFluid::Init},
-    {"TR123Fluid", nullptr},
+    {"TR123Fluid", TR123Fluid::Init},
     {"TNitrogenFluid", TNitrogenFluid::Init},
     {"TCarbonDioxideFluid", TCarbonDioxideFluid::Init},
     {"TOxygenFluid", TOxygenFluid::Init},
@@ -116,14 +123,14 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TEthyleneFluid", TEthyleneFluid::Init},
     {"TNPentaneFluid", TNPentaneFluid::Init},
     {"TR32Fluid", TR32Fluid::Init},
-    {"TPropaneFluid", nullptr},
-    {"TNButaneFluid", nullptr},
+    {"TPropaneFluid", TPropaneFluid::Init},
+    {"TNButaneFluid", TNButaneFluid::Init},
     {"TAmmoniaFluid", TAmmoniaFluid::Init},
     {"TR134aFluid", TR134aFluid::Init},
     {"TEthaneFluid", TEthaneFluid::Init},
-    {"TR23Fluid", nullptr},
+    {"TR23Fluid", TR23Fluid::Init},
     {"TMethaneFluid", TMethaneFluid::Init},
-    {"TIsobutaneFluid", nullptr},
+    {"TIsobutaneFluid", TIsobutaneFluid::Init},
     {"TNeonFluid", TNeonFluid::Init},
     {"TSteamIAPWSFluid", TSteamIAPWSFluid::Init},
     {"TR22Fluid", TR22Fluid::Init},
@@ -132,11 +139,11 @@ constexpr TSubstanceTypeRec kTypes[] = {
     {"TIsopentaneFluid", TIsopentaneFluid::Init},
     {"TPropyleneFluid", TPropyleneFluid::Init},
     {"TRC318Fluid", TRC318Fluid::Init},
-    {"TMethanolFluid", nullptr},
+    {"TMethanolFluid", TMethanolFluid::Init},
     {"THydrogenFluid", THydrogenFluid::Init},
     {"TCarbonMonoxideFluid", TCarbonMonoxideFluid::Init},
     {"TNHexaneFluid", TNHexaneFluid::Init},
-    {"TR125Fluid", nullptr},
+    {"TR125Fluid", TR125Fluid::Init},
     {"TAirHaFluid", TAirHaFluid::Init},
     {"TXenonFluid", TXenonFluid::Init},
     {"TCyclohexaneFluid", TCyclohexaneFluid::Init},

@@ -297,4 +297,12 @@ bool TransportState(TRealFluid& f, const char* name, const std::array<Extended, 
   return true;
 }
 
+bool MolarTransportState(TRealFluid& f, const char* name, const std::array<Extended, 3>& in, Extended& T,
+                         Extended& rhoM) {
+  Extended P;
+  if (!TransportState(f, name, in, T, rhoM, P)) return false;
+  if (!MolarUnits(UnitSettings)) rhoM /= f.M;
+  return true;
+}
+
 }  // namespace ombrel

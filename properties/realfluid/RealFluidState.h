@@ -50,6 +50,9 @@ Extended RefineSaturatedDensity(TRealFluid& fluid, Extended T, Extended rho0, Ex
 // false when the slot must answer -999 (quiet call, failed solve, 214).
 bool TransportState(TRealFluid& fluid, const char* name, const std::array<Extended, 3>& in, Extended& T,
                     Extended& rho, Extended& P);
+// The same with the density as a molar one (kmol/m^3) on either basis.
+bool MolarTransportState(TRealFluid& fluid, const char* name, const std::array<Extended, 3>& in, Extended& T,
+                         Extended& rhoM);
 
 // The working state of one solve, internal units.
 struct TRealFluidWork {

@@ -9,6 +9,7 @@
 #include "core/Substance.h"
 #include "evaluator/Evaluator.h"
 #include "properties/SubstanceFactory.h"
+#include "properties/UnavailableSubstance.h"
 #include "properties/idealgas/IdealGasSubstance.h"
 #include "support/PropertyTest.h"
 
@@ -108,6 +109,11 @@ TEST_F(PropertyCallsTest, ACallBecomesItsOpcodeAfterTheStateValuesAndTheSubstanc
 }
 
 TEST_F(PropertyCallsTest, ASubstanceWithoutItsFamilyFailsAtCompileTime) {
+  // R123 as it was before its family was built: the factory's placeholder.
+  StandIn(TSubstanceType::R123Fluid,
+          [](int32_t) -> std::unique_ptr<TSubstance> {
+            return std::make_unique<TUnavailableSubstance>(TSubstanceType::R123Fluid);
+          });
   ForgetModel();
   EXPECT_EQ(Compile("h = enthalpy(r123,t=100,p=200)"), 215);
   EXPECT_EQ(MessageParams[1], "Enthalpy");

@@ -321,10 +321,18 @@ TEST_F(PropertyModelsTest, ACombustionModelNamesItsGasesDirectlyAndByStringVaria
   EXPECT_TRUE(RelativelyNear(run["T_p"], 2328.68725719332313L, 1e-9L));
 }
 
-TEST_F(PropertyModelsTest, ASubstanceWithoutItsFamilyStopsTheCompile) {
-  const TSolveRun run = SolveText(folder_, "r123.txt", Lines({"h = Enthalpy(R123, T=100, P=200)"}));
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_NE(run.Err.find("Enthalpy data are not available for this substance."), std::string::npos) << run.Err;
+// R123's transport outside 253 K to 425 K warns and still answers: the
+// model solves and the warning follows. (R123 was the substance that once
+// stood for a family not built; every built-in family is there now.)
+TEST_F(PropertyModelsTest, AnR123RangeWarningLeavesTheSolveStanding) {
+  const TSolveRun run = SolveText(folder_, "r123.txt",
+                                  Lines({"$UNITSYSTEM SI MASS K KPA KJ", "mu = Viscosity(R123, T=252.9, x=0)"}));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_GT(run["mu"], 0);
+  EXPECT_NE(run.Err.find("Temperature is out of range for the viscosity of R123.  The allowable range is 253 K <= T "
+                         "<= 425 K."),
+            std::string::npos)
+      << run.Err;
 }
 
 // References from tests/endtoend/reference/SteamCycleModels.py, which writes
@@ -447,6 +455,19 @@ TEST_F(PropertyModelsTest, VapourCompressionCyclesOnTheRealFluids) {
       EXPECT_TRUE(RelativelyNear(run["COP"], 4.0311565087L, 0.02L));
     }
   }
+}
+
+// The same cycle on R290, the Propane equation; reference from
+// tests/endtoend/reference/RealFluidCycles.py.
+TEST_F(PropertyModelsTest, AnR290RefrigerationCycle) {
+  const TSolveRun run = SolveText(folder_, "cycle.txt", RefrigerationCycle("R290"));
+  ExpectSolved(run);
+  EXPECT_TRUE(RelativelyNear(run["P[1]"], 345.3222416L, 1e-6L));
+  EXPECT_TRUE(RelativelyNear(run["P[2]"], 1369.482369L, 1e-6L));
+  EXPECT_TRUE(RelativelyNear(run["h[2]"] - run["h[1]"], 64.58245134L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["h[1]"] - run["h[4]"], 255.6312003L, 1e-4L));
+  EXPECT_TRUE(RelativelyNear(run["COP"], 3.958214577L, 1e-4L));
+  EXPECT_NEAR(run["T[2]"], 319.1726062L, 0.01L);
 }
 
 TEST_F(PropertyModelsTest, CoolingWithDehumidificationThenReheat) {

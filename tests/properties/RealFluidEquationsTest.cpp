@@ -664,7 +664,8 @@ TEST_F(RealFluidEquationsTest, IsopentaneIdealPartAtItsReferenceState) {
 TEST_F(RealFluidEquationsTest, StatesRoundTrip) {
   for (const char* name : {"Ethane", "R134a", "R22", "R32", "R152a", "Neon", "Xenon", "Isopentane", "RC318",
                            "Ethylene", "Propylene", "n-pentane", "n-heptane", "n-octane", "SF6", "Hydrogen",
-                           "CarbonMonoxide", "n-Hexane", "Cyclohexane", "Deuterium", "Ethanol", "R143a"}) {
+                           "CarbonMonoxide", "n-Hexane", "Cyclohexane", "Deuterium", "Ethanol", "R143a",
+                           "Methanol", "R23", "R123", "R125", "Propane", "n-Butane", "Isobutane"}) {
     TRealFluid* f = Fluid(name);
     ASSERT_NE(f, nullptr) << name;
     const Extended tl = 0.7L * f->T_c, tv = 0.9L * f->T_c, ts = std::min(1.2L * f->T_c, f->T_max - 1);

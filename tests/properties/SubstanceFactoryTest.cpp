@@ -3,6 +3,7 @@
 // replacement of an object when a string variable names another substance.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <typeinfo>
 
 #include "core/ErrorState.h"
@@ -160,8 +161,9 @@ TEST_F(SubstanceFactoryTest, EveryFluidTableIndexMapsToItsType) {
 }
 
 TEST_F(SubstanceFactoryTest, APlaceholderRefusesEveryPropertyEvenInTheTestCall) {
-  std::unique_ptr<TSubstance> steam = Make("R123");
-  ASSERT_TRUE(steam);
+  // Made as the factory makes it for a type without a constructor: the
+  // real fluids all have theirs now.
+  std::unique_ptr<TSubstance> steam = std::make_unique<TUnavailableSubstance>(TSubstanceType::R123Fluid);
   for (const uint8_t quiet : {0, 1}) {
     steam->Quiet = quiet;
     for (int32_t slot = 1; slot < kSubstanceSlotCount; ++slot) {

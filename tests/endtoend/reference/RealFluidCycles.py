@@ -203,3 +203,43 @@ print('carbon dioxide: P1 %.10g h1 %.10g h2s %.10g h2 %.10g h3 %.10g COP %.10g' 
 for name, f in (('R134a', r134a()), ('R32', r32())):
     P1, P2, h1, h2, h3, T2, cop = refrigeration_cycle(f, mpf('263.15'), mpf('313.15'), mpf('323.15'))
     print(f'{name}: COP {nstr(cop, 10)}  T2 {nstr(T2, 10)} K  P1 {nstr(P1, 10)}  P2 {nstr(P2, 10)} kPa')
+
+
+def propane():
+    # The 19-term hydrocarbon equation with Propane's coefficients, written
+    # out from the fluid's description, and its own ancillary equations.
+    Tc, Pc, vc = mpf('369.825'), mpf('4247.09'), mpf('0.004576659038901602')
+    d = [1, 1, 2, 2, 3, 5, 8, 8, 3, 3, 8, 5, 6, 1, 5, 7, 2, 3, 15]
+    t = ['-0.25', '1.5', '-0.75', '0', '1.25', '1.5', '0.5', '2.5', '1.5', '1.75', '-0.25', '3', '3', '4', '2', '-1',
+         '2', '19', '5']
+    c = [0] * 8 + [1] * 5 + [2] * 3 + [3] * 3
+    n = ['0.2698378', '-1.339252', '-0.02273858', '0.2414973', '-0.03321461', '0.002203323', '5.935588e-05',
+         '-1.137457e-06', '-2.379299', '2.337373', '0.001242344', '-0.007352787', '0.001965751', '-0.1402666',
+         '-0.0209336', '-0.0002475221', '-0.01482723', '-0.01303038', '3.63467e-05']
+    ts = [{'kind': 'exp' if ci else 'poly', 'd': di, 't': ti, 'c': ci, 'n': mpf(ni)} for di, ti, ci, ni in zip(d, t, c, n)]
+    pe = [('2.88998', '1.048309'), ('4.474243', '3.05317'), ('8.139803', '11.4228'), ('10.48251', '5.042815')]
+
+    def ideal(tau, dl):
+        return (log(dl) - mpf('4.992402') + mpf('4.291476') * tau + mpf('3.021394') * log(tau) +
+                sum(mpf(a) * log(1 - exp(-mpf(b) * tau)) for a, b in pe))
+
+    def psat(T):
+        th, Tr = 1 - T / Tc, T / Tc
+        return exp((mpf('-6.741653') * th + mpf('1.455497') * th ** mpf('1.5') - mpf('1.312986') * th ** mpf('2.5') -
+                    mpf('2.111039') * th ** mpf('4.5')) / Tr + log(Pc))
+
+    def series(pairs, T):
+        th = 1 - T / Tc
+        return exp(sum(mpf(b) * th ** mpf(a) for a, b in pairs) + log(1 / vc))
+
+    liquid = [('0.2', '0.2758388'), ('0.4', '1.810924'), ('0.6', '-0.8907309'), ('1.8', '0.1273854')]
+    vapour = [('0.1', '0.5312985'), ('0.2', '-1.702073'), ('0.8', '-4.998449'), ('2.4', '-12.18881'),
+              ('5.8', '-42.75035'), ('13.9', '-107.8777')]
+    return Fluid(ts, ideal, mpf('8.31434'), mpf('44.09562'), Tc, Pc, 1 / vc, psat, lambda T: series(liquid, T),
+                 lambda T: series(vapour, T))
+
+
+# R290 (propane): the same refrigeration cycle.
+P1, P2, h1, h2, h3, T2, cop = refrigeration_cycle(propane(), mpf('263.15'), mpf('313.15'), mpf('323.15'))
+print(f'R290: COP {nstr(cop, 10)}  T2 {nstr(T2, 10)} K  P1 {nstr(P1, 10)}  P2 {nstr(P2, 10)} kPa  '
+      f'h2 - h1 {nstr(h2 - h1, 10)}  h1 - h3 {nstr(h1 - h3, 10)} kJ/kg')

@@ -1,0 +1,17 @@
+// Isobutane by the 19-term hydrocarbon equation, with the hydrocarbon
+// viscosity and its own thermal conductivity.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "properties/realfluid/HydrocarbonEquations.h"
+
+namespace ombrel {
+
+class TIsobutaneFluid : public TAlkaneFluid {
+ public:
+  static std::unique_ptr<TSubstance> Init(int32_t index);
+};
+
+}  // namespace ombrel
