@@ -219,6 +219,21 @@ TEST_F(DdeTest, PlayRunsTheMacroAndEchoesTheExecutedCommand) {
   main.DDEPlaying = false;
 }
 
+TEST_F(DdeTest, WhatARequestRunsKeepsTheMacroRulesOnStartingPrograms) {
+  // Played under BatchMode, a macro's RUN is refused and asks nothing.
+  Write(folder / "run.emf", "RUN /bin/true\r\n");
+  EXPECT_EQ(dde.DDE_Execute("PLAY " + (folder / "run.emf")).Status, kAckPositive);
+  EXPECT_EQ(dde.DDE_Request("PLAY", folder / "run.emf").Text, "Error");
+  EXPECT_TRUE(platform().shown.empty());
+  // A bracketed line runs interactively: the question is asked on the screen
+  // (and answered No here), and nothing starts.
+  platform().answers.push_back(mrNo);
+  EXPECT_EQ(dde.DDE_Execute("[RUN /bin/true]").Text, "CalcsDone");
+  ASSERT_EQ(platform().shown.size(), 1u);
+  EXPECT_EQ(platform().shown[0].kind, akWarningYesNo);
+  EXPECT_TRUE(platform().startRequests.empty());
+}
+
 TEST_F(DdeTest, CommandsLongerThan255CharactersAreCut) {
   const std::string name(300, 'n');
   const TDdeAnswer answer = dde.DDE_Execute("PLAY " + name);
