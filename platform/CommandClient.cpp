@@ -15,22 +15,38 @@ namespace ombrel {
 
 TCommandClient::~TCommandClient() { Disconnect(); }
 
-bool TCommandClient::Connect(const std::string& socketPath) {
-  Disconnect();
+int ConnectLocalSocket(const std::string& path) {
   sockaddr_un address{};
-  if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return false;
+  if (path.empty() || path.size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
   }
-  // Our commands go only to a program of our own user.
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+int64_t PeerUserId(int fd) {
   ucred peer{};
   socklen_t length = sizeof peer;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) return -1;
+  return static_cast<int64_t>(peer.uid);
+}
+
+bool TCommandClient::Connect(const std::string& socketPath) {
+  Disconnect();
+  const int fd = ConnectLocalSocket(socketPath);
+  if (fd < 0) return false;
+  // Our commands go only to a program of our own user.
+  if (PeerUserId(fd) != static_cast<int64_t>(getuid())) {
     close(fd);
     return false;
   }

@@ -11,6 +11,11 @@
 
 namespace ombrel {
 
+// A connection to the local socket at `path`: its descriptor, or -1 with errno set.
+int ConnectLocalSocket(const std::string& path);
+// The user id of the peer of a connected local socket; -1 when unknown.
+int64_t PeerUserId(int fd);
+
 class TCommandClient {
  public:
   enum class TGot { Reply, Closed, TimedOut };

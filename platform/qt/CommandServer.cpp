@@ -3,24 +3,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "platform/CommandClient.h"
 #include "platform/InstanceNames.h"
 
 namespace ombrel {
-
-int64_t PeerUserId(int fd) {
-  ucred peer{};
-  socklen_t length = sizeof peer;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) return -1;
-  return static_cast<int64_t>(peer.uid);
-}
 
 // Checks each peer on its bare descriptor, before Qt reads a byte from it.
 class TCommandServer::TListener : public QLocalServer {
@@ -46,17 +37,12 @@ TSocketState ProbeSocket(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? TSocketState::Absent : TSocketState::Other;
   if (!S_ISSOCK(st.st_mode)) return TSocketState::Other;
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return TSocketState::Other;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return TSocketState::Other;
-  const int connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const int error = errno;
-  ::close(fd);
-  if (connected == 0) return TSocketState::Live;
-  return error == ECONNREFUSED ? TSocketState::Stale : TSocketState::Other;
+  const int fd = ConnectLocalSocket(path);
+  if (fd >= 0) {
+    ::close(fd);
+    return TSocketState::Live;
+  }
+  return errno == ECONNREFUSED ? TSocketState::Stale : TSocketState::Other;
 }
 
 }  // namespace

@@ -53,7 +53,4 @@ class TCommandServer : public QObject, public TCommandConnections {
   QTimer serveTimer_;
 };
 
-// The user id of the peer of a connected local socket; -1 when unknown.
-int64_t PeerUserId(int fd);
-
 }  // namespace ombrel

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "macros/MacroFixture.h"
+#include "support/FileText.h"
 #include "platform/CommandClient.h"
 #include "platform/qt/CommandServer.h"
 #include "shell/dde/DdeServer.h"
@@ -27,10 +28,7 @@ namespace {
 
 using testing::MacroTest;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::ReadFileText;
 
 QCoreApplication& App() {
   static int argc = 1;
@@ -52,19 +50,6 @@ auto WhileServing(F work) {
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   t.join();
   return result;
-}
-
-// A raw connection, for bytes no client would send.
-int RawConnect(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 // A socket bound at `path` and left there when it closes, as a copy that died leaves it.
@@ -123,7 +108,7 @@ TEST_F(CommandServerTest, AClientRunsAModelAndGetsItsSolutionFile) {
   ASSERT_EQ(stat((folder / "ombrel").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  Type(ReadAll(OMBREL_EXAMPLES_DIR "/PumpAndPipe.txt"));
+  Type(ReadFileText(OMBREL_EXAMPLES_DIR "/PumpAndPipe.txt"));
   ASSERT_TRUE(SaveModelFile(folder / "pump.KUV", false, false, false));
   ResetModel();
   MemoryEditor().SetText("");
@@ -133,7 +118,7 @@ TEST_F(CommandServerTest, AClientRunsAModelAndGetsItsSolutionFile) {
   EXPECT_EQ(run.Text, "CalcsDone");
   // Pump head 40 - 8000 Q^2 equals 15 + (0.02*250/0.1 + 4.5) V^2/(2 g), V = Q/(pi 0.1^2/4):
   // Q = 0.02171 m^3/s, 36.23 m of head (worked by hand).
-  const std::string out = ReadAll(folder / "pump.TXT");
+  const std::string out = ReadFileText(folder / "pump.TXT");
   EXPECT_NE(out.find("Q=0.02171"), std::string::npos) << out;
   EXPECT_NE(out.find("H_pump=36.23"), std::string::npos) << out;
 
@@ -154,7 +139,7 @@ TEST_F(CommandServerTest, AClientRunsAModelAndGetsItsSolutionFile) {
 }
 
 TEST_F(CommandServerTest, AFrameTooLongClosesItsConnectionAndOthersAreStillServed) {
-  const int bad = RawConnect(socket);
+  const int bad = ConnectLocalSocket(socket);
   ASSERT_GE(bad, 0);
   const unsigned char mebibyte[] = {0, 0, 0x10, 0, 'E'};
   ASSERT_EQ(send(bad, mebibyte, sizeof mebibyte, 0), 5);
@@ -210,7 +195,7 @@ TEST(CommandServerPeerTest, APeerOfAnotherUserIsClosedUnread) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
-    const int fd = RawConnect(socket);
+    const int fd = ConnectLocalSocket(socket);
     if (fd < 0) _exit(11);
     const std::string frames = InitiateFrame("KUV", "DDE") + ExecuteFrame("[SOLVE]");
     if (send(fd, frames.data(), frames.size(), MSG_NOSIGNAL) < 0) _exit(0);  // already closed

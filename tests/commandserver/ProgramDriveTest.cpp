@@ -17,16 +17,14 @@
 #include <vector>
 
 #include "support/EngineTest.h"
+#include "support/FileText.h"
 
 extern char** environ;
 
 namespace ombrel {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::ReadFileText;
 
 class ProgramDriveTest : public ::testing::Test {
  protected:
@@ -66,7 +64,7 @@ class ProgramDriveTest : public ::testing::Test {
     const pid_t pid = Spawn(OMBREL_DDE_CLIENT, args, out);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    printed = ReadAll(out);
+    printed = ReadFileText(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // The program's status once it ended; -1 when it is still running after `seconds`.
@@ -96,7 +94,7 @@ TEST_F(ProgramDriveTest, AScriptRunsAModelInARunningCopyAndEndsIt) {
     if (std::filesystem::exists(socket)) status = Client({"initiate"}, printed);
     if (status == 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_EQ(status, 0) << ReadAll(folder / "program.out.err");
+  ASSERT_EQ(status, 0) << ReadFileText(folder / "program.out.err");
   EXPECT_EQ(printed, "KUV DDE\n");
 
   // A copy of an example saved as a model file, then run.
@@ -109,7 +107,7 @@ TEST_F(ProgramDriveTest, AScriptRunsAModelInARunningCopyAndEndsIt) {
   EXPECT_EQ(printed, "CalcsDone\n");
   // Pump head 40 - 8000 Q^2 equals 15 + (0.02*250/0.1 + 4.5) V^2/(2 g), V = Q/(pi 0.1^2/4):
   // Q = 0.02171 m^3/s, 36.23 m of head, V = 2.764 m/s (worked by hand).
-  const std::string solution = ReadAll(folder / "PUMP.TXT");
+  const std::string solution = ReadFileText(folder / "PUMP.TXT");
   EXPECT_NE(solution.find("Q=0.02171"), std::string::npos) << solution;
   EXPECT_NE(solution.find("H_pump=36.23"), std::string::npos) << solution;
   EXPECT_NE(solution.find("V=2.764"), std::string::npos) << solution;
@@ -123,7 +121,7 @@ TEST_F(ProgramDriveTest, AScriptRunsAModelInARunningCopyAndEndsIt) {
   EXPECT_EQ(Client({"execute"}, printed), 64);
 
   EXPECT_EQ(Client({"execute", "QUIT"}, printed), 0);
-  EXPECT_EQ(Ended(program, 20), 0) << ReadAll(folder / "program.out.err");
+  EXPECT_EQ(Ended(program, 20), 0) << ReadFileText(folder / "program.out.err");
   EXPECT_FALSE(std::filesystem::exists(socket));
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "macros/MacroFixture.h"
+#include "support/FileText.h"
 #include "core/Preferences.h"
 #include "platform/PlatformServices.h"
 #include "shell/dde/DdeServer.h"
@@ -14,10 +15,7 @@ namespace {
 
 using testing::MacroTest;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::ReadFileText;
 
 // What the server sent, connection by connection, in order.
 struct FakeConnections : TCommandConnections {
@@ -150,7 +148,7 @@ TEST_F(DdeTest, RunOpensSolvesAndWritesTheSolutionBesideTheModel) {
   EXPECT_EQ(answer.Text, "CalcsDone");
   EXPECT_EQ(ModelFileName, model);
   // x = 3, y = 2 x = 6.
-  const std::string written = ReadAll(folder / "a.kuv.d/m.TXT");
+  const std::string written = ReadFileText(folder / "a.kuv.d/m.TXT");
   EXPECT_EQ(written, "x=3 \r\ny=6 \r\n\r\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "a.TXT"));
   EXPECT_FALSE(BatchMode);
@@ -158,7 +156,7 @@ TEST_F(DdeTest, RunOpensSolvesAndWritesTheSolutionBesideTheModel) {
   // Lower case ".kuv", found in any case.
   SaveModel(folder / "pump.kuv", "x = 4\r\ny = 2*x\r\n");
   EXPECT_EQ(dde.DDE_Execute("RUN " + (folder / "PUMP.kuv")).Text, "CalcsDone");
-  EXPECT_EQ(ReadAll(folder / "pump.TXT"), "x=4 \r\ny=8 \r\n\r\n");
+  EXPECT_EQ(ReadFileText(folder / "pump.TXT"), "x=4 \r\ny=8 \r\n\r\n");
 
   // A request runs its second text, trimmed, and not its own argument.
   std::filesystem::remove(folder / "pump.TXT");
