@@ -152,9 +152,10 @@ void TCommandServer::Close(int64_t id) {
   QLocalSocket* socket = it->second->socket;
   connections_.erase(it);
   QObject::disconnect(socket, nullptr, this, nullptr);
-  // What was sent still goes out before the socket closes.
+  // What was sent still goes out before the socket closes and goes.
+  QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
   socket->disconnectFromServer();
-  socket->deleteLater();
+  if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
 }
 
 }  // namespace ombrel
