@@ -207,6 +207,8 @@ TEST_F(DdeTest, PlayRunsTheMacroAndEchoesTheExecutedCommand) {
   // A request without an argument plays its second text and answers by the outcome.
   Write(folder / "bad.emf", "NOSUCHCOMMAND\r\n");
   EXPECT_EQ(dde.DDE_Request("play", folder / "m.emf").Text, "CalcsDone");
+  // An argument of its own wins over the second text, and is found in upper case.
+  EXPECT_EQ(dde.DDE_Request("play " + (folder / "m.emf"), folder / "bad.emf").Text, "CalcsDone");
   EXPECT_EQ(dde.DDE_Request("PLAY", folder / "bad.emf").Text, "Error");
   // While a PLAY runs a second one does nothing.
   main.DDEPlaying = true;
