@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
+#include "files/ModelFiles.h"
 #include "platform/PathResolver.h"
 #include "results/SolutionWindow.h"
 #include "shell/MainWindow.h"
@@ -127,7 +128,8 @@ TDdeAnswer TDdeServer::Run(const std::string& file) {
   BatchMode = true;
   // A file that could not be read is not solved, so no stale solution goes out as this one's.
   bool saved = false;
-  if (ErrorNumber <= 0) {
+  // The reader leaves the model untitled when the file could not be read.
+  if (ErrorNumber <= 0 && !ModelFileName.empty()) {
     MainWindow->Solve1Click();
     const std::string out = DdeSolutionFileName(path);
     if (TSolutionWindow* window = SolutionWindow()) {

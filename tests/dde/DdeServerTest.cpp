@@ -165,6 +165,11 @@ TEST_F(DdeTest, RunOpensSolvesAndWritesTheSolutionBesideTheModel) {
   EXPECT_TRUE(std::filesystem::exists(folder / "pump.TXT"));
   EXPECT_EQ(ModelFileName, folder / "pump.kuv");
 
+  // A file that is no model is not solved: no solution of the model before goes out as its own.
+  std::ofstream(folder / "junk.KUV") << "not a model file at all";
+  EXPECT_EQ(dde.DDE_Execute("RUN " + (folder / "junk.KUV")).Text, "Error");
+  EXPECT_FALSE(std::filesystem::exists(folder / "junk.TXT"));
+
   // A model that does not solve is answered "Error".
   SaveModel(folder / "bad.KUV", "x = 3\r\ny = 2*(x\r\n");
   EXPECT_EQ(dde.DDE_Execute("RUN " + (folder / "bad.KUV")).Text, "Error");
