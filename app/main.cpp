@@ -9,8 +9,10 @@
 #include "app/ProgramWindows.h"
 #include "core/FileNames.h"
 #include "platform/InstanceNames.h"
+#include "platform/qt/CommandServer.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Startup.h"
+#include "shell/dde/DdeServer.h"
 #include "shell/macros/MacroInterpreter.h"
 
 int main(int argc, char** argv) {
@@ -40,6 +42,12 @@ int main(int argc, char** argv) {
     if (outcome.PlayMacroFile) {
       status = ombrel::PlayCommandLineMacro(ombrel::MacroFileName);
     } else if (outcome.RunLoop) {
+      // Other programs drive this copy through its socket while the loop runs.
+      ombrel::TDdeServer dde;
+      ombrel::TCommandServer commands(dde);
+      dde.SetConnections(&commands);
+      dde.terminate = [] { QCoreApplication::exit(0); };
+      if (namesUsable) commands.Listen(ombrel::TInstanceNames::DefaultFolder(), ombrel::InstanceName);
       status = app.exec();
     } else {
       status = outcome.ExitStatus;
