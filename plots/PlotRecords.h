@@ -184,6 +184,8 @@ struct TPlotTextRec {
   int16_t AnimationFrame = 0;
   std::array<uint8_t, 14> Reserved138{};
   std::string TextString;  // 255, with the formatting codes
+  // The axis an axis title labels: 1 lower X, 2 left Y, 3 right Y, 4 upper X; 0 none (not stored).
+  int16_t AxisLabelKey = 0;
   // The cached font of the last drawing (a description; none = to be made).
   std::optional<TFontDescription> TextFont;
 };

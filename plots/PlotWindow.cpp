@@ -188,6 +188,23 @@ void TPlotWindow::SelectTab(int32_t index) {
   MPRFreshen(PlotNumber);
   TabIndex = index;
   PlotTabControlChange();
+  CheckHotWire();
+}
+
+void TPlotWindow::MovePlot(TPlotRec& plot, int32_t dx, int32_t dy) {
+  auto shift = [&](TShortRect& r) {
+    r.Left = static_cast<int16_t>(r.Left + dx), r.Right = static_cast<int16_t>(r.Right + dx);
+    r.Top = static_cast<int16_t>(r.Top + dy), r.Bottom = static_cast<int16_t>(r.Bottom + dy);
+  };
+  shift(plot.Settings.PlotRect);
+  if (&plot == Current()) shift(Settings.PlotRect);
+  for (auto& t : plot.TextItems) {
+    t->TextLeft = static_cast<int16_t>(t->TextLeft + dx);
+    t->TextTop = static_cast<int16_t>(t->TextTop + dy);
+    if (t->TextRight != 999) t->TextRight = static_cast<int16_t>(t->TextRight + dx);
+    if (t->TextBottom != 999) t->TextBottom = static_cast<int16_t>(t->TextBottom + dy);
+  }
+  for (auto& o : plot.DrawObjects) shift(o->Bounds);
 }
 
 void TPlotWindow::DisposePlot(int32_t n) {
@@ -328,6 +345,7 @@ void TPlotWindow::Show() {
     PlotTabControlChange();
   }
   Changed();
+  CheckHotWire();
 }
 
 void TPlotWindow::Close() {

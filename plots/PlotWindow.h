@@ -92,6 +92,13 @@ class TPlotWindow {
   // A right-click on tab `index` (from 0): the plot is shown and its tab information dialog opened.
   void TabInformation(int32_t index);
   void SetCaption(const std::string& title);
+  // Curves bound to their tables take the tables' points, self-scaling axes
+  // the data's scale and integral texts the new integrals (plots/HotWire).
+  void CheckHotWire();
+  // Forgets the undo copies and stores the working copy.
+  void ClearUndo();
+  // Moves plot `plot`'s rectangle with its text items and drawn objects.
+  void MovePlot(TPlotRec& plot, int32_t dx, int32_t dy);
   // A curve after the first uses the upper X (right Y) axis.
   bool X2ScaleExists() const { return Current() && Current()->SecondScaleExists(true); }
   bool Y2ScaleExists() const { return Current() && Current()->SecondScaleExists(false); }
