@@ -78,6 +78,8 @@ std::string NameMarkupRule(std::string name) {
 
 }  // namespace
 
+std::function<TModalResult(TPlotSetup&)> ShowPlotSetup;
+
 TPlotSetup::TPlotSetup() {
   IntervalVX.Value = IntervalVY.Value = "5";
   SpinFirst.Value = SpinLast.Value = "1";
@@ -145,6 +147,8 @@ std::string TPlotSetup::FixedVarName(const std::string& name) {
 }
 
 std::string TPlotSetup::LabelText(const std::string& name, const std::string& units) {
+  // Without units the title is the name alone, not a dangling code.
+  if (units.empty()) return NameMarkupRule(FixedVarName(name));
   return NameMarkupRule(FixedVarName(name)) + "  \\" + UnitsMarkup(units);
 }
 
@@ -1106,7 +1110,9 @@ void TPlotSetup::MakeAxisLabels(TPlotRec& plot, TCurveRec& c) {
     }
   }
   if (c.CurveNumber == 1 || (c.YSide == 2 && !RightYExists)) {
-    const std::string text = NameMarkupRule(FixedVarName(c.YName)) + "  " + UnitsMarkup(units(YUnits));
+    const std::string yUnits = units(YUnits);
+    std::string text = NameMarkupRule(FixedVarName(c.YName));
+    if (!yUnits.empty()) text += "  " + UnitsMarkup(yUnits);
     if (c.YSide == 2) {
       TPlotSettingsRec& s = plot.Settings;
       s.AxisColor[3] = s.AxisColor[2], s.AxisFontStyle[3] = s.AxisFontStyle[2];

@@ -190,4 +190,7 @@ class TPlotSetup {
   bool openedOverlay_ = false;
 };
 
+// Shows the dialog modally (the form installs it); unset, nothing is shown.
+extern std::function<TModalResult(TPlotSetup&)> ShowPlotSetup;
+
 }  // namespace ombrel

@@ -217,6 +217,7 @@ void TPlotForm::Sync() {
 void TPlotForm::FormActivate() {
   TGForm::FormActivate();
   if (Engine.Current()) CurrentPlotNo = Engine.PlotNumber;
+  Engine.CheckHotWire();
 }
 
 void TPlotForm::closeEvent(QCloseEvent* event) {

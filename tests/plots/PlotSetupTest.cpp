@@ -97,6 +97,16 @@ TEST_F(PlotSetupTest, PlotOfASolvedTableAndItsRecordedLine) {
   EXPECT_EQ(p.Title, "Plot 1");
 }
 
+TEST_F(PlotSetupTest, AxisTitlesCarryTheUnitsAsCodes) {
+  Table({{1, 1}, {2, 4}});
+  Var("x").Units = "m^2";
+  TPlotSetup d;
+  ASSERT_EQ(Make(d, 0, {1}), mrOK);
+  EXPECT_EQ(PlotList[0]->TextItems[0]->TextString, "x  \\[m\\u2\\]");
+  EXPECT_EQ(PlotList[0]->TextItems[1]->TextString, "y") << "no units, no code";
+  EXPECT_EQ(TPlotSetup::LabelText("h", "[kJ/kg_K]"), "h  \\[kJ/kg\\dK\\]");
+}
+
 TEST_F(PlotSetupTest, MissingAndRefusedPoints) {
   // Row 3 has no Y and row 2 no X: one question, answered Yes; both points go
   // and the rest stay paired.
