@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/StringValues.h"
 #include "core/WindowLinks.h"
 #include "plots/HotWire.h"
 #include "plots/PlotPainter.h"
@@ -1177,10 +1178,8 @@ bool TPlotSetup::PlaceStringLabels(TPlotRec& plot, TCurveRec& c) {
   if (!window || !column) return true;
   const TShortRect& r = plot.Settings.PlotRect;
   auto label = [&](int32_t row) {
-    std::string text;
-    uint8_t flag = 0;
-    window->GetMyCell(kShownTable, row, column->Number, text, flag, wcString);
-    return text;
+    const Extended v = column->Cell(row);
+    return Unset(v) ? std::string() : GetStringValue(static_cast<int32_t>(RoundHalfEven(v)));
   };
   const int32_t rows = c.LastRow - c.FirstRow + 1;
   int32_t each = 0;

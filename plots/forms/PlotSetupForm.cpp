@@ -128,9 +128,12 @@ TPlotSetupDlg::TPlotSetupDlg(TPlotSetup& dialog, QWidget* parent) : TDlgForm(par
     max = new QLineEdit(box);
     interval = new QLineEdit(box);
     intervalLabel = new QLabel(QStringLiteral("Interval"), box);
-    g->addWidget(new QLabel(QStringLiteral("Minimum"), box), 2, 0);
+    auto* minLabel = new QLabel(QStringLiteral("Minimum"), box);
+    auto* maxLabel = new QLabel(QStringLiteral("Maximum"), box);
+    if (x) MinXLabel = minLabel, MaxXLabel = maxLabel;
+    g->addWidget(minLabel, 2, 0);
     g->addWidget(min, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Maximum"), box), 3, 0);
+    g->addWidget(maxLabel, 3, 0);
     g->addWidget(max, 3, 1);
     g->addWidget(intervalLabel, 4, 0);
     g->addWidget(interval, 4, 1);
@@ -412,6 +415,9 @@ void TPlotSetupDlg::Load() {
   IntervalXLabel->setVisible(scaleBoxes && d.IntervalVX.Visible);
   LinearX->setVisible(scaleBoxes);
   LogX->setVisible(scaleBoxes);
+  MinXLabel->setVisible(scaleBoxes);
+  MaxXLabel->setVisible(scaleBoxes);
+  GridX->setVisible(scaleBoxes && d.GridXVisible);
   if (scaleBoxes) MinXV->setVisible(true), MaxXV->setVisible(true);
   edit(MinYV, d.MinYV);
   edit(MaxYV, d.MaxYV);
@@ -426,7 +432,6 @@ void TPlotSetupDlg::Load() {
   LogY->setEnabled(d.LogYEnabled);
   LinearY->setEnabled(d.LogYEnabled);
   GridX->setChecked(d.GridX);
-  GridX->setVisible(d.GridXVisible);
   GridY->setChecked(d.GridY);
   GridY->setVisible(d.GridYVisible);
   AxisLabelsBoxX->setVisible(d.AxisLabelsBoxXVisible);

@@ -5,6 +5,8 @@
 
 #include "analysis/AnalysisFixture.h"
 #include "core/DisplayFonts.h"
+#include "core/StringValues.h"
+#include "plots/StringLabelDialog.h"
 #include "plots/HotWire.h"
 #include "plots/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
@@ -105,6 +107,60 @@ TEST_F(PlotSetupTest, AxisTitlesCarryTheUnitsAsCodes) {
   EXPECT_EQ(PlotList[0]->TextItems[0]->TextString, "x  \\[m\\u2\\]");
   EXPECT_EQ(PlotList[0]->TextItems[1]->TextString, "y") << "no units, no code";
   EXPECT_EQ(TPlotSetup::LabelText("h", "[kJ/kg_K]"), "h  \\[kJ/kg\\dK\\]");
+}
+
+TEST_F(PlotSetupTest, StringColumnsGiveRowNumbersAndLabels) {
+  const int32_t savedWidth = DisplayCharWidth;
+  DisplayCharWidth = 7;
+  Preferences.DisplaySubscripts = 0;
+  auto lookup = [](int32_t rows, const std::string& prefix) {
+    ResetModel();
+    PlotWindow().DisposeAll();
+    TTableWindow* w = SetUpTable(tkLookup, rows, 2);
+    ASSERT_NE(w, nullptr);
+    TColumnRec& names = *w->Columns()[0];
+    names.Header = "day";
+    names.IsString = 1;
+    names.Format.kind = fkString;
+    w->Columns()[1]->Header = "n";
+    for (int32_t r = 1; r <= rows; ++r) {
+      names.Values[static_cast<size_t>(r - 1)] = StoreStringValue(prefix + std::to_string(r));
+      w->Columns()[1]->Values[static_cast<size_t>(r - 1)] = r * 10;
+    }
+  };
+  lookup(4, "d");
+  TPlotSetup d;
+  ASSERT_EQ(Make(d, 0, {1}), mrOK);
+  const TCurveRec& c = Curve(0, 0);
+  EXPECT_EQ(c.XValues, (std::vector<Extended>{1, 2, 3, 4}));
+  EXPECT_EQ(c.XMin, 0.5L);
+  EXPECT_EQ(c.XMax, 4.5L);
+  EXPECT_EQ(c.XFormat, 4);
+  EXPECT_EQ(c.XInterval, 1);
+  EXPECT_EQ(c.XTicksPerDivision, 0);
+  std::vector<std::string> labels;
+  for (const auto& t : PlotList[0]->TextItems)
+    if (t->AxisLabelKey == 0) labels.push_back(t->TextString);
+  EXPECT_EQ(labels, (std::vector<std::string>{"d1", "d2", "d3", "d4"}));
+  // Sixty long labels collide: the String Label Setup dialog proposes a skip,
+  // and every fifth row is labelled when the user asks for 4.
+  lookup(60, "a long day name ");
+  int32_t proposed = -1;
+  TPlotSetup many;
+  many.askSkip = [&](TSkipStrLabelDlg& skip) {
+    proposed = skip.SkipCount;
+    skip.SkipCount = 4;
+    return true;
+  };
+  ASSERT_EQ(Make(many, 0, {1}), mrOK);
+  // (18 characters x 7 x 9/10 + 7) x 60 rows / 300 pixels.
+  EXPECT_EQ(proposed, (18 * 7 * 9 / 10 + 7) * 60 / (Preferences.PlotWidth));
+  EXPECT_EQ(Curve(0, 0).XDivisions, 5);
+  EXPECT_EQ(Curve(0, 0).XTicksPerDivision, 4);
+  int32_t shownLabels = 0;
+  for (const auto& t : PlotList[0]->TextItems) shownLabels += t->AxisLabelKey == 0 ? 1 : 0;
+  EXPECT_EQ(shownLabels, 12);
+  DisplayCharWidth = savedWidth;
 }
 
 TEST_F(PlotSetupTest, MissingAndRefusedPoints) {

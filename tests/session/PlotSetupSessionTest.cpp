@@ -20,7 +20,9 @@
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
+#include "core/StringValues.h"
 #include "core/VariableIndex.h"
+#include <QSpinBox>
 #include "files/ModelFiles.h"
 #include "plots/PlotWindow.h"
 #include "plots/forms/PlotForm.h"
@@ -89,6 +91,52 @@ TEST_F(PlotSetupSessionTest, XYPlotCommandMakesThePlotOfATable) {
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(dir + "/session-plot-setup-result.png", "PNG"));
+}
+
+// A Lookup table whose first column holds sixty long texts: its labels would
+// collide, so OK asks how many to skip.
+TEST_F(PlotSetupSessionTest, StringLabelSetupOfATextColumn) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  TTableWindow* w = SetUpTable(tkLookup, 60, 2);
+  ASSERT_NE(w, nullptr);
+  TColumnRec& names = *w->Columns()[0];
+  names.Header = "day";
+  names.IsString = 1;
+  names.Format.kind = fkString;
+  w->Columns()[1]->Header = "n";
+  for (int32_t r = 1; r <= 60; ++r) {
+    names.Values[static_cast<size_t>(r - 1)] = StoreStringValue("a long day name " + std::to_string(r));
+    w->Columns()[1]->Values[static_cast<size_t>(r - 1)] = r % 7;
+  }
+  const QString dir = OMBREL_SCREENSHOT_DIR;
+  QDir().mkpath(dir);
+  bool asked = false;
+  QTimer::singleShot(400, [&] {
+    TPlotSetupDlg* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<TPlotSetupDlg*>(widget); d && d->isVisible()) dialog = d;
+    if (!dialog) return;
+    dialog->ListBoxY->item(1)->setSelected(true);
+    QTimer::singleShot(400, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* skip = dynamic_cast<TSkipStrLabelForm*>(widget);
+        if (!skip || !skip->isVisible()) continue;
+        asked = true;
+        frame()->screen()->grabWindow(0).save(dir + "/session-string-labels.png", "PNG");
+        for (QPushButton* b : skip->findChildren<QPushButton*>())
+          if (b->text() == "OK") b->click();
+      }
+    });
+    dialog->OKBtn->click();
+  });
+  frame()->Action("XYPlot1")->trigger();
+  EXPECT_TRUE(asked);
+  ASSERT_EQ(PlotList.size(), 1u);
+  EXPECT_GE(PlotList[0]->Curves[0]->XTicksPerDivision, 1);
+  QTest::qWait(400);
+  EXPECT_TRUE(frame()->screen()->grabWindow(0).save(dir + "/session-string-labels-result.png", "PNG"));
 }
 
 }  // namespace
