@@ -21,6 +21,7 @@
 #include "core/ErrorState.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "plots/HotWireDialog.h"
 #include "plots/PlotPainter.h"
 
 namespace ombrel {
@@ -78,6 +79,11 @@ QIcon ColorIcon(int32_t number) {
   QPainter painter(&pixmap);
   painter.fillRect(QRect(QPoint(1, 1), kSample - QSize(2, 2)), QtColorOf(PlotColor(number)));
   return QIcon(pixmap);
+}
+
+QWidget*& owner() {
+  static QWidget* parent = nullptr;
+  return parent;
 }
 
 const char* const kLineNames[] = {"None", "Solid", "Thick", "Dotted", "Dashed", "ThickDotted", "ThickDashed",
@@ -511,11 +517,110 @@ TSkipStrLabelForm::TSkipStrLabelForm(TSkipStrLabelDlg& dialog, QWidget* parent) 
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+namespace {
+
+// "Modify Automatic Plot Data": the table, the X and Y columns and the rows.
+bool RunHotWirePropDlg(THotWirePropDlg& d, QWidget* parent) {
+  TDlgForm form(parent);
+  form.setWindowTitle(QStringLiteral("Modify Automatic Plot Data"));
+  auto* layout = new QGridLayout(&form);
+  auto* tableBox = new QGroupBox(QStringLiteral("Table"), &form);
+  auto* t = new QVBoxLayout(tableBox);
+  auto* which = new QComboBox(tableBox);
+  auto* id = new QComboBox(tableBox);
+  t->addWidget(which);
+  t->addWidget(id);
+  auto* xBox = new QGroupBox(QStringLiteral("X-Axis"), &form);
+  auto* yBox = new QGroupBox(QStringLiteral("Y-Axis"), &form);
+  auto* xs = new QListWidget(xBox);
+  auto* ys = new QListWidget(yBox);
+  (new QVBoxLayout(xBox))->addWidget(xs);
+  (new QVBoxLayout(yBox))->addWidget(ys);
+  auto* first = new QSpinBox(&form);
+  auto* last = new QSpinBox(&form);
+  for (QSpinBox* s : {first, last}) s->setRange(-99999, 99999);
+  auto* allRows = new QCheckBox(QStringLiteral("All rows in table"), &form);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &form);
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), &form);
+  layout->addWidget(tableBox, 0, 0, 1, 2);
+  layout->addWidget(xBox, 1, 0);
+  layout->addWidget(yBox, 1, 1);
+  layout->addWidget(new QLabel(QStringLiteral("First Row"), &form), 2, 0);
+  layout->addWidget(first, 2, 1);
+  layout->addWidget(new QLabel(QStringLiteral("Last Row"), &form), 3, 0);
+  layout->addWidget(last, 3, 1);
+  layout->addWidget(allRows, 4, 0, 1, 2);
+  layout->addWidget(ok, 5, 0);
+  layout->addWidget(cancel, 5, 1);
+  bool loading = false;
+  auto load = [&] {
+    loading = true;
+    which->clear();
+    for (const auto& k : d.WhichTableBox) which->addItem(Q(k.Caption));
+    which->setCurrentIndex(d.WhichTableIndex);
+    which->setEnabled(d.WhichTableEnabled);
+    id->clear();
+    for (const auto& name : d.TableIDBox) id->addItem(Q(name));
+    id->setCurrentIndex(d.TableIDIndex);
+    id->setVisible(d.TableIDVisible);
+    xs->clear();
+    for (const auto& name : d.ListBoxX) xs->addItem(Q(name));
+    xs->setCurrentRow(d.XIndex);
+    ys->clear();
+    for (const auto& name : d.ListBoxY) ys->addItem(Q(name));
+    ys->setCurrentRow(d.YIndex);
+    for (QWidget* w : {static_cast<QWidget*>(tableBox), static_cast<QWidget*>(xBox), static_cast<QWidget*>(yBox)})
+      w->setEnabled(d.GroupsEnabled);
+    first->setValue(d.SpinFirst);
+    last->setValue(d.SpinLast);
+    first->setEnabled(d.SpinsEnabled);
+    last->setEnabled(d.SpinsEnabled);
+    allRows->setChecked(d.AllRowsCB);
+    loading = false;
+  };
+  auto store = [&] {
+    d.XIndex = xs->currentRow();
+    d.YIndex = ys->currentRow();
+    d.SpinFirst = first->value();
+    d.SpinLast = last->value();
+    d.AllRowsCB = allRows->isChecked();
+  };
+  QObject::connect(which, &QComboBox::activated, &form, [&](int i) {
+    store();
+    d.WhichTableIndex = i;
+    d.WhichTableBoxChange();
+    load();
+  });
+  QObject::connect(id, &QComboBox::activated, &form, [&](int i) {
+    store();
+    d.TableIDIndex = i;
+    d.TableIDBoxChange();
+    load();
+  });
+  QObject::connect(allRows, &QCheckBox::clicked, &form, [&] {
+    if (loading) return;
+    store();
+    d.AllRowsCBClick();
+    load();
+  });
+  QObject::connect(ok, &QPushButton::clicked, &form, [&] {
+    store();
+    if (d.OKBtnClick()) form.accept();
+  });
+  QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
+  d.FormActivate();
+  load();
+  return form.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
 void LinkPlotSetupDialogs(QWidget* parent) {
-  static QWidget* owner = nullptr;
-  owner = parent;
+  ShowHotWirePropDlg = [](THotWirePropDlg& d) { return RunHotWirePropDlg(d, owner()); };
+  owner() = parent;
   ShowPlotSetup = [](TPlotSetup& dialog) {
-    TPlotSetupDlg form(dialog, owner);
+    TPlotSetupDlg form(dialog, owner());
     form.exec();
     return dialog.ModalResult == mrOK ? mrOK : mrCancel;
   };

@@ -8,6 +8,7 @@
 #include "core/StringValues.h"
 #include "plots/StringLabelDialog.h"
 #include "plots/HotWire.h"
+#include "plots/HotWireDialog.h"
 #include "plots/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
 
@@ -161,6 +162,43 @@ TEST_F(PlotSetupTest, StringColumnsGiveRowNumbersAndLabels) {
   for (const auto& t : PlotList[0]->TextItems) shownLabels += t->AxisLabelKey == 0 ? 1 : 0;
   EXPECT_EQ(shownLabels, 12);
   DisplayCharWidth = savedWidth;
+}
+
+TEST_F(PlotSetupTest, AutomaticPlotDataDialogChecksTheChosenColumns) {
+  TTableWindow* w = SetUpTable(tkLookup, 4, 2);
+  ASSERT_NE(w, nullptr);
+  w->Columns()[0]->Header = "a";
+  w->Columns()[1]->Header = "b";
+  // X cells 3 and 4 empty, Y cell 4 empty.
+  for (int r = 1; r <= 2; ++r) w->Columns()[0]->Values[static_cast<size_t>(r - 1)] = r;
+  for (int r = 1; r <= 3; ++r) w->Columns()[1]->Values[static_cast<size_t>(r - 1)] = 10 * r;
+  for (TModalResult answer : {mrYes, mrNo}) {
+    platform().shown.clear();
+    platform().answers = {answer};
+    THotWirePropDlg d;
+    d.HWTableKind = tkLookup;
+    d.HWTableNo = 1;
+    d.HWFirstRow = 1, d.HWLastRow = 4;
+    d.HWXColumn = 1, d.HWYColumn = 2;
+    d.FormActivate();
+    EXPECT_EQ(d.ListBoxX, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(d.YIndex, 1);
+    EXPECT_EQ(d.OKBtnClick(), answer == mrYes);
+    ASSERT_EQ(shown().size(), 1u) << "one question, for Y only";
+    EXPECT_EQ(shown()[0].text, "Missing data in row 4 for b.  Continue plotting remaining points?");
+    EXPECT_EQ(d.HWTableRec, w->TableNumber(1));
+    EXPECT_EQ(d.HWTableNo, 0);
+    EXPECT_EQ(d.HWYName, "b");
+  }
+  // "All rows in table" sets and locks the run boxes.
+  THotWirePropDlg all;
+  all.HWTableKind = tkLookup;
+  all.FormActivate();
+  all.AllRowsCB = true;
+  all.AllRowsCBClick();
+  EXPECT_EQ(all.SpinFirst, 1);
+  EXPECT_EQ(all.SpinLast, 4);
+  EXPECT_FALSE(all.SpinsEnabled);
 }
 
 TEST_F(PlotSetupTest, MissingAndRefusedPoints) {
