@@ -480,12 +480,7 @@ void TPlotSetup::XScaleBoxChange() {
     ShowStoredScale(1, Scale[XScaleIndex == 0 ? ssLowerX : ssUpperX]);
     return;
   }
-  MinXV.Enabled = MaxXV.Enabled = IntervalVX.Enabled = true;
-  LogXEnabled = true;
-  FixXFormatFields(true);
-  LogX = false;
-  IntervalVX.Visible = true;
-  if (!CtrlHeld()) MinMax(1);
+  OpenScaleFields(1);
 }
 
 void TPlotSetup::YScaleBoxChange() {
@@ -493,12 +488,19 @@ void TPlotSetup::YScaleBoxChange() {
     ShowStoredScale(2, Scale[YScaleIndex == 0 ? ssLeftY : ssRightY]);
     return;
   }
-  MinYV.Enabled = MaxYV.Enabled = IntervalVY.Enabled = true;
-  LogYEnabled = true;
-  FixYFormatFields(true);
-  LogY = false;
-  IntervalVY.Visible = true;
-  if (!CtrlHeld()) MinMax(2);
+  OpenScaleFields(2);
+}
+
+// A new second axis: its fields become free and its scale is proposed again.
+void TPlotSetup::OpenScaleFields(int32_t axis) {
+  const bool x = axis == 1;
+  TDialogEdit& interval = x ? IntervalVX : IntervalVY;
+  (x ? MinXV : MinYV).Enabled = (x ? MaxXV : MaxYV).Enabled = interval.Enabled = true;
+  (x ? LogXEnabled : LogYEnabled) = true;
+  if (x) FixXFormatFields(true); else FixYFormatFields(true);
+  (x ? LogX : LogY) = false;
+  interval.Visible = true;
+  if (!CtrlHeld()) MinMax(axis);
 }
 
 // ----- activation

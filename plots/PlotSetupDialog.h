@@ -169,6 +169,7 @@ class TPlotSetup {
  private:
   void LogClick(int32_t axis, bool log);
   void ShowStoredScale(int32_t axis, const TScaleStore& s);
+  void OpenScaleFields(int32_t axis);
   void ApplyAutomaticFormat(int32_t axis);
   void RemoveHalfMadeCurve(TPlotRec& plot);
   bool AxisColumn(int32_t axis, const TColumnRec*& column);
