@@ -24,6 +24,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "plots/forms/PlotForm.h"
+#include "plots/forms/PlotSetupForm.h"
 #include "printing/forms/PrintCommands.h"
 #include "printing/PrintJob.h"
 #include "equations/EquationsPrint.h"
@@ -185,6 +186,7 @@ void TProgramWindows::CreateChildWindows() {
   CreateHelpWindow(frame_.get());
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);
+  LinkPlotSetupDialogs(frame_.get());
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   TEquationForm* eq = equations_;

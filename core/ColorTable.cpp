@@ -46,4 +46,10 @@ TColorValue GrayOfColor(TColorValue color) {
   return MakeColor(g, g, g);
 }
 
+std::string ColorName(int32_t number) {
+  static const char* const kNames[] = {"Blue", "Red",  "Green",   "Purple", "Maroon", "Yellow", "Lime",   "Olive",
+                                       "Aqua", "Gray", "Fuchsia", "Navy",   "Teal",   "Silver", "ltGray", "White"};
+  return number >= 1 && number <= 16 ? kNames[number - 1] : "Black";
+}
+
 }  // namespace ombrel

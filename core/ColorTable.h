@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ombrel {
 
@@ -29,6 +30,8 @@ constexpr TColorValue kWhite = MakeColor(255, 255, 255);
 // Colour numbers 1..16; every other number is black.
 TColorValue PlotColor(int32_t number);
 TRGBColor PlotColorRGB(int32_t number);
+// The word of colour `number` in recorded macro lines ("Blue" .. "White"; "Black" otherwise).
+std::string ColorName(int32_t number);
 // The grey of equal brightness: level round(0.3 red + 0.6 green + 0.1 blue).
 TColorValue GrayOfColor(TColorValue color);
 

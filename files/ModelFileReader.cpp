@@ -61,7 +61,8 @@ class TModelReader {
 
  private:
   TReadOutcome Damaged(const char* section) {
-    if (ErrorNumber == kErrUncertaintyRead) return TReadOutcome::Damaged;  // its message was shown
+    // Their messages were shown.
+    if (ErrorNumber == kErrUncertaintyRead || ErrorNumber == kErrUnexpectedRead) return TReadOutcome::Damaged;
     if (ErrorNumber == kMsgTooManyStoredVariables) {
       ShowAlert(GetMessageText(kMsgTooManyStoredVariables), akErrorOK, false);
       return TReadOutcome::Damaged;
@@ -221,7 +222,8 @@ TReadOutcome TModelReader::ReadBinarySections() {
   if (rc_.Ctrl && Platform().KeyDown(TKey::Shift)) return TReadOutcome::Partial;
   // The diagram of files from 6.807 on is kept to be written back; no upgrade applies to it.
   const bool keep = v >= 6.807;
-  if (!ReadPlotsSection(rc_)) return Damaged("plots");
+  // A plot that could not be read stops the reading here unless Shift was held.
+  if (!ReadPlotsSection(rc_) || ErrorNumber == kErrUnexpectedRead) return Damaged("plots");
   if (!ReadOptionFlagsSection(rc_)) return Damaged("Min/Max settings");
   if (!ReadWindowsSection(rc_)) return Damaged("windows");
   if (v >= 3.51) {
@@ -270,6 +272,7 @@ TReadOutcome TModelReader::Read(const std::string* given) {
   AddSearchFolder(path.parent_path().string());
   in_.Assign(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   rc_.Ctrl = Platform().KeyDown(TKey::Ctrl);
+  rc_.FileName = fileName_;
   binary_ = form == TModelFileForm::Binary;
   std::string text;
   bool refused = false;
@@ -376,6 +379,7 @@ bool ReadModel(bool merge, const std::string& fileName, const std::string* bytes
   const TReadOutcome outcome = reader.Read(bytes);
   EquationsEditor().SetReadingLock(false);
   CurrentProgramUnit = MainProgramUnit();
+  if (outcome != TReadOutcome::Refused && !merge && !LoadingLibrary) RestoreStoredWindows();
   switch (outcome) {
     case TReadOutcome::Whole:
     case TReadOutcome::Partial:

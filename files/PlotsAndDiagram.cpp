@@ -140,7 +140,7 @@ void VisitKeptDiagramHeads(const THeadVisitor& onHead) {
   if (KeptDiagramSection.empty()) return;
   TBinaryReader in(true);
   in.Assign(KeptDiagramSection);
-  TReadContext rc{in, 6.927, true, false};
+  TReadContext rc{in, 6.927, true, false, ""};
   WalkDiagramRecords(rc, onHead);
 }
 

@@ -2,14 +2,16 @@
 // error arrays, text items and title, drawn objects with their pictures, and
 // its settings block. The reader upgrades the records of older files in the
 // order the formats list the upgrades, and checks every count, size and
-// length against the bytes present: a section that does not hold what it
-// announces is damaged.
+// length against the bytes present: a plot that does not hold what it
+// announces is reported and removed, and the reading stops there unless
+// Shift is held.
 #include <algorithm>
 #include <cstring>
 
 #include "core/ColorTable.h"
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
+#include "core/NumericUtils.h"
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/TableStoreLink.h"
@@ -536,10 +538,6 @@ bool TPlotsReader::ReadPlot(int32_t plotNumber) {
     return true;
   }
   if (!ReadTexts(plot) || !ReadObjects(plot) || !ReadSettings(plot)) return fail();
-  plot.FrameLeft = plot.Settings.PlotRect.Left;
-  plot.FrameRight = plot.Settings.PlotRect.Right;
-  plot.FrameTop = plot.Settings.PlotRect.Top;
-  plot.FrameBottom = plot.Settings.PlotRect.Bottom;
   window.TabCaptions[static_cast<size_t>(PlotList.size() - 1)] = plot.Title;
   if (v_ < 4.04) plot.Settings.PropertyFluid = -1;
   AlignCurveAxes(plot);
@@ -589,7 +587,17 @@ bool ReadPlotsSection(TReadContext& rc) {
   }
   for (int32_t p = 1; p <= plots; ++p) {
     ClearError();
-    if (!reader.ReadPlot(p)) return false;
+    // A failed plot has removed what it had read of itself.
+    if (reader.ReadPlot(p) && ErrorNumber == 0) continue;
+    RaiseError(kErrUnexpectedRead, "", "plot " + std::to_string(p) + " in " + rc.FileName);
+    ShowAlert(GetMessageText(kErrUnexpectedRead), akWarningOK, false);
+    if (p > 1 && !PlotList.empty()) {
+      window.TabIndex = 0;
+      window.PlotTabControlChange();
+    }
+    // With nothing left to read, going on would only report each missing plot.
+    if (!ShiftKeyDown() || rc.In.Remaining() == 0) break;
+    ClearError();
   }
   if (!PlotList.empty()) {
     window.TabIndex = 0;

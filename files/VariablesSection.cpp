@@ -9,7 +9,8 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
-#include "plots/PlotRecords.h"
+#include "core/WindowLinks.h"
+#include "plots/PlotWindow.h"
 #include "core/VariableIndex.h"
 #include "files/ByteImage.h"
 #include "files/ModelFileState.h"
@@ -268,6 +269,23 @@ std::vector<int32_t> StoredWindowShowOrder() {
     if (next == 0) return order;
     stack[static_cast<size_t>(next)] = 0;
     order.push_back(next);
+  }
+}
+
+void RestoreStoredWindows() {
+  TChildWindowLink* frame = ChildWindows();
+  for (int32_t kind : StoredWindowShowOrder()) {
+    if (kind == cwPlot) {
+      if (PlotList.empty()) continue;
+      TPlotWindow& plots = PlotWindow();
+      const int16_t tab = StoredWindows[cwPlot].Flags;
+      if (tab >= 1 && tab <= static_cast<int32_t>(PlotList.size())) plots.SelectTab(tab - 1);
+      plots.Show();
+      if (frame && frame->Exists(cwPlot)) frame->ShowAndFocus(cwPlot);
+    } else if (frame && frame->Exists(kind) && frame->Shown(kind)) {
+      // Brought forward in turn, so that the window stored in front ends there.
+      frame->ShowAndFocus(kind);
+    }
   }
 }
 

@@ -130,12 +130,6 @@ bool TPlotPainter::BlackOnly() const {
          (PlotOutput.PictureExport && !Preferences.PlotCopyInColor);
 }
 
-bool TPlotPainter::X2ScaleExists() const {
-  for (size_t i = 1; i < plot_.Curves.size(); ++i)
-    if (plot_.Curves[i]->XSide == 2) return true;
-  return false;
-}
-
 void TPlotPainter::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   canvas_.MoveTo(x0, y0);
   canvas_.LineTo(x1, y1);
@@ -348,7 +342,7 @@ void TPlotPainter::DrawMinorTicksX(const TCurveRec& c, int32_t previous, int32_t
   if ((c.CurveNumber > 1 && c.XSide == 1) || (c.XSide == 2 && upperXDrawn_)) return;
   const bool grid = n < 0;
   n = std::abs(n);
-  const bool x2 = X2ScaleExists();
+  const bool x2 = plot_.SecondScaleExists(true);
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t p = previous + static_cast<int32_t>((static_cast<int64_t>(pixel - previous) * k) / (n + 1));
     if (p < left_ || p > right_) continue;
@@ -400,7 +394,7 @@ void TPlotPainter::XAxisPass(TCurveRec& c) {
   int32_t o = PlotRound(1.2L * TextHeightP("TEST"));
   if (s_.MajorTickSize < 0) o += std::abs(PlotRound(s_.MajorTickSize * s / 2));
   const int32_t L = PlotRound(s_.MajorTickSize * s);
-  const bool x2 = X2ScaleExists();
+  const bool x2 = plot_.SecondScaleExists(true);
   lastLabel_ = {-1000, -1000};
   lastExponentX_ = -1000;
   int32_t previous = left_;
@@ -1104,7 +1098,9 @@ void TPlotPainter::RenderFormattedText(TPlotTextRec& t, bool draw) {
     else if (codeSup) codeSup = false, endScript();
     else face = t.FontFace, size = t.FontSize, remake(size);
   };
+  char lastPut = ' ';
   auto put = [&](char ch) {
+    lastPut = ch;
     const std::string one(1, ch);
     if (draw) {
       if (horizontal) OutTextxyP(run, lineTop, one, t.Opaque);
@@ -1126,14 +1122,18 @@ void TPlotPainter::RenderFormattedText(TPlotTextRec& t, bool draw) {
       if (horizontal) canvas_.Ellipse({mid - r, lineTop + (capital ? 0 : 1) - r, mid + r, lineTop + (capital ? 0 : 1) + r});
       else canvas_.Ellipse({column + (capital ? 0 : 1) - r, mid - r, column + (capital ? 0 : 1) + r, mid + r});
       canvas_.SetBrush(kWhite, TBrushStyle::Solid);
+    } else if (kind == '^') {
+      // The hat of the other windows, turned with the text when it runs upwards.
+      const int32_t width = horizontal ? run - from : from - run;
+      const TAccentStroke hat = HatAccentStroke(lastPut, horizontal ? from : 0, static_cast<double>(s), width,
+                                                horizontal ? lineTop : 0, TextHeightP(std::string(1, lastPut)));
+      std::vector<TPoint> points = hat.Points;
+      if (!horizontal)
+        for (TPoint& p : points) p = {column + p.Y, from - p.X};
+      canvas_.SetPen(PlotColor(colorNo), hat.PenWidth);
+      canvas_.Polyline(points);
     } else if (horizontal) {
-      const int32_t y = lineTop + (capital ? 0 : 1);
-      if (kind == '^') {
-        const int32_t m = (from + run) / 2;
-        canvas_.Polyline({{from, y + 2}, {m, y - 1}, {run, y + 2}});
-      } else {
-        Line(from, y, run, y);
-      }
+      Line(from, lineTop + (capital ? 0 : 1), run, lineTop + (capital ? 0 : 1));
     } else {
       Line(column, from, column, run);
     }

@@ -108,7 +108,6 @@ class TPlotPainter {
   void FillPlotMinMax(int32_t x, int32_t y);
   TColorValue ObjectColor(TColorValue c) const;
   bool BlackOnly() const;
-  bool X2ScaleExists() const;
   void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
   // Text output anchored by TextAlignH/V.
   void SetPlotTextAlign(int32_t h, int32_t v) { alignH_ = h, alignV_ = v; }

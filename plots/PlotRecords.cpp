@@ -256,6 +256,12 @@ std::string PlotTextFromImage(const uint8_t* image, size_t size, TPlotTextRec& t
   return chunk;
 }
 
+bool TPlotRec::SecondScaleExists(bool x) const {
+  for (size_t i = 1; i < Curves.size(); ++i)
+    if ((x ? Curves[i]->XSide : Curves[i]->YSide) == 2) return true;
+  return false;
+}
+
 TCurveRec* TPlotRec::CurveNumbered(int32_t number) const {
   for (const auto& c : Curves)
     if (c->CurveNumber == number) return c.get();

@@ -184,6 +184,8 @@ struct TPlotTextRec {
   int16_t AnimationFrame = 0;
   std::array<uint8_t, 14> Reserved138{};
   std::string TextString;  // 255, with the formatting codes
+  // The axis an axis title labels: 1 lower X, 2 left Y, 3 right Y, 4 upper X; 0 none (not stored).
+  int16_t AxisLabelKey = 0;
   // The cached font of the last drawing (a description; none = to be made).
   std::optional<TFontDescription> TextFont;
 };
@@ -194,8 +196,7 @@ void PlotTextToImage(const TPlotTextRec& text, const std::string& chunk, uint8_t
 std::string PlotTextFromImage(const uint8_t* image, size_t size, TPlotTextRec& text);
 
 struct TPlotRec {
-  int16_t FrameLeft = 0, FrameRight = 0, FrameBottom = 0, FrameTop = 0;
-  TPlotSettingsRec Settings;
+  TPlotSettingsRec Settings;  // its PlotRect is the plot's frame
   int32_t PlotNumber = 0;
   TPlotTextRec* FirstSelectedText = nullptr;
   // The curves in list order; the first is the master of the axes (Settings' FirstCurve).
@@ -214,6 +215,8 @@ struct TPlotRec {
 
   TCurveRec* FirstCurve() const { return Curves.empty() ? nullptr : Curves.front().get(); }
   TCurveRec* CurveNumbered(int32_t number) const;
+  // A curve after the first uses the upper X axis (x) or the right Y axis.
+  bool SecondScaleExists(bool x) const;
 };
 
 // Every plot of the Plot window in tab order; plot n at index n - 1.

@@ -22,21 +22,17 @@ std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr
 TPlotWindow::TPlotWindow() {
   PlotList.clear();
   Caption = GetMessageText(559) + "0";
-  const TPreferencesRec& p = Preferences;
-  FrameLeft = p.PlotLeft;
-  FrameRight = static_cast<int16_t>(p.PlotLeft + p.PlotWidth);
-  FrameTop = p.PlotTop;
-  FrameBottom = static_cast<int16_t>(p.PlotTop + p.PlotHeight);
-  ClientWidth = FrameRight + 70;
-  ClientHeight = FrameBottom + 60;
   NewPlotSettings(Settings, 0);
-  Settings.WindowWidth = static_cast<int16_t>(FrameRight + 75);
-  Settings.WindowHeight = static_cast<int16_t>(FrameBottom + 75);
+  const TShortRect& frame = Settings.PlotRect;
+  ClientWidth = frame.Right + 70;
+  ClientHeight = frame.Bottom + 60;
+  Settings.WindowWidth = static_cast<int16_t>(frame.Right + 75);
+  Settings.WindowHeight = static_cast<int16_t>(frame.Bottom + 75);
   Settings.ToolBarVisible = 0;
   Settings.ToolBarLeft = Settings.ToolBarTop = 0;
   UndoSettings = Settings;
-  DragStartRight = FrameRight;
-  DragStartBottom = FrameBottom;
+  DragStartRight = frame.Right;
+  DragStartBottom = frame.Bottom;
   WindowWidth = Settings.WindowWidth;
   WindowHeight = Settings.WindowHeight;
 }
@@ -70,16 +66,12 @@ TPlotRec* TPlotWindow::CreateMPRPtr() {
   auto plot = std::make_unique<TPlotRec>();
   NewPlotSettings(plot->Settings, kPlotTabHeight);
   TPlotSettingsRec& s = plot->Settings;
-  plot->FrameLeft = s.PlotRect.Left;
-  plot->FrameRight = s.PlotRect.Right;
-  plot->FrameTop = s.PlotRect.Top;
-  plot->FrameBottom = s.PlotRect.Bottom;
-  plot->DragStartRight = FrameRight;
-  plot->DragStartBottom = FrameBottom;
+  plot->DragStartRight = Settings.PlotRect.Right;
+  plot->DragStartBottom = Settings.PlotRect.Bottom;
   AxisFonts = {};
   ScrollX = ScrollY = 0;
-  ToolBarLeft = plot->FrameRight + 20;
-  ToolBarTop = plot->FrameTop;
+  ToolBarLeft = s.PlotRect.Right + 20;
+  ToolBarTop = s.PlotRect.Top;
   ToolBarShown = true;
   s.ToolBarLeft = static_cast<int16_t>(ToolBarLeft);
   s.ToolBarTop = static_cast<int16_t>(ToolBarTop);
@@ -130,10 +122,6 @@ void TPlotWindow::MPRFreshen(int32_t n) {
   if (n < 1 || n > static_cast<int32_t>(PlotList.size()) || n > static_cast<int32_t>(TabCaptions.size())) return;
   TPlotRec& plot = *PlotList[static_cast<size_t>(n - 1)];
   plot.Title = Cut(TabCaptions[static_cast<size_t>(n - 1)], 80);
-  plot.FrameLeft = FrameLeft;
-  plot.FrameRight = FrameRight;
-  plot.FrameBottom = FrameBottom;
-  plot.FrameTop = FrameTop;
   plot.Settings = Settings;
   plot.PlotNumber = n;
   plot.AxisFonts = AxisFonts;
@@ -169,10 +157,6 @@ void TPlotWindow::PlotTabControlChange() {
   CurrentPlotNo = TabIndex + 1;
   PlotNumber = CurrentPlotNo;
   const TPlotRec& plot = *PlotList[static_cast<size_t>(TabIndex)];
-  FrameLeft = plot.FrameLeft;
-  FrameRight = plot.FrameRight;
-  FrameBottom = plot.FrameBottom;
-  FrameTop = plot.FrameTop;
   Settings = plot.Settings;
   UndoSettings = plot.Settings;
   AxisFonts = plot.AxisFonts;
@@ -204,6 +188,23 @@ void TPlotWindow::SelectTab(int32_t index) {
   MPRFreshen(PlotNumber);
   TabIndex = index;
   PlotTabControlChange();
+  CheckHotWire();
+}
+
+void TPlotWindow::MovePlot(TPlotRec& plot, int32_t dx, int32_t dy) {
+  auto shift = [&](TShortRect& r) {
+    r.Left = static_cast<int16_t>(r.Left + dx), r.Right = static_cast<int16_t>(r.Right + dx);
+    r.Top = static_cast<int16_t>(r.Top + dy), r.Bottom = static_cast<int16_t>(r.Bottom + dy);
+  };
+  shift(plot.Settings.PlotRect);
+  if (&plot == Current()) shift(Settings.PlotRect);
+  for (auto& t : plot.TextItems) {
+    t->TextLeft = static_cast<int16_t>(t->TextLeft + dx);
+    t->TextTop = static_cast<int16_t>(t->TextTop + dy);
+    if (t->TextRight != 999) t->TextRight = static_cast<int16_t>(t->TextRight + dx);
+    if (t->TextBottom != 999) t->TextBottom = static_cast<int16_t>(t->TextBottom + dy);
+  }
+  for (auto& o : plot.DrawObjects) shift(o->Bounds);
 }
 
 void TPlotWindow::DisposePlot(int32_t n) {
@@ -262,10 +263,6 @@ void TPlotWindow::DuplicatePlot() {
   auto copy = std::make_unique<TPlotRec>();
   for (const auto& t : source->TextItems) copy->TextItems.push_back(std::make_unique<TPlotTextRec>(*t));
   for (const auto& o : source->DrawObjects) copy->DrawObjects.push_back(std::make_unique<TDrawObjectRec>(*o));
-  copy->FrameLeft = source->FrameLeft;
-  copy->FrameRight = source->FrameRight;
-  copy->FrameBottom = source->FrameBottom;
-  copy->FrameTop = source->FrameTop;
   copy->Settings = source->Settings;
   copy->DragStartRight = source->DragStartRight;
   copy->DragStartBottom = source->DragStartBottom;
@@ -316,8 +313,8 @@ void TPlotWindow::TabInformation(int32_t index) {
       Settings.AnimationSpeed = info.AnimationSpeed;
       AnimatePanelShown = info.AnimationMode != 0;
       if (AnimatePanelShown && AnimatePanelLeft == 0 && AnimatePanelTop == 0) {
-        AnimatePanelLeft = FrameLeft;
-        AnimatePanelTop = FrameTop;
+        AnimatePanelLeft = Settings.PlotRect.Left;
+        AnimatePanelTop = Settings.PlotRect.Top;
       }
       ClampAnimatePanel();
       SetCaption(Title);
@@ -336,14 +333,6 @@ void TPlotWindow::SetCaption(const std::string& title) {
   Caption = title.empty() ? GetMessageText(559) + std::to_string(CurrentPlotNo) : title;
 }
 
-bool TPlotWindow::SecondScaleExists(bool x) const {
-  const TPlotRec* plot = Current();
-  if (!plot) return false;
-  for (size_t i = 1; i < plot->Curves.size(); ++i)
-    if ((x ? plot->Curves[i]->XSide : plot->Curves[i]->YSide) == 2) return true;
-  return false;
-}
-
 void TPlotWindow::Show() {
   if (TabCaptions.empty()) return;
   Shown = true;
@@ -356,6 +345,7 @@ void TPlotWindow::Show() {
     PlotTabControlChange();
   }
   Changed();
+  CheckHotWire();
 }
 
 void TPlotWindow::Close() {

@@ -44,8 +44,7 @@ class TPlotWindow {
  public:
   TPlotWindow();
 
-  // Working copy (mirrors the TPlotRec of the plot shown).
-  int16_t FrameLeft = 0, FrameRight = 0, FrameBottom = 0, FrameTop = 0;
+  // Working copy (mirrors the TPlotRec of the plot shown); Settings.PlotRect is the frame.
   TPlotSettingsRec Settings;
   TPlotSettingsRec UndoSettings;
   int32_t PlotNumber = 0;  // 0 when none
@@ -93,15 +92,21 @@ class TPlotWindow {
   // A right-click on tab `index` (from 0): the plot is shown and its tab information dialog opened.
   void TabInformation(int32_t index);
   void SetCaption(const std::string& title);
+  // Curves bound to their tables take the tables' points, self-scaling axes
+  // the data's scale and integral texts the new integrals (plots/HotWire).
+  void CheckHotWire();
+  // Forgets the undo copies and stores the working copy.
+  void ClearUndo();
+  // Moves plot `plot`'s rectangle with its text items and drawn objects.
+  void MovePlot(TPlotRec& plot, int32_t dx, int32_t dy);
   // A curve after the first uses the upper X (right Y) axis.
-  bool X2ScaleExists() const { return SecondScaleExists(true); }
-  bool Y2ScaleExists() const { return SecondScaleExists(false); }
+  bool X2ScaleExists() const { return Current() && Current()->SecondScaleExists(true); }
+  bool Y2ScaleExists() const { return Current() && Current()->SecondScaleExists(false); }
   // Shows the window with a current plot (activation), and closes (hides) it.
   void Show();
   void Close();
 
  private:
-  bool SecondScaleExists(bool x) const;
   void NewPlotSettings(TPlotSettingsRec& s, int32_t tabHeight) const;
   void ClampAnimatePanel();
   void Changed() {

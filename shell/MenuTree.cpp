@@ -115,11 +115,11 @@ std::vector<TMenuItemRec> MainMenuTree() {
   }));
   tree.push_back(Menu("Plots1", "&Plots", 63, {
       Menu("NewPlotWindow1", "&New Plot Window", 64, {
-          Item("XYPlot1", "&X-Y Plot"),
-          Item("BarPlot1", "&Bar Plot"),
+          Item("XYPlot1", "&X-Y Plot", "", 0, kBuilt),
+          Item("BarPlot1", "&Bar Plot", "", 0, kBuilt),
           Item("XYZPlot1", "X-Y-&Z Plot"),
       }),
-      Item("OverlayPlot1", "&Overlay Plot", "", 65),
+      Item("OverlayPlot1", "&Overlay Plot", "", 65, kBuilt),
       Item("ModifyPlot1", "&Modify Plot", "", 66),
       Item("ModifyAxes1", "Modify &Axes", "", 67),
       Item("ShowToolBar1", "Show &Tool Bar", "", 236),

@@ -46,11 +46,7 @@ class TPlotArea : public QWidget {
     TQtCanvas canvas(painter);
     PlotOutput.ExportScale = 1;
     PlotOutput.SplineSteps = 200;
-    // The frame values follow the plot rectangle; the strip above is the tab bar's.
-    engine_.FrameLeft = engine_.Settings.PlotRect.Left;
-    engine_.FrameRight = engine_.Settings.PlotRect.Right;
-    engine_.FrameTop = engine_.Settings.PlotRect.Top;
-    engine_.FrameBottom = engine_.Settings.PlotRect.Bottom;
+    // The strip above is the tab bar's.
     painter.translate(0, -kPlotTabHeight);
     TPlotPainter painterOfPlot(canvas, engine_.Settings, *plot);
     painterOfPlot.DisplayPlot();
@@ -221,6 +217,7 @@ void TPlotForm::Sync() {
 void TPlotForm::FormActivate() {
   TGForm::FormActivate();
   if (Engine.Current()) CurrentPlotNo = Engine.PlotNumber;
+  Engine.CheckHotWire();
 }
 
 void TPlotForm::closeEvent(QCloseEvent* event) {

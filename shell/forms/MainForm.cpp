@@ -144,6 +144,10 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"InsertDeleteLookupRows1", [this] { engine_.InsertDeleteRuns(tkLookup); }},
       {"DeleteParametricTable1", [this] { engine_.DeleteTables(tkParametric); }},
       {"DeleteLookupTable1", [this] { engine_.DeleteTables(tkLookup); }},
+      {"XYPlot1", [this] { engine_.PlotSetupCommand(false, false); }},
+      {"NewPlotWindow1", [this] { engine_.PlotSetupCommand(false, false); }},
+      {"BarPlot1", [this] { engine_.PlotSetupCommand(true, false); }},
+      {"OverlayPlot1", [this] { engine_.PlotSetupCommand(false, true); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},

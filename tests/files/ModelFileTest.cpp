@@ -8,7 +8,8 @@
 #include "core/VariableIndex.h"
 #include "files/GoldenModel.h"
 #include "files/ModelSections.h"
-#include "plots/PlotRecords.h"
+#include "core/ProgramState.h"
+#include "plots/PlotWindow.h"
 
 namespace ombrel::testing {
 namespace {
@@ -320,7 +321,7 @@ TEST_F(ModelFileTest, LocalUnitsOfModelRoutinesOnly) {
   ASSERT_EQ(out.Size(), 4u + 170u) << "the library routine's local is not stored";
   TBinaryReader in(true);
   in.Assign(out.Bytes());
-  TReadContext rc{in, 6.928, true, false};
+  TReadContext rc{in, 6.928, true, false, ""};
   ASSERT_TRUE(ReadLocalUnitsSection(rc));
   ASSERT_EQ(KeptLocalInfo.size(), 1u);
   EXPECT_EQ(KeptLocalInfo[0].UpperName, "FLOW") << "the record names its routine";
@@ -500,15 +501,38 @@ TEST_F(ModelFileTest, PlotsAndDiagramOfCurrentFilesComeBackAndAreWrittenBack) {
   EXPECT_FALSE(OldPlotsDropped);
   EXPECT_TRUE(Saved() == file);
   EXPECT_EQ(KeptDiagramVariables(), std::vector<int16_t>{2});
-  // A record count past its records, and a drop-down whose strings are missing: damaged.
+  // A record count past its records: the plot is reported and the reading stops
+  // there, the file's name forgotten so that no Save writes over what was not read.
   std::string plots = OnePlot();
   plots[2] = 2;
   EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(plots, DiagramWithInput(2))));
-  EXPECT_NE(shown().back().text.find("in its plots"), std::string::npos) << shown().back().text;
+  EXPECT_NE(shown().back().text.find("while reading plot 1 in "), std::string::npos) << shown().back().text;
+  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(ModelFileName.empty());
+  // A drop-down whose strings are missing: damaged.
   std::string diagram = DiagramWithInput(2);
   diagram[4] = 9;
   EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(OnePlot(), diagram)));
   EXPECT_NE(shown().back().text.find("in its diagram"), std::string::npos) << shown().back().text;
+}
+
+TEST_F(ModelFileTest, PlotWindowStoredOpenComesBackOnItsTab) {
+  const std::string group = OnePlot().substr(2);
+  const std::string plots = std::string("\x02\x00", 2) + group + group;
+  std::string bytes = WithPlotsAndDiagram(plots, DiagramWithInput(2));
+  const size_t windows = 16 + 4 + std::strlen(kGoldenText) + 32 + 28 + 1664 + 2 + 3 * 122 + 20 + plots.size() + 43 + 2;
+  const size_t plotWindow = windows + 8 * 19;
+  PlotWindow().Close();
+  ASSERT_TRUE(ReadBytes(bytes));
+  EXPECT_FALSE(PlotWindow().Shown) << "not stored open";
+  bytes[plotWindow + 13] = 1;  // stack position
+  bytes[plotWindow + 17] = 2;  // the second tab
+  ASSERT_TRUE(ReadBytes(bytes));
+  EXPECT_TRUE(PlotWindow().Shown);
+  EXPECT_EQ(PlotWindow().TabIndex, 1);
+  EXPECT_EQ(CurrentPlotNo, 2);
+  EXPECT_EQ(ActiveChildWindow, cwPlot);
+  PlotWindow().Close();
 }
 
 // A curve of the Lookup table with upper and lower error values: its two

@@ -34,8 +34,8 @@ class PlotsSectionTest : public FilesTest {
   static bool Read(const std::vector<uint8_t>& bytes, double version = 6.9271, bool modeLetter = true) {
     TBinaryReader in(true);
     in.Assign(bytes);
-    TReadContext rc{in, version, modeLetter, false};
-    return ReadPlotsSection(rc) && in.AtEnd();
+    TReadContext rc{in, version, modeLetter, false, "model.kuv"};
+    return ReadPlotsSection(rc) && ErrorNumber == 0 && in.AtEnd();
   }
   // A plot of one curve through (1, 10), (2, 20) with one text, made current.
   static TPlotRec& PlotWithCurve(const std::string& text = "y vs x") {
@@ -152,7 +152,7 @@ TEST_F(PlotsSectionTest, TablesAreBoundAgainAndAxesAligned) {
   }
 }
 
-TEST_F(PlotsSectionTest, DamagedSectionsAreRefused) {
+TEST_F(PlotsSectionTest, DamagedPlotsAreReportedAndRemoved) {
   PlotWithCurve();
   const std::vector<uint8_t> good = Written();
   ASSERT_TRUE(Read(good));
@@ -161,13 +161,47 @@ TEST_F(PlotsSectionTest, DamagedSectionsAreRefused) {
     std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
     return b;
   };
-  EXPECT_FALSE(Read(broken(4, {0xFF, 0x7F, 0, 0})));   // a record size past the section
-  EXPECT_FALSE(Read(broken(8, {0, 0})));               // no points
-  EXPECT_EQ(ErrorNumber, 100);
-  EXPECT_FALSE(Read(broken(8, {0xFF, 0x7F})));         // more points than bytes
-  EXPECT_FALSE(Read(broken(2, {5, 0})));               // records that are not there
-  EXPECT_FALSE(Read(std::vector<uint8_t>(good.begin(), good.end() - 1)));
-  EXPECT_TRUE(PlotList.empty()) << "a plot read in part is not kept";
+  const std::vector<std::vector<uint8_t>> cases = {
+      broken(4, {0xFF, 0x7F, 0, 0}),  // a record size past the section
+      broken(8, {0, 0}),              // no points
+      broken(8, {0xFF, 0x7F}),        // more points than bytes
+      broken(2, {5, 0}),              // records that are not there
+      std::vector<uint8_t>(good.begin(), good.end() - 1)};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    platform().shown.clear();
+    EXPECT_FALSE(Read(cases[i])) << i;
+    EXPECT_EQ(ErrorNumber, 368) << i;
+    EXPECT_TRUE(PlotList.empty()) << "a plot read in part is not kept " << i;
+    ASSERT_EQ(platform().shown.size(), 1u) << i;
+    EXPECT_EQ(platform().shown[0].text, "Unexpected error  occurred while reading plot 1 in model.kuv.") << i;
+    EXPECT_EQ(platform().shown[0].kind, akWarningOK);
+  }
+}
+
+TEST_F(PlotsSectionTest, ShiftGoesOnWithTheNextPlot) {
+  PlotWithCurve("first");
+  const std::vector<uint8_t> one = Written();
+  PlotWithCurve("second");
+  const std::vector<uint8_t> two = Written();
+  // Plot 1 ends at its text count, given as 0; plot 2 follows it whole.
+  const size_t textsAt = 2 + 2 + 4 + 524 + 40;
+  std::vector<uint8_t> bytes(two.begin(), two.begin() + textsAt);
+  bytes.insert(bytes.end(), {0, 0});
+  bytes.insert(bytes.end(), two.begin() + one.size(), two.end());
+  PlotWindow().DisposeAll();
+  EXPECT_FALSE(Read(bytes));
+  EXPECT_EQ(ErrorNumber, 368);
+  EXPECT_TRUE(PlotList.empty()) << "without Shift the reading stops";
+
+  platform().shown.clear();
+  platform().shiftDown = true;
+  ASSERT_TRUE(Read(bytes));
+  EXPECT_EQ(ErrorNumber, 0);
+  ASSERT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotList[0]->TextItems[0]->TextString, "second");
+  EXPECT_EQ(PlotWindow().TabCaptions.size(), 1u);
+  ASSERT_EQ(platform().shown.size(), 1u);
+  EXPECT_NE(platform().shown[0].text.find("plot 1 in model.kuv"), std::string::npos);
 }
 
 // One small file per version gate: read just below the gate, the reader

@@ -5,6 +5,7 @@
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
 #include "files/ModelSections.h"
+#include "platform/PlatformServices.h"
 #include "plots/PlotWindow.h"
 #include "tables/TableStore.h"
 
@@ -18,7 +19,7 @@ constexpr double kVersions[] = {2.9,   3.1,   3.3,   3.8,   3.905, 4.01,  4.03, 
 bool ReadSection(const std::vector<uint8_t>& bytes, double version, bool modeLetter) {
   TBinaryReader in(true);
   in.Assign(bytes);
-  TReadContext rc{in, version + 0.0001, modeLetter, false};
+  TReadContext rc{in, version + 0.0001, modeLetter, false, "fuzz.kuv"};
   return ReadPlotsSection(rc);
 }
 
@@ -35,13 +36,20 @@ void ReadPlotsSectionFromBytes(const uint8_t* data, size_t size) {
   ClearError();
   const double version = kVersions[data[0] & 31];
   const bool modeLetter = (data[0] & 0x80) == 0;
+  // Shift held goes on past damaged plots.
+  HeadlessPlatform().shiftDown = (data[0] & 0x40) != 0;
   const std::vector<uint8_t> section(data + 1, data + size);
+  // What was kept of a damaged section must write and read back alike.
   if (ReadSection(section, version, modeLetter)) {
+    ClearError();
+    HeadlessPlatform().shiftDown = false;
     const std::vector<uint8_t> first = WriteSection();
-    if (!ReadSection(first, 6.927, true)) __builtin_trap();
+    if (!ReadSection(first, 6.927, true) || ErrorNumber != 0) __builtin_trap();
     if (WriteSection() != first) __builtin_trap();
   }
   PlotWindow().DisposeAll();
+  HeadlessPlatform().shiftDown = false;
+  HeadlessPlatform().shown.clear();
   ClearError();
 }
 

@@ -401,5 +401,24 @@ TEST_F(PlotTextTest, FormattingCodes) {
   EXPECT_EQ(Drawn(), "x_1");
 }
 
+TEST_F(PlotTextTest, HatAccentIsCentredOverItsLetters) {
+  Preferences.DisplaySubscripts = 1;
+  TPlotPainter painter(canvas, settings, plot);
+  // Letters 7 pixels wide from x 150: the hat is 6 pixels wide plus one, centred
+  // on the span, its apex a fifth of the 13-pixel height above the top; a small
+  // letter's hat one pixel lower.
+  struct TCase {
+    const char* text;
+    std::vector<TPoint> hat;
+  } cases[] = {{"A\\^", {{150, 100}, {153, 98}, {157, 101}}},
+               {"ab\\^", {{154, 101}, {157, 99}, {161, 102}}}};
+  for (const TCase& k : cases) {
+    canvas = RecordingCanvas{};
+    painter.DrawPlotText(Text(k.text));
+    ASSERT_EQ(canvas.polylines.size(), 1u) << k.text;
+    EXPECT_EQ(canvas.polylines[0], k.hat) << k.text;
+  }
+}
+
 }  // namespace
 }  // namespace ombrel::testing

@@ -233,14 +233,12 @@ TEST_F(PlotWindowTest, CloseAndShowKeepTabFrameAndTexts) {
   w.Show();
   w.SelectTab(0);
   w.Settings.PlotRect.Right = static_cast<int16_t>(w.Settings.PlotRect.Right + 40);
-  w.FrameRight = w.Settings.PlotRect.Right;
   w.ToolBarLeft = 333;
   w.NewText(0, "kept", 0, 0, 0, 12, 0, 1, 0);
   w.Close();
   EXPECT_FALSE(w.Shown);
   w.Show();
   EXPECT_EQ(w.PlotNumber, 1);
-  EXPECT_EQ(w.FrameRight, w.Settings.PlotRect.Right);
   EXPECT_EQ(w.Settings.PlotRect.Right, Preferences.PlotLeft + Preferences.PlotWidth + 40);
   EXPECT_EQ(w.ToolBarLeft, 333);
   ASSERT_EQ(w.Current()->TextItems.size(), 1u);
