@@ -88,6 +88,13 @@ bool TFormattedView::AdvanceY(int32_t h) {
   PrintLine += advance;
   if (PrintLine >= PageHeight - (3 * step) / 2) {
     NewPrintPage();
+    // Each sheet (and each preview page) has a canvas of its own.
+    if (PrintCanvas && PrintCanvas != Fonts().Canvas) {
+      const int32_t pen = Fonts().Canvas ? Fonts().Canvas->PenWidth() : 1;
+      Fonts().Canvas = PrintCanvas;
+      PrintCanvas->SetPen(kBlack, pen);
+      Font(Fonts().CurrentSize, Fonts().CurrentStyle);
+    }
     PrintLine *= step;
     PrintLine += advance;
     return true;

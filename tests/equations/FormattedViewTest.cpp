@@ -80,6 +80,33 @@ class FormattedViewTest : public testing::ReaderTest {
   TPreferencesRec saved_;
 };
 
+// ---- the whole model ----
+
+// Every canvas call of a paint of a model with each kind of item. The golden
+// file was read line by line against the drawing rules when it was made.
+TEST_F(FormattedViewTest, GoldenRecordingOfAWholeModel) {
+  testing::TempFolder folder;
+  const std::string inc = folder.path() + "/inc.txt";
+  { std::ofstream(inc) << "w = 3\r\n"; }
+  Model({"$BOOKMARK Start", "\"The tank\"", "FUNCTION f(a, b)", "  f := a + b", "END", "PROCEDURE p(a : c, d)",
+         "c := a", "d := 2*a", "END", "MODULE m(u : v)", "v = u^2", "END", "$INCLUDE " + inc,
+         "x = f(1, 2)  \"trailing\"", "\"before\" y = (a + b)/(c - d)", "a=1; b=2", "c = sqrt(a)",
+         "CALL p(x : d1, d2)", "$IF PARAMETRIC", "q = 2", "$ENDIF"});
+  Paint();
+  std::string ops = canvas.Ops();
+  for (size_t at; (at = ops.find(folder.path())) != std::string::npos;) ops.replace(at, folder.path().size(), "<dir>");
+  const std::string path = std::string(OMBREL_FIXTURES_DIR) + "/formatted/whole_model.ops";
+  if (std::getenv("OMBREL_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << ops;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(ops, golden.str());
+  // The bookmark is placed at the first item, whose scroll position is 1.
+  ASSERT_EQ(Bookmarks.size(), 1u);
+  EXPECT_EQ(v.FmtLayoutList.at(0).Bookmark, &Bookmarks[0]);
+  EXPECT_EQ(Bookmarks[0].Reserved, 1);
+}
+
 // ---- text with display markup ----
 
 TEST_F(FormattedViewTest, NamesWithSubscriptsAndSeparators) {
@@ -395,6 +422,93 @@ TEST_F(FormattedViewTest, LongCommentsWrapAtTheMargin) {
     EXPECT_LE(t.X, 600 - 40) << t.Text;
   }
   EXPECT_GE(rows.size(), 2u);
+}
+
+// ---- on paper ----
+
+class FormattedPrintTest : public FormattedViewTest {
+ protected:
+  void SetUp() override {
+    FormattedViewTest::SetUp();
+    device.fontHeight = 13;
+    SetPrintDevice(&device);
+    ResetPrintState();
+  }
+  void TearDown() override {
+    SetPrintDevice(nullptr);
+    FormattedViewTest::TearDown();
+  }
+  void PrintModel() {
+    Printing = true;
+    ASSERT_TRUE(BeginPrintJob("m", 1));
+    v.Print();
+    EndPrintJob(false);
+    Printing = false;
+  }
+  testing::FakePrintDevice device;
+};
+
+TEST_F(FormattedPrintTest, WideEquationsContinueAtFourThirdsOfTheMargin) {
+  std::string line = "y = a0";
+  for (int i = 1; i < 80; ++i) line += " + a" + std::to_string(i);
+  Model({line});
+  PrintModel();
+  ASSERT_FALSE(device.pages.empty());
+  const auto& texts = device.pages[0]->texts;
+  const auto* y = device.pages[0]->Find("y");
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->X, PrintLeftMargin);
+  std::set<int32_t> rows;
+  for (const auto& t : texts)
+    if (t.Y >= y->Y) {
+      EXPECT_LE(t.X + 7 * static_cast<int32_t>(t.Text.size()), PrintPageWidth - PrintRightMargin / 2) << t.Text;
+      if (rows.insert(t.Y).second && t.Y > y->Y) EXPECT_EQ(t.X, PrintLeftMargin * 4 / 3) << t.Text;
+    }
+  EXPECT_GE(rows.size(), 2u);
+  EXPECT_TRUE(device.pages[0]->inverted.empty());
+}
+
+TEST_F(FormattedPrintTest, BlocksThatReachTheFootStartTheNextPage) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 150; ++i) lines.push_back("x" + std::to_string(i) + " = " + std::to_string(i));
+  Model(lines);
+  MainEquation(0)->Selected = 1;
+  PrintModel();
+  ASSERT_GE(device.pages.size(), 2u);
+  // No equation ends past the page height less 1.5 line steps; the next page
+  // goes on below its header with the next equation.
+  const int32_t step = v.Fonts().LineStep;
+  int32_t lastOnFirst = -1;
+  for (const auto& t : device.pages[0]->texts)
+    if (t.Text[0] == 'x') {
+      EXPECT_LT(t.Y + 13, PrintPageHeight - step * 3 / 2) << t.Text;
+      lastOnFirst = std::atoi(t.Text.c_str() + 1);
+    }
+  const auto* next = device.pages[1]->Find("x" + std::to_string(lastOnFirst + 1));
+  ASSERT_NE(next, nullptr);
+  EXPECT_GT(next->Y, device.pages[1]->texts.front().Y) << "below the page header";
+  EXPECT_TRUE(device.pages[0]->inverted.empty()) << "selection is never printed";
+}
+
+TEST_F(FormattedPrintTest, LongArgumentListsContinueAfterTheKeyword) {
+  std::string args = "a0";
+  for (int i = 1; i < 40; ++i) args += ", a" + std::to_string(i);
+  Model({"PROCEDURE p(" + args + " : r)", "r := a0", "END", "CALL p(" + std::string("1") + [] {
+           std::string more;
+           for (int i = 1; i < 40; ++i) more += ", 1";
+           return more;
+         }() + " : y)"});
+  PrintModel();
+  const auto& page = *device.pages.at(0);
+  const auto* keyword = page.Find("Procedure");
+  ASSERT_NE(keyword, nullptr);
+  std::set<int32_t> rows;
+  for (const auto& t : page.texts)
+    if (t.Y > keyword->Y && t.Text.rfind("a", 0) == 0 && rows.insert(t.Y).second) {
+      EXPECT_EQ(t.X, keyword->X + 7 * 12) << t.Text;
+      break;
+    }
+  EXPECT_FALSE(rows.empty());
 }
 
 }  // namespace
