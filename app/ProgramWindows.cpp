@@ -14,6 +14,7 @@
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
+#include "equations/forms/FormattedForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
 #include "evaluator/forms/AddHelpDlg.h"
@@ -160,6 +161,7 @@ void TProgramWindows::CreateChildWindows() {
   if (!DisplayFonts[1]) CreateDisplayFonts();
   MeasureDisplayFont();
   CreateResultWindows(*frame_);
+  CreateFormattedWindow(*frame_);
   TPrintPart equationsPart;
   equationsPart.Exists = [] { return true; };
   equationsPart.Showing = [this] { return equations_ && equations_->Shown; };

@@ -15,6 +15,8 @@ namespace ombrel {
 
 namespace {
 
+TFormattedWindowLink* formattedWindow = nullptr;
+
 TProgramUnitRec* UnitByIndex(int32_t index) {
   for (const auto& unit : ProgramUnits)
     if (unit && unit->UnitIndex == index) return unit.get();
@@ -36,6 +38,9 @@ void ForEachEquation(F f) {
 }
 
 }  // namespace
+
+void RegisterFormattedWindow(TFormattedWindowLink* link) { formattedWindow = link; }
+TFormattedWindowLink* FormattedWindow() { return formattedWindow; }
 
 void TFormattedView::Paint(TCanvas& canvas, int32_t scrollX, int32_t scrollY, int32_t clientWidth,
                            int32_t clientHeight) {

@@ -165,4 +165,21 @@ class TFormattedView {
   int32_t CommentWidth(const std::string& text, int32_t kind);
 };
 
+// What the main window's commands ask of the Formatted Equations window; the
+// window registers itself when it is made.
+class TFormattedWindowLink {
+ public:
+  virtual ~TFormattedWindowLink() = default;
+  virtual void CopytoClip() = 0;
+  virtual void SelectAll() = 0;
+  virtual bool IsSelected() = 0;
+  // Shown in front, scrolled after its next paint to the equation at the
+  // Equations editor's caret.
+  virtual void ShowAtCaret() = 0;
+  // The bookmark of Equations `line` comes to the top.
+  virtual void Bookmark(int32_t line) = 0;
+};
+void RegisterFormattedWindow(TFormattedWindowLink* link);
+TFormattedWindowLink* FormattedWindow();
+
 }  // namespace ombrel

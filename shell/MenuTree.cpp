@@ -130,7 +130,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
   }));
   tree.push_back(Menu("Windows1", "&Windows", 77, {
       Item("Equations1", "&Equations", "Ctrl+E", 0, kBuilt),
-      Item("FormattedEquations1", "&Formatted Equations", "Ctrl+F"),
+      Item("FormattedEquations1", "&Formatted Equations", "Ctrl+F", 0, kBuilt),
       Item("Solution1", "&Solution", "Ctrl+U", 0, kBuilt),
       Item("Arrays1", "&Arrays", "Ctrl+Y", 0, kBuilt),
       Item("Residuals1", "&Residuals", "Ctrl+R", 0, kBuilt),
