@@ -63,6 +63,8 @@ void TFormattedView::Paint(TCanvas& canvas, int32_t scrollX, int32_t scrollY, in
   DrawFormatEqns({scrollX - 5, scrollY - 64, scrollX + clientWidth + 5, scrollY + clientHeight + 64});
   LaidOutHeight = PrintLine;
   if (PrintJobActive) PrintLine = savedLine;
+  // The canvas lives only for the paint.
+  Fonts().Canvas = nullptr;
 }
 
 void TFormattedView::Print() {
@@ -88,6 +90,7 @@ void TFormattedView::Print() {
     PrintCanvas->SetPen(kBlack, width);
   }
   Fonts().DisposeFonts();
+  Fonts().Canvas = nullptr;
   PrintLine = (PrintLine + lineHeight - 1) / lineHeight;
   Printing = Fonts().Printing = false;
   Fonts().UnitX = Fonts().UnitY = 1;
@@ -122,7 +125,7 @@ void TFormattedView::CopytoClip(TCanvas& measure, const std::function<TCanvas*(i
   }
   ClearMarksWhenDrawn = false;
   CopyingToClipboard = false;
-  Fonts().Canvas = &measure;
+  Fonts().Canvas = nullptr;
   PrintLine = savedLine;
 }
 
