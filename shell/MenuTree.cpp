@@ -61,7 +61,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Separator("N22"),
       Item("SelectAll1", "Select &All", "Ctrl+A", 29, kBuilt),
       Separator("N23"),
-      Item("InsertModifyArray1", "&Insert/Modify Array", ""),
+      Item("InsertModifyArray1", "&Insert/Modify Array", "", 0, kBuilt),
   }));
   tree.push_back(Menu("Search1", "&Search", 30, {
       Item("Find1", "&Find", "F10", 31, kBuilt),

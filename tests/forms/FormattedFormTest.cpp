@@ -7,7 +7,11 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "compiler/CompileDriver.h"
 #include "compiler/SourceReader.h"
+#include "core/CharTables.h"
+#include "core/ErrorState.h"
+#include "platform/qt/QtText.h"
 #include "core/CodeBuffers.h"
 #include "core/ProgramUnits.h"
 #include "equations/forms/FormattedForm.h"
@@ -157,6 +161,74 @@ TEST_F(FormattedFormTest, ResizingRepaintsAtMostEvery150Milliseconds) {
   EXPECT_EQ(form()->ResizePaints, before + 2);
   EXPECT_FALSE(form()->Area->Throttled);
   platform().clock = savedClock;
+}
+
+}  // namespace
+}  // namespace ombrel
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include "equations/forms/InsertArrayDlg.h"
+#include "equations/forms/SetTabsDlg.h"
+
+namespace ombrel {
+namespace {
+
+TEST_F(FormattedFormTest, InsertArrayDialogWritesTheGrid) {
+  Start();
+  Type("T[1] = 4\nT[2] = 5\nx = 1");
+  EnsureCompiled(true);
+  ClearError();
+  CurrentProgramUnit = MainProgramUnit();
+  TInsertArrayDlg dialog(frame());
+  dialog.FormActivate();
+  EXPECT_EQ(dialog.ArrayNameList->currentText(), "T") << "the second item, the first array";
+  EXPECT_EQ(dialog.Grid->rowCount(), 2);
+  EXPECT_EQ(dialog.Grid->item(0, 0)->text(), "4");
+  // 250 rows are 200.
+  dialog.RowEdit->setText("250");
+  EXPECT_EQ(dialog.Grid->rowCount(), 200);
+  EXPECT_EQ(dialog.RowEdit->text(), "200");
+  dialog.RowEdit->setText("3");
+  QApplication::clipboard()->setText("7\n8\n9");
+  dialog.Grid->setCurrentCell(0, 0);
+  dialog.PasteButtonClick();
+  dialog.OKBtnClick();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  const std::string sep = std::string(1, EquationSeparator) + "  ";
+  EXPECT_NE(Win1252FromQt(editor()->toPlainText()).find("{Array T}\nT[1]=7" + sep + "T[2]=8" + sep + "T[3]=9\n{Array T end}"),
+            std::string::npos)
+      << Win1252FromQt(editor()->toPlainText());
+}
+
+TEST_F(FormattedFormTest, SetTabsEditsAParagraphsStops) {
+  Start();
+  QTextEdit edit;
+  edit.setPlainText("a\tb");
+  TTextEditTabStops stops(edit);
+  stops.SetTabStops({36, 72});
+  EXPECT_EQ(stops.TabStops(), (std::vector<int32_t>{36, 72}));
+  TSetTabsDlg dialog(stops, frame());
+  dialog.FormActivate();
+  ASSERT_EQ(dialog.ListBox1->count(), 2);
+  EXPECT_EQ(dialog.ListBox1->item(0)->text(), "0.50");
+  EXPECT_FALSE(dialog.AddButton->isEnabled());
+  dialog.Edit1->setText("0.75");
+  EXPECT_TRUE(dialog.AddButton->isEnabled());
+  dialog.AddButton->click();
+  EXPECT_EQ(dialog.ListBox1->item(1)->text(), "0.75");
+  EXPECT_TRUE(dialog.Edit1->text().isEmpty());
+  dialog.ListBox1->setCurrentRow(1);
+  dialog.RemoveButton->click();
+  dialog.Units->click();
+  EXPECT_EQ(dialog.ListBox1->item(1)->text(), "2.54");
+  dialog.OKBtnClick();
+  EXPECT_EQ(stops.TabStops(), (std::vector<int32_t>{36, 72}));
 }
 
 }  // namespace
