@@ -15,7 +15,12 @@
 #include "core/CodeBuffers.h"
 #include "core/ProgramUnits.h"
 #include "equations/forms/FormattedForm.h"
+#include "platform/qt/QtPrintDevice.h"
 #include "printing/PrintJob.h"
+#include "printing/forms/PrintDlg.h"
+#include "support/PdfText.h"
+
+#include <QFile>
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -178,6 +183,34 @@ TEST_F(FormattedFormTest, ResizingRepaintsAtMostEvery150Milliseconds) {
 
 namespace ombrel {
 namespace {
+
+// The Print dialog offers the window once it shows; the page holds the typeset model.
+TEST_F(FormattedFormTest, TheWindowPrintsToPdf) {
+  if (!QFile::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
+  Show("\"Pump\"\nx = (alpha + b)/(c - d)\nalpha = 1\nb = 2\nc = 3\nd = 4");
+  // The dialog remembers its choices program-wide; the other tests start fresh.
+  struct TKeepSelection {
+    std::array<int16_t, 13> saved = PrintSelection;
+    ~TKeepSelection() { PrintSelection = saved; }
+  } keep;
+  TQtPrintDevice device;
+  TPrintDlg dialog(device);
+  const std::string pdf = folder.path() + "/formatted.pdf";
+  dialog.PdfPath = pdf;
+  dialog.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialog.Boxes[pkFormatted]->isEnabled());
+  dialog.Boxes[pkEquations]->setCheckState(Qt::Unchecked);
+  dialog.Boxes[pkFormatted]->setCheckState(Qt::Checked);
+  for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
+    if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  dialog.OKBtnClick();
+  const std::string text = testing::PdfText(pdf);
+  EXPECT_NE(text.find("Pump"), std::string::npos) << text;
+  EXPECT_NE(text.find("alpha"), std::string::npos) << text;
+  EXPECT_EQ(text.find("x - y"), std::string::npos) << "the plain text is not printed";
+  if (const char* copy = std::getenv("OMBREL_KEEP_PDF")) QFile::copy(QString::fromStdString(pdf), copy);
+}
 
 TEST_F(FormattedFormTest, InsertArrayDialogWritesTheGrid) {
   Start();
