@@ -8,47 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "CompileLines.h"
-#include "compiler/CompileStatement.h"
-#include "compiler/Names.h"
-#include "compiler/RoutineStatements.h"
-#include "compiler/SourceReader.h"
-#include "compiler/StatementStages.h"
-#include "core/CharTables.h"
-#include "core/CodeBuffers.h"
+#include "FormatterModel.h"
 #include "core/ErrorState.h"
-#include "core/FunctionCatalog.h"
 #include "core/Preferences.h"
-#include "core/ProgramUnits.h"
-#include "core/PropertyCatalog.h"
 #include "equations/FormattedView.h"
-#include "properties/SubstanceFactory.h"
 #include "support/RecordingCanvas.h"
 
 using namespace ombrel;
 
 namespace {
 
-std::vector<std::string> ModelLines() {
-  std::vector<std::string> lines = {"FUNCTION G(a, b)", "  G := a*b/(a + b)", "END"};
-  for (int i = 1; i <= 200; ++i) {
-    const std::string n = std::to_string(i);
-    lines.push_back("X[" + n + "] = " + n + ".5");
-    lines.push_back("s" + n + " = SUM(X[k]^2, k=1, 3) + (a" + n + " - b" + n + ")^2");
-    lines.push_back("f" + n + " = (c" + n + " + 1)/(d" + n + "*e" + n + ") - 1/2");
-    lines.push_back("h" + n + " = enthalpy(Steam, T=300 + a" + n + ", P=100)");
-    lines.push_back("g" + n + " = G(c" + n + ", sin(e" + n + ")^2)");
-  }
-  return lines;
-}
-
 TProgramUnitRec* CompileModel() {
-  InitCharacterTables('.');
-  InstallPropertyLibrary();
-  BuildPropertyCatalogs();
-  BuildFunctionCatalog();
-  InstallCompilerLinks();
-  TProgramUnitRec* main = CompileLinesIntoMain(ModelLines());
+  TProgramUnitRec* main = CompileFormatterModel();
   // One equation a line, as in a typed model.
   int32_t line = 3;
   if (main)

@@ -83,9 +83,9 @@ int32_t TFormattedView::CommentWidth(const std::string& text, int32_t) {
 void TFormattedView::DrawCommentsUpTo(int32_t a, int32_t b) {
   pass_.commentWidth = 0;
   pass_.beside = false;
-  const std::string source = CommentRecords.empty() ? std::string() : EquationsEditor().Text();
-  const int32_t nextLine = b >= INT_MAX - 2 ? 999999 : EditorLineOf(b + 1);
-  const int32_t prevLine = a < 0 ? -1 : EditorLineOf(a - 1);
+  const std::string& source = pass_.text;
+  // The lines are looked up only when a comment is due: most calls draw none.
+  int32_t nextLine = -2, prevLine = -2;
   while (pass_.commentCursor < CommentRecords.size() &&
          static_cast<int64_t>(CommentRecords[pass_.commentCursor].First) <= static_cast<int64_t>(b) + 1) {
     const size_t index = pass_.commentCursor++;
@@ -98,6 +98,10 @@ void TFormattedView::DrawCommentsUpTo(int32_t a, int32_t b) {
     if (rec.Bang && !text.empty() && text[0] == '!') text.erase(0, 1);
     if (pass_.colorsOn) SetColor(PlotColor(Preferences.CommentColor[static_cast<size_t>(kind)]));
     SelectCommentFont(kind, false);
+    if (nextLine == -2) {
+      nextLine = b >= INT_MAX - 2 ? 999999 : EditorLineOf(b + 1);
+      prevLine = a < 0 ? -1 : EditorLineOf(a - 1);
+    }
     const int32_t line = EditorLineOf(rec.First);
     int32_t x = pass_.leftX, y = PrintLine;
     bool beside = true;

@@ -12,6 +12,7 @@
 #include "core/FuncProcs.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
+#include "core/WindowLinks.h"
 #include "equations/FormattedView.h"
 #include "printing/PrintServices.h"
 
@@ -33,6 +34,7 @@ void TFormattedView::DrawFormatEqns(const TRect& band) {
   pass_.band = band;
   pass_.full = Printing || CopyingToClipboard || LaidOutHeight == 0;
   FormattedCount = 0;
+  if (!CommentRecords.empty()) pass_.text = EquationsEditor().Text();
   Formatter.Depth = 0;
   Formatter.PendingElseLabel = 0;
   AdvanceY(Step());

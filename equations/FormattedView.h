@@ -137,6 +137,7 @@ class TFormattedView {
     bool stopped = false;
     bool firstRoutine = true;
     int32_t unitIndex = 0;
+    std::string text;  // the Equations text, copied once a pass for the comments
   };
   TLayoutPass pass_;
 
