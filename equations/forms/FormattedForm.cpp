@@ -239,6 +239,7 @@ void TFormattedForm::FormActivate() {
   std::stable_sort(Bookmarks.begin(), Bookmarks.end(),
                    [](const TBookmarkRec& a, const TBookmarkRec& b) { return a.Line < b.Line; });
   Engine.Formatter.LineBracket = false;
+  Engine.Formatter.CollectedLibraryOutputs.reset();
   Area->Throttled = false;
   Area->viewport()->update();
 }
