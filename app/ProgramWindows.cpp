@@ -14,6 +14,8 @@
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
+#include "equations/forms/FormattedForm.h"
+#include "equations/forms/InsertArrayDlg.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
 #include "evaluator/forms/AddHelpDlg.h"
@@ -161,6 +163,7 @@ void TProgramWindows::CreateChildWindows() {
   if (!DisplayFonts[1]) CreateDisplayFonts();
   MeasureDisplayFont();
   CreateResultWindows(*frame_);
+  CreateFormattedWindow(*frame_);
   TPrintPart equationsPart;
   equationsPart.Exists = [] { return true; };
   equationsPart.Showing = [this] { return equations_ && equations_->Shown; };
@@ -183,6 +186,7 @@ void TProgramWindows::CreateChildWindows() {
   RegisterPrintPart(pkEquations, equationsPart);
   frame_->SetCommand("Print1", [this] { Print1Click(frame_.get(), [] { return ModelFileName; }); });
   frame_->SetCommand("PrintSetup1", [this] { PrintSetup1Click(frame_.get()); });
+  frame_->SetCommand("InsertModifyArray1", [this] { TInsertArrayDlg::Run(frame_.get()); });
   CreateHelpWindow(frame_.get());
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);

@@ -7,54 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "CompileLines.h"
-#include "compiler/CompileStatement.h"
-#include "compiler/Names.h"
-#include "compiler/RoutineStatements.h"
-#include "compiler/SourceReader.h"
-#include "compiler/StatementStages.h"
-#include "core/CharTables.h"
-#include "core/CodeBuffers.h"
+#include "FormatterModel.h"
 #include "core/ErrorState.h"
-#include "core/FunctionCatalog.h"
 #include "core/Preferences.h"
-#include "core/ProgramUnits.h"
-#include "core/PropertyCatalog.h"
 #include "equations/EquationFormatter.h"
-#include "properties/SubstanceFactory.h"
 #include "support/RecordingCanvas.h"
 
 using namespace ombrel;
 
-namespace {
-
-// Five kinds of equation, 200 of each.
-std::vector<std::string> ModelLines() {
-  std::vector<std::string> lines = {"FUNCTION G(a, b)", "  G := a*b/(a + b)", "END"};
-  for (int i = 1; i <= 200; ++i) {
-    const std::string n = std::to_string(i);
-    lines.push_back("X[" + n + "] = " + n + ".5");
-    lines.push_back("s" + n + " = SUM(X[k]^2, k=1, 3) + (a" + n + " - b" + n + ")^2");
-    lines.push_back("f" + n + " = (c" + n + " + 1)/(d" + n + "*e" + n + ") - 1/2");
-    lines.push_back("h" + n + " = enthalpy(Steam, T=300 + a" + n + ", P=100)");
-    lines.push_back("g" + n + " = G(c" + n + ", sin(e" + n + ")^2)");
-  }
-  return lines;
-}
-
-TProgramUnitRec* CompileModel() {
-  InitCharacterTables('.');
-  InstallPropertyLibrary();
-  BuildPropertyCatalogs();
-  BuildFunctionCatalog();
-  InstallCompilerLinks();
-  return CompileLinesIntoMain(ModelLines());
-}
-
-}  // namespace
-
 static void BM_FormatThousandEquations(benchmark::State& state) {
-  static TProgramUnitRec* main = CompileModel();
+  static TProgramUnitRec* main = CompileFormatterModel();
   if (!main) {
     state.SkipWithError("the model did not compile");
     return;

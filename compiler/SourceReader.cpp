@@ -782,7 +782,8 @@ void SettleCompiledStatement(const std::string& text, TEquationRec* before, int3
                   bool fromDiagram) {
   TEquationRec* eq = CurrentEquation;
   if (!eq || eq == before) return;
-  if (fromDiagram) eq->OutsideText = 1;
+  // Equations of included files and diagram inputs stand nowhere in the text.
+  if (fromDiagram || ReadingOutsideText) eq->OutsideText = 1;
   if (CurrentFuncProc == 0 && CurrentModule == 0 && !eq->LeftOutFlag && eq->SingleSolveAllowed &&
       !CtrlKeyDown()) {
     bool solved = false;

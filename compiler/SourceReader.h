@@ -43,8 +43,14 @@ struct TCommentRec {
   int32_t Last = 0;                // the closing delimiter
   bool QuoteComment = false;
   int32_t Checksum = 0;            // quote comments: the sum of their character codes
-  std::array<int32_t, 2> Attributes{};  // kept for the Formatted Equations window
+  // The display offset (x, y) dragged in the Formatted Equations window, in
+  // screen pixels; a recompiled comment gets it back by its checksum.
+  std::array<int32_t, 2> Attributes{};
   bool Bang = false;               // the comment text begins with "!"
+  // Where the Formatted Equations window drew it last (left, top, right,
+  // bottom, without the offset), and its selected mark there.
+  std::array<int32_t, 4> Rectangle{};
+  uint8_t Selected = 0;
 };
 extern std::vector<TCommentRec> CommentRecords;
 // The records with attributes of the read before, which the next read gives

@@ -82,7 +82,7 @@ void TFormatFonts::TextSizeStyle(int32_t size, int32_t style) {
   const double scale = ppi > 0 ? ppi / 96.0 : 1.0;
   TTextFontSelection sel = SelectTextFont(slot, style == 5 ? kSymbolFace : FaceIndex, scale, size, 0, 0, 0,
                                           style == 5 ? kSymbolFontStyle : style);
-  if (Canvas) Canvas->SetFont(sel.Font, kBlack);
+  if (Canvas) Canvas->SetFont(sel.Font, Color);
   CurrentSize = size;
   CurrentStyle = style;
 }

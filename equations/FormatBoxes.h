@@ -126,6 +126,8 @@ class TFormatFonts {
   int32_t CurrentStyle = 0;
   int32_t UnitX = 1;
   int32_t UnitY = 1;
+  // The text colour every font selection keeps.
+  TColorValue Color = kBlack;
 
   // BaseSize from the display (or print) font size setting, then LineHeight
   // and LineStep measured in the base font.

@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
+#include "equations/FormattedView.h"
 #include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
 #include "shell/MainWindow.h"
@@ -110,6 +111,8 @@ void TKUV_D::SelectAll1Click() {
     memo.SetSelection(0, memo.TextLength());
   } else if (ActiveChildWindow == cwSolution) {
     if (TResultWindowsLink* results = ResultWindows()) results->SelectAll();
+  } else if (ActiveChildWindow == cwFormatted) {
+    if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->SelectAll();
   } else {
     bool editable = false;
     if (TTableGrid* grid = FrontTableGrid(editable)) grid->SelectAll();
@@ -135,6 +138,9 @@ void TKUV_D::Copy1Click() {
     case cwSolution:
     case cwResiduals:
       if (TResultWindowsLink* results = ResultWindows()) results->CopyToClipboard(ActiveChildWindow);
+      break;
+    case cwFormatted:
+      if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->CopytoClip();
       break;
     case kMacroWindowTag:
       if (TMacroEditorLink* macro = MacroEditor()) macro->Copy();

@@ -1,5 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include "equations/FormattedView.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -458,5 +460,15 @@ void TKUV_D::ShowWindow(int32_t slot, const char* macroLine) {
 void TKUV_D::Equations1Click() { ShowWindow(cwEquations, "Show EquationWindow"); }
 void TKUV_D::Solution1Click() { ShowWindow(cwSolution, "Show Solution"); }
 void TKUV_D::Residuals1Click() { ShowWindow(cwResiduals, "Show Residuals"); }
+
+void TKUV_D::FormattedEquations1Click() {
+  const bool solved = SolutionValid;
+  EnsureCompiled(false);
+  if (ErrorNumber == 0) {
+    SolutionValid = solved;
+    if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->ShowAtCaret();
+  }
+  EquationsEditor().ClearUndo();
+}
 
 }  // namespace ombrel

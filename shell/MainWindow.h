@@ -160,6 +160,7 @@ class TKUV_D {
   void Equations1Click();
   void Solution1Click();
   void Residuals1Click();
+  void FormattedEquations1Click();
   void Tile1Click();
   void Cascade1Click();
   void PlotWindows1Click();

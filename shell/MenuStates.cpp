@@ -1,5 +1,7 @@
 #include "shell/MenuStates.h"
 
+#include "equations/FormattedView.h"
+
 #include <algorithm>
 
 #include "compiler/ExternalRoutineLoading.h"
@@ -238,6 +240,7 @@ TMenuSnapshot TakeMenuSnapshot() {
   s.EditorHasSelection = editor.SelLength() > 0;
   s.EditorCanUndo = editor.CanUndo();
   s.Bookmarks = &Bookmarks;
+  s.FormattedEquationSelected = FormattedWindow() && FormattedWindow()->IsSelected();
   s.Solved = SolutionValid;
   s.ResidualsAvailable = ResidualsAvailable;
   s.BlocksKnown = BlocksKnown;

@@ -61,7 +61,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Separator("N22"),
       Item("SelectAll1", "Select &All", "Ctrl+A", 29, kBuilt),
       Separator("N23"),
-      Item("InsertModifyArray1", "&Insert/Modify Array", ""),
+      Item("InsertModifyArray1", "&Insert/Modify Array", "", 0, kBuilt),
   }));
   tree.push_back(Menu("Search1", "&Search", 30, {
       Item("Find1", "&Find", "F10", 31, kBuilt),
@@ -130,7 +130,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
   }));
   tree.push_back(Menu("Windows1", "&Windows", 77, {
       Item("Equations1", "&Equations", "Ctrl+E", 0, kBuilt),
-      Item("FormattedEquations1", "&Formatted Equations", "Ctrl+F"),
+      Item("FormattedEquations1", "&Formatted Equations", "Ctrl+F", 0, kBuilt),
       Item("Solution1", "&Solution", "Ctrl+U", 0, kBuilt),
       Item("Arrays1", "&Arrays", "Ctrl+Y", 0, kBuilt),
       Item("Residuals1", "&Residuals", "Ctrl+R", 0, kBuilt),

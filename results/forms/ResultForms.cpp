@@ -54,7 +54,7 @@ TSolutionForm* CreateResultWindows(TKUV_DForm& frame) {
   // A new or opened model starts with the result windows closed and no key
   // variables, notes or selection of the last one.
   SetResetHook(TResetHook::ResultWindows, [&frame] {
-    for (int32_t slot : {cwSolution, cwResiduals})
+    for (int32_t slot : {cwSolution, cwResiduals, cwFormatted})
       if (frame.Exists(slot)) frame.Close(slot);
     if (frame.Exists(cwDebug)) frame.Release(cwDebug);
   });

@@ -1,5 +1,7 @@
 #include "shell/forms/MainForm.h"
 
+#include "equations/FormattedView.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -119,6 +121,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"Equations1", [this] { engine_.Equations1Click(); }},
       {"Solution1", [this] { engine_.Solution1Click(); }},
       {"Residuals1", [this] { engine_.Residuals1Click(); }},
+      {"FormattedEquations1", [this] { engine_.FormattedEquations1Click(); }},
       {"CheckUnits", [this] { engine_.CheckUnitsClick(); }},
       {"HelpIndex1", [this] { engine_.HelpIndex1Click(); }},
       {"KUVManual1", [this] { engine_.KUVManual1Click(); }},
@@ -153,6 +156,9 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},
       {"LibraryHelpItem", [this](int32_t tag) { engine_.doHelpforLibraryRoutines(tag); }},
       {kBookmarkItem, [this](int32_t tag) { engine_.EquationBookmarkClick(tag); }},
+      {kFormattedBookmarkItem, [this](int32_t tag) {
+         if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->Bookmark(tag);
+       }},
       {kPlotWindowItem, [this](int32_t tag) { engine_.ShowPlotWindow(tag); }},
       {kDiagramWindowItem, [this](int32_t tag) { engine_.ShowDiagramWindow(tag); }},
       {kParametricTableItem, [this](int32_t tag) { engine_.ShowParametricTable(tag); }},
@@ -384,6 +390,7 @@ void TKUV_DForm::Idle() {
   in.CurrentUnitHasVariables = CurrentProgramUnit && CurrentProgramUnit->VariableCount() > 0;
   in.Solved = SolutionValid;
   in.ResidualsAvailable = ResidualsAvailable;
+  in.FormattedEquationSelected = FormattedWindow() && FormattedWindow()->IsSelected();
   const TIdleOutput out = engine_.Idle(in, ActiveSlot());
   auto apply = [this](const char* name, const std::optional<bool>& on) {
     TMenuItemRec* item = FindMenuItem(engine_.Menu, name);

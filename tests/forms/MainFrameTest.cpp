@@ -182,7 +182,7 @@ TEST_F(MainFrameTest, AMenuTakesItsStatesWhenItOpens) {
   EXPECT_FALSE(frame()->Action("Delete1")->isEnabled());
   EXPECT_TRUE(frame()->Action("SelectAll1")->isEnabled());
   EXPECT_TRUE(frame()->Action("Undo1")->isEnabled());  // the typing can be taken back
-  EXPECT_FALSE(frame()->Action("InsertModifyArray1")->isEnabled()) << "its command is not built";
+  EXPECT_TRUE(frame()->Action("InsertModifyArray1")->isEnabled());
   editor()->SetSelection(0, 5);
   emit edit->aboutToShow();
   EXPECT_TRUE(frame()->Action("Delete1")->isEnabled());

@@ -202,7 +202,7 @@ TEST_F(SessionTest, TheEditAndWindowsMenusOpenOnScreen) {
   ASSERT_TRUE(edit->isVisible());
   EXPECT_TRUE(frame()->Action("Copy1")->isEnabled());
   EXPECT_TRUE(frame()->Action("Delete1")->isEnabled());
-  EXPECT_FALSE(frame()->Action("InsertModifyArray1")->isEnabled());
+  EXPECT_TRUE(frame()->Action("InsertModifyArray1")->isEnabled());
   const QString editShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-menu-edit.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(editShot, "PNG"));
   edit->close();
