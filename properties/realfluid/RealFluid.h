@@ -147,10 +147,16 @@ class TRealFluid : public TSubstance {
   virtual Extended AncillaryVaporDensity(Extended T) = 0;
   virtual Extended CalcCv(const TPropertyInputs& in);
 
-  // alpha0, dalpha0/dtau, alphaR and dalphaR/dtau for the caloric properties:
-  // one pass over the tables when the type keeps all five Helmholtz slots as
-  // the tables give them, else through the slots.
-  void CaloricTerms(Extended tau, Extended delta, Extended& a0, Extended& a0Tau, Extended& aR, Extended& aRTau);
+  // alpha0, dalpha0/dtau, alphaR and dalphaR/dtau for the caloric properties,
+  // with dalphaR/ddelta for the pressure when `aRDelta` is given: the
+  // residual ones through ResidualSlots in one call.
+  void CaloricTerms(Extended tau, Extended delta, Extended& a0, Extended& a0Tau, Extended& aR, Extended& aRTau,
+                    Extended* aRDelta = nullptr);
+  // Slots 33, 34 and 36 at one state, as `flags` asks (hfValue, hfDelta,
+  // hfTau): one pass over the tables when the type keeps them as the tables
+  // give them, else through the slots, central differences included. A type
+  // whose own residual serves several derivatives in one pass gives them so.
+  virtual THelmholtzSums ResidualSlots(Extended tau, Extended delta, uint32_t flags);
   // The sums of the type's own term tables (zero for a type without them),
   // for checks against the publications.
   THelmholtzSums ResidualAt(Extended tau, Extended delta, uint32_t flags) { return Residual(tau, delta, flags); }

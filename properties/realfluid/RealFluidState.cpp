@@ -193,19 +193,28 @@ void RealFluidState(TRealFluid& f, int32_t inputCount, int32_t wanted, int32_t k
   pending.Restore();
 }
 
+namespace {
+
+void CaloricFromTerms(TRealFluidWork& w, Extended tau, Extended delta, Extended a0, Extended a0Tau, Extended aR,
+                      Extended aRTau) {
+  TRealFluid& f = *w.fluid;
+  const Extended rh = f.GasConstant();
+  w.u = rh * w.T * tau * (a0Tau + aRTau);
+  w.h = w.u + w.P * f.v_c / delta;
+  w.s = (w.u - rh * w.T * (a0 + aR)) / w.T;
+}
+
+}  // namespace
+
 void CaloricAtTauDelta(TRealFluidWork& w, Extended tau, Extended delta) {
   if (tau > 1000) {
     RaiseNotConverged(w);
     w.u = w.h = w.s = -999;
     return;
   }
-  TRealFluid& f = *w.fluid;
   Extended a0, a0Tau, aR, aRTau;
-  f.CaloricTerms(tau, delta, a0, a0Tau, aR, aRTau);
-  const Extended rh = f.GasConstant();
-  w.u = rh * w.T * tau * (a0Tau + aRTau);
-  w.h = w.u + w.P * f.v_c / delta;
-  w.s = (w.u - rh * w.T * (a0 + aR)) / w.T;
+  w.fluid->CaloricTerms(tau, delta, a0, a0Tau, aR, aRTau);
+  CaloricFromTerms(w, tau, delta, a0, a0Tau, aR, aRTau);
 }
 
 void StateAtTauDelta(TRealFluidWork& w, Extended tau, Extended delta) {
@@ -245,8 +254,16 @@ void StateAtTauDelta(TRealFluidWork& w, Extended tau, Extended delta) {
       return;
     }
   }
-  w.P = (1 + delta * f.DAlphaRDDelta(tau, delta)) * f.GasConstant() * T / v;
-  CaloricAtTauDelta(w, tau, delta);
+  if (tau > 1000) {
+    w.P = (1 + delta * f.DAlphaRDDelta(tau, delta)) * f.GasConstant() * T / v;
+    CaloricAtTauDelta(w, tau, delta);
+    return;
+  }
+  // The pressure's derivative comes with the caloric terms, from one pass.
+  Extended a0, a0Tau, aR, aRTau, aRDelta;
+  f.CaloricTerms(tau, delta, a0, a0Tau, aR, aRTau, &aRDelta);
+  w.P = (1 + delta * aRDelta) * f.GasConstant() * T / v;
+  CaloricFromTerms(w, tau, delta, a0, a0Tau, aR, aRTau);
 }
 
 Extended RefineSaturatedDensity(TRealFluid& f, Extended T, Extended rho0, Extended x) {
