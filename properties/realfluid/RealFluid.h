@@ -127,6 +127,9 @@ class TRealFluid : public TSubstance {
   Extended Conductivity(const TPropertyInputs& in) override;
   Extended RefrigerantViscosity(const TPropertyInputs& in);
   Extended RefrigerantConductivity(const TPropertyInputs& in);
+  // The liquid conductivity (W/m-K) at T (K) inside the liquid range of
+  // Transport: its cubic, or a type's own table.
+  virtual Extended LiquidConductivityInRange(Extended T);
   Extended Prandtl(const TPropertyInputs& in) override;
   Extended SurfaceTension(const TPropertyInputs& in) override;
   // RealFluidPlotData.cpp.

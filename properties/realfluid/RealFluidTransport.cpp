@@ -17,13 +17,6 @@ namespace ombrel {
 
 namespace {
 
-// Liquid conductivity of helium, W/m-K, 2.2 K to 5.1 K in steps of 0.1 K.
-constexpr Extended kHeliumLiquidConductivity[30] = {
-    0.0148L, 0.0155L, 0.016L,  0.0165L, 0.0168L, 0.0171L, 0.0174L, 0.0176L, 0.0178L, 0.018L,
-    0.0182L, 0.0184L, 0.0186L, 0.0188L, 0.019L,  0.0191L, 0.0192L, 0.0194L, 0.0195L, 0.0196L,
-    0.0196L, 0.0197L, 0.0197L, 0.0199L, 0.02L,   0.0202L, 0.0205L, 0.021L,  0.0222L, 0.0263L};
-constexpr int32_t kHeliumIdentity = 33;
-
 // Reduced conductivity of the hard-sphere dense-fluid scheme (Assael, Dymond
 // and co-workers 1992); its viscosity coefficients a3..a6 are not at hand,
 // so the refrigerant liquid viscosity has no data.
@@ -164,15 +157,10 @@ Extended LiquidConductivityOf(TRealFluid& f, Extended T) {
     else OutOfRange(f, b.LiquidConductivityTMin, b.LiquidConductivityTMax, T);
     return kPropertyFailValue;
   }
-  if (f.Identity == kHeliumIdentity) {
-    const int64_t j = static_cast<int64_t>(std::trunc((T - 2.2L) / 0.1L));
-    if (j >= 29) return kHeliumLiquidConductivity[29];
-    const auto i = static_cast<size_t>(j < 0 ? 0 : j);
-    return kHeliumLiquidConductivity[i] +
-           (kHeliumLiquidConductivity[i + 1] - kHeliumLiquidConductivity[i]) * (T - (2.2L + 0.1L * i)) / 0.1L;
-  }
-  return Cubic(b.LiquidConductivity, T);
+  return f.LiquidConductivityInRange(T);
 }
+
+Extended TRealFluid::LiquidConductivityInRange(Extended T) { return Cubic(Transport.LiquidConductivity, T); }
 
 Extended DenseViscosityResidual(bool polar, Extended r) {
   if (!polar) {
