@@ -217,13 +217,6 @@ class TRealFluid : public TSubstance {
                          std::array<Extended, 12>& saved);
 };
 
-// The state of a transport slot's inputs: T (K), v (m^3/kg) and whether it is
-// a liquid (x = -100 or at most 0.001); false when the slot answers -999
-// (quiet call, failed solve, or a two-phase state refused with 214 naming
-// the property).
-bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, Extended& T, Extended& v,
-                     bool& liquid);
-
 // The correlations of the shared transport forms, SI, T in K; on failure
 // ErrorNumber is set and the value has no meaning.
 Extended DiluteGasViscosity(TRealFluid& f, Extended T);

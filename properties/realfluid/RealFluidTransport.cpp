@@ -72,26 +72,6 @@ Extended Convert(int32_t kind, Extended value) {
 
 }  // namespace
 
-bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, Extended& T, Extended& v,
-                     bool& liquid) {
-  if (f.Quiet) return false;
-  RealFluidState(f, f.InputCount, f.WholeStateKind(), f.InputKinds[0], f.InputKinds[1], in[0], in[1]);
-  if (ErrorNumber > 0) return false;
-  const Extended x = RealFluidStateValues[7];
-  if (x > 0.001L && x < 0.999L) {
-    RaiseError(kErrTwoPhaseProperty, viscosity ? "Viscosity" : "Conductivity", FormatValue({fkAutomatic, 4}, x));
-    ErrorHelpContext = viscosity ? kHelpViscosity : kHelpConductivity;
-    return false;
-  }
-  T = RealFluidStateValues[1];
-  ConvertToSI(qkTemperature, T);
-  v = RealFluidStateValues[6];
-  ConvertToSI(qkVolume, v);
-  if (MolarUnits(UnitSettings)) v /= f.M;
-  liquid = x == -100 || (x >= 0 && x <= 0.001L);
-  return true;
-}
-
 Extended DiluteGasViscosity(TRealFluid& f, Extended T) {
   const TTransportBlock& b = f.Transport;
   if (b.GasViscosityTMin < 0) {
@@ -186,26 +166,23 @@ Extended DenseConductivityResidual(Extended r) {
 }
 
 Extended TRealFluid::Viscosity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, true, T, v, liquid)) return kPropertyFailValue;
-  const Extended eta = liquid ? LiquidViscosityOf(*this, T) : DenseViscosity(*this, T, v, DipoleMoment >= 0.1L);
+  TTransportState s;
+  if (!TransportState(*this, in, true, true, s)) return kPropertyFailValue;
+  const Extended eta = s.liquid ? LiquidViscosityOf(*this, s.T) : DenseViscosity(*this, s.T, s.v, DipoleMoment >= 0.1L);
   return Convert(qkViscosity, eta);
 }
 
 Extended TRealFluid::Conductivity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, false, T, v, liquid)) return kPropertyFailValue;
-  const Extended k = liquid ? LiquidConductivityOf(*this, T) : DenseConductivity(*this, T, v, false);
+  TTransportState s;
+  if (!TransportState(*this, in, false, true, s)) return kPropertyFailValue;
+  const Extended k = s.liquid ? LiquidConductivityOf(*this, s.T) : DenseConductivity(*this, s.T, s.v, false);
   return Convert(qkConductivity, k);
 }
 
 Extended TRealFluid::RefrigerantViscosity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, true, T, v, liquid)) return kPropertyFailValue;
-  if (liquid) {
+  TTransportState s;
+  if (!TransportState(*this, in, true, true, s)) return kPropertyFailValue;
+  if (s.liquid) {
     RaiseError(kErrDataNotAvailable, "Viscosity");
     return kPropertyFailValue;
   }
@@ -214,14 +191,14 @@ Extended TRealFluid::RefrigerantViscosity(const TPropertyInputs& in) {
     RaiseError(kErrDataNotAvailable, "Viscosity");
     return kPropertyFailValue;
   }
-  return Convert(qkViscosity, DenseViscosity(*this, T, v, true));
+  return Convert(qkViscosity, DenseViscosity(*this, s.T, s.v, true));
 }
 
 Extended TRealFluid::RefrigerantConductivity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, false, T, v, liquid)) return kPropertyFailValue;
-  if (!liquid) return Convert(qkConductivity, DenseConductivity(*this, T, v, true));
+  TTransportState s;
+  if (!TransportState(*this, in, false, true, s)) return kPropertyFailValue;
+  const Extended T = s.T, v = s.v;
+  if (!s.liquid) return Convert(qkConductivity, DenseConductivity(*this, T, v, true));
   if (Dense.f0 == -999) {
     RaiseError(kErrFluidDataForConditions, "Conductivity");
     return kPropertyFailValue;

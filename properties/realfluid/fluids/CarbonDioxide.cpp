@@ -336,11 +336,11 @@ Extended TCarbonDioxideFluid::CarbonDioxideConductivity(Extended rho, Extended P
 
 bool TCarbonDioxideFluid::SlotState(const TPropertyInputs& in, bool viscosity, Extended& T, Extended& P,
                                     Extended& rho, Extended& x) {
-  Extended v;
-  bool liquid;
-  if (!TransportInputs(*this, in, viscosity, T, v, liquid)) return false;
-  x = RealFluidStateValues[7];
-  rho = 1 / v;
+  TTransportState s;
+  if (!TransportState(*this, in, viscosity, true, s)) return false;
+  T = s.T;
+  x = s.x;
+  rho = 1 / s.v;
   P = RealFluidStateValues[2];
   return true;
 }
