@@ -61,9 +61,9 @@ Extended TAlkaneFluid::AncillaryVaporDensity(Extended T) { return RefineSaturate
 
 Extended TAlkaneFluid::Conductivity(const TPropertyInputs& in) {
   if (Quiet || ErrorNumber > 0) return kPropertyFailValue;
-  Extended T, rho;
-  if (!MolarTransportState(*this, "Conductivity", in, T, rho)) return kPropertyFailValue;
-  Extended k = AlkaneConductivity(*Alkane, T / T_c, rho * v_c * M);
+  TTransportState s;
+  if (!TransportState(*this, in, false, false, s)) return kPropertyFailValue;
+  Extended k = AlkaneConductivity(*Alkane, s.T / T_c, s.rhoM * v_c * M);
   ConvertFromSI(qkConductivity, k);
   return k;
 }

@@ -5,6 +5,7 @@
 #include "core/ErrorState.h"
 #include "core/NumericUtils.h"
 #include "core/UnitSettings.h"
+#include "properties/realfluid/RealFluidState.h"
 
 namespace ombrel {
 
@@ -53,10 +54,10 @@ Extended HydrocarbonConductivity(const THydrocarbonTransport& b, Extended R, Ext
 }
 
 bool THydrocarbonFluid::HydrocarbonState(const TPropertyInputs& in, bool viscosity, Extended& T, Extended& rho) {
-  Extended v;
-  bool liquid;
-  if (!TransportInputs(*this, in, viscosity, T, v, liquid)) return false;
-  rho = 1 / (v * M);
+  TTransportState s;
+  if (!TransportState(*this, in, viscosity, true, s)) return false;
+  T = s.T;
+  rho = 1 / (s.v * M);
   return true;
 }
 

@@ -197,21 +197,29 @@ Extended TRealFluid::VaporDensityAt(Extended T) {
 Extended TRealFluid::BubbleLine(Extended T) { return AncillaryPsat(T, 0); }
 Extended TRealFluid::DewLine(Extended T) { return AncillaryPsat(T, 1); }
 
+THelmholtzSums TRealFluid::ResidualSlots(Extended tau, Extended delta, uint32_t flags) {
+  if (TablesOnly && Equation && !(NumericSlots & Numeric({34, 36}))) return Residual(tau, delta, flags);
+  THelmholtzSums s;
+  if (flags & hfDelta) s.delta = DAlphaRDDelta(tau, delta);
+  if (flags & hfTau) s.tau = DAlphaRDTau(tau, delta);
+  if (flags & hfValue) s.value = AlphaR(tau, delta);
+  return s;
+}
+
 void TRealFluid::CaloricTerms(Extended tau, Extended delta, Extended& a0, Extended& a0Tau, Extended& aR,
-                              Extended& aRTau) {
+                              Extended& aRTau, Extended* aRDelta) {
+  const THelmholtzSums res = ResidualSlots(tau, delta, hfValue | hfTau | (aRDelta ? hfDelta : 0u));
+  aR = res.value;
+  aRTau = res.tau;
+  if (aRDelta) *aRDelta = res.delta;
   if (TablesOnly && Equation && NumericSlots == 0) {
     const THelmholtzSums ideal = IdealSums(Equation->ideal, tau, delta, hfValue | hfTau);
-    const THelmholtzSums res = Residual(tau, delta, hfValue | hfTau);
     a0 = ideal.value;
     a0Tau = ideal.tau;
-    aR = res.value;
-    aRTau = res.tau;
     return;
   }
   a0Tau = DAlpha0DTau(tau, delta);
-  aRTau = DAlphaRDTau(tau, delta);
   a0 = Alpha0(tau, delta);
-  aR = AlphaR(tau, delta);
 }
 
 void SetReferenceState(TRealFluid& f) {

@@ -127,6 +127,9 @@ class TRealFluid : public TSubstance {
   Extended Conductivity(const TPropertyInputs& in) override;
   Extended RefrigerantViscosity(const TPropertyInputs& in);
   Extended RefrigerantConductivity(const TPropertyInputs& in);
+  // The liquid conductivity (W/m-K) at T (K) inside the liquid range of
+  // Transport: its cubic, or a type's own table.
+  virtual Extended LiquidConductivityInRange(Extended T);
   Extended Prandtl(const TPropertyInputs& in) override;
   Extended SurfaceTension(const TPropertyInputs& in) override;
   // RealFluidPlotData.cpp.
@@ -147,10 +150,16 @@ class TRealFluid : public TSubstance {
   virtual Extended AncillaryVaporDensity(Extended T) = 0;
   virtual Extended CalcCv(const TPropertyInputs& in);
 
-  // alpha0, dalpha0/dtau, alphaR and dalphaR/dtau for the caloric properties:
-  // one pass over the tables when the type keeps all five Helmholtz slots as
-  // the tables give them, else through the slots.
-  void CaloricTerms(Extended tau, Extended delta, Extended& a0, Extended& a0Tau, Extended& aR, Extended& aRTau);
+  // alpha0, dalpha0/dtau, alphaR and dalphaR/dtau for the caloric properties,
+  // with dalphaR/ddelta for the pressure when `aRDelta` is given: the
+  // residual ones through ResidualSlots in one call.
+  void CaloricTerms(Extended tau, Extended delta, Extended& a0, Extended& a0Tau, Extended& aR, Extended& aRTau,
+                    Extended* aRDelta = nullptr);
+  // Slots 33, 34 and 36 at one state, as `flags` asks (hfValue, hfDelta,
+  // hfTau): one pass over the tables when the type keeps them as the tables
+  // give them, else through the slots, central differences included. A type
+  // whose own residual serves several derivatives in one pass gives them so.
+  virtual THelmholtzSums ResidualSlots(Extended tau, Extended delta, uint32_t flags);
   // The sums of the type's own term tables (zero for a type without them),
   // for checks against the publications.
   THelmholtzSums ResidualAt(Extended tau, Extended delta, uint32_t flags) { return Residual(tau, delta, flags); }
@@ -207,13 +216,6 @@ class TRealFluid : public TSubstance {
   bool PrepareDerivative(const TPropertyInputs& in, const char* name, int32_t help, Extended& T, Extended& P,
                          std::array<Extended, 12>& saved);
 };
-
-// The state of a transport slot's inputs: T (K), v (m^3/kg) and whether it is
-// a liquid (x = -100 or at most 0.001); false when the slot answers -999
-// (quiet call, failed solve, or a two-phase state refused with 214 naming
-// the property).
-bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, Extended& T, Extended& v,
-                     bool& liquid);
 
 // The correlations of the shared transport forms, SI, T in K; on failure
 // ErrorNumber is set and the value has no meaning.

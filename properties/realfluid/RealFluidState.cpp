@@ -193,19 +193,28 @@ void RealFluidState(TRealFluid& f, int32_t inputCount, int32_t wanted, int32_t k
   pending.Restore();
 }
 
+namespace {
+
+void CaloricFromTerms(TRealFluidWork& w, Extended tau, Extended delta, Extended a0, Extended a0Tau, Extended aR,
+                      Extended aRTau) {
+  TRealFluid& f = *w.fluid;
+  const Extended rh = f.GasConstant();
+  w.u = rh * w.T * tau * (a0Tau + aRTau);
+  w.h = w.u + w.P * f.v_c / delta;
+  w.s = (w.u - rh * w.T * (a0 + aR)) / w.T;
+}
+
+}  // namespace
+
 void CaloricAtTauDelta(TRealFluidWork& w, Extended tau, Extended delta) {
   if (tau > 1000) {
     RaiseNotConverged(w);
     w.u = w.h = w.s = -999;
     return;
   }
-  TRealFluid& f = *w.fluid;
   Extended a0, a0Tau, aR, aRTau;
-  f.CaloricTerms(tau, delta, a0, a0Tau, aR, aRTau);
-  const Extended rh = f.GasConstant();
-  w.u = rh * w.T * tau * (a0Tau + aRTau);
-  w.h = w.u + w.P * f.v_c / delta;
-  w.s = (w.u - rh * w.T * (a0 + aR)) / w.T;
+  w.fluid->CaloricTerms(tau, delta, a0, a0Tau, aR, aRTau);
+  CaloricFromTerms(w, tau, delta, a0, a0Tau, aR, aRTau);
 }
 
 void StateAtTauDelta(TRealFluidWork& w, Extended tau, Extended delta) {
@@ -245,8 +254,16 @@ void StateAtTauDelta(TRealFluidWork& w, Extended tau, Extended delta) {
       return;
     }
   }
-  w.P = (1 + delta * f.DAlphaRDDelta(tau, delta)) * f.GasConstant() * T / v;
-  CaloricAtTauDelta(w, tau, delta);
+  if (tau > 1000) {
+    w.P = (1 + delta * f.DAlphaRDDelta(tau, delta)) * f.GasConstant() * T / v;
+    CaloricAtTauDelta(w, tau, delta);
+    return;
+  }
+  // The pressure's derivative comes with the caloric terms, from one pass.
+  Extended a0, a0Tau, aR, aRTau, aRDelta;
+  f.CaloricTerms(tau, delta, a0, a0Tau, aR, aRTau, &aRDelta);
+  w.P = (1 + delta * aRDelta) * f.GasConstant() * T / v;
+  CaloricFromTerms(w, tau, delta, a0, a0Tau, aR, aRTau);
 }
 
 Extended RefineSaturatedDensity(TRealFluid& f, Extended T, Extended rho0, Extended x) {
@@ -275,33 +292,29 @@ Extended RefineSaturatedDensity(TRealFluid& f, Extended T, Extended rho0, Extend
   return start;
 }
 
-bool TransportState(TRealFluid& f, const char* name, const std::array<Extended, 3>& in, Extended& T, Extended& rho,
-                    Extended& P) {
+bool TransportState(TRealFluid& f, const std::array<Extended, 3>& in, bool viscosity, bool help,
+                    TTransportState& state) {
   if (f.Quiet) return false;
-  const bool energyGiven = f.InputKinds[0] == pkIntEnergy || f.InputKinds[1] == pkIntEnergy;
-  RealFluidState(f, f.InputCount, energyGiven ? pkEnthalpy : pkIntEnergy, f.InputKinds[0], f.InputKinds[1], in[0],
-                 in[1]);
+  RealFluidState(f, f.InputCount, f.WholeStateKind(), f.InputKinds[0], f.InputKinds[1], in[0], in[1]);
   if (ErrorNumber > 0) return false;
   const Extended x = RealFluidStateValues[7];
   if (x > 0.001L && x < 0.999L) {
-    MessageNumberFormat = {fkAutomatic, 4};
-    RaiseError(kErrTwoPhaseProperty, name, FormatValue(MessageNumberFormat, x));
+    RaiseError(kErrTwoPhaseProperty, viscosity ? "Viscosity" : "Conductivity", FormatValue({fkAutomatic, 4}, x));
+    if (help) ErrorHelpContext = viscosity ? kHelpViscosity : kHelpConductivity;
     return false;
   }
-  T = RealFluidStateValues[1];
-  ConvertToSI(qkTemperature, T);
-  rho = 1 / RealFluidStateValues[6];
-  ConvertToSI(qkDensity, rho);
-  P = RealFluidStateValues[2];
-  ConvertToSI(qkPressure, P);
-  return true;
-}
-
-bool MolarTransportState(TRealFluid& f, const char* name, const std::array<Extended, 3>& in, Extended& T,
-                         Extended& rhoM) {
-  Extended P;
-  if (!TransportState(f, name, in, T, rhoM, P)) return false;
-  if (!MolarUnits(UnitSettings)) rhoM /= f.M;
+  state.x = x;
+  state.liquid = x == -100 || (x >= 0 && x <= 0.001L);
+  state.T = RealFluidStateValues[1];
+  ConvertToSI(qkTemperature, state.T);
+  state.P = RealFluidStateValues[2];
+  ConvertToSI(qkPressure, state.P);
+  state.v = RealFluidStateValues[6];
+  ConvertToSI(qkVolume, state.v);
+  if (MolarUnits(UnitSettings)) state.v /= f.M;
+  state.rho = 1 / RealFluidStateValues[6];
+  ConvertToSI(qkDensity, state.rho);
+  state.rhoM = MolarUnits(UnitSettings) ? state.rho : state.rho / f.M;
   return true;
 }
 

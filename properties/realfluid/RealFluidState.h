@@ -45,14 +45,23 @@ void CheckRealFluidRange(TRealFluid& fluid, int32_t kind, Extended value);
 // steps without that. Sets no error.
 Extended RefineSaturatedDensity(TRealFluid& fluid, Extended T, Extended rho0, Extended x);
 
-// The first step of a fluid's own transport slots: T (K), P (kPa) and the
-// density (kg/m^3, or kmol/m^3 on the molar basis) of a single-phase state;
-// false when the slot must answer -999 (quiet call, failed solve, 214).
-bool TransportState(TRealFluid& fluid, const char* name, const std::array<Extended, 3>& in, Extended& T,
-                    Extended& rho, Extended& P);
-// The same with the density as a molar one (kmol/m^3) on either basis.
-bool MolarTransportState(TRealFluid& fluid, const char* name, const std::array<Extended, 3>& in, Extended& T,
-                         Extended& rhoM);
+// The single-phase state of a transport slot's inputs.
+struct TTransportState {
+  Extended T = 0;     // K
+  Extended P = 0;     // kPa
+  Extended v = 0;     // m^3/kg
+  Extended rho = 0;   // kg/m^3, or kmol/m^3 on the molar basis
+  Extended rhoM = 0;  // kmol/m^3 on either basis
+  Extended x = 0;     // as solved: -100 compressed liquid, 100 vapour
+  bool liquid = false;  // x = -100 or at most 0.001
+};
+
+// The first step of every transport slot: the state of the object's inputs;
+// false when the slot answers -999 (quiet call, failed solve, or a two-phase
+// state refused with 214 naming Viscosity or Conductivity, with that
+// property's help context when `help`).
+bool TransportState(TRealFluid& fluid, const std::array<Extended, 3>& in, bool viscosity, bool help,
+                    TTransportState& state);
 
 // The working state of one solve, internal units.
 struct TRealFluidWork {

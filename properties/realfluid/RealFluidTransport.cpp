@@ -17,13 +17,6 @@ namespace ombrel {
 
 namespace {
 
-// Liquid conductivity of helium, W/m-K, 2.2 K to 5.1 K in steps of 0.1 K.
-constexpr Extended kHeliumLiquidConductivity[30] = {
-    0.0148L, 0.0155L, 0.016L,  0.0165L, 0.0168L, 0.0171L, 0.0174L, 0.0176L, 0.0178L, 0.018L,
-    0.0182L, 0.0184L, 0.0186L, 0.0188L, 0.019L,  0.0191L, 0.0192L, 0.0194L, 0.0195L, 0.0196L,
-    0.0196L, 0.0197L, 0.0197L, 0.0199L, 0.02L,   0.0202L, 0.0205L, 0.021L,  0.0222L, 0.0263L};
-constexpr int32_t kHeliumIdentity = 33;
-
 // Reduced conductivity of the hard-sphere dense-fluid scheme (Assael, Dymond
 // and co-workers 1992); its viscosity coefficients a3..a6 are not at hand,
 // so the refrigerant liquid viscosity has no data.
@@ -78,26 +71,6 @@ Extended Convert(int32_t kind, Extended value) {
 }
 
 }  // namespace
-
-bool TransportInputs(TRealFluid& f, const TPropertyInputs& in, bool viscosity, Extended& T, Extended& v,
-                     bool& liquid) {
-  if (f.Quiet) return false;
-  RealFluidState(f, f.InputCount, f.WholeStateKind(), f.InputKinds[0], f.InputKinds[1], in[0], in[1]);
-  if (ErrorNumber > 0) return false;
-  const Extended x = RealFluidStateValues[7];
-  if (x > 0.001L && x < 0.999L) {
-    RaiseError(kErrTwoPhaseProperty, viscosity ? "Viscosity" : "Conductivity", FormatValue({fkAutomatic, 4}, x));
-    ErrorHelpContext = viscosity ? kHelpViscosity : kHelpConductivity;
-    return false;
-  }
-  T = RealFluidStateValues[1];
-  ConvertToSI(qkTemperature, T);
-  v = RealFluidStateValues[6];
-  ConvertToSI(qkVolume, v);
-  if (MolarUnits(UnitSettings)) v /= f.M;
-  liquid = x == -100 || (x >= 0 && x <= 0.001L);
-  return true;
-}
 
 Extended DiluteGasViscosity(TRealFluid& f, Extended T) {
   const TTransportBlock& b = f.Transport;
@@ -164,15 +137,10 @@ Extended LiquidConductivityOf(TRealFluid& f, Extended T) {
     else OutOfRange(f, b.LiquidConductivityTMin, b.LiquidConductivityTMax, T);
     return kPropertyFailValue;
   }
-  if (f.Identity == kHeliumIdentity) {
-    const int64_t j = static_cast<int64_t>(std::trunc((T - 2.2L) / 0.1L));
-    if (j >= 29) return kHeliumLiquidConductivity[29];
-    const auto i = static_cast<size_t>(j < 0 ? 0 : j);
-    return kHeliumLiquidConductivity[i] +
-           (kHeliumLiquidConductivity[i + 1] - kHeliumLiquidConductivity[i]) * (T - (2.2L + 0.1L * i)) / 0.1L;
-  }
-  return Cubic(b.LiquidConductivity, T);
+  return f.LiquidConductivityInRange(T);
 }
+
+Extended TRealFluid::LiquidConductivityInRange(Extended T) { return Cubic(Transport.LiquidConductivity, T); }
 
 Extended DenseViscosityResidual(bool polar, Extended r) {
   if (!polar) {
@@ -198,26 +166,23 @@ Extended DenseConductivityResidual(Extended r) {
 }
 
 Extended TRealFluid::Viscosity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, true, T, v, liquid)) return kPropertyFailValue;
-  const Extended eta = liquid ? LiquidViscosityOf(*this, T) : DenseViscosity(*this, T, v, DipoleMoment >= 0.1L);
+  TTransportState s;
+  if (!TransportState(*this, in, true, true, s)) return kPropertyFailValue;
+  const Extended eta = s.liquid ? LiquidViscosityOf(*this, s.T) : DenseViscosity(*this, s.T, s.v, DipoleMoment >= 0.1L);
   return Convert(qkViscosity, eta);
 }
 
 Extended TRealFluid::Conductivity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, false, T, v, liquid)) return kPropertyFailValue;
-  const Extended k = liquid ? LiquidConductivityOf(*this, T) : DenseConductivity(*this, T, v, false);
+  TTransportState s;
+  if (!TransportState(*this, in, false, true, s)) return kPropertyFailValue;
+  const Extended k = s.liquid ? LiquidConductivityOf(*this, s.T) : DenseConductivity(*this, s.T, s.v, false);
   return Convert(qkConductivity, k);
 }
 
 Extended TRealFluid::RefrigerantViscosity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, true, T, v, liquid)) return kPropertyFailValue;
-  if (liquid) {
+  TTransportState s;
+  if (!TransportState(*this, in, true, true, s)) return kPropertyFailValue;
+  if (s.liquid) {
     RaiseError(kErrDataNotAvailable, "Viscosity");
     return kPropertyFailValue;
   }
@@ -226,14 +191,14 @@ Extended TRealFluid::RefrigerantViscosity(const TPropertyInputs& in) {
     RaiseError(kErrDataNotAvailable, "Viscosity");
     return kPropertyFailValue;
   }
-  return Convert(qkViscosity, DenseViscosity(*this, T, v, true));
+  return Convert(qkViscosity, DenseViscosity(*this, s.T, s.v, true));
 }
 
 Extended TRealFluid::RefrigerantConductivity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, false, T, v, liquid)) return kPropertyFailValue;
-  if (!liquid) return Convert(qkConductivity, DenseConductivity(*this, T, v, true));
+  TTransportState s;
+  if (!TransportState(*this, in, false, true, s)) return kPropertyFailValue;
+  const Extended T = s.T, v = s.v;
+  if (!s.liquid) return Convert(qkConductivity, DenseConductivity(*this, T, v, true));
   if (Dense.f0 == -999) {
     RaiseError(kErrFluidDataForConditions, "Conductivity");
     return kPropertyFailValue;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "core/ErrorState.h"
 #include "properties/realfluid/RealFluidState.h"
+#include "properties/realfluid/fluids/Helium.h"
 #include "properties/realfluid/fluids/SteamIAPWS.h"
 #include "support/PropertyTest.h"
 
@@ -98,13 +100,18 @@ TEST_F(RealFluidTransportTest, TheCorrelationFormsOnAmmoniasFields) {
 }
 
 TEST_F(RealFluidTransportTest, HeliumsLiquidConductivityTable) {
+  const std::unique_ptr<TSubstance> made = THeliumFluid::Init(0);
+  auto& helium = static_cast<TRealFluid&>(*made);
+  EXPECT_NEAR(LiquidConductivityOf(helium, 2.25L), (0.0148L + 0.0155L) / 2, 1e-12L);
+  EXPECT_NEAR(LiquidConductivityOf(helium, 5.1L), 0.0263L, 1e-15L);
+  EXPECT_NEAR(LiquidConductivityOf(helium, 2.2L), 0.0148L, 1e-15L);
+  EXPECT_EQ(ErrorNumber, 0);
+  // The table is Helium's own: another fluid in the same range takes its cubic.
   fluid_.Identity = 33;
   fluid_.Transport.LiquidConductivityTMin = 2.2L;
   fluid_.Transport.LiquidConductivityTMax = 5.1L;
-  EXPECT_NEAR(LiquidConductivityOf(fluid_, 2.25L), (0.0148L + 0.0155L) / 2, 1e-12L);
-  EXPECT_NEAR(LiquidConductivityOf(fluid_, 5.1L), 0.0263L, 1e-15L);
-  EXPECT_NEAR(LiquidConductivityOf(fluid_, 2.2L), 0.0148L, 1e-15L);
-  EXPECT_EQ(ErrorNumber, 0);
+  fluid_.Transport.LiquidConductivity = {0.5L, 0, 0, 0};
+  EXPECT_EQ(LiquidConductivityOf(fluid_, 2.25L), 0.5L);
 }
 
 TEST_F(RealFluidTransportTest, TheDenseGasBranchesMeetAtTheirJoints) {

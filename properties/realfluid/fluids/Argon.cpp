@@ -164,19 +164,17 @@ Extended TArgonFluid::VaporStart(Extended T) {
 }
 
 Extended TArgonFluid::Viscosity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, true, T, v, liquid)) return kPropertyFailValue;
-  Extended eta = ArgonViscosity(T, 1 / (v * M));
+  TTransportState s;
+  if (!TransportState(*this, in, true, true, s)) return kPropertyFailValue;
+  Extended eta = ArgonViscosity(s.T, 1 / (s.v * M));
   ConvertFromSI(qkViscosity, eta);
   return eta;
 }
 
 Extended TArgonFluid::Conductivity(const TPropertyInputs& in) {
-  Extended T, v;
-  bool liquid;
-  if (!TransportInputs(*this, in, false, T, v, liquid)) return kPropertyFailValue;
-  Extended k = ArgonConductivity(T, 1 / (v * M));
+  TTransportState s;
+  if (!TransportState(*this, in, false, true, s)) return kPropertyFailValue;
+  Extended k = ArgonConductivity(s.T, 1 / (s.v * M));
   ConvertFromSI(qkConductivity, k);
   return k;
 }

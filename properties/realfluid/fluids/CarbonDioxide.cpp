@@ -148,24 +148,39 @@ std::unique_ptr<TSubstance> TCarbonDioxideFluid::Init(int32_t) {
   return f;
 }
 
-Extended TCarbonDioxideFluid::AlphaRByKind(int32_t kind, Extended tau, Extended delta) {
-  if (kind < 0 || kind > 2) return 0;
-  static constexpr uint32_t kFlags[3] = {hfValue, hfTau, hfDelta};
+const TCarbonDioxideFluid::TResidualMemo& TCarbonDioxideFluid::Remember(Extended tau, Extended delta,
+                                                                          uint32_t flags) {
+  constexpr uint32_t kAll = hfValue | hfTau | hfDelta;
   TResidualMemo& m = ResidualMemo;
   if (m.tau != tau || m.delta != delta) {
     // A density search asks for one kind at many densities: that kind alone.
-    const THelmholtzSums s = ResidualSums(kResidual, tau, delta, kFlags[kind], TauCache);
-    m = {tau, delta, {s.value, s.tau, s.delta}, kFlags[kind]};
-  } else if (!(m.known & kFlags[kind])) {
+    const THelmholtzSums s = ResidualSums(kResidual, tau, delta, flags & kAll, TauCache);
+    m = {tau, delta, {s.value, s.tau, s.delta}, flags & kAll};
+  } else if (flags & kAll & ~m.known) {
     // A second kind at one state: the kinds still missing in one pass.
-    const uint32_t missing = (hfValue | hfTau | hfDelta) & ~m.known;
+    const uint32_t missing = kAll & ~m.known;
     const THelmholtzSums s = ResidualSums(kResidual, tau, delta, missing, TauCache);
     if (missing & hfValue) m.value[0] = s.value;
     if (missing & hfTau) m.value[1] = s.tau;
     if (missing & hfDelta) m.value[2] = s.delta;
     m.known |= missing;
   }
-  return m.value[kind];
+  return m;
+}
+
+Extended TCarbonDioxideFluid::AlphaRByKind(int32_t kind, Extended tau, Extended delta) {
+  if (kind < 0 || kind > 2) return 0;
+  static constexpr uint32_t kFlags[3] = {hfValue, hfTau, hfDelta};
+  return Remember(tau, delta, kFlags[kind]).value[kind];
+}
+
+THelmholtzSums TCarbonDioxideFluid::ResidualSlots(Extended tau, Extended delta, uint32_t flags) {
+  const TResidualMemo& m = Remember(tau, delta, flags);
+  THelmholtzSums s;
+  if (flags & hfValue) s.value = m.value[0];
+  if (flags & hfTau) s.tau = m.value[1];
+  if (flags & hfDelta) s.delta = m.value[2];
+  return s;
 }
 
 Extended TCarbonDioxideFluid::AncillaryPsat(Extended T, Extended) {
@@ -321,11 +336,11 @@ Extended TCarbonDioxideFluid::CarbonDioxideConductivity(Extended rho, Extended P
 
 bool TCarbonDioxideFluid::SlotState(const TPropertyInputs& in, bool viscosity, Extended& T, Extended& P,
                                     Extended& rho, Extended& x) {
-  Extended v;
-  bool liquid;
-  if (!TransportInputs(*this, in, viscosity, T, v, liquid)) return false;
-  x = RealFluidStateValues[7];
-  rho = 1 / v;
+  TTransportState s;
+  if (!TransportState(*this, in, viscosity, true, s)) return false;
+  T = s.T;
+  x = s.x;
+  rho = 1 / s.v;
   P = RealFluidStateValues[2];
   return true;
 }

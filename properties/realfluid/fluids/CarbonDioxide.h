@@ -19,6 +19,7 @@ class TCarbonDioxideFluid : public TRefinedDensityFluid {
   Extended AlphaR(Extended tau, Extended delta) override { return AlphaRByKind(0, tau, delta); }
   Extended DAlphaRDTau(Extended tau, Extended delta) override { return AlphaRByKind(1, tau, delta); }
   Extended DAlphaRDDelta(Extended tau, Extended delta) override { return AlphaRByKind(2, tau, delta); }
+  THelmholtzSums ResidualSlots(Extended tau, Extended delta, uint32_t flags) override;
 
   Extended Viscosity(const TPropertyInputs& in) override;
   Extended Conductivity(const TPropertyInputs& in) override;
@@ -40,6 +41,8 @@ class TCarbonDioxideFluid : public TRefinedDensityFluid {
     Extended value[3] = {0, 0, 0};
     uint32_t known = 0;
   } ResidualMemo;
+  // The memo holding the sums `flags` asks for at (tau, delta).
+  const TResidualMemo& Remember(Extended tau, Extended delta, uint32_t flags);
 
   // The state of the slot's inputs in K, kPa and kg/m^3 with its quality;
   // false when the slot answers -999.

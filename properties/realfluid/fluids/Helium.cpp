@@ -118,6 +118,12 @@ constexpr TTransportBlock kTransport{
     .LiquidViscosity = {1.484185L, 1.894321L, -0.4728526L, 0.02809581L},
 };
 
+// Liquid conductivity, W/m-K, 2.2 K to 5.1 K in steps of 0.1 K.
+constexpr Extended kLiquidConductivity[30] = {
+    0.0148L, 0.0155L, 0.016L,  0.0165L, 0.0168L, 0.0171L, 0.0174L, 0.0176L, 0.0178L, 0.018L,
+    0.0182L, 0.0184L, 0.0186L, 0.0188L, 0.019L,  0.0191L, 0.0192L, 0.0194L, 0.0195L, 0.0196L,
+    0.0196L, 0.0197L, 0.0197L, 0.0199L, 0.02L,   0.0202L, 0.0205L, 0.021L,  0.0222L, 0.0263L};
+
 }  // namespace
 
 std::unique_ptr<TSubstance> THeliumFluid::Init(int32_t) {
@@ -146,6 +152,14 @@ Extended THeliumFluid::VaporStart(Extended T) {
   Extended a = SeriesArgument(T);
   if (a < 0.000001L) a = 0.000001L;
   return (std::exp(DensitySeries(kVapour, a)) * -17.104941L + 17.399L) * M;
+}
+
+// Linear between the rows; the last row from 5.1 K up.
+Extended THeliumFluid::LiquidConductivityInRange(Extended T) {
+  const int64_t j = static_cast<int64_t>(std::trunc((T - 2.2L) / 0.1L));
+  if (j >= 29) return kLiquidConductivity[29];
+  const auto i = static_cast<size_t>(j < 0 ? 0 : j);
+  return kLiquidConductivity[i] + (kLiquidConductivity[i + 1] - kLiquidConductivity[i]) * (T - (2.2L + 0.1L * i)) / 0.1L;
 }
 
 }  // namespace ombrel

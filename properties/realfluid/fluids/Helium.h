@@ -17,6 +17,7 @@ class THeliumFluid : public TRefinedDensityFluid {
   Extended AncillaryPsat(Extended T, Extended x) override;
   Extended LiquidStart(Extended T) override;
   Extended VaporStart(Extended T) override;
+  Extended LiquidConductivityInRange(Extended T) override;
 };
 
 }  // namespace ombrel

@@ -158,10 +158,11 @@ Extended TMethanolFluid::VaporStart(Extended T) {
 }
 
 Extended TMethanolFluid::Viscosity(const TPropertyInputs& in) {
-  Extended T, rho, P;
-  if (!TransportState(*this, "Viscosity", in, T, rho, P)) return kPropertyFailValue;
+  TTransportState s;
+  if (!TransportState(*this, in, true, false, s)) return kPropertyFailValue;
+  const Extended T = s.T, P = s.P;
   // Every state but a compressed or saturated liquid.
-  if (RealFluidStateValues[7] > 0) {
+  if (s.x > 0) {
     RaiseError(kErrFluidDataForConditions, "Viscosity");
     return kPropertyFailValue;
   }

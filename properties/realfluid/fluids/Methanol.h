@@ -17,6 +17,9 @@ class TMethanolFluid : public TRefinedDensityFluid {
   Extended AlphaR(Extended tau, Extended delta) override;
   Extended DAlphaRDDelta(Extended tau, Extended delta) override;
   Extended DAlphaRDTau(Extended tau, Extended delta) override;
+  THelmholtzSums ResidualSlots(Extended tau, Extended delta, uint32_t flags) override {
+    return Sums(tau, delta, flags);
+  }
   Extended AncillaryPsat(Extended T, Extended x) override;
   Extended LiquidStart(Extended T) override;
   Extended VaporStart(Extended T) override;

@@ -110,8 +110,10 @@ Extended TR123Fluid::R123Conductivity(Extended T, Extended rho) {
 
 bool TR123Fluid::SlotState(const TPropertyInputs& in, bool viscosity, Extended& T, Extended& rho) {
   if (Quiet || ErrorNumber > 0) return false;
-  Extended P;
-  if (!TransportState(*this, viscosity ? "Viscosity" : "Conductivity", in, T, rho, P)) return false;
+  TTransportState s;
+  if (!TransportState(*this, in, viscosity, false, s)) return false;
+  T = s.T;
+  rho = s.rho;
   if (MolarUnits(UnitSettings)) rho *= M;
   if (T < 253 || T > 425) {
     // Out of the correlations' range: a warning, and the value all the same.

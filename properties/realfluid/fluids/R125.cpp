@@ -118,16 +118,18 @@ Extended TR125Fluid::R125Conductivity(Extended T, Extended rhoM) {
 }
 
 Extended TR125Fluid::Viscosity(const TPropertyInputs& in) {
-  Extended T, rhoM;
-  if (!MolarTransportState(*this, "Viscosity", in, T, rhoM)) return kPropertyFailValue;
+  TTransportState s;
+  if (!TransportState(*this, in, true, false, s)) return kPropertyFailValue;
+  const Extended T = s.T, rhoM = s.rhoM;
   Extended eta = R125Viscosity(T, rhoM);
   ConvertFromSI(qkViscosity, eta);
   return eta;
 }
 
 Extended TR125Fluid::Conductivity(const TPropertyInputs& in) {
-  Extended T, rhoM;
-  if (!MolarTransportState(*this, "Conductivity", in, T, rhoM)) return kPropertyFailValue;
+  TTransportState s;
+  if (!TransportState(*this, in, false, false, s)) return kPropertyFailValue;
+  const Extended T = s.T, rhoM = s.rhoM;
   Extended k = R125Conductivity(T, rhoM);
   ConvertFromSI(qkConductivity, k);
   return k;

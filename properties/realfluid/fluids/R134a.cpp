@@ -133,11 +133,10 @@ Extended R134aViscosity(const TRealFluid& f, Extended rho, Extended T) {
 }
 
 Extended TR134aFluid::Viscosity(const TPropertyInputs& in) {
-  Extended T, rho, P;
-  if (!TransportState(*this, "Viscosity", in, T, rho, P)) {
-    if (ErrorNumber == kErrTwoPhaseProperty) ErrorHelpContext = kHelpViscosity;
-    return kPropertyFailValue;
-  }
+  TTransportState s;
+  if (!TransportState(*this, in, true, true, s)) return kPropertyFailValue;
+  const Extended T = s.T;
+  Extended rho = s.rho;
   if (MolarUnits(UnitSettings)) rho *= M;
   Extended eta = R134aViscosity(*this, rho, T);
   if (ErrorNumber > 0) return kPropertyFailValue;

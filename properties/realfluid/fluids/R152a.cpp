@@ -87,26 +87,28 @@ std::unique_ptr<TSubstance> TR152aFluid::Init(int32_t) {
   return f;
 }
 
-Extended TR152aFluid::AlphaR(Extended tau, Extended delta) {
-  Extended sum = 0, u;
-  for (const TTerm& k : kResidual) sum += TermValue(k, tau, delta, u);
-  return sum;
-}
-
-Extended TR152aFluid::DAlphaRDDelta(Extended tau, Extended delta) {
-  Extended sum = 0, u;
+// Each term's value once for the three sums; the formulas are all cheap
+// beside the powers, so the slots take them from here too.
+THelmholtzSums TR152aFluid::ResidualSlots(Extended tau, Extended delta, uint32_t flags) {
+  THelmholtzSums s;
+  Extended u;
   for (const TTerm& k : kResidual) {
     const Extended v = TermValue(k, tau, delta, u);
-    sum += v * (k.d - u);
+    s.value += v;
+    s.delta += v * (k.d - u);
+    s.tau += v * k.t;
   }
-  return sum / delta;
+  s.delta /= delta;
+  s.tau /= tau;
+  if (!(flags & hfValue)) s.value = 0;
+  if (!(flags & hfDelta)) s.delta = 0;
+  if (!(flags & hfTau)) s.tau = 0;
+  return s;
 }
 
-Extended TR152aFluid::DAlphaRDTau(Extended tau, Extended delta) {
-  Extended sum = 0, u;
-  for (const TTerm& k : kResidual) sum += TermValue(k, tau, delta, u) * k.t;
-  return sum / tau;
-}
+Extended TR152aFluid::AlphaR(Extended tau, Extended delta) { return ResidualSlots(tau, delta, hfValue).value; }
+Extended TR152aFluid::DAlphaRDDelta(Extended tau, Extended delta) { return ResidualSlots(tau, delta, hfDelta).delta; }
+Extended TR152aFluid::DAlphaRDTau(Extended tau, Extended delta) { return ResidualSlots(tau, delta, hfTau).tau; }
 
 Extended TR152aFluid::AncillaryPsat(Extended T, Extended) {
   const Extended th = 1 - T / T_c;

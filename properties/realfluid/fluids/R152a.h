@@ -19,6 +19,7 @@ class TR152aFluid : public TRealFluid {
   Extended AlphaR(Extended tau, Extended delta) override;
   Extended DAlphaRDDelta(Extended tau, Extended delta) override;
   Extended DAlphaRDTau(Extended tau, Extended delta) override;
+  THelmholtzSums ResidualSlots(Extended tau, Extended delta, uint32_t flags) override;
   Extended AncillaryPsat(Extended T, Extended x) override;
   Extended AncillaryLiquidDensity(Extended T) override;
   Extended AncillaryVaporDensity(Extended T) override;

@@ -125,13 +125,17 @@ Extended TR23Fluid::R23Conductivity(Extended T, Extended rhoM) {
 }
 
 // A pending error from an earlier call is left as it stands.
-bool TR23Fluid::SlotState(const TPropertyInputs& in, const char* name, Extended& T, Extended& rhoM) {
-  return !Quiet && ErrorNumber <= 0 && MolarTransportState(*this, name, in, T, rhoM);
+bool TR23Fluid::SlotState(const TPropertyInputs& in, bool viscosity, Extended& T, Extended& rhoM) {
+  TTransportState s;
+  if (Quiet || ErrorNumber > 0 || !TransportState(*this, in, viscosity, false, s)) return false;
+  T = s.T;
+  rhoM = s.rhoM;
+  return true;
 }
 
 Extended TR23Fluid::Viscosity(const TPropertyInputs& in) {
   Extended T, rhoM;
-  if (!SlotState(in, "Viscosity", T, rhoM)) return kPropertyFailValue;
+  if (!SlotState(in, true, T, rhoM)) return kPropertyFailValue;
   Extended eta = R23Viscosity(T, rhoM);
   ConvertFromSI(qkViscosity, eta);
   return eta;
@@ -139,7 +143,7 @@ Extended TR23Fluid::Viscosity(const TPropertyInputs& in) {
 
 Extended TR23Fluid::Conductivity(const TPropertyInputs& in) {
   Extended T, rhoM;
-  if (!SlotState(in, "Conductivity", T, rhoM)) return kPropertyFailValue;
+  if (!SlotState(in, false, T, rhoM)) return kPropertyFailValue;
   Extended k = R23Conductivity(T, rhoM);
   ConvertFromSI(qkConductivity, k);
   return k;

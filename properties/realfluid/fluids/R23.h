@@ -27,7 +27,7 @@ class TR23Fluid : public TRefinedDensityFluid {
 
  private:
   // T (K) and the molar density of the slot's state; false for -999.
-  bool SlotState(const TPropertyInputs& in, const char* name, Extended& T, Extended& rhoM);
+  bool SlotState(const TPropertyInputs& in, bool viscosity, Extended& T, Extended& rhoM);
 };
 
 }  // namespace ombrel

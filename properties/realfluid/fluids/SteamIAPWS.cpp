@@ -235,8 +235,10 @@ Extended TSteamIAPWSFluid::Cv(const TPropertyInputs& in) {
 Extended TSteamIAPWSFluid::ViscosityOrConductivity(const TPropertyInputs& in, bool viscosity) {
   if (Quiet) return kPropertyFailValue;
   SkipRangeCheck = 0;
-  Extended T, rho, P;
-  if (!TransportState(*this, viscosity ? "Viscosity" : "Conductivity", in, T, rho, P)) return kPropertyFailValue;
+  TTransportState s;
+  if (!TransportState(*this, in, viscosity, false, s)) return kPropertyFailValue;
+  const Extended T = s.T, P = s.P;
+  Extended rho = s.rho;
   if (P > 10000000) {
     RaiseError(kMsgPressureRange, "P <= 10000 MPa");
     if (HelpContext > 0) ErrorHelpContext = HelpContext;

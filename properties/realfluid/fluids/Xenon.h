@@ -20,6 +20,9 @@ class TXenonFluid : public TRealFluid {
   Extended AlphaR(Extended tau, Extended delta) override;
   Extended DAlphaRDDelta(Extended tau, Extended delta) override;
   Extended DAlphaRDTau(Extended tau, Extended delta) override;
+  THelmholtzSums ResidualSlots(Extended tau, Extended delta, uint32_t flags) override {
+    return Sums(tau, delta, flags);
+  }
   Extended AncillaryPsat(Extended T, Extended x) override;
   Extended AncillaryLiquidDensity(Extended T) override;
   Extended AncillaryVaporDensity(Extended T) override;
