@@ -98,8 +98,8 @@ std::vector<TMenuItemRec> MainMenuTree() {
   tree.push_back(Menu("Tables1", "&Tables", 50, {
       Item("NewParametricTable1", "&New Parametric Table", "", 51, kBuilt),
       Item("AlterValues1", "&Alter Values", "", 52),
-      Item("RetrieveParametricTable1", "Retrieve Parametic Table", ""),
-      Item("StoreParametricTable1", "Store Parametric Table", ""),
+      Item("RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, kBuilt),
+      Item("StoreParametricTable1", "Store Parametric Table", "", 0, kBuilt),
       Item("InsertDeleteRuns1", "Insert/Delete &Runs", "", 54, kBuilt),
       Item("InsertDeleteVars1", "Insert/Delete &Vars", "", 55, kBuilt),
       Item("DeleteParametricTable1", "&Delete Parametric Table", "", 56, kBuilt),

@@ -1,7 +1,12 @@
 // The Tables menu's commands: each compiles the model as far as it needs and
 // runs its table dialog.
+#include <algorithm>
+
 #include "compiler/CompileDriver.h"
+#include "compiler/SourceReader.h"
 #include "core/ErrorState.h"
+#include "files/ModelFiles.h"
+#include "platform/FileDialogs.h"
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
@@ -10,6 +15,7 @@
 #include "tables/NewLookupDialog.h"
 #include "tables/NewTableDialog.h"
 #include "tables/RunDialogs.h"
+#include "tables/StoredTables.h"
 #include "tables/TableDialogLinks.h"
 #include "tables/TableStore.h"
 #include "tables/TableUndo.h"
@@ -33,7 +39,42 @@ TModalResult RunNewTableDialog(TNewTableDlg& dialog, int32_t insertPosition = -1
   return result;
 }
 
+constexpr const char* kStoredTableFilter = "Parametric table files (*.par)|*.par";
+
+void ShowAtFront(int32_t kind) {
+  TChildWindowLink* frame = ChildWindows();
+  const int32_t slot = TableKindToWindowKind(kind);
+  if (frame && frame->Exists(slot)) frame->ShowAndFocus(slot);
+}
+
 }  // namespace
+
+void TKUV_D::StoreParametricTable1Click() {
+  TTableWindow* window = TableWindow(tkParametric);
+  if (!window) return;
+  TFileDialogRec dialog;
+  dialog.Save = true;
+  dialog.Title = "Store Parametric Table in File";
+  dialog.Filter = kStoredTableFilter;
+  dialog.DefaultExt = "PAR";
+  dialog.FileName = window->TableCaption(0) + ".par";
+  std::replace(dialog.FileName.begin(), dialog.FileName.end(), ':', ' ');
+  if (!FileDialogs().Run(dialog)) return;
+  StoreTable(dialog.FileName, ModelFileName);
+  AddSearchFolderOf(dialog.FileName);
+}
+
+void TKUV_D::RetrieveParametricTable1Click() {
+  TFileDialogRec dialog;
+  dialog.Title = "Retrieve Parametric Table from File";
+  dialog.Filter = kStoredTableFilter;
+  dialog.DefaultExt = "PAR";
+  dialog.FileMustExist = true;
+  if (!FileDialogs().Run(dialog)) return;
+  AddSearchFolderOf(dialog.FileName);
+  if (!RetrieveParametricTable(dialog.FileName, ModelFileName)) return;
+  ShowAtFront(tkParametric);
+}
 
 void TKUV_D::NewParametricTable1Click() {
   if (CompiledWithVariables()) {
