@@ -187,6 +187,8 @@ class TKUV_D {
   void DeleteTables(int32_t kind);
   void StoreParametricTable1Click();
   void RetrieveParametricTable1Click();
+  void OpenLookupTable1Click();
+  void SaveLookupTable1Click();
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();

@@ -5,6 +5,7 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/SourceReader.h"
 #include "core/ErrorState.h"
+#include "core/Preferences.h"
 #include "files/ModelFiles.h"
 #include "platform/FileDialogs.h"
 #include "core/ModelReset.h"
@@ -12,6 +13,7 @@
 #include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
 #include "shell/MainWindow.h"
+#include "tables/LookupTableFiles.h"
 #include "tables/NewLookupDialog.h"
 #include "tables/NewTableDialog.h"
 #include "tables/RunDialogs.h"
@@ -40,6 +42,10 @@ TModalResult RunNewTableDialog(TNewTableDlg& dialog, int32_t insertPosition = -1
 }
 
 constexpr const char* kStoredTableFilter = "Parametric table files (*.par)|*.par";
+constexpr const char* kOpenLookupFilter =
+    "KUV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*";
+constexpr const char* kSaveLookupFilter =
+    "KUV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV Export files (*.CSV)|*.CSV";
 
 void ShowAtFront(int32_t kind) {
   TChildWindowLink* frame = ChildWindows();
@@ -74,6 +80,55 @@ void TKUV_D::RetrieveParametricTable1Click() {
   AddSearchFolderOf(dialog.FileName);
   if (!RetrieveParametricTable(dialog.FileName, ModelFileName)) return;
   ShowAtFront(tkParametric);
+}
+
+void TKUV_D::OpenLookupTable1Click() {
+  if (TTableWindow* w = TableWindow(tkLookup)) w->MultipleTableRefresh();
+  TFileDialogRec dialog;
+  dialog.Filter = kOpenLookupFilter;
+  dialog.MultiSelect = true;
+  dialog.FileMustExist = true;
+  if (!PreferenceFolders.empty()) dialog.InitialDir = PreferenceFolders[0];
+  if (!FileDialogs().Run(dialog) || dialog.FileNames.empty()) return;
+  AddSearchFolderOf(dialog.FileNames.front());
+  ModelSaved = false;
+  if (TTableWindow* w = TableWindow(tkLookup)) DisposeUndo(*w);
+  ClearError();
+  int32_t result = 0;
+  bool read = false;
+  for (const std::string& path : dialog.FileNames) {
+    result = OpenLookupFile(path);
+    if (result == 0 && ErrorNumber == 0) {
+      read = true;
+      TableWindow(tkLookup)->TableFileName = path;
+      if (MacroRecording) AppendMacroLine("OpenLookup " + path);
+    }
+    if (ErrorNumber > 0 || result > 0) break;
+  }
+  // OpenLookupFile has reported its own failures; a missing ".LKT" is left for here.
+  if (result == 0 && ErrorNumber == kErrFileNotFound) ShowAlert(GetMessageText(ErrorNumber), akErrorOK, true);
+  // The tables read before a failure are lookup data the next calculation must see.
+  if (read) ClearCompiledEquations();
+  if (result != 0 || ErrorNumber > 0 || !TableWindow(tkLookup)) return;
+  ShowAtFront(tkLookup);
+  ActiveChildWindow = TableKindToWindowKind(tkLookup);
+  MarkChanged();
+}
+
+void TKUV_D::SaveLookupTable1Click() {
+  TTableWindow* window = TableWindow(tkLookup);
+  if (!window) return;
+  TFileDialogRec dialog;
+  dialog.Save = true;
+  dialog.Filter = kSaveLookupFilter;
+  dialog.DefaultExt = "LKT";
+  dialog.OverwritePrompt = true;
+  dialog.FileName = window->TableFileName;
+  if (!FileDialogs().Run(dialog)) return;
+  ClearError();
+  SaveLookupFile(dialog.FileName);
+  if (ErrorNumber == 0) window->TableFileName = dialog.FileName;
+  AddSearchFolderOf(dialog.FileName);
 }
 
 void TKUV_D::NewParametricTable1Click() {

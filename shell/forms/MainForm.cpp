@@ -146,6 +146,8 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"DeleteLookupTable1", [this] { engine_.DeleteTables(tkLookup); }},
       {"StoreParametricTable1", [this] { engine_.StoreParametricTable1Click(); }},
       {"RetrieveParametricTable1", [this] { engine_.RetrieveParametricTable1Click(); }},
+      {"OpenLookupTable1", [this] { engine_.OpenLookupTable1Click(); }},
+      {"SaveLookupTable1", [this] { engine_.SaveLookupTable1Click(); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},

@@ -698,5 +698,42 @@ TEST_F(ModelCommandsTest, ParametricTablesAreStoredAndRetrievedThroughTheirDialo
   ResetTableStore();
 }
 
+TEST_F(ModelCommandsTest, LookupFilesAreOpenedSeveralAtOnceAndSaved) {
+  Write("a.txt", "2 1\r\n1\r\n2\r\n");
+  Write("c.txt", "1 1\r\n3\r\n");
+  MacroRecording = true;
+  // The second of three fails: the first is read and recorded, the third left.
+  THeadlessFileDialogs::TAnswer answer{true, folder / "a.txt", 0, {}, {}, {folder / "b.txt", folder / "c.txt"}};
+  dialogs.answers.push_back(answer);
+  main.OpenLookupTable1Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.shown[0].MultiSelect);
+  EXPECT_EQ(dialogs.shown[0].InitialDir, folder.path());
+  TTableWindow* w = TableWindow(tkLookup);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->TableCount(), 1);
+  EXPECT_EQ(w->TableCaption(0), "a");
+  EXPECT_EQ(RecordedMacroLines(), std::vector<std::string>{"OpenLookup " + (folder / "a.txt")});
+  EXPECT_FALSE(platform().shown.empty()) << "the failure is reported";
+  EXPECT_FALSE(ModelSaved);
+
+  // Both read: the window comes to the front.
+  frame.exists.insert(TableKindToWindowKind(tkLookup));
+  dialogs.answers.push_back({true, folder / "c.txt", 0, {}, {}, {}});
+  main.OpenLookupTable1Click();
+  EXPECT_EQ(w->TableCount(), 2);
+  EXPECT_TRUE(frame.Shown(TableKindToWindowKind(tkLookup)));
+
+  // Save proposes the file the table came from.
+  Answer(folder / "copy.csv");
+  main.SaveLookupTable1Click();
+  EXPECT_EQ(dialogs.shown.back().FileName, folder / "c.txt");
+  EXPECT_EQ(dialogs.shown.back().DefaultExt, "LKT");
+  EXPECT_TRUE(dialogs.shown.back().OverwritePrompt);
+  std::ifstream copy(folder / "copy.csv", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "3.00000000E+00,\r\n");
+  ResetTableStore();
+}
+
 }  // namespace
 }  // namespace ombrel
