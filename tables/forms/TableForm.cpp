@@ -18,6 +18,7 @@
 #include "platform/qt/QtDrawGrid.h"
 #include "platform/qt/QtText.h"
 #include "tables/AlterValuesColumnDialog.h"
+#include "tables/TabInfoDialog.h"
 #include "tables/TableClipboard.h"
 #include "tables/TableEditing.h"
 #include "tables/TableHeaders.h"
@@ -91,6 +92,14 @@ TTableForm::TTableForm(int32_t kind, QWidget* parent)
   setWidget(content);
   TabControl1->setVisible(kind == tkParametric || kind == tkLookup);
   connect(TabControl1, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
+  TabControl1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(TabControl1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const int index = TabControl1->tabAt(at);
+    if (index < 0) return;
+    TableTabInformation(Grid, index, RunTabInfoForm);
+    // The last table deleted takes the window, which goes after this event.
+    if (Grid.Window()) Refresh();
+  });
   BuildMenus();
   RegisterTableGrid(kind, &Grid);
 
