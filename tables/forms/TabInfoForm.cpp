@@ -32,12 +32,8 @@ QColor ColourOf(int32_t colour, const QPalette& palette) {
 
 int32_t ValueOf(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
-void Paint(QWidget* w, const QColor& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Base, colour);
-  p.setColor(QPalette::Button, colour);
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
+void Paint(QWidget* w, const QColor& colour, bool framed) {
+  w->setStyleSheet(QString("background-color: %1;%2").arg(colour.name(), framed ? " border: 1px solid gray;" : ""));
 }
 
 // A click on the group's title switches animation on or off.
@@ -70,7 +66,6 @@ int32_t RunTabInfoForm(TTabInfoDlg& d) {
   position->setEnabled(d.SpinPosEnabled);
   auto* colour = new QPushButton;
   colour->setFixedSize(48, 22);
-  colour->setFlat(true);
   auto* duplicate = new QPushButton("Duplicate");
   top->addWidget(new QLabel("Title"), 0, 0);
   top->addWidget(title, 0, 1, 1, 3);
@@ -125,8 +120,8 @@ int32_t RunTabInfoForm(TTabInfoDlg& d) {
   layout->addLayout(buttons);
 
   auto showColour = [&] {
-    Paint(colour, ColourOf(d.FillColor, dialog.palette()));
-    Paint(title, ColourOf(d.TitleColor, dialog.palette()));
+    Paint(colour, ColourOf(d.FillColor, dialog.palette()), true);
+    Paint(title, ColourOf(d.TitleColor, dialog.palette()), false);
   };
   showColour();
   int32_t result = mrCancel;
