@@ -188,6 +188,8 @@ class TKUV_D {
   void StoreParametricTable1Click();
   void RetrieveParametricTable1Click();
   void OpenLookupTable1Click();
+  void AlterValues1Click();
+  void InsertDeleteLookupCols1Click();
   void SaveLookupTable1Click();
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();

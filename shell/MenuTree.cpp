@@ -97,7 +97,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
   }));
   tree.push_back(Menu("Tables1", "&Tables", 50, {
       Item("NewParametricTable1", "&New Parametric Table", "", 51, kBuilt),
-      Item("AlterValues1", "&Alter Values", "", 52),
+      Item("AlterValues1", "&Alter Values", "", 52, kBuilt),
       Item("RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, kBuilt),
       Item("StoreParametricTable1", "Store Parametric Table", "", 0, kBuilt),
       Item("InsertDeleteRuns1", "Insert/Delete &Runs", "", 54, kBuilt),
@@ -108,7 +108,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("OpenLookupTable1", "&Open Lookup Table", "", 58, kBuilt),
       Item("SaveLookupTable1", "&Save Lookup Table", "", 59, kBuilt),
       Item("InsertDeleteLookupRows1", "Insert/Delete Lookup Ro&ws", "", 60, kBuilt),
-      Item("InsertDeleteLookupCols1", "Insert/Delete Lookup &Cols", "", 61),
+      Item("InsertDeleteLookupCols1", "Insert/Delete Lookup &Cols", "", 61, kBuilt),
       Item("DeleteLookupTable1", "D&elete Lookup Table", "", 62, kBuilt),
       Separator("N62"),
       Item("LinearRegression1", "Linear Re&gression", ""),

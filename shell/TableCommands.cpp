@@ -175,6 +175,30 @@ void TKUV_D::InsertDeleteRuns(int32_t kind) {
   MarkChanged();
 }
 
+void TKUV_D::AlterValues1Click() {
+  TTableWindow* window = TableWindow(tkParametric);
+  if (!window) return;
+  window->RegisterEdit();
+  TAlterValuesDlg dialog;
+  dialog.FormCreate();
+  dialog.FormActivate();
+  const TModalResult result = TableDialogLinks.alterValues ? TableDialogLinks.alterValues(dialog) : mrCancel;
+  if (result != mrOK) dialog.CancelBtnClick();
+  dialog.FormDestroy();
+}
+
+void TKUV_D::InsertDeleteLookupCols1Click() {
+  TTableWindow* window = TableWindow(tkLookup);
+  if (!window) return;
+  window->RegisterEdit();
+  TInsertColsDlg dialog;
+  dialog.FormCreate();
+  dialog.FormActivate();
+  if (TableDialogLinks.insertCols) TableDialogLinks.insertCols(dialog);
+  dialog.FormDestroy();
+  MarkChanged();
+}
+
 void TKUV_D::DeleteTables(int32_t kind) {
   TDeleteTableDlg dialog;
   dialog.TableKind = kind;

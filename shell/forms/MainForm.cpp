@@ -147,6 +147,8 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"StoreParametricTable1", [this] { engine_.StoreParametricTable1Click(); }},
       {"RetrieveParametricTable1", [this] { engine_.RetrieveParametricTable1Click(); }},
       {"OpenLookupTable1", [this] { engine_.OpenLookupTable1Click(); }},
+      {"AlterValues1", [this] { engine_.AlterValues1Click(); }},
+      {"InsertDeleteLookupCols1", [this] { engine_.InsertDeleteLookupCols1Click(); }},
       {"SaveLookupTable1", [this] { engine_.SaveLookupTable1Click(); }},
   };
   tagCommands_ = {

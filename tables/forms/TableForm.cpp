@@ -13,6 +13,7 @@
 
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
+#include "shell/MainWindow.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDrawGrid.h"
@@ -205,8 +206,8 @@ void TTableForm::BuildMenus() {
     if (RunSortDialog(this, SortCaption(Grid), fields)) SortTable(Grid, fields);
   });
   PopupMenu3->addSeparator();
-  insertLeft_ = PopupMenu3->addAction("Insert Column to the Left", this, [this] { InsertColumn(Grid, false); });
-  insertRight_ = PopupMenu3->addAction("Insert Column to the Right", this, [this] { InsertColumn(Grid, true); });
+  insertLeft_ = PopupMenu3->addAction("Insert Column to the Left", this, [this] { InsertColumnAt(false); });
+  insertRight_ = PopupMenu3->addAction("Insert Column to the Right", this, [this] { InsertColumnAt(true); });
   deleteColumn1_ = PopupMenu3->addAction("Delete column", this, [this] { DeleteClickedColumn(Grid); });
 }
 
@@ -238,14 +239,29 @@ void TTableForm::ContextMenu(int x, int y) {
     case TGridMenu::Columns:
       alterValues2_->setEnabled(m.AlterValuesEnabled && TableGridDialogs.alterValues);
       properties2_->setEnabled(TableGridDialogs.formatColumn != nullptr);
-      // Parametric columns come from the Insert/Delete Vars command.
-      insertLeft_->setEnabled(Kind == tkLookup);
-      insertRight_->setEnabled(Kind == tkLookup);
+      insertLeft_->setEnabled(Kind == tkLookup || Kind == tkParametric);
+      insertRight_->setEnabled(Kind == tkLookup || Kind == tkParametric);
       PopupMenu3->exec(at);
       break;
     case TGridMenu::None: break;
   }
   if (Grid.Window()) View->ModelChanged();
+}
+
+void TTableForm::InsertColumnAt(bool right) {
+  if (Kind != tkParametric) {
+    InsertColumn(Grid, right);
+    return;
+  }
+  // Parametric columns are variables: Insert/Delete Vars puts them at the place.
+  if (!MainWindow) return;
+  const TGridRect s = Grid.Grid.Selection;
+  MainWindow->InsertColumnPosition = right ? s.Right : s.Left - 1;
+  MainWindow->InsertDeleteVars1Click(false);
+  if (TTableWindow* w = Grid.Window()) {
+    w->MultipleTableRefresh();
+    Refresh();
+  }
 }
 
 void TTableForm::UpdateTabs() {
