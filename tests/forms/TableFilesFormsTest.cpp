@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -55,6 +56,44 @@ TTableForm* ParametricForm() {
 }
 
 class TableFilesFormsTest : public testing::WindowTest {};
+
+// A press at `from` in one widget, moves with the button held, a release at `to` in another.
+void Drag(QWidget* source, QPoint from, QWidget* target, QPoint to) {
+  auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  send(source, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(source, QEvent::MouseMove, from + QPoint(0, 10), Qt::LeftButton);
+  const QPoint over = source->mapFromGlobal(target->mapToGlobal(to));
+  send(source, QEvent::MouseMove, over, Qt::LeftButton);
+  send(source, QEvent::MouseButtonRelease, over, Qt::NoButton);
+}
+
+TEST_F(TableFilesFormsTest, NewTableItemsAreDraggedBetweenAndWithinTheLists) {
+  Start();
+  Type("y = 2*x + 1");
+  std::vector<std::string> names;
+  WhenDialog("TNewTableDlg", [&](QDialog& d) {
+    auto* vars = d.findChild<QListWidget*>("VarList");
+    auto* table = d.findChild<QListWidget*>("TableList");
+    d.show();
+    QApplication::processEvents();
+    // y, then x: both dragged over, then x dragged above y.
+    for (int i = 0; i < 2; ++i) {
+      const QPoint item = vars->visualItemRect(vars->item(0)).center();
+      Drag(vars->viewport(), item, table->viewport(), QPoint(20, 200));
+    }
+    ASSERT_EQ(vars->count(), 0);
+    ASSERT_EQ(table->count(), 2);
+    Drag(table->viewport(), table->visualItemRect(table->item(1)).center(), table->viewport(),
+         table->visualItemRect(table->item(0)).center());
+    for (int i = 0; i < table->count(); ++i) names.push_back(table->item(i)->text().toStdString());
+    d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+  });
+  main->NewParametricTable1Click();
+  EXPECT_EQ(names, (std::vector<std::string>{"x", "y"}));
+}
 
 TEST_F(TableFilesFormsTest, AStudyIsMadeSolvedFromTheCornerAndSavedAsCSV) {
   Start();
