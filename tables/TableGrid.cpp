@@ -747,7 +747,9 @@ void TTableGrid::MoveColumn(int32_t from, int32_t to) {
     TableStoreLinks.remapPlotColumns(Kind, moves);
   }
   ModelSaved = false;
+  // Equations that name a moved column by its number compile again.
   if (Kind == tkLookup) ForgetLookupEquationTexts();
+  if (Kind == tkParametric) ForgetTableValueEquationTexts();
   for (const auto& c : columns) Grid.SetColumnWidth(c->Number, c->Width);
 }
 
