@@ -380,6 +380,22 @@ TEST_F(TableGridTest, ClearAndUndo) {
   EXPECT_EQ(Cell(w, 2, 1), 4);
 }
 
+TEST_F(TableGridTest, UndoPointsIntegralTermsAtTheRestoredColumns) {
+  TTableWindow& w = NewParametricTable({"t", "v"}, 3);
+  ASSERT_FALSE(NewEquation("x = Integral(v, t)", 1));
+  CurrentEquation->IntegralTerms = std::make_unique<TIntegralTerm>();
+  TIntegralTerm& term = *CurrentEquation->IntegralTerms;
+  TColumnRec* before = w.Columns()[1].get();
+  term.TableColumnRec = before;
+  term.TableColumn = 2;
+  MakeUndo(w);
+  ASSERT_TRUE(Undo(w));
+  EXPECT_NE(term.TableColumnRec, before) << "the old list now lives in the undo copy";
+  EXPECT_EQ(term.TableColumnRec, w.Columns()[1].get());
+  ASSERT_TRUE(Undo(w));
+  EXPECT_EQ(term.TableColumnRec, before);
+}
+
 TEST_F(TableGridTest, DeleteRowsOverAllRowsDeletesOnlyTheCurrentTable) {
   NewLookupTable("Lookup 1", 3, 1);
   TTableWindow& w = NewLookupTable("Lookup 2", 3, 1);
