@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -345,7 +346,27 @@ void TTableForm::moveEvent(QMoveEvent* event) {
 
 void TTableForm::resizeEvent(QResizeEvent* event) {
   TGForm::resizeEvent(event);
+  SnapToWholeCells();
   StoreGeometry();
+}
+
+void TTableForm::SnapToWholeCells() {
+  // The size set here raises one more resize, which must not snap again.
+  if (snapping_ || !Grid.Window() || !isVisible() || isMaximized() || isMinimized() || !View->isVisible()) return;
+  TResizeMetrics m;
+  const QStyle* s = style();
+  m.CaptionHeight = s->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  m.EdgeHeight = s->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  m.ScrollBarHeight = m.ScrollBarWidth = s->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, View);
+  m.PixelsPerInch = ScreenPixelsPerInch();
+  m.InTabs = TabControl1->isVisible();
+  m.GridClientHeight = View->viewport()->height();
+  m.GridHeight = View->height();
+  const TResizeResult r = FormCanResize(Grid, width(), height(), m);
+  if (r.Width <= 0 || r.Height <= 0 || (r.Width == width() && r.Height == height())) return;
+  snapping_ = true;
+  resize(r.Width, r.Height);
+  snapping_ = false;
 }
 
 void TTableForm::closeEvent(QCloseEvent* event) {

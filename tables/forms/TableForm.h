@@ -56,6 +56,9 @@ class TTableForm : public TGForm {
   void TabChanged(int index);
   void ContextMenu(int x, int y);
   void StoreGeometry();
+  // The window takes only sizes that show whole columns and rows.
+  void SnapToWholeCells();
+  bool snapping_ = false;
   bool updatingTabs_ = false;
   bool geometryApplied_ = false;
   QAction *cut1_ = nullptr, *copy1_ = nullptr, *paste1_ = nullptr, *alterValues1_ = nullptr,

@@ -163,5 +163,41 @@ TEST_F(TableFilesFormsTest, AStudyIsMadeSolvedFromTheCornerAndSavedAsCSV) {
             " 1.10000E+0001, 5.00000E+0000\r\n");
 }
 
+TEST_F(TableFilesFormsTest, TheTableWindowSnapsToWholeRowsWithoutResizingForever) {
+  Start();
+  ASSERT_NE(SetUpTable(tkLookup, 40, 3), nullptr);
+  TTableForm* form = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* f = dynamic_cast<TTableForm*>(w); f && f->Kind == tkLookup) form = f;
+  ASSERT_NE(form, nullptr);
+  form->show();
+  QApplication::processEvents();
+  int resizes = 0;
+  struct TCounter : QObject {
+    int* count;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Resize) ++*count;
+      return false;
+    }
+  } counter;
+  counter.count = &resizes;
+  form->installEventFilter(&counter);
+  form->resize(420, 333);
+  QApplication::processEvents();
+  EXPECT_LE(resizes, 2) << "the asked size and the snapped one";
+  const QSize snapped = form->size();
+  EXPECT_NE(snapped.height(), 333);
+  // The grid shows whole rows below its header.
+  const TDrawGrid& g = form->Grid.Grid;
+  const int below = form->View->viewport()->height() - (g.HeaderHeight + 1);
+  const int pitch = g.DefaultRowHeight + 1;
+  EXPECT_LE(std::min(below % pitch, pitch - below % pitch), 4) << below << " " << pitch;
+  // The snapped size is where it stays.
+  form->resize(snapped);
+  QApplication::processEvents();
+  EXPECT_EQ(form->size(), snapped);
+  form->removeEventFilter(&counter);
+}
+
 }  // namespace
 }  // namespace ombrel
