@@ -89,9 +89,9 @@ class ModelCommandsTest : public testing::StartedEngineTest {
     return path;
   }
   void Answer(const std::string& file, std::vector<int32_t> checked = {}) {
-    dialogs.answers.push_back({true, file, 0, std::move(checked)});
+    dialogs.answers.push_back({true, file, 0, std::move(checked), {}, {}});
   }
-  void Cancel() { dialogs.answers.push_back({false, "", 0, {}}); }
+  void Cancel() { dialogs.answers.push_back({false, "", 0, {}, {}, {}}); }
   void Type(const std::string& text) {
     MemoryEditor().SetText(text);
     CompiledCurrent = false;
@@ -580,7 +580,7 @@ TEST_F(ModelCommandsTest, SaveAsStartsFromTheModelsNameAndKind) {
 
   // A name without an extension takes the chosen kind's.
   Type("x = 1");
-  dialogs.answers.push_back({true, folder / "typed", 4, {}});
+  dialogs.answers.push_back({true, folder / "typed", 4, {}, {}, {}});
   EXPECT_TRUE(main.SaveAs1Click());
   EXPECT_EQ(ModelFileName, folder / "typed.TXT");
   EXPECT_TRUE(IsOrdinaryFile(folder / "typed.TXT"));

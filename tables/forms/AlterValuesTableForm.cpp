@@ -1,5 +1,4 @@
-// The windows of the Alter Parametric Table Values and Insert or Delete
-// Lookup Table Columns dialogs; they mirror TAlterValuesDlg and TInsertColsDlg.
+// The window of the Alter Parametric Table Values dialog; it mirrors TAlterValuesDlg.
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -103,76 +102,6 @@ TModalResult RunAlterValuesTableForm(QWidget* parent, TAlterValuesDlg& d) {
     take();
     if (d.OKBtnClick() == mrOK) return dialog.accept();
     refused();
-  });
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  show();
-  return dialog.exec() == QDialog::Accepted ? mrOK : mrCancel;
-}
-
-TModalResult RunInsertColsForm(QWidget* parent, TInsertColsDlg& d) {
-  QDialog dialog(parent);
-  dialog.setObjectName("TInsertColsDlg");
-  dialog.setWindowTitle("Insert or Delete Lookup Table Columns");
-  auto* layout = new QGridLayout(&dialog);
-  auto* table = new QComboBox;
-  for (const std::string& name : d.TableIDBox) table->addItem(QtFromWin1252(name));
-  table->setCurrentIndex(d.TableIDIndex);
-  layout->addWidget(table, 0, 0, 1, 2);
-  auto* insert = new QRadioButton("Insert Columns");
-  auto* remove = new QRadioButton("Delete Columns");
-  (d.InsertMode ? insert : remove)->setChecked(true);
-  auto* mode = new QGroupBox;
-  auto* modeLayout = new QVBoxLayout(mode);
-  modeLayout->addWidget(insert);
-  modeLayout->addWidget(remove);
-  layout->addWidget(mode, 1, 0);
-  auto* where = new QGroupBox;
-  auto* whereLayout = new QGridLayout(where);
-  auto* left = new QRadioButton;
-  auto* right = new QRadioButton;
-  auto* after = new QRadioButton("After column");
-  auto* afterEdit = new QSpinBox;
-  afterEdit->setRange(1, TInsertColsDlg::kMaxCols);
-  afterEdit->setValue(std::max(d.AfterNo, 1));
-  whereLayout->addWidget(left, 0, 0);
-  whereLayout->addWidget(right, 1, 0);
-  whereLayout->addWidget(after, 2, 0);
-  whereLayout->addWidget(afterEdit, 2, 1);
-  layout->addWidget(where, 1, 1);
-  auto* count = new QSpinBox;
-  count->setRange(1, TInsertColsDlg::kMaxCols);
-  count->setValue(d.NumCols);
-  layout->addWidget(new QLabel("No. of Columns"), 2, 0, Qt::AlignRight);
-  layout->addWidget(count, 2, 1);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  layout->addWidget(buttons, 3, 0, 1, 2);
-
-  auto show = [&] {
-    left->setText(QtFromWin1252(d.AtLeftCaption));
-    right->setText(QtFromWin1252(d.AtRightCaption));
-    const QSignalBlocker a(left), b(right), c(after);
-    (d.InsertPos == TInsertColsDlg::ipLeft ? left : d.InsertPos == TInsertColsDlg::ipRight ? right : after)
-        ->setChecked(true);
-    afterEdit->setEnabled(d.AfterColEnabled);
-  };
-  QObject::connect(insert, &QRadioButton::toggled, &dialog, [&](bool on) {
-    on ? d.InsertButtonClick() : d.DeleteButtonClick();
-    show();
-  });
-  for (auto [button, position] : {std::pair{left, TInsertColsDlg::ipLeft}, std::pair{right, TInsertColsDlg::ipRight},
-                                  std::pair{after, TInsertColsDlg::ipAfter}}) {
-    QObject::connect(button, &QRadioButton::toggled, &dialog, [&d, &show, position](bool on) {
-      if (!on) return;
-      d.SetPosition(position);
-      show();
-    });
-  }
-  QObject::connect(afterEdit, &QSpinBox::valueChanged, &dialog, [&] { after->setChecked(true); });
-  QObject::connect(table, &QComboBox::activated, &dialog, [&](int index) { d.TableIDIndex = index; });
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-    d.AfterNo = afterEdit->value();
-    d.NumCols = count->value();
-    if (d.OKBtnClick() == mrOK) dialog.accept();
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   show();
