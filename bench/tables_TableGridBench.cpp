@@ -2,9 +2,8 @@
 // middle and end and paged down; a paste of 10,000 x 10 cells.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <cstdlib>
 #include <memory>
@@ -12,7 +11,7 @@
 
 #include "core/CharTables.h"
 #include "core/DisplayFonts.h"
-#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtDrawGrid.h"
 #include "tables/TableClipboard.h"
 #include "tables/TableGrid.h"
 #include "tables/TableSizing.h"
@@ -31,7 +30,7 @@ struct TBigTable {
     static int argc = 1;
     static char name[] = "bench_tables";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    app = std::make_unique<QApplication>(argc, argv);
     InitCharacterTables('.');
     DisplayCharWidth = 7;
     DisplayLineHeight = 16;
@@ -44,15 +43,24 @@ struct TBigTable {
     grid->Grid.ClientHeight = 800;
     SetTableFont(*grid, 96);
     grid->Sync();
+    // The window's own painting: the scroll area draws the visible cells.
+    view = std::make_unique<TQtDrawGrid>(grid->Grid);
+    view->drawCell = [this](TCanvas& canvas, int32_t c, int32_t r, const TRect& rect, bool selected) {
+      grid->DrawCell(canvas, c, r, rect, selected);
+    };
+    view->resize(grid->Grid.ClientWidth, grid->Grid.ClientHeight);
+    view->show();
+    QApplication::processEvents();
+    image = QImage(view->viewport()->size(), QImage::Format_RGB32);
   }
   void Paint() {
-    QImage image(grid->Grid.ClientWidth, grid->Grid.ClientHeight, QImage::Format_RGB32);
-    QPainter painter(&image);
-    TQtCanvas canvas(painter);
-    grid->Paint(canvas);
+    view->ModelChanged();
+    view->viewport()->render(&image);
   }
-  std::unique_ptr<QGuiApplication> app;
+  std::unique_ptr<QApplication> app;
   std::unique_ptr<TTableGrid> grid;
+  std::unique_ptr<TQtDrawGrid> view;
+  QImage image;
 };
 
 TBigTable& Big() {

@@ -37,17 +37,24 @@ void DisposeUnitEquations(TProgramUnitRec& unit) {
   unit.LastEquation = nullptr;
 }
 
-bool ReadsLookupTable(const TEquationRec& eq) {
+bool CallsAnyOf(const TEquationRec& eq, std::initializer_list<int32_t> opcodes) {
   const std::vector<int32_t>& code = eq.Code;
   for (size_t i = 0; i < code.size(); ++i) {
     const int32_t word = code[i];
     if (TakesOperandWord(word)) {
       ++i;
-    } else if (word == opLookup || word == opLookupCol || word == opLookupRow) {
+    } else if (std::find(opcodes.begin(), opcodes.end(), word) != opcodes.end()) {
       return true;
     }
   }
   return false;
+}
+
+void ForgetTextsCalling(std::initializer_list<int32_t> opcodes) {
+  if (!CurrentProgramUnit) return;
+  for (TEquationRec* eq = CurrentProgramUnit->FirstEquation; eq; eq = eq->Next) {
+    if (CallsAnyOf(*eq, opcodes)) eq->Text.clear();
+  }
 }
 
 }  // namespace
@@ -140,12 +147,9 @@ void DisposeLookupFiles(bool forgetCode) {
   if (forgetCode) ForgetLookupEquationTexts();
 }
 
-void ForgetLookupEquationTexts() {
-  if (!CurrentProgramUnit) return;
-  for (TEquationRec* eq = CurrentProgramUnit->FirstEquation; eq; eq = eq->Next) {
-    if (ReadsLookupTable(*eq)) eq->Text.clear();
-  }
-}
+void ForgetLookupEquationTexts() { ForgetTextsCalling({opLookup, opLookupCol, opLookupRow}); }
+
+void ForgetTableValueEquationTexts() { ForgetTextsCalling({opTableValue}); }
 
 void ForgetUnitsChecks() {
   for (int32_t k = 1; k <= FuncProcCount; ++k) {

@@ -80,6 +80,9 @@ void ClearCommentList();
 void DisposeLookupFiles(bool forgetCode);
 // Every equation of the current unit that reads a lookup table loses its text.
 void ForgetLookupEquationTexts();
+// Every equation of the current unit that reads a Parametric cell by column
+// number (TableValue) loses its text.
+void ForgetTableValueEquationTexts();
 
 // Every equation of the routines not from a library and of the program units
 // forgets its units-check result (-9, not examined): a compile made the

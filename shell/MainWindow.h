@@ -188,6 +188,12 @@ class TKUV_D {
   void DeleteTables(int32_t kind);
   // Plots menu: X-Y Plot and New Plot Window, Bar Plot (bar), Overlay Plot (overlay).
   void PlotSetupCommand(bool bar, bool overlay);
+  void StoreParametricTable1Click();
+  void RetrieveParametricTable1Click();
+  void OpenLookupTable1Click();
+  void AlterValues1Click();
+  void InsertDeleteLookupCols1Click();
+  void SaveLookupTable1Click();
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();

@@ -18,10 +18,6 @@
 
 namespace ombrel {
 
-const TColorValue kFixedFace = MakeColor(240, 240, 240);
-const TColorValue kSelectionFace = MakeColor(0, 120, 215);
-const TColorValue kGridLine = MakeColor(160, 160, 160);
-
 const std::array<TColorValue, 8> TableBackgroundColors = {
     MakeColor(255, 255, 255), MakeColor(0, 255, 255), MakeColor(192, 192, 192), MakeColor(255, 255, 0),
     MakeColor(0, 128, 128),   MakeColor(255, 0, 255), MakeColor(0, 255, 0),     MakeColor(255, 255, 206)};
@@ -281,26 +277,6 @@ void TTableGrid::DrawCornerCell(TCanvas& canvas, TTableWindow& w, const TRect& r
   }
   canvas.SetFont(TableFont(FontName, FontSize), kBlack);
   (void)w;
-}
-
-void TTableGrid::Paint(TCanvas& canvas) {
-  Grid.ForEachVisibleCell([&](int32_t c, int32_t r, const TDrawGrid::TCellRect& g) {
-    const TRect rect{g.Left, g.Top, g.Right, g.Bottom};
-    const bool fixed = c == 0 || r == 0;
-    const bool selected = !fixed && Grid.InSelection(c, r);
-    canvas.SetSolidBrush(fixed ? kFixedFace : (selected && !Grid.SingleCell() ? kSelectionFace : kWhite));
-    canvas.FillRect(rect);
-    DrawCell(canvas, c, r, rect, selected);
-    canvas.SetPen(kGridLine, 1);
-    canvas.MoveTo(rect.Right, rect.Top);
-    canvas.LineTo(rect.Right, rect.Bottom + 1);
-    canvas.MoveTo(rect.Left, rect.Bottom);
-    canvas.LineTo(rect.Right + 1, rect.Bottom);
-    if (selected && Grid.Current == TGridCell{c, r}) {
-      canvas.SetPen(kBlack, 1);
-      canvas.FrameRect(rect);
-    }
-  });
 }
 
 // ---- typing and selecting ----------------------------------------------------
@@ -771,7 +747,9 @@ void TTableGrid::MoveColumn(int32_t from, int32_t to) {
     TableStoreLinks.remapPlotColumns(Kind, moves);
   }
   ModelSaved = false;
+  // Equations that name a moved column by its number compile again.
   if (Kind == tkLookup) ForgetLookupEquationTexts();
+  if (Kind == tkParametric) ForgetTableValueEquationTexts();
   for (const auto& c : columns) Grid.SetColumnWidth(c->Number, c->Width);
 }
 

@@ -102,8 +102,6 @@ class TTableGrid {
   // One cell on the canvas, in client coordinates; `selected` when the grid
   // draws it in the selected state.
   void DrawCell(TCanvas& canvas, int32_t column, int32_t row, const TRect& rect, bool selected);
-  // Every visible cell with the grid lines and the selection.
-  void Paint(TCanvas& canvas);
 
   // The in-place editor's text for a data cell, and the text typed into it.
   std::string GridGetEditText(int32_t column, int32_t row);

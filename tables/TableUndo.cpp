@@ -1,5 +1,6 @@
 #include "tables/TableUndo.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/Handles.h"
@@ -44,6 +45,28 @@ void DisposeUndo(TTableWindow& window) { window.UndoCopy.reset(); }
 
 bool HasUndo(const TTableWindow& window) { return window.UndoCopy != nullptr; }
 
+namespace {
+
+// Integral terms that read a column of the list now in the copy read the
+// column at the same place of the restored list.
+void RepointIntegralTerms(const TColumnList& before, const TColumnList& after) {
+  TProgramUnitRec* main = MainProgramUnit();
+  if (!main) return;
+  for (TEquationRec* eq = main->FirstEquation; eq; eq = eq->Next) {
+    for (TIntegralTerm* t = eq->IntegralTerms.get(); t; t = t->Next.get()) {
+      if (!t->TableColumnRec) continue;
+      const auto at =
+          std::find_if(before.begin(), before.end(), [&](const auto& c) { return c.get() == t->TableColumnRec; });
+      if (at == before.end()) continue;
+      const size_t place = static_cast<size_t>(at - before.begin());
+      t->TableColumnRec = place < after.size() ? after[place].get() : nullptr;
+      if (t->TableColumnRec) t->TableColumn = t->TableColumnRec->Number;
+    }
+  }
+}
+
+}  // namespace
+
 bool Undo(TTableWindow& window) {
   if (!Undoable(window.Kind) || !window.UndoCopy) return false;
   TTableUndoCopy& copy = *window.UndoCopy;
@@ -63,6 +86,7 @@ bool Undo(TTableWindow& window) {
       if (main && main->HasVariable(c.Variable)) main->Var(c.Variable).DisplayFormat = c.Format;
     }
     ParametricColumnCount = static_cast<int32_t>(window.Columns().size());
+    RepointIntegralTerms(copy.ColumnList, window.Columns());
   }
   window.RowInfo().resize(static_cast<size_t>(std::max(window.GridRows, 1)));
   window.MultipleTableRefresh();

@@ -151,6 +151,12 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"NewPlotWindow1", [this] { engine_.PlotSetupCommand(false, false); }},
       {"BarPlot1", [this] { engine_.PlotSetupCommand(true, false); }},
       {"OverlayPlot1", [this] { engine_.PlotSetupCommand(false, true); }},
+      {"StoreParametricTable1", [this] { engine_.StoreParametricTable1Click(); }},
+      {"RetrieveParametricTable1", [this] { engine_.RetrieveParametricTable1Click(); }},
+      {"OpenLookupTable1", [this] { engine_.OpenLookupTable1Click(); }},
+      {"AlterValues1", [this] { engine_.AlterValues1Click(); }},
+      {"InsertDeleteLookupCols1", [this] { engine_.InsertDeleteLookupCols1Click(); }},
+      {"SaveLookupTable1", [this] { engine_.SaveLookupTable1Click(); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},

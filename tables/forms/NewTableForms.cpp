@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -105,9 +106,62 @@ class TNewTableForm : public QDialog {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Show();
     resize(520, 380);
+    varList_->viewport()->installEventFilter(this);
+    tableList_->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  // Items are dragged between the lists, and within the table list to a new
+  // place; the engine decides when a press becomes a drag.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const int32_t list = watched == varList_->viewport()     ? TNewTableDlg::lsVarList
+                         : watched == tableList_->viewport() ? TNewTableDlg::lsTableList
+                                                             : TNewTableDlg::lsNone;
+    if (list == TNewTableDlg::lsNone) return QDialog::eventFilter(watched, event);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse) return false;
+    const QPoint at = mouse->position().toPoint();
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton) d_.MouseDown(list, at.x(), at.y());
+        return false;
+      case QEvent::MouseMove:
+        if (!(mouse->buttons() & Qt::LeftButton)) return false;
+        if (!dragging_ && d_.MouseMove(at.x(), at.y())) {
+          dragging_ = true;
+          setCursor(Qt::DragMoveCursor);
+        }
+        return dragging_;
+      case QEvent::MouseButtonRelease: {
+        if (!dragging_) {
+          d_.MouseUp();
+          return false;
+        }
+        dragging_ = false;
+        unsetCursor();
+        Drop(mouse->globalPosition().toPoint());
+        return true;
+      }
+      default: return false;
+    }
   }
 
  private:
+  void Drop(const QPoint& global) {
+    Take();
+    for (QListWidget* target : {varList_, tableList_}) {
+      const QPoint local = target->viewport()->mapFromGlobal(global);
+      if (!target->viewport()->rect().contains(local)) continue;
+      const int32_t id = target == varList_ ? TNewTableDlg::lsVarList : TNewTableDlg::lsTableList;
+      const int itemHeight = target->count() > 0 ? target->visualItemRect(target->item(0)).height() : 1;
+      const int topRow = std::max(target->indexAt(QPoint(2, 2)).row(), 0);
+      d_.DragDrop(id, local.y(), itemHeight, topRow, tableList_->currentRow());
+      Show();
+      return;
+    }
+    d_.MouseUp();
+  }
+
   QListWidget* List(const char* name) {
     auto* list = new QListWidget;
     list->setObjectName(name);
@@ -155,6 +209,7 @@ class TNewTableForm : public QDialog {
   QSpinBox* runs_ = nullptr;
   QLineEdit* name_ = nullptr;
   QComboBox* nameBox_ = nullptr;
+  bool dragging_ = false;
 };
 
 QWidget* dialogParent = nullptr;
@@ -204,6 +259,8 @@ void LinkTableDialogs(QWidget* parent) {
   TableDialogLinks.newLookup = RunNewLookupForm;
   TableDialogLinks.insertRuns = [](TInsertRunsDlg& d) { return RunInsertRunsForm(dialogParent, d); };
   TableDialogLinks.deleteTables = [](TDeleteTableDlg& d) { return RunDeleteTablesForm(dialogParent, d); };
+  TableDialogLinks.alterValues = [](TAlterValuesDlg& d) { return RunAlterValuesTableForm(dialogParent, d); };
+  TableDialogLinks.insertCols = [](TInsertColsDlg& d) { return RunInsertColsForm(dialogParent, d); };
   TableGridDialogs.formatColumn = [](TFormatTableFields& fields) {
     return RunFormatTableDialog(fields, [](TFormatTableDlg& d) { return RunFormatTableForm(dialogParent, d); });
   };

@@ -52,9 +52,13 @@ class TTableForm : public TGForm {
  private:
   void BuildMenus();
   void UpdateTabs();
+  void InsertColumnAt(bool right);
   void TabChanged(int index);
   void ContextMenu(int x, int y);
   void StoreGeometry();
+  // The window takes only sizes that show whole columns and rows.
+  void SnapToWholeCells();
+  bool snapping_ = false;
   bool updatingTabs_ = false;
   bool geometryApplied_ = false;
   QAction *cut1_ = nullptr, *copy1_ = nullptr, *paste1_ = nullptr, *alterValues1_ = nullptr,

@@ -99,7 +99,7 @@ TEST(HeadlessPlatformTest, ScriptedAnswersThenDefaults) {
 
 TEST(HeadlessPlatformTest, FileDialogsAnswerTheScriptThenCancel) {
   THeadlessFileDialogs dialogs;
-  dialogs.answers.push_back({true, "/m/a.kuv", 2, {7, 7, 8}});
+  dialogs.answers.push_back({true, "/m/a.kuv", 2, {7, 7, 8}, {}, {}});
   TFileDialogRec d;
   d.CheckBoxes = {{7, "seven", 0, 0, 10, 10, false}, {8, "eight", 0, 0, 10, 10, false}};
   std::vector<std::string> clicks;

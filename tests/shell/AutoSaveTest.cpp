@@ -154,8 +154,8 @@ TEST_F(AutoSaveTest, AnUntitledModelAsksForANameUntilItHasOne) {
   ModelFileName.clear();
   // Save File As..., the Save As cancelled; asked again; Save File As..., a name.
   answers = {mrOK, mrOK};
-  dialogs.answers.push_back({false, "", 0, {}});
-  dialogs.answers.push_back({true, folder / "named.KUV", 0, {}});
+  dialogs.answers.push_back({false, "", 0, {}, {}, {}});
+  dialogs.answers.push_back({true, folder / "named.KUV", 0, {}, {}, {}});
   main.AutoSaveTimerTimer();
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(ModelFileName, folder / "named.KUV");

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "TablesFixture.h"
+#include "core/CodeBuffers.h"
 #include "core/DisplayNames.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Preferences.h"
 #include "core/WindowLinks.h"
@@ -378,6 +380,22 @@ TEST_F(TableGridTest, ClearAndUndo) {
   EXPECT_EQ(Cell(w, 2, 1), 4);
 }
 
+TEST_F(TableGridTest, UndoPointsIntegralTermsAtTheRestoredColumns) {
+  TTableWindow& w = NewParametricTable({"t", "v"}, 3);
+  ASSERT_FALSE(NewEquation("x = Integral(v, t)", 1));
+  CurrentEquation->IntegralTerms = std::make_unique<TIntegralTerm>();
+  TIntegralTerm& term = *CurrentEquation->IntegralTerms;
+  TColumnRec* before = w.Columns()[1].get();
+  term.TableColumnRec = before;
+  term.TableColumn = 2;
+  MakeUndo(w);
+  ASSERT_TRUE(Undo(w));
+  EXPECT_NE(term.TableColumnRec, before) << "the old list now lives in the undo copy";
+  EXPECT_EQ(term.TableColumnRec, w.Columns()[1].get());
+  ASSERT_TRUE(Undo(w));
+  EXPECT_EQ(term.TableColumnRec, before);
+}
+
 TEST_F(TableGridTest, DeleteRowsOverAllRowsDeletesOnlyTheCurrentTable) {
   NewLookupTable("Lookup 1", 3, 1);
   TTableWindow& w = NewLookupTable("Lookup 2", 3, 1);
@@ -497,6 +515,22 @@ TEST_F(TableGridTest, MovingALookupColumnRenumbers) {
   EXPECT_EQ(FindColumn(w.Columns(), 1)->Header, "Column3");
   EXPECT_EQ(FindColumn(w.Columns(), 1)->OldNumber, 3);
   EXPECT_EQ(FindColumn(w.Columns(), 3)->Header, "Column2");
+}
+
+TEST_F(TableGridTest, MovingAParametricColumnRecompilesTheEquationsThatNameItsNumber) {
+  TTableWindow& w = NewParametricTable({"a", "b"}, 2);
+  // An equation reading a cell by column number and one that does not.
+  ASSERT_FALSE(NewEquation("c = TableValue(1, 2)", 1));
+  CurrentEquation->Text = "c = TableValue(1, 2)";
+  CurrentEquation->Code = {opTableValue};
+  ASSERT_FALSE(NewEquation("d = 1", 2));
+  CurrentEquation->Text = "d = 1";
+  TTableGrid grid = GridOf(tkParametric);
+  grid.MoveColumn(2, 1);
+  EXPECT_EQ(GetColumnName(FindColumn(w.Columns(), 1)), "b");
+  EXPECT_EQ(ParametricColumnVars[1], FindVariable("b"));
+  EXPECT_EQ(CurrentProgramUnit->FirstEquation->Text, "");
+  EXPECT_EQ(CurrentProgramUnit->FirstEquation->Next->Text, "d = 1");
 }
 
 }  // namespace
