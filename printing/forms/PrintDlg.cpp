@@ -14,6 +14,7 @@
 #include "platform/qt/QtPrintDevice.h"
 #include "platform/qt/QtText.h"
 #include "printing/PrintServices.h"
+#include "printing/forms/PrintProgressDlg.h"
 
 namespace ombrel {
 
@@ -178,6 +179,7 @@ TPrintDlg::TPrintDlg(TQtPrintDevice& device, QWidget* parent) : QDialog(parent),
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
   connect(PageRangeEdit, &QLineEdit::textEdited, this, [this] { PagesRB->setChecked(true); });
 
+  Progress = new TPrintProgressDlg(this);
   // FormCreate
   PrintPageNumber = 0;
   PageInRange = true;
@@ -226,11 +228,13 @@ void TPrintDlg::FormActivate() {
         box->setCheckState(Qt::Unchecked);
         continue;
       }
+      if (part->Caption) box->setText(QtFromWin1252(part->Caption()));
       const bool showing = part->Showing && part->Showing();
       const int16_t p = PrintSelection[static_cast<size_t>(spec.kind)];
       if (HasItems(spec.kind)) {
         // A window showing and never printed offers its shown item.
-        if (showing && p < 0 && part->SetItemChosen && ChosenState(*part) == 0) part->SetItemChosen(0, true);
+        if (showing && p < 0 && part->SetItemChosen && ChosenState(*part) == 0)
+          part->SetItemChosen(part->ShownItem ? part->ShownItem() : 0, true);
         ShowState(spec.kind);
       } else {
         box->setCheckState(showing ? Qt::Checked : Qt::Unchecked);
@@ -291,13 +295,13 @@ void TPrintDlg::OKBtnClick() {
     request.Chosen[static_cast<size_t>(spec.kind)] =
         Boxes[static_cast<size_t>(spec.kind)]->isEnabled() && Boxes[static_cast<size_t>(spec.kind)]->checkState() != Qt::Unchecked;
   request.PageBreaks = PageB->isChecked();
-  request.Aborted = [] {
-    QApplication::processEvents();
-    return false;
-  };
+  request.Aborted = [this] { return Progress->Aborted(); };
+  Progress->show();
   SetPrintDevice(&device_);
   const std::string title = PrintTitleOf(ModelFileName ? ModelFileName() : std::string());
-  if (!RunPrintJob(title, request) && !preview) ShowAlert(GetMessageText(412), akErrorOK, true);
+  const bool started = RunPrintJob(title, request);
+  Progress->hide();
+  if (!started && !preview) ShowAlert(GetMessageText(412), akErrorOK, true);
   Printing = false;
   PrintJobActive = false;
   PrintPreviewing = false;

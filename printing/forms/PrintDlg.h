@@ -18,6 +18,7 @@
 namespace ombrel {
 
 class TQtPrintDevice;
+class TPrintProgressDlg;
 
 // Picks the items of a kind that has several; Result: 0 none, 1 all, 2 some.
 class TPrintSelectDlg : public QDialog {
@@ -62,6 +63,8 @@ class TPrintDlg : public QDialog {
   QPushButton* OKBtn;
   QPushButton* PreviewButton;
   QPushButton* CancelBtn;
+  // Shown while a job prints; its Abort stops the job between parts.
+  TPrintProgressDlg* Progress;
 
   // Where "Print to PDF file" writes; asked for when empty.
   std::string PdfPath;

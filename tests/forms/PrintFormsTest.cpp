@@ -15,6 +15,7 @@
 #include "printing/PrintServices.h"
 #include "printing/forms/PreviewDlg.h"
 #include "printing/forms/PrintDlg.h"
+#include "printing/forms/PrintProgressDlg.h"
 #include "results/forms/SolutionForm.h"
 #include "support/WindowTest.h"
 
@@ -180,6 +181,49 @@ TEST_F(PrintFormsTest, ASolvedModelPrintsToPdf) {
   EXPECT_NE(again.Boxes[pkSolution]->checkState(), Qt::Unchecked);
   EXPECT_EQ(again.Boxes[pkResiduals]->checkState(), Qt::Unchecked);
   again.reject();
+}
+
+// The progress window answers a key or an Abort click once; the Print dialog
+// polls it between parts, so an Abort during a part ends the job after it.
+TEST_F(PrintFormsTest, ProgressAbortStopsTheJobBetweenParts) {
+  {
+    TPrintProgressDlg progress;
+    progress.show();
+    EXPECT_EQ(progress.Panel->text(), "Printing in progress...");
+    EXPECT_FALSE(progress.Aborted());
+    const int beeps = platform().beeps;
+    QTest::mouseClick(progress.AbortBtn, Qt::LeftButton);
+    EXPECT_TRUE(progress.Aborted());
+    EXPECT_EQ(platform().beeps, beeps + 1);
+    EXPECT_FALSE(progress.Aborted());
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    EXPECT_TRUE(progress.Aborted());
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(platform().beeps, beeps + 1);
+  }
+  std::vector<int32_t> printed;
+  TQtPrintDevice device;
+  TPrintDlg dialog(device);
+  for (int32_t kind : {pkEquations, pkResiduals, pkReport}) {
+    TPrintPart part;
+    part.Exists = [] { return true; };
+    part.Showing = [] { return true; };
+    part.Print = [&printed, &dialog, kind](int32_t) {
+      printed.push_back(kind);
+      EXPECT_TRUE(dialog.Progress->isVisible());
+      if (kind == pkEquations) dialog.Progress->AbortClicked();
+    };
+    RegisterPrintPart(kind, part);
+  }
+  dialog.PdfPath = folder.path() + "/abort.pdf";
+  dialog.show();
+  QApplication::processEvents();
+  for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
+    if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  dialog.OKBtnClick();
+  EXPECT_EQ(printed, std::vector<int32_t>{pkEquations});
+  EXPECT_FALSE(dialog.Progress->isVisible());
+  ClearPrintParts();
 }
 
 }  // namespace
