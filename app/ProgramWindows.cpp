@@ -182,6 +182,7 @@ void TProgramWindows::CreateChildWindows() {
   RegisterPrintPart(pkEquations, equationsPart);
   frame_->SetCommand("Print1", [this] { Print1Click(frame_.get(), [] { return ModelFileName; }); });
   frame_->SetCommand("PrintSetup1", [this] { PrintSetup1Click(frame_.get()); });
+  InstallPrintCommands(frame_.get(), [] { return ModelFileName; });
   CreateHelpWindow(frame_.get());
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);

@@ -14,5 +14,10 @@ class TQtPrintDevice;
 TQtPrintDevice& ProgramPrinter();
 void Print1Click(QWidget* parent, const std::function<std::string()>& modelFileName);
 void PrintSetup1Click(QWidget* parent);
+// The program printer for a job that opens no Print dialog (Print Selection,
+// the macro PRINT): false when "Print to PDF file" was given no file.
+bool PrepareProgramPrinter(QWidget* parent);
+// Gives the windows' Print Selection commands and the Print dialog the table parts.
+void InstallPrintCommands(QWidget* parent, std::string (*modelFileName)());
 
 }  // namespace ombrel
