@@ -226,5 +226,41 @@ TEST_F(PrintFormsTest, ProgressAbortStopsTheJobBetweenParts) {
   ClearPrintParts();
 }
 
+// Kind 999 edits LibraryManager.txt: short lines are ignored, the flag is
+// compared upper-cased, OK writes "name Y"/"name N", a failed write gives 616.
+TEST_F(PrintFormsTest, LibraryManagerListReadsAndWritesTheFile) {
+  const std::string path = folder.path() + "/LibraryManager.txt";
+  std::ofstream(path, std::ios::binary) << "b.LIB N\r\na.lib y\r\nx\r\n  c.dlf Y\r\nab\r\n";
+  TPrintSelectDlg select(TPrintSelectDlg::kLibraryManager);
+  EXPECT_EQ(select.windowTitle(), "Indicate files in \\USERLIB that automatically load");
+  select.LoadLibraryManager(path);
+  ASSERT_EQ(select.List->count(), 3);
+  const char* names[] = {"c.dlf", "a.lib", "b.LIB"};
+  const Qt::CheckState states[] = {Qt::Checked, Qt::Checked, Qt::Unchecked};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(select.List->item(i)->text(), names[i]);
+    EXPECT_EQ(select.List->item(i)->checkState(), states[i]);
+  }
+  select.NoneButtonClick();
+  EXPECT_EQ(select.List->item(0)->checkState(), Qt::Unchecked);
+  select.AllButtonClick();
+  select.List->item(1)->setCheckState(Qt::Unchecked);
+  select.OKBtnClick();
+  EXPECT_EQ(select.Result, 2);
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "c.dlf Y\r\na.lib N\r\nb.LIB Y\r\n");
+
+  const std::string unwritable = folder.path() + "/no such folder/LibraryManager.txt";
+  TPrintSelectDlg gone(TPrintSelectDlg::kLibraryManager);
+  gone.LoadLibraryManager(unwritable);
+  EXPECT_EQ(gone.List->count(), 0);
+  gone.OKBtnClick();
+  ASSERT_FALSE(platform().shown.empty());
+  EXPECT_EQ(platform().shown.back().text,
+            "An unexpected error was encountered while trying to save file " + unwritable +
+                ".  Please be sure that you have permission to save files in this directory and that the disk is not full.");
+}
+
 }  // namespace
 }  // namespace ombrel
