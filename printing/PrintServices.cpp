@@ -175,6 +175,8 @@ bool IsRangeSeparator(char c) { return c == ',' || c == ';' || c == ' '; }
 
 void RegisterPrintPreview(TPrintPreviewMaker maker) { previewMaker = maker; }
 TPrintPreview* ActivePrintPreview() { return preview; }
+bool (*PreparePrintDevice)() = nullptr;
+
 void SetPrintDevice(TPrintDevice* d) { device = d; }
 TPrintDevice* CurrentPrintDevice() { return device; }
 

@@ -34,9 +34,11 @@ void PrintSetup1Click(QWidget* parent) {
   if (dialog.exec() == QDialog::Accepted && MacroRecording) AppendMacroLine("PRINTSETUP");
 }
 
-bool PrepareProgramPrinter(QWidget* parent) {
+bool PrepareProgramPrinter(QWidget* parent, bool askAgain) {
   TQtPrintDevice& device = ProgramPrinter();
-  if (device.PrinterName() == kPrintToPdfName || device.PrinterName().empty()) {
+  const bool toPdf = device.PrinterName() == kPrintToPdfName || device.PrinterName().empty();
+  if (toPdf && (askAgain || device.Printer().outputFileName().isEmpty())) {
+    if (BatchMode) return false;
     const QString file = QFileDialog::getSaveFileName(parent, "Print to PDF file", QString(), "PDF files (*.pdf)");
     if (file.isEmpty()) return false;
     device.SelectPrinter(kPrintToPdfName, Win1252FromQt(file));
@@ -58,6 +60,7 @@ void InstallPrintCommands(QWidget* parent, std::string (*modelFileName)()) {
   TablePrintSelectionLink = [](TTableWindow& window) {
     if (PrepareProgramPrinter(printParent)) PrintTableSelection(window, ModelFileNameForPrint());
   };
+  PreparePrintDevice = [] { return PrepareProgramPrinter(printParent, false); };
   EquationPrintSelectionLink = [](const std::string& selection) {
     if (PrepareProgramPrinter(printParent)) PrintEquationSelection(selection, ModelFileNameForPrint());
   };
