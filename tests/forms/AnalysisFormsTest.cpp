@@ -31,6 +31,7 @@
 #include "solver/forms/SolveTableForm.h"
 #include "solver/forms/UncertForms.h"
 #include "tables/TableStore.h"
+#include "tables/UncertColumnWidths.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -535,13 +536,16 @@ TEST_F(AnalysisFormsTest, MeasuredGridRefusesEntriesThatNameNoValue) {
   }
 }
 
-// Uncertainty Propagation Table over five runs: Y shows its uncertainty with "±".
+// Uncertainty Propagation Table over five runs: Y shows its uncertainty with
+// "±", and its column is widened to the widest text + 20.
 TEST_F(AnalysisFormsTest, UncertaintyTableShowsPlusMinusInTheRuns) {
   StartProgram();
   Type("Y = 2*x");
   main->CheckFormat1Click();
   TTableWindow* w = XYTable(5);
   Var("x").Uncertainty = 0.5L;
+  Var("Y").DisplayFormat = {fkFixed, 6};
+  const int32_t before = FindColumn(w->Columns(), 2)->Width;
   bool seen = false;
   WhenShown<TUncertForm>([&](TUncertForm& form) {
     seen = true;
@@ -554,13 +558,17 @@ TEST_F(AnalysisFormsTest, UncertaintyTableShowsPlusMinusInTheRuns) {
   main->UncertaintyPropagationTable1Click();
   ASSERT_TRUE(seen);
   EXPECT_EQ(ErrorNumber, 0);
+  int32_t widest = 0;
   for (int32_t run = 1; run <= 5; ++run) {
     std::string text;
     uint8_t flag = 0;
     w->GetMyCell(kShownTable, run, 2, text, flag, wcNumber);
     // Y = 2 x and U(Y) = 2 x 0.5 in every run.
-    EXPECT_EQ(text, std::to_string(2 * run) + "\xB1" "1") << run;
+    EXPECT_EQ(text, std::to_string(2 * run) + ".000000\xB1" "1.000000") << run;
+    widest = std::max(widest, TableCellTextWidth(text));
   }
+  EXPECT_GT(widest, before);
+  EXPECT_EQ(FindColumn(w->Columns(), 2)->Width, widest + 20);
 }
 
 }  // namespace
