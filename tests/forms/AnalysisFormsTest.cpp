@@ -571,5 +571,83 @@ TEST_F(AnalysisFormsTest, UncertaintyTableShowsPlusMinusInTheRuns) {
   EXPECT_EQ(FindColumn(w->Columns(), 2)->Width, widest + 20);
 }
 
+// The analysis engine's two whole models through the keys: F3 on the 20-run
+// pipe-flow table and F4 on the pump-and-pipe bore reach the values computed
+// apart (Colebrook by fixed-point iteration in double precision; the bore by
+// a golden-section search of the cost formula).
+const char* const kColebrookModel =
+    "FUNCTION Colebrook(Re, rr)\n  f := 0.02\n  REPEAT\n    f_old := f\n"
+    "    f := (-2 * LOG10(rr / 3.7 + 2.51 / (Re * SQRT(f_old))))^(-2)\n"
+    "  UNTIL ABS(f - f_old) < 1E-15\n  Colebrook := f\nEND\n";
+
+TEST_F(AnalysisFormsTest, F3AndF4ReachTheAnalysisValues) {
+  StartProgram();
+  Type(QString(kColebrookModel) + "D = 0.05; rho = 1000; mu = 0.001; rr = 0.0002; L = 10\nRe = rho*V*D/mu\n"
+                                  "f = Colebrook(Re, rr)\ndp = f*L/D*rho*V^2/2");
+  main->CheckFormat1Click();
+  CurrentProgramUnit = MainProgramUnit();
+  ParametricColumnVars = {0};
+  for (const char* name : {"V", "Re", "f", "dp"}) ParametricColumnVars.push_back(static_cast<int16_t>(FindVariable(name)));
+  TTableWindow* w = SetUpTable(tkParametric, 20, 4);
+  ASSERT_NE(w, nullptr);
+  for (int32_t r = 1; r <= 20; ++r) w->SetmyCell(kShownTable, tkParametric, 0.5L * r, r, 1, 1);
+  w->MultipleTableRefresh();
+  bool seen = false;
+  WhenShown<TSolveTableForm>([&](TSolveTableForm& form) {
+    seen = true;
+    EXPECT_EQ(form.SpinLast->value(), 20);
+    QTest::keyClick(&form, Qt::Key_Return);
+  });
+  QTest::keyClick(frame(), Qt::Key_F3);
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(ErrorNumber, 0);
+  struct Row {
+    int run;
+    double re, f, dp;
+  } rows[] = {{1, 25000.0, 0.025007323953666002, 625.1830988416499},
+              {7, 175000.0, 0.01741800712728373, 21337.058730922567},
+              {20, 500000.0, 0.015433491203224209, 154334.91203224208}};
+  for (const Row& r : rows) {
+    const double values[] = {r.re, r.f, r.dp};
+    for (int32_t c = 2; c <= 4; ++c) {
+      const double got = static_cast<double>(FindColumn(w->Columns(), c)->Cell(r.run));
+      EXPECT_NEAR(got / values[c - 2], 1, 1e-12) << "run " << r.run << " column " << c;
+    }
+  }
+
+  platform().answers = {mrNo};  // not saved
+  main->New1Click();
+  Type(QString(kColebrookModel) + "Q = 0.01; L = 100; eta = 0.7; e = 4.5E-5; rho = 1000; mu = 0.001\n"
+                                  "V = Q/(pi*Bore^2/4)\nRe = rho*V*Bore/mu\nf = Colebrook(Re, e/Bore)\n"
+                                  "dp = f*L/Bore*rho*V^2/2\nW = Q*dp/eta\nCost = 20000*Bore + 0.876*W");
+  main->CheckFormat1Click();
+  Var("Bore").Guess = 0.1L;
+  Var("Bore").Lower = 0.02L;
+  Var("Bore").Upper = 0.5L;
+  MinMaxSettings.Method = 1;
+  InstallPlatform(&pumping);
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [] {
+    if (auto* form = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr)
+      if (form->Continue->isVisible()) form->Continue->click();
+  });
+  continuer.start(50);
+  seen = false;
+  WhenShown<TMinMaxForm>([&](TMinMaxForm& form) {
+    seen = true;
+    form.ListBox1->setCurrentItem(form.ListBox1->findItems("Cost", Qt::MatchExactly).at(0));
+    QListWidgetItem* bore = form.ListBox2->findItems("Bore", Qt::MatchExactly).at(0);
+    bore->setSelected(true);
+    emit form.ListBox2->itemClicked(bore);
+    form.OKBtnClick();
+  });
+  QTest::keyClick(frame(), Qt::Key_F4);
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(ErrorNumber, 0);
+  // The cost is flat at its minimum: the bore to the method's tolerance, the cost far closer.
+  EXPECT_NEAR(static_cast<double>(Var("Bore").Value) / 0.0889498913552029, 1, 2e-3);
+  EXPECT_NEAR(static_cast<double>(Var("Cost").Value) / 2134.1061205130545, 1, 1e-6);
+}
+
 }  // namespace
 }  // namespace ombrel
