@@ -10,6 +10,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
 #include "core/StringValues.h"
+#include "core/WindowLinks.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
 #include "tables/TableHeaders.h"
@@ -397,7 +398,8 @@ void RegisterTablePrintParts() {
     // The Integral box is checked whenever its window exists.
     part.Showing = [kind] {
       const TTableWindow* w = TableWindow(kind);
-      return w && (w->Shown || kind == tkIntegral);
+      const TChildWindowLink* frame = ChildWindows();
+      return w && (w->Shown || kind == tkIntegral || (frame && frame->Shown(TableKindToWindowKind(kind))));
     };
     part.Print = [kind](int32_t item) {
       if (TTableWindow* w = TableWindow(kind)) PrintTable(*w, kind == tkParametric || kind == tkLookup ? item + 1 : 0);

@@ -16,6 +16,10 @@
 #include "printing/forms/PreviewDlg.h"
 #include "printing/forms/PrintDlg.h"
 #include "printing/forms/PrintProgressDlg.h"
+#include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
+#include "solver/analysis/TableRuns.h"
+#include "tables/TableStore.h"
 #include "results/forms/SolutionForm.h"
 #include "support/WindowTest.h"
 
@@ -260,6 +264,49 @@ TEST_F(PrintFormsTest, LibraryManagerListReadsAndWritesTheFile) {
   EXPECT_EQ(platform().shown.back().text,
             "An unexpected error was encountered while trying to save file " + unwritable +
                 ".  Please be sure that you have permission to save files in this directory and that the disk is not full.");
+}
+
+// A model with a Parametric table, solved and printed from the Print dialog
+// to PDF: the page header and the table's solved cells are on the page.
+// OMBREL_KEEP_PDF names a file to keep the PDF in for a look at the page.
+TEST_F(PrintFormsTest, ASolvedParametricTablePrintsToPdf) {
+  if (!QFile::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
+  Start();
+  Type("y = 2*x + 1\nz = x^2");
+  main->CheckFormat1Click();
+  CurrentProgramUnit = MainProgramUnit();
+  ParametricColumnVars = {0};
+  for (const char* name : {"x", "y", "z"}) ParametricColumnVars.push_back(static_cast<int16_t>(FindVariable(name)));
+  TTableWindow* w = SetUpTable(tkParametric, 12, 3);
+  ASSERT_NE(w, nullptr);
+  for (int32_t r = 1; r <= 12; ++r) w->SetmyCell(kShownTable, tkParametric, 0.25L * r, r, 1, 1);
+  w->MultipleTableRefresh();
+  TableFirstRun = 1;
+  TableLastRun = 12;
+  SolveTable();
+  ASSERT_EQ(ErrorNumber, 0);
+  TQtPrintDevice device;
+  TPrintDlg dialog(device);
+  const std::string pdf = folder.path() + "/table.pdf";
+  dialog.PdfPath = pdf;
+  dialog.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialog.Boxes[pkParametric]->isEnabled());
+  EXPECT_NE(dialog.Boxes[pkParametric]->checkState(), Qt::Unchecked) << "the table window shows";
+  dialog.Boxes[pkEquations]->setCheckState(Qt::Checked);
+  for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
+    if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  dialog.OKBtnClick();
+  EXPECT_EQ(LastPrintMacroLine(), "PRINT  Equ PAR1");
+  const std::string text = PdfText(pdf);
+  for (const char* shown : {"File:(Untitled)", "Page 1", "KUV Ver. ", "Parametric Table: Table 1", "Run 12"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  // Run 12: x = 3, y = 7, z = 9.
+  EXPECT_NE(text.find("Run 12"), std::string::npos);
+  const size_t run12 = text.find("Run 12");
+  EXPECT_NE(text.find('7', run12), std::string::npos);
+  EXPECT_NE(text.find('9', run12), std::string::npos);
+  if (const char* keep = std::getenv("OMBREL_KEEP_PDF")) QFile::copy(QString::fromStdString(pdf), keep);
 }
 
 }  // namespace
