@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramInit.h"
 #include "platform/PlatformServices.h"
+#include "printing/PrintJob.h"
 
 namespace ombrel {
 
@@ -386,6 +387,8 @@ bool PageInPrintRange(int32_t page) {
 void InstallPrintServices() { SetResetHook(TResetHook::PrintSettings, ResetPrintState); }
 
 void ResetPrintState() {
+  // Every window counts as never printed for the new model.
+  PrintSelection.fill(-1);
   PrintPageRange.clear();
   PrintAllPages = true;
   PageInRange = true;

@@ -112,7 +112,7 @@ void DisposePrintFonts();
 void PrintPageHeader();
 bool IsAltKeyDown();
 
-// The model reset's share: every page in range again.
+// The model reset's share: every page in range again, every window never printed.
 void ResetPrintState();
 // Fills the model reset's printing slot.
 void InstallPrintServices();

@@ -34,6 +34,10 @@ class PrintFormsTest : public testing::WindowTest {
     PrintPageWidth = PrintPageHeight = 0;
     testing::WindowTest::TearDown();
   }
+  static void ChoosePdfPrinter(TPrintDlg& dialog) {
+    for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
+      if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  }
   // A part of `items` items, the flags kept here.
   void Register(int32_t kind, std::vector<bool>& flags, bool showing = false) {
     TPrintPart part;
@@ -164,8 +168,7 @@ TEST_F(PrintFormsTest, ASolvedModelPrintsToPdf) {
   EXPECT_NE(dialog.Boxes[pkSolution]->checkState(), Qt::Unchecked);
   EXPECT_EQ(dialog.Boxes[pkResiduals]->checkState(), Qt::Unchecked);
   EXPECT_FALSE(dialog.Boxes[pkPlots]->isEnabled());
-  for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
-    if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  ChoosePdfPrinter(dialog);
   dialog.OKBtnClick();
   EXPECT_EQ(LastPrintMacroLine(), "PRINT  Equ Sol");
   ASSERT_EQ(RecordedMacroLines().size(), 1u);
@@ -222,8 +225,7 @@ TEST_F(PrintFormsTest, ProgressAbortStopsTheJobBetweenParts) {
   dialog.PdfPath = folder.path() + "/abort.pdf";
   dialog.show();
   QApplication::processEvents();
-  for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
-    if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  ChoosePdfPrinter(dialog);
   dialog.OKBtnClick();
   EXPECT_EQ(printed, std::vector<int32_t>{pkEquations});
   EXPECT_FALSE(dialog.Progress->isVisible());
@@ -294,8 +296,7 @@ TEST_F(PrintFormsTest, ASolvedParametricTablePrintsToPdf) {
   ASSERT_TRUE(dialog.Boxes[pkParametric]->isEnabled());
   EXPECT_NE(dialog.Boxes[pkParametric]->checkState(), Qt::Unchecked) << "the table window shows";
   dialog.Boxes[pkEquations]->setCheckState(Qt::Checked);
-  for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
-    if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  ChoosePdfPrinter(dialog);
   dialog.OKBtnClick();
   EXPECT_EQ(LastPrintMacroLine(), "PRINT  Equ PAR1");
   const std::string text = PdfText(pdf);

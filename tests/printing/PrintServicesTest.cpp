@@ -1,4 +1,5 @@
 #include "printing/PrintServices.h"
+#include "printing/PrintJob.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,18 @@ TEST_F(PrintServicesTest, DistributableHeaderNamesTheProgramAndItsModel) {
   DistributableMode = false;
   ASSERT_FALSE(device.pages.empty());
   EXPECT_EQ(device.pages[0]->texts.at(0).Text, "File: /opt/pump/pumpdemo (3)");
+}
+
+// A new model: the page range empty again and every window never printed.
+TEST_F(PrintServicesTest, TheModelResetForgetsRangeAndSelection) {
+  PrintAllPages = false;
+  PrintPageRange = "2-3";
+  PrintSelection[pkEquations] = 1;
+  PrintSelection[pkParametric] = 0;
+  ResetPrintState();
+  EXPECT_TRUE(PrintAllPages);
+  EXPECT_TRUE(PrintPageRange.empty());
+  for (int16_t p : PrintSelection) EXPECT_EQ(p, -1);
 }
 
 TEST_F(PrintServicesTest, AltHeldLeavesOutTheHeader) {
