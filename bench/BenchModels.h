@@ -13,6 +13,8 @@
 //   DenseRowColumn(n)  x[i] - 0.5 x[i+1] + 0.01 x[1]^2 = 1.04 for i < n and
 //                      SUM(x[i], i=1, n) = 2 n: x[1] occurs in every row and
 //                      the sum has every unknown; the solution is x = 2.
+//   CyclicSine(n)      x_k - 0.1 sin(x_(k+1)) = p + k/100, cyclic: one block of
+//                      n equations; p is the table runs' input.
 // The same models written with DUPLICATE loops, as a user writes a large model
 // (the *Loops forms): their text stays short, so that the solve tool takes the
 // largest sizes. DUPLICATE loops do not nest, so the grid has a loop a row and
@@ -22,6 +24,15 @@
 #include <string>
 
 namespace ombrel::bench {
+
+inline std::string CyclicSine(int n) {
+  std::string text;
+  for (int k = 1; k <= n; ++k) {
+    const int next = k % n + 1;
+    text += "x" + std::to_string(k) + " - 0.1*sin(x" + std::to_string(next) + ") = p + " + std::to_string(k) + "/100\r\n";
+  }
+  return text;
+}
 
 inline std::string Chain(int n, bool lastFirst = false) {
   std::string text;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchModels.h"
 #include "compiler/CompileDriver.h"
 #include "compiler/EngineStart.h"
 #include "core/ErrorState.h"
@@ -30,14 +31,7 @@ namespace {
 constexpr int kEquations = 50;
 constexpr int kRuns = 100;
 
-std::string ModelText() {
-  std::string text;
-  for (int k = 1; k <= kEquations; ++k) {
-    const int next = k % kEquations + 1;
-    text += "x" + std::to_string(k) + " - 0.1*sin(x" + std::to_string(next) + ") = p + " + std::to_string(k) + "/100\r\n";
-  }
-  return text;
-}
+std::string ModelText() { return bench::CyclicSine(kEquations); }
 
 Extended RunValue(int run) { return 0.01L * run; }
 

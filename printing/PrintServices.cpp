@@ -7,8 +7,10 @@
 #include "core/MessageNumbers.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
+#include "core/ProgramState.h"
 #include "core/ProgramInit.h"
 #include "platform/PlatformServices.h"
+#include "printing/PrintJob.h"
 
 namespace ombrel {
 
@@ -174,6 +176,8 @@ bool IsRangeSeparator(char c) { return c == ',' || c == ';' || c == ' '; }
 
 void RegisterPrintPreview(TPrintPreviewMaker maker) { previewMaker = maker; }
 TPrintPreview* ActivePrintPreview() { return preview; }
+bool (*PreparePrintDevice)() = nullptr;
+
 void SetPrintDevice(TPrintDevice* d) { device = d; }
 TPrintDevice* CurrentPrintDevice() { return device; }
 
@@ -293,7 +297,10 @@ void PrintPageHeader() {
   canvas->SetFont(*PrintFonts[1], kBlack);
   if (!PrintPreviewing) canvas->SetSolidBrush(kWhite);
   AdvancePrintLines(1);
-  canvas->TextOut(PrintLeftMargin, PrintLineHeight * PrintLine, "File:" + PrintJobTitle);
+  const std::string file = DistributableMode ? "File: " + DistributableProgramPath + " (" +
+                                                   std::to_string(DistributableModelNumber) + ")"
+                                             : "File:" + PrintJobTitle;
+  canvas->TextOut(PrintLeftMargin, PrintLineHeight * PrintLine, file);
   PrintPageNumber += 1;
   const int32_t error = ErrorNumber;
   PageInRange = PrintAllPages || PageInPrintRange(PrintPageNumber);
@@ -380,6 +387,8 @@ bool PageInPrintRange(int32_t page) {
 void InstallPrintServices() { SetResetHook(TResetHook::PrintSettings, ResetPrintState); }
 
 void ResetPrintState() {
+  // Every window counts as never printed for the new model.
+  PrintSelection.fill(-1);
   PrintPageRange.clear();
   PrintAllPages = true;
   PageInRange = true;

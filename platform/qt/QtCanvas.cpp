@@ -1,5 +1,6 @@
 #include "platform/qt/QtCanvas.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -71,6 +72,15 @@ QRect QtRectOf(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Ri
 QColor QtColorOf(TColorValue color) {
   const TRGBColor rgb = RGBOfColor(color);
   return QColor(rgb.Red, rgb.Green, rgb.Blue);
+}
+
+TFontDescription FontDescriptionOf(const QFont& font) {
+  TFontDescription f;
+  f.Face = Win1252FromQt(font.family());
+  f.Height = -QFontInfo(font).pixelSize();
+  f.Weight = font.bold() ? kBoldWeight : kNormalWeight;
+  f.Italic = font.italic();
+  return f;
 }
 
 QFont QtFontOf(const TFontDescription& font) {

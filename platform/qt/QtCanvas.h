@@ -13,6 +13,8 @@
 namespace ombrel {
 
 QFont QtFontOf(const TFontDescription& font);
+// A widget's font as a canvas takes it, for drawing in that widget's own style.
+TFontDescription FontDescriptionOf(const QFont& font);
 // The text a Windows-1252 string shows in `font`: Symbol-font bytes become
 // their Unicode characters.
 QString QtTextIn(const TFontDescription& font, const std::string& text);

@@ -11,6 +11,7 @@
 
 #include "core/DisplayFonts.h"
 #include "core/ColorTable.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDrawGrid.h"
 #include "platform/qt/QtText.h"
 
@@ -66,7 +67,8 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
   Grid->setEnabled(false);
   Grid->setFixedWidth(kGridWidth + 4);
   Grid->drawCell = [this](TCanvas& canvas, int32_t column, int32_t row, const TRect& rect, bool) {
-    TFontDescription f = canvas.Font();
+    // The grid's canvas starts without a font: draw in the dialog's.
+    TFontDescription f = FontDescriptionOf(font());
     f.Weight = 700;
     std::string text;
     TColorValue colour = kBlack;

@@ -17,6 +17,7 @@
 #include "core/ProgramUnits.h"
 #include "solver/ParametricRuns.h"
 #include "tables/TableStore.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDrawGrid.h"
 #include "platform/qt/QtText.h"
 
@@ -216,7 +217,8 @@ TMeasuredUncertaintiesForm::TMeasuredUncertaintiesForm(bool tableMode, QWidget* 
   GridModel.HeaderHeight = GridModel.DefaultRowHeight + kHeaderExtra;
   Grid = new TQtDrawGrid(GridModel, this);
   Grid->drawCell = [this](TCanvas& canvas, int32_t column, int32_t row, const TRect& rect, bool selected) {
-    TFontDescription f = canvas.Font();
+    // The grid's canvas starts without a font: draw in the dialog's.
+    TFontDescription f = FontDescriptionOf(font());
     const bool current = GridModel.Current == TGridCell{column, row};
     canvas.SetSolidBrush(row == 0 || column == 0 ? kFace : current ? MakeColor(0, 0, 128) : kWhite);
     canvas.FillRect(rect);
@@ -226,11 +228,13 @@ TMeasuredUncertaintiesForm::TMeasuredUncertaintiesForm(bool tableMode, QWidget* 
       const std::string text = Dlg.CellText(0, column);
       const int32_t bottom = rect.Bottom - canvas.TextHeight(text) - 2;
       canvas.TextOut(rect.Left + 5, bottom, text);
-      // "Uncertainty" stands centred over the two uncertainty columns.
-      if (column == 3) {
+      // "Uncertainty" stands centred over the two uncertainty columns; each
+      // cell is clipped, so each draws its own part of it.
+      if (column == 3 || column == 4) {
         const std::string over = "Uncertainty";
         const int32_t span = GridModel.ColumnWidth(3) + GridModel.ColumnWidth(4) + TDrawGrid::kLineWidth;
-        canvas.TextOut(rect.Left + (span - canvas.TextWidth(over)) / 2, rect.Top + 2, over);
+        const int32_t left = column == 3 ? rect.Left : rect.Left - GridModel.ColumnWidth(3) - TDrawGrid::kLineWidth;
+        canvas.TextOut(left + (span - canvas.TextWidth(over)) / 2, rect.Top + 2, over);
       }
       return;
     }

@@ -1,7 +1,9 @@
 #include "printing/PrintServices.h"
+#include "printing/PrintJob.h"
 
 #include <gtest/gtest.h>
 
+#include "core/ProgramState.h"
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "core/Preferences.h"
@@ -156,6 +158,31 @@ TEST_F(PrintServicesTest, HeaderAndLineCounting) {
     EXPECT_EQ(texts[2].X, 50 + (750 - 7 * 13) / 2);
     EXPECT_EQ(texts[2].Y, 3 * 26);
   }
+}
+
+// A distributable program names its own file and the model it runs.
+TEST_F(PrintServicesTest, DistributableHeaderNamesTheProgramAndItsModel) {
+  DistributableMode = true;
+  DistributableProgramPath = "/opt/pump/pumpdemo";
+  DistributableModelNumber = 3;
+  Printing = true;
+  ASSERT_TRUE(BeginPrintJob("pump.kuv", 1));
+  EndPrintJob(false);
+  DistributableMode = false;
+  ASSERT_FALSE(device.pages.empty());
+  EXPECT_EQ(device.pages[0]->texts.at(0).Text, "File: /opt/pump/pumpdemo (3)");
+}
+
+// A new model: the page range empty again and every window never printed.
+TEST_F(PrintServicesTest, TheModelResetForgetsRangeAndSelection) {
+  PrintAllPages = false;
+  PrintPageRange = "2-3";
+  PrintSelection[pkEquations] = 1;
+  PrintSelection[pkParametric] = 0;
+  ResetPrintState();
+  EXPECT_TRUE(PrintAllPages);
+  EXPECT_TRUE(PrintPageRange.empty());
+  for (int16_t p : PrintSelection) EXPECT_EQ(p, -1);
 }
 
 TEST_F(PrintServicesTest, AltHeldLeavesOutTheHeader) {
