@@ -31,6 +31,7 @@ class VarInfoTest : public EngineTest {
     ProgramUnits[0]->Name = "Main";
     ProgramUnits[0]->UpperName = "MAIN";
     ProgramUnits[0]->TextTo = kMainTextEnd;
+    ProgramUnits[0]->WasCalled = 1;
     CurrentProgramUnit = main();
     DecimalSeparator = '.';
     SourceDecimalSeparator = '.';
@@ -74,6 +75,8 @@ class VarInfoTest : public EngineTest {
     u.UpperName = UpperCase(name);
     u.UnitIndex = static_cast<int16_t>(ProgramUnits.size() - 1);
     u.WasCalled = 1;
+    // Past the caret of an empty Equations window.
+    u.TextFrom = u.TextTo = kMainTextEnd + 1;
     return u;
   }
   TVariableRec& Var(TProgramUnitRec& unit, const std::string& name) {

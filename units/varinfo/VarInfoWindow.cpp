@@ -181,6 +181,13 @@ void TVarInfoModel::FormCreate(int32_t caret, const std::string& selection) {
   }
 }
 
+void TVarInfoModel::Open(const TVarInfoOpening& opening, int32_t caret, const std::string& selection) {
+  BoundsOnly = opening.BoundsOnly;
+  if (!opening.Caption.empty()) Caption = opening.Caption;
+  CheckBoxesShown = FileButtonsShown = !opening.FailedBlock;
+  FormCreate(caret, selection);
+}
+
 void TVarInfoModel::BlocksBoxChange(int32_t entry) {
   if (Entries.empty()) return;
   Selected = std::clamp<int32_t>(entry, 0, static_cast<int32_t>(Entries.size()) - 1);
@@ -203,7 +210,7 @@ void TVarInfoModel::BlocksBoxChange(int32_t entry) {
     return;
   }
   TProgramUnitRec* u = ProgramUnitAt(e.UnitIndex);
-  const bool callable = u == MainProgramUnit() || u->IsSubprogram || u->CallTexts.size() == 1;
+  const bool callable = u == MainProgramUnit() || u->IsSubprogram || u->ExpansionCount == 1;
   UpdateEnabled = callable && SolutionValid && u->VariableCount() > 0;
 }
 

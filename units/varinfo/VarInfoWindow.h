@@ -32,11 +32,31 @@ struct TDiagramDropDown {
   std::string* Text = nullptr;
   Extended* Value = nullptr;
 };
-// What OK needs of other windows; the Diagram window fills its lists later.
+// How an opener wants the window: the narrowed openers hide the check boxes
+// and file buttons of the failed-block window and give it its caption.
+struct TVarInfoOpening {
+  bool BoundsOnly = false;
+  bool FailedBlock = false;
+  std::string Caption;  // "" keeps "Variable Information"
+};
+// What the window needs of others. The Diagram window fills its lists later;
+// the window registers runWindow (modal, freed afterwards; the modal result).
 struct TVarInfoLinks {
   std::function<std::vector<TDiagramDropDown>()> diagramDropDowns;
+  std::function<int32_t(const TVarInfoOpening&)> runWindow;
 };
 extern TVarInfoLinks VarInfoLinks;
+
+// The openers that narrow the list: they write the subset into the current
+// unit's ordered list, run the window and put the whole list back.
+void ShowNarrowedVariableInfo(const std::vector<int16_t>& variables, const TVarInfoOpening& opening);
+// After a failed block: that block's variables under "Variable Information
+// for Block " and the block text of the failure message.
+void ShowBlockVariableInfo();
+// Min/Max's Bounds: Main's independent variables of the optimisation.
+void ShowMinMaxBoundsInfo();
+// The Debug window's "Set Variable Units" for an equation of a program unit.
+void ShowEquationVariableInfo(const TEquationRec& equation);
 
 // Renames A to B after the first "//" of each entry of the diagram's
 // drop-down lists; each item keeps its selected entry, text and value.
@@ -93,6 +113,8 @@ class TVarInfoModel {
   // Opening (FormCreate): key order, entries and copies, the selected entry
   // and its rows. caret and selection are the Equations window's.
   void FormCreate(int32_t caret = 0, const std::string& selection = std::string());
+  // FormCreate as an opener asks for it.
+  void Open(const TVarInfoOpening& opening, int32_t caret = 0, const std::string& selection = std::string());
   void BlocksBoxChange(int32_t entry);
   void SetSize();
 
