@@ -3,7 +3,9 @@
 // variables of one equation.
 #include <algorithm>
 
+#include "compiler/CompileDriver.h"
 #include "core/ErrorState.h"
+#include "core/WindowLinks.h"
 #include "core/PostfixCode.h"
 #include "core/ProgramState.h"
 #include "solver/MinMaxSettings.h"
@@ -16,6 +18,24 @@ namespace {
 constexpr size_t kBlockCaptionCapacity = 151;
 
 }  // namespace
+
+void VariableInformationCommand(bool fromEquations) {
+  ClearError();
+  const bool solved = SolutionValid;
+  CompiledCurrent = false;
+  EnsureCompiled(true);
+  const TProgramUnitRec* main = MainProgramUnit();
+  if ((ErrorNumber <= 0 && main && main->VariableCount() > 0) || ProgramUnits.size() > 1) {
+    ClearError();
+    SolutionValid = solved;
+    NarrowedVariableList = false;
+    OpenedFromEquations = fromEquations;
+    if (VarInfoLinks.runWindow) VarInfoLinks.runWindow(TVarInfoOpening{});
+    OpenedFromEquations = false;
+    if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->Release(cwDebug);
+  }
+  EquationsEditor().ClearUndo();
+}
 
 void ShowNarrowedVariableInfo(const std::vector<int16_t>& variables, const TVarInfoOpening& opening) {
   TProgramUnitRec* unit = CurrentProgramUnit;

@@ -55,6 +55,9 @@ void ShowNarrowedVariableInfo(const std::vector<int16_t>& variables, const TVarI
 void ShowBlockVariableInfo();
 // Min/Max's Bounds: Main's independent variables of the optimisation.
 void ShowMinMaxBoundsInfo();
+// The main window's Variable Info command (from the Equations window when
+// fromEquations): the model is compiled first.
+void VariableInformationCommand(bool fromEquations);
 // The Debug window's "Set Variable Units" for an equation of a program unit.
 void ShowEquationVariableInfo(const TEquationRec& equation);
 
@@ -212,8 +215,9 @@ class TVarInfoModel {
   std::string Caption = "Variable Information";
   std::string GuessLabel = "Guess";
   int32_t CurrentRow = 0, CurrentCol = vcGuess, TopRow = 0;
-  // Widths at 96 pixels per inch; the form scales them.
-  int32_t NarrowWidth = 640, WideWidth = 640, Width = 640;
+  // Widths at 96 pixels per inch; the form scales them. The design width
+  // shows every column of the main program.
+  int32_t NarrowWidth = 640, WideWidth = 880, Width = 880;
   bool KeyColumnsShown() const { return Width > NarrowWidth; }
   // From the last press on a Display column.
   TNumberFormat MenuFormat;
