@@ -20,6 +20,7 @@
 #include "core/ProgramState.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
+#include "equations/forms/EquationForm.h"
 #include "files/ModelFiles.h"
 #include "platform/FileDialogs.h"
 #include "platform/PlatformServices.h"
@@ -582,6 +583,9 @@ void LinkVarInfoWindows(QWidget* parent) {
   VarInfoFileLinks.modelFileName = [] { return ModelFileName; };
   CompileDriverLinks.showBlockVariableInfo = ShowBlockVariableInfo;
   AnalysisFormLinks.openVariableInformation = ShowMinMaxBoundsInfo;
+  EquationUnitsList = [](int x, int y, std::string& chosen) {
+    return RunSelUnitsDialog(WindowParent().data(), x, y, chosen);
+  };
 }
 
 }  // namespace ombrel
