@@ -423,7 +423,8 @@ TEST_F(VarInfoWindowTest, ThePrintoutListsTheRowsUnderItsHeader) {
   EXPECT_TRUE(page.Find("-infinity")->Font.Italic);
   EXPECT_FALSE(page.Find("K")->Font.Italic);
   ASSERT_TRUE(page.Find("Comment"));
-  EXPECT_EQ(page.Find("inlet")->X, x1 + 45 * PrintCharWidth + 4 * PrintCharWidth);
+  // The units column takes its header's width when its texts are shorter.
+  EXPECT_EQ(page.Find("inlet")->X, x1 + 45 * PrintCharWidth + 8 * PrintCharWidth);
 
   TVarInfoModel inModule = Opened();
   inModule.BlocksBoxChange(1);

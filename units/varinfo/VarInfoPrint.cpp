@@ -42,7 +42,9 @@ void TVarInfoModel::Print(const std::string& modelFileName) {
   const bool main = u && u == MainProgramUnit();
   const int32_t cw = PrintCharWidth;
   const int32_t x0 = PrintLeftMargin;
-  size_t longestName = 9, longestUnits = 0;
+  // The units column is at least as wide as its header, so that "Comment"
+  // never runs into it.
+  size_t longestName = 9, longestUnits = GetMessageText(544).size();
   for (int32_t r = 0; r < RowCountShown; ++r) {
     longestName = std::max(longestName, CellText(vcVariable, r).size());
     longestUnits = std::max(longestUnits, CellText(vcUnits, r).size());
