@@ -22,22 +22,6 @@
 namespace ombrel {
 namespace {
 
-void WhenVarInfoShown(std::function<void(TVarInfoForm&)> act) {
-  auto* poll = new QTimer;
-  poll->start(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* form = dynamic_cast<TVarInfoForm*>(QApplication::activeModalWidget());
-    if (!form || !form->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*form);
-    if (form->isVisible()) {
-      ADD_FAILURE() << "the window stayed open";
-      form->CancelBtn->click();
-    }
-  });
-}
-
 class VarInfoFormTest : public testing::WindowTest {
  protected:
   TVariableRec& Var(const char* name) {
@@ -50,7 +34,7 @@ TEST_F(VarInfoFormTest, VariableInfoListsTheModelAndOkKeepsTheEdits) {
   Start();
   Type("x[1] = 2\ny^2 = x[1] + 7\nx[2] = y");
   bool seen = false;
-  WhenVarInfoShown([&](TVarInfoForm& form) {
+  testing::WhenShown<TVarInfoForm>([&](TVarInfoForm& form) {
     seen = true;
     EXPECT_EQ(form.windowTitle(), "Variable Information");
     EXPECT_FALSE(form.BlocksBox->isVisible());
@@ -72,7 +56,7 @@ TEST_F(VarInfoFormTest, VariableInfoListsTheModelAndOkKeepsTheEdits) {
 TEST_F(VarInfoFormTest, CancelPutsTheRecordsBack) {
   Start();
   Type("a = 2\nb = a + 1");
-  WhenVarInfoShown([&](TVarInfoForm& form) {
+  testing::WhenShown<TVarInfoForm>([&](TVarInfoForm& form) {
     form.Dlg.GridSetEditText(vcUnits, 0, "kg");
     form.CancelBtn->click();
   });
@@ -86,7 +70,7 @@ TEST_F(VarInfoFormTest, PrintWritesTheRowsToThePrinter) {
   const std::string pdf = folder / "info.pdf";
   ProgramPrinter().SelectPrinter(kPrintToPdfName, pdf);
   SetPrintDevice(&ProgramPrinter());
-  WhenVarInfoShown([&](TVarInfoForm& form) {
+  testing::WhenShown<TVarInfoForm>([&](TVarInfoForm& form) {
     form.Dlg.GridSetEditText(vcUnits, 1, "K");
     form.PrintBtn->click();
   });

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "compiler/CompileDriver.h"
 #include "core/ColorTable.h"
@@ -98,59 +99,38 @@ TVarInfoForm::TVarInfoForm(const TVarInfoOpening& opening, QWidget* parent) : TD
   layout->addWidget(Grid, 1);
   layout->addLayout(bottom);
 
-  StyleMenu = new QMenu(this);
-  const struct {
-    const char* caption;
+  struct TItem {
+    QString caption;
     int32_t tag;
-  } styles[] = {{"&Auto", 1}, {"&Fixed decimal", 2}, {"&Exponential format", 3}};
-  for (const auto& s : styles) {
-    QAction* a = StyleMenu->addAction(QString::fromLatin1(s.caption));
-    a->setCheckable(true);
-    a->setData(s.tag);
-    connect(a, &QAction::triggered, this, [this, tag = s.tag] {
-      Dlg.F1Click(tag);
+  };
+  // A popup of checkable items that act with their tag on the current row,
+  // then "Copy to rows below".
+  const auto makeMenu = [this](const std::vector<TItem>& items, void (TVarInfoModel::*act)(int32_t),
+                               void (TVarInfoModel::*copy)()) {
+    auto* menu = new QMenu(this);
+    for (const TItem& item : items) {
+      QAction* a = menu->addAction(item.caption);
+      a->setCheckable(true);
+      a->setData(item.tag);
+      connect(a, &QAction::triggered, this, [this, act, tag = item.tag] {
+        (Dlg.*act)(tag);
+        Grid->viewport()->update();
+      });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Copy to rows below")), &QAction::triggered, this, [this, copy] {
+      (Dlg.*copy)();
       Grid->viewport()->update();
     });
-  }
-  StyleMenu->addSeparator();
-  connect(StyleMenu->addAction(QStringLiteral("Copy to rows below")), &QAction::triggered, this, [this] {
-    Dlg.Copytorowsbelow1Click();
-    Grid->viewport()->update();
-  });
-  DigitMenu = new QMenu(this);
-  for (int32_t d = 0; d <= 9; ++d) {
-    QAction* a = DigitMenu->addAction(QString::number(d));
-    a->setCheckable(true);
-    a->setData(d);
-    connect(a, &QAction::triggered, this, [this, d] {
-      Dlg.N01Click(d);
-      Grid->viewport()->update();
-    });
-  }
-  DigitMenu->addSeparator();
-  connect(DigitMenu->addAction(QStringLiteral("Copy to rows below")), &QAction::triggered, this, [this] {
-    Dlg.Copytorowsbelow2Click();
-    Grid->viewport()->update();
-  });
-  ShowMenu = new QMenu(this);
-  const struct {
-    const char* caption;
-    int32_t tag;
-  } shows[] = {{"Normal", 1}, {"Underline", 2}, {"Bold", 3}, {"Boxed", 4}, {"Hidden", 0}};
-  for (const auto& s : shows) {
-    QAction* a = ShowMenu->addAction(QString::fromLatin1(s.caption));
-    a->setCheckable(true);
-    a->setData(s.tag);
-    connect(a, &QAction::triggered, this, [this, tag = s.tag] {
-      Dlg.Normal1Click(tag);
-      Grid->viewport()->update();
-    });
-  }
-  ShowMenu->addSeparator();
-  connect(ShowMenu->addAction(QStringLiteral("Copy to rows below")), &QAction::triggered, this, [this] {
-    Dlg.Copytorowsbelow3Click();
-    Grid->viewport()->update();
-  });
+    return menu;
+  };
+  StyleMenu = makeMenu({{"&Auto", 1}, {"&Fixed decimal", 2}, {"&Exponential format", 3}}, &TVarInfoModel::F1Click,
+                       &TVarInfoModel::Copytorowsbelow1Click);
+  std::vector<TItem> digits;
+  for (int32_t d = 0; d <= 9; ++d) digits.push_back({QString::number(d), d});
+  DigitMenu = makeMenu(digits, &TVarInfoModel::N01Click, &TVarInfoModel::Copytorowsbelow2Click);
+  ShowMenu = makeMenu({{"Normal", 1}, {"Underline", 2}, {"Bold", 3}, {"Boxed", 4}, {"Hidden", 0}},
+                      &TVarInfoModel::Normal1Click, &TVarInfoModel::Copytorowsbelow3Click);
 
   Grid->drawCell = [this](TCanvas& canvas, int32_t column, int32_t row, const TRect& rect, bool) {
     DrawCell(canvas, column, row, rect);
