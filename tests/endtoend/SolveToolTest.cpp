@@ -108,17 +108,12 @@ TEST_F(SolveToolTest, FilesNamedWithoutAFolderAreFoundBesideTheModel) {
   EXPECT_EQ(run["y"], 4);
 }
 
-// Such a file used to be passed over: the model solved without what it holds.
-TEST_F(SolveToolTest, AnIncludedKindThatCannotBeReadEndsTheRead) {
-  for (const char* name : {"v.var"}) {
-    SCOPED_TRACE(name);
-    Write(name, "x = 5\r\n");
-    const TSolveRun run = SolveText(folder_, "m.txt", std::string("$INCLUDE ") + name + "\r\ny = 1\r\n");
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_NE(run.Err.find(std::string("Error 813: ") + name + " cannot be included"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find(std::string("Line 1: $INCLUDE ") + name), std::string::npos) << run.Err;
-  }
+// A variable-information file is read now; a line without a tab ends it.
+TEST_F(SolveToolTest, AnIncludedVariableInformationFileWithoutFieldsChangesNothing) {
+  Write("v.var", "x = 5\r\n");
+  const TSolveRun run = SolveText(folder_, "m.txt", "$INCLUDE v.var\r\ny = 1\r\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run["y"], 1);
 }
 
 // Each of these ended the tool in an uncaught exception, or read without end.
