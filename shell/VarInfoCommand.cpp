@@ -1,4 +1,4 @@
-// Calculate > Variable Info.
+// Options > Variable Info.
 #include "shell/MainWindow.h"
 #include "units/varinfo/VarInfoWindow.h"
 

@@ -200,6 +200,7 @@ void TEquationForm::ShowHoverHint(const THoverHintState& hint) {
 }
 
 std::function<bool(int x, int y, std::string& chosen)> EquationUnitsList;
+std::function<void(const std::string& selected, int32_t selStart)> EquationVariableInfo;
 
 void TEquationForm::ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at) {
   const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
@@ -236,7 +237,9 @@ void TEquationForm::ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at) {
     EquationPaste();
   });
   PopupMenu1->addSeparator();
-  add("Variable Info", true, nullptr);
+  add("Variable Info", true, !EquationVariableInfo ? std::function<void()>() : [&editor] {
+    EquationVariableInfo(editor.SelText(), editor.SelStart());
+  });
   PopupMenu1->addSeparator();
   add("Print Selection", m.CutCopyPrint, nullptr);
   PopupMenu1->popup(editor.mapToGlobal(at));

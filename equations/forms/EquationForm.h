@@ -22,6 +22,9 @@ namespace ombrel {
 // The unit-list dialog placed at a screen point; true with the designation
 // chosen. Filled by the unit list's window.
 extern std::function<bool(int x, int y, std::string& chosen)> EquationUnitsList;
+// Variable Info on the editor's selection and its start. Filled by the
+// Variable Information window.
+extern std::function<void(const std::string& selected, int32_t selStart)> EquationVariableInfo;
 
 class TOwnerDrawMemo;
 

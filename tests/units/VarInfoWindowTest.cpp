@@ -2,7 +2,9 @@
 // on hand-made program units.
 #include <gtest/gtest.h>
 
+#include "compiler/CompileDriver.h"
 #include "compiler/SourceReader.h"
+#include "core/ErrorState.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "printing/PrintServices.h"
@@ -152,6 +154,52 @@ TEST_F(VarInfoWindowTest, OpenedFromTheEquationsWindowItStartsOnTheSelectedName)
   EXPECT_EQ(m.CurrentRow, 9);
   EXPECT_EQ(m.TopRow, 9);
   EXPECT_EQ(m.CurrentCol, vcGuess);
+}
+
+TEST_F(VarInfoWindowTest, VariableInfoOnASelectionFormatsTheVariableNamedThereOrOpensTheWindow) {
+  const std::string text =
+      "FUNCTION F(a)\r\n  b := a * 2\r\n  F := b\r\nEND\r\n"
+      "SUBPROGRAM S(p : q)\r\n  q = p + 1\r\nEND\r\n"
+      "MODULE M(r : t)\r\n  t = r * 2\r\nEND\r\n"
+      "CALL S(2 : w)\r\nCALL M(1 : u)\r\ny = F(3) + w + u\r\n";
+  MemoryEditor().SetText(text);
+  CompiledCurrent = false;
+  EnsureCompiled(true);
+  ASSERT_LE(ErrorNumber, 0);
+  struct Case {
+    std::string selected, at, heading;
+    int32_t routine;
+  };
+  const Case cases[] = {
+      {"(y ", "y =", "y", 0},
+      {"y" + std::string(35, ' ') + "x", "y =", "y", 0},  // cut to 30 before the ends are stripped
+      {"q", "q = p", "S: q", 0},
+      {"b", "b :=", "F: b", 1},
+      {"t", "t = r", "", 0},   // a Module is not searched
+      {"zz", "y =", "", 0},
+      {"+", "+ w", "", 0},
+      {"", "y =", "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string heading;
+    int32_t routine = -1;
+    bool window = false;
+    VarInfoLinks.formatVariable = [&](int32_t variableNo, int32_t routineNo, TLocalVariableRec* local,
+                                      const std::string& h) {
+      heading = h;
+      routine = routineNo;
+      EXPECT_GT(variableNo, 0);
+      EXPECT_EQ(local != nullptr, routineNo != 0);
+    };
+    VarInfoLinks.runWindow = [&](const TVarInfoOpening&) {
+      window = OpenedFromEquations;
+      return 0;
+    };
+    EquationVariableInfoCommand(c.selected, static_cast<int32_t>(text.find(c.at)));
+    EXPECT_EQ(heading, c.heading) << c.selected;
+    if (!c.heading.empty()) EXPECT_EQ(routine, c.routine) << c.selected;
+    EXPECT_EQ(window, c.heading.empty()) << c.selected;
+  }
 }
 
 TEST_F(VarInfoWindowTest, CancelPutsEveryRecordBack) {

@@ -1,4 +1,5 @@
 #include "units/forms/VarInfoForm.h"
+#include "results/forms/FormatSolnDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -566,6 +567,17 @@ void LinkVarInfoWindows(QWidget* parent) {
   EquationUnitsList = [](int x, int y, std::string& chosen) {
     return RunSelUnitsDialog(WindowParent().data(), x, y, chosen);
   };
+  VarInfoLinks.formatVariable = [](int32_t variableNo, int32_t routineNo, TLocalVariableRec* local,
+                                   const std::string& heading) {
+    TFormatSolnDlg dialog(WindowParent().data());
+    dialog.State.VariableNo = variableNo;
+    dialog.State.RoutineNo = routineNo;
+    dialog.State.LocalVariable = local;
+    dialog.State.CompactFormat = true;
+    dialog.State.FormatDlgCaption = heading;
+    dialog.exec();
+  };
+  EquationVariableInfo = EquationVariableInfoCommand;
 }
 
 }  // namespace ombrel

@@ -7,6 +7,7 @@
 #include "core/ErrorState.h"
 #include "core/WindowLinks.h"
 #include "core/PostfixCode.h"
+#include "core/VariableIndex.h"
 #include "core/ProgramState.h"
 #include "solver/MinMaxSettings.h"
 #include "units/varinfo/VarInfoWindow.h"
@@ -16,6 +17,16 @@ namespace ombrel {
 namespace {
 
 constexpr size_t kBlockCaptionCapacity = 151;
+constexpr size_t kSelectionCapacity = 255;
+constexpr size_t kSelectedNameCapacity = 30;
+
+// One character is always left, so a lone "(" is still looked up.
+std::string StripOperatorEnds(std::string text) {
+  static const std::string kOperators = "+-*/^<>()= ";
+  while (text.size() > 1 && kOperators.find(text.front()) != std::string::npos) text.erase(0, 1);
+  while (text.size() > 1 && kOperators.find(text.back()) != std::string::npos) text.pop_back();
+  return text;
+}
 
 }  // namespace
 
@@ -35,6 +46,41 @@ void VariableInformationCommand(bool fromEquations) {
     if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->Release(cwDebug);
   }
   EquationsEditor().ClearUndo();
+}
+
+void EquationVariableInfoCommand(const std::string& selected, int32_t selStart) {
+  TProgramUnitRec* saved = CurrentProgramUnit;
+  const std::string name =
+      StripOperatorEnds(selected.substr(0, std::min({selected.size(), kSelectionCapacity, kSelectedNameCapacity})));
+  if (!name.empty() && VarInfoLinks.formatVariable) {
+    for (size_t u = 0; u < ProgramUnits.size(); ++u) {
+      TProgramUnitRec* unit = ProgramUnits[u].get();
+      if (!unit || (u > 0 && (!unit->WasCalled || unit->IsLibrary || !unit->IsSubprogram))) continue;
+      if (selStart < unit->TextFrom || selStart > unit->TextTo) continue;
+      CurrentProgramUnit = unit;
+      if (const int32_t v = FindVariable(name); v > 0) {
+        VarInfoLinks.formatVariable(v, 0, nullptr, u == 0 ? name : unit->Name + ": " + name);
+        return;
+      }
+    }
+    for (int32_t r = 1; r <= FuncProcCount; ++r) {
+      TFuncProcRec* routine = FuncProcAt(r);
+      if (!routine || routine->IsLibrary || routine->DefinedAt < 0) continue;
+      if (selStart < routine->HeaderFrom || selStart > routine->EndPosition) continue;
+      int32_t position = 0;
+      Extended value = 0;
+      const int32_t local = FindLocalVariable(name, r, position, value);
+      if (local <= 0) continue;
+      for (const auto& rec : routine->Locals) {
+        if (rec && rec->LocalNumber == local) {
+          VarInfoLinks.formatVariable(local, r, rec.get(), routine->Name + ": " + name);
+          return;
+        }
+      }
+    }
+  }
+  CurrentProgramUnit = saved;
+  VariableInformationCommand(true);
 }
 
 void ShowNarrowedVariableInfo(const std::vector<int16_t>& variables, const TVarInfoOpening& opening) {

@@ -44,6 +44,10 @@ struct TVarInfoOpening {
 struct TVarInfoLinks {
   std::function<std::vector<TDiagramDropDown>()> diagramDropDowns;
   std::function<int32_t(const TVarInfoOpening&)> runWindow;
+  // The Format Selected Variables dialog for one variable (routine 0) or one
+  // local of a routine, modal.
+  std::function<void(int32_t variableNo, int32_t routineNo, TLocalVariableRec* local, const std::string& heading)>
+      formatVariable;
 };
 extern TVarInfoLinks VarInfoLinks;
 
@@ -58,6 +62,10 @@ void ShowMinMaxBoundsInfo();
 // The main window's Variable Info command (from the Equations window when
 // fromEquations): the model is compiled first.
 void VariableInformationCommand(bool fromEquations);
+// The Equations window's Variable Info on a selection starting at selStart: the
+// format dialog for the variable or routine local named there, else the
+// window as from the Equations window.
+void EquationVariableInfoCommand(const std::string& selected, int32_t selStart);
 // The Debug window's "Set Variable Units" for an equation of a program unit.
 void ShowEquationVariableInfo(const TEquationRec& equation);
 
