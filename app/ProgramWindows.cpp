@@ -46,6 +46,7 @@
 #include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
 #include "units/forms/VarInfoForm.h"
+#include "units/varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 
@@ -232,6 +233,7 @@ void TProgramWindows::LinkPreferencesDialog() {
     form->update();
     if (QWidget* content = form->widget()) content->update();
   };
+  VarInfoLinks.repaintWindow = links.invalidateWindow;
   links.setEquationsFontInfo = [] {
     if (equations) equations->SetFontInfo();
   };

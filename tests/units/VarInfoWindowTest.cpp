@@ -10,6 +10,7 @@
 #include "printing/PrintServices.h"
 #include "solver/MinMaxSettings.h"
 #include "support/FakePrintDevice.h"
+#include "tables/TableStore.h"
 #include "units/VarInfoFixture.h"
 
 namespace ombrel {
@@ -240,6 +241,31 @@ TEST_F(VarInfoWindowTest, ARenameChangesWholeNamesOutsideCommentsAfterTheQuestio
   EXPECT_EQ(FindVariable("X"), 0);
   EXPECT_TRUE(m.Renamed);
   CommentRecords.clear();
+}
+
+TEST_F(VarInfoWindowTest, ARenameNamesTheParametricColumnsAgainAndKeepsTheirUnitsLines) {
+  MemoryEditor().SetText("X = Y\r\n");
+  const int32_t x = AddVar(*main(), "X");
+  const int32_t y = AddVar(*main(), "Y");
+  ParametricColumnVars = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  TTableWindow* table = SetUpTable(tkParametric, 2, 2);
+  ASSERT_NE(table, nullptr);
+  auto header = [&](int32_t v) -> std::string& {
+    for (const auto& c : table->Columns())
+      if (c && c->Variable == v) return c->Header;
+    ADD_FAILURE() << v;
+    return table->Columns().front()->Header;
+  };
+  header(y) = "Y\r[kg]";
+  TVarInfoModel m = Opened();
+  Edit(m, "X", vcVariable, "Pressure");
+  Edit(m, "Y", vcVariable, "Mass");
+  platform().answers = {mrAll};
+  ASSERT_TRUE(m.OKBtnClick());
+  EXPECT_EQ(header(x), "Pressure");
+  EXPECT_EQ(header(y), "Mass\r[kg]");
+  DestroyTableWindow(tkParametric);
+  ParametricColumnVars.clear();
 }
 
 TEST_F(VarInfoWindowTest, TheQuestionNamesTheUnitAndAllStopsAskingInThatUnit) {

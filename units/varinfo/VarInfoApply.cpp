@@ -12,6 +12,8 @@
 #include "core/StringValues.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "tables/ArraysTable.h"
+#include "tables/TableStore.h"
 #include "units/varinfo/VarInfoWindow.h"
 
 namespace ombrel {
@@ -313,15 +315,41 @@ bool TVarInfoModel::OKBtnClick() {
   }
   CurrentProgramUnit = EntryUnit;
   EquationsEditor().Repaint();
+  if (VarInfoLinks.repaintWindow && ChildWindows() && ChildWindows()->Shown(cwPlot)) VarInfoLinks.repaintWindow(cwPlot);
   if (!NarrowedVariableList && ChildWindows()) {
     ChildWindows()->Close(cwSolution);
     ChildWindows()->Close(cwResiduals);
   }
+  RefreshParametricTable();
   AppendVarInfoMacroLines();
+  if (!BoundsOnly) {
+    if (const TTableWindow* arrays = TableWindow(tkArrays)) FillArraysTable(arrays->Shown);
+    TChildWindowLink* frame = ChildWindows();
+    if (EntryChildWindow != 0 && EntryChildWindow != cwArrays && frame && frame->Exists(EntryChildWindow)) {
+      ActiveChildWindow = EntryChildWindow;
+      frame->ShowAndFocus(EntryChildWindow);
+    }
+  }
   VarInfoShowArrays = ShowArrays;
   VarInfoShowStrings = ShowStrings;
   ModelSaved = false;
   return true;
+}
+
+void TVarInfoModel::RefreshParametricTable() const {
+  TTableWindow* table = TableWindow(tkParametric);
+  if (!table) return;
+  const TProgramUnitRec* main = MainProgramUnit();
+  if (Renamed && main) {
+    for (const auto& c : table->Columns()) {
+      if (!c || !main->HasVariable(c->Variable)) continue;
+      // A units line under the name stays.
+      const size_t cr = c->Header.find('\r');
+      c->Header = CutTo(main->Var(c->Variable).Name, kNameCapacity) +
+                  (cr == std::string::npos ? std::string() : c->Header.substr(cr));
+    }
+  }
+  if (TableStoreLinks.repaint) TableStoreLinks.repaint(tkParametric);
 }
 
 void TVarInfoModel::AppendVarInfoMacroLines() {

@@ -48,6 +48,8 @@ struct TVarInfoLinks {
   // local of a routine, modal.
   std::function<void(int32_t variableNo, int32_t routineNo, TLocalVariableRec* local, const std::string& heading)>
       formatVariable;
+  // Schedules a paint of the child window in `slot`.
+  void (*repaintWindow)(int32_t slot) = nullptr;
 };
 extern TVarInfoLinks VarInfoLinks;
 
@@ -195,6 +197,9 @@ class TVarInfoModel {
   bool PrintBtnClick(const std::string& modelFileName);
   void Print(const std::string& modelFileName);
   void AppendVarInfoMacroLines();
+  // The Parametric table is repainted; after a rename its headers name the
+  // variables again.
+  void RefreshParametricTable() const;
   void FixAllArrayElmts(TProgramUnitRec& unit, int32_t position, const std::string& oldName,
                         const std::string& newName, bool rename, bool force);
 
