@@ -198,7 +198,9 @@ TEST_F(VarInfoWindowTest, VariableInfoOnASelectionFormatsTheVariableNamedThereOr
     };
     EquationVariableInfoCommand(c.selected, static_cast<int32_t>(text.find(c.at)));
     EXPECT_EQ(heading, c.heading) << c.selected;
-    if (!c.heading.empty()) EXPECT_EQ(routine, c.routine) << c.selected;
+    if (!c.heading.empty()) {
+      EXPECT_EQ(routine, c.routine) << c.selected;
+    }
     EXPECT_EQ(window, c.heading.empty()) << c.selected;
   }
 }

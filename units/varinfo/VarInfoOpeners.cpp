@@ -67,15 +67,9 @@ void EquationVariableInfoCommand(const std::string& selected, int32_t selStart) 
       TFuncProcRec* routine = FuncProcAt(r);
       if (!routine || routine->IsLibrary || routine->DefinedAt < 0) continue;
       if (selStart < routine->HeaderFrom || selStart > routine->EndPosition) continue;
-      int32_t position = 0;
-      Extended value = 0;
-      const int32_t local = FindLocalVariable(name, r, position, value);
-      if (local <= 0) continue;
-      for (const auto& rec : routine->Locals) {
-        if (rec && rec->LocalNumber == local) {
-          VarInfoLinks.formatVariable(local, r, rec.get(), routine->Name + ": " + name);
-          return;
-        }
+      if (TLocalVariableRec* rec = FindLocalVariableRec(name, r)) {
+        VarInfoLinks.formatVariable(rec->LocalNumber, r, rec, routine->Name + ": " + name);
+        return;
       }
     }
   }
