@@ -24,6 +24,7 @@
 #include "results/forms/ResultForms.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtInputBox.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "tables/TableHeaders.h"
@@ -50,6 +51,8 @@
 #include "shell/macros/forms/MacroWindowForm.h"
 #include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
+#include "units/forms/VarInfoForm.h"
+#include "units/varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 
@@ -202,6 +205,7 @@ void TProgramWindows::CreateChildWindows() {
   LinkPlotSetupDialogs(frame_.get());
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
+  LinkVarInfoWindows(frame_.get());
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {
@@ -244,6 +248,7 @@ void TProgramWindows::LinkPreferencesDialog() {
     form->update();
     if (QWidget* content = form->widget()) content->update();
   };
+  VarInfoLinks.repaintWindow = links.invalidateWindow;
   links.setEquationsFontInfo = [] {
     if (equations) equations->SetFontInfo();
   };
@@ -287,6 +292,8 @@ void InstallWindowLinks() {
   MacroLinks.terminate = [] { QCoreApplication::quit(); };
   static TQtFileDialogs fileDialogs;
   InstallFileDialogs(&fileDialogs);
+  static TQtInputBoxes inputBoxes;
+  InstallInputBoxes(&inputBoxes);
   FatalErrorLinks.showBox = [](const std::string& caption, const std::string& text) {
     QString body = QtFromWin1252(text);
     body.replace('\r', '\n');

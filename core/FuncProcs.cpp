@@ -88,6 +88,17 @@ int32_t FindLocalVariable(std::string_view name, int32_t routine, int32_t& posit
   return 0;
 }
 
+TLocalVariableRec* FindLocalVariableRec(std::string_view name, int32_t routine) {
+  int32_t position = 0;
+  Extended value = 0;
+  const int32_t local = FindLocalVariable(name, routine, position, value);
+  TFuncProcRec* r = local > 0 ? FuncProcAt(routine) : nullptr;
+  if (!r) return nullptr;
+  for (const auto& rec : r->Locals)
+    if (rec && rec->LocalNumber == local) return rec.get();
+  return nullptr;
+}
+
 void FreeEquationTexts(int32_t routine) {
   TFuncProcRec* r = FuncProcAt(routine);
   if (!r) return;

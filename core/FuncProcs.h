@@ -126,6 +126,8 @@ int32_t FindLocalVarHashSlot(std::string_view name, int32_t routine);
 // and value are 0). A subscripted name whose position is set gives error 481.
 int32_t FindLocalVariable(std::string_view name, int32_t routine, int32_t& position,
                           Extended& value);
+// The record of local `name` of routine `routine`, nullptr when absent.
+TLocalVariableRec* FindLocalVariableRec(std::string_view name, int32_t routine);
 // The local number of `name` in CurrentFuncProc, made when absent; `offset` is the
 // name's position in the statement. A Procedure's own name gives error 253 and 0.
 int32_t FindOrAddLocalVariable(std::string_view name, int32_t offset);

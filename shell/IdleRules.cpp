@@ -122,17 +122,11 @@ void UpdateHoverHint(THoverHintState& state, const std::string& selection, int32
     for (int32_t r = 1; r <= FuncProcCount; ++r) {
       const TFuncProcRec* routine = FuncProcAt(r);
       if (!routine || mouseChar < routine->TextPositions[0] || mouseChar > routine->TextPositions[1]) continue;
-      int32_t position = 0;
-      Extended value = 0;
-      const int32_t local = FindLocalVariable(name, r, position, value);
-      if (local <= 0) continue;
-      for (const auto& rec : routine->Locals) {
-        if (rec && rec->LocalNumber == local) {
-          state.Hint = hintOf(name, rec->Value, rec->DisplayFormat, rec->Units);
-          state.HintOn = true;
-          state.LastHintTick = now;
-          return;
-        }
+      if (const TLocalVariableRec* rec = FindLocalVariableRec(name, r)) {
+        state.Hint = hintOf(name, rec->Value, rec->DisplayFormat, rec->Units);
+        state.HintOn = true;
+        state.LastHintTick = now;
+        return;
       }
     }
   }

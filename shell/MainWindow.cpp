@@ -37,6 +37,7 @@
 #include "shell/SaveDialog.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
+#include "units/VarInfoFile.h"
 
 namespace ombrel {
 
@@ -116,6 +117,7 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   RecentFiles.clear();
   if (!StartEngine(programFolder, programFolder)) return false;
   InstallUnitListLinks();
+  InstallVarInfoLinks();
   PreferencesFileName = InFolder(DefaultFolder, "KUV.PRF");
   if (!DistributableMode) {
     DefaultFolder = currentFolder;

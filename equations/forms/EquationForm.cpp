@@ -21,6 +21,7 @@
 #include "equations/EditorRules.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "platform/qt/QtText.h"
+#include "units/UnitsList.h"
 
 namespace ombrel {
 
@@ -200,6 +201,9 @@ void TEquationForm::ShowHoverHint(const THoverHintState& hint) {
   Editor->setToolTip(hint.HintOn ? QtFromWin1252(hint.Hint) : QString());
 }
 
+std::function<bool(int x, int y, std::string& chosen)> EquationUnitsList;
+std::function<void(const std::string& selected, int32_t selStart)> EquationVariableInfo;
+
 void TEquationForm::ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at) {
   const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
   const TContextMenuState m = PrepareContextMenu(editor.SelText(), clip && clip->hasText(), DistributableMode);
@@ -215,7 +219,12 @@ void TEquationForm::ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at) {
   add(QtFromWin1252(m.CommentQuoteCaption), m.CommentItems, nullptr);
   PopupMenu1->addSeparator();
   add("Highlight", m.CommentItems, nullptr);
-  add("Units List", m.UnitsList, nullptr);
+  add("Units List", m.UnitsList, !EquationUnitsList ? std::function<void()>() : [&editor, at] {
+    std::string chosen;
+    const QPoint place = editor.mapToGlobal(at);
+    if (!EquationUnitsList(place.x(), place.y(), chosen)) return;
+    editor.SetSelText(UnitListInsertion(editor.Text(), editor.SelStart(), chosen));
+  });
   PopupMenu1->addSeparator();
   add("Cut", m.CutCopyPrint, [&editor] {
     editor.setFocus();
@@ -230,7 +239,9 @@ void TEquationForm::ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at) {
     EquationPaste();
   });
   PopupMenu1->addSeparator();
-  add("Variable Info", true, nullptr);
+  add("Variable Info", true, !EquationVariableInfo ? std::function<void()>() : [&editor] {
+    EquationVariableInfo(editor.SelText(), editor.SelStart());
+  });
   PopupMenu1->addSeparator();
   std::function<void()> printSelection;
   if (EquationPrintSelectionLink) printSelection = [&editor] { EquationPrintSelectionLink(editor.SelText()); };

@@ -108,17 +108,12 @@ TEST_F(SolveToolTest, FilesNamedWithoutAFolderAreFoundBesideTheModel) {
   EXPECT_EQ(run["y"], 4);
 }
 
-// Such a file used to be passed over: the model solved without what it holds.
-TEST_F(SolveToolTest, AnIncludedKindThatCannotBeReadEndsTheRead) {
-  for (const char* name : {"v.var"}) {
-    SCOPED_TRACE(name);
-    Write(name, "x = 5\r\n");
-    const TSolveRun run = SolveText(folder_, "m.txt", std::string("$INCLUDE ") + name + "\r\ny = 1\r\n");
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_NE(run.Err.find(std::string("Error 813: ") + name + " cannot be included"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find(std::string("Line 1: $INCLUDE ") + name), std::string::npos) << run.Err;
-  }
+// A variable-information file is read now; a line without a tab ends it.
+TEST_F(SolveToolTest, AnIncludedVariableInformationFileWithoutFieldsChangesNothing) {
+  Write("v.var", "x = 5\r\n");
+  const TSolveRun run = SolveText(folder_, "m.txt", "$INCLUDE v.var\r\ny = 1\r\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run["y"], 1);
 }
 
 // Each of these ended the tool in an uncaught exception, or read without end.
@@ -280,6 +275,24 @@ TEST_F(SolveToolTest, AMissingOrDamagedDefaultsFileIsTold) {
   Write("program/KUV.DFT", bytes);
   run = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), copy);
   EXPECT_EQ(run.Status, 0) << run.Err;
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+TEST(SolveToolVarInfoTest, AnIncludedVariableInformationFileGuidesTheSolve) {
+  testing::TempFolder folder;
+  std::ofstream(folder / "x.VAR", std::ios::binary) << "X\t-1\t-infinity\t0\tA3\t1\t\r\n";
+  // The file's line applies to x only once an equation has made it. (An
+  // equation of one unknown is solved as it is read, before the line.)
+  const testing::TSolveRun run = testing::SolveText(folder, "m.txt", "x^2 = y\r\ny = 4\r\n$INCLUDE x.VAR\r\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(testing::RelativelyNear(run["x"], -2.0L, 1E-9L));
+  const testing::TSolveRun before = testing::SolveText(folder, "n.txt", "$INCLUDE x.VAR\r\nx^2 = y\r\ny = 4\r\n");
+  EXPECT_TRUE(testing::RelativelyNear(before["x"], 2.0L, 1E-9L));
 }
 
 }  // namespace

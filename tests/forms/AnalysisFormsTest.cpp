@@ -56,25 +56,7 @@ class TPumpingPlatform : public THeadlessPlatform {
   int waits = 0;
 };
 
-// Runs `act` on the modal dialog of type T once it is up (messages may be
-// processed before it opens, so it is looked for until it is there).
-template <class T>
-void WhenShown(std::function<void(T&)> act) {
-  auto* poll = new QTimer;
-  poll->start(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* form = dynamic_cast<T*>(QApplication::activeModalWidget());
-    if (!form || !form->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*form);
-    // A dialog the action left open would hold the test forever.
-    if (form->isVisible()) {
-      ADD_FAILURE() << "the dialog stayed open";
-      form->reject();
-    }
-  });
-}
+using testing::WhenShown;
 
 class AnalysisFormsTest : public testing::WindowTest {
  protected:

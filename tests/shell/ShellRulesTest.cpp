@@ -29,7 +29,7 @@ TEST(MenuTreeTest, EveryMenuAndShortcutIsThere) {
       {"New1", "Ctrl+N", 169, true},       {"Exit1", "Ctrl+Q", 21, true},
       {"Undo1", "Ctrl+Z", 24, true},        {"SelectAll1", "Ctrl+A", 29, true},
       {"Find1", "F10", 31, true},           {"Next1", "F12", 33, true},
-      {"VariableInformation1", "F9", 35, false}, {"CheckFormat1", "Ctrl+K", 43, true},
+      {"VariableInformation1", "F9", 35, true}, {"CheckFormat1", "Ctrl+K", 43, true},
       {"Solve1", "F2", 44, true},           {"UncertaintyPropagationTable1", "F7", 204, true},
       {"CheckUnits", "F8", 0, true},        {"UpdateGuesses1", "Ctrl+G", 48, true},
       {"ResetGuesses1", "", 49, true},      {"Equations1", "Ctrl+E", 0, true},
