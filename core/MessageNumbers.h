@@ -255,6 +255,7 @@ constexpr int32_t kMsgFileChangedCaption = 512;
 constexpr int32_t kMsgLastIterationValues = 514;
 constexpr int32_t kMsgRecentFileGone = 515;
 // Model files.
+constexpr int32_t kMsgStoredTableOtherModel = 395;
 constexpr int32_t kMsgTooManyStoredVariables = 397;
 constexpr int32_t kMsgOldPlotNotRead = 398;
 constexpr int32_t kMsgSaveMenuCaption = 501;

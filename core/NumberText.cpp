@@ -1,5 +1,6 @@
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <cmath>
@@ -109,6 +110,23 @@ std::string FixedText(Extended x, int decimals) {
   std::snprintf(big.data(), big.size(), "%21.*Lf", decimals, x);
   big.resize(static_cast<size_t>(len));
   return big;
+}
+
+std::string ScientificField(Extended x, int width) {
+  const int digits = std::clamp(width - 8, 2, 18);
+  std::string field;
+  if (std::isnan(x) || std::isinf(x)) {
+    // The words the table readers take back.
+    field = std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");
+  } else {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%c%.*LE", x < 0 ? '-' : ' ', digits - 1, std::fabs(x));
+    field = buf;
+    const size_t e = field.find('E');
+    if (e != std::string::npos && field.size() - (e + 2) < 4) field.insert(e + 2, 4 - (field.size() - (e + 2)), '0');
+  }
+  if (static_cast<int>(field.size()) < width) field.insert(0, static_cast<size_t>(width) - field.size(), ' ');
+  return field;
 }
 
 // The exponential text with a sign after "E" and four exponent digits, as the

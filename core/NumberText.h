@@ -82,4 +82,10 @@ std::string ExactNumberText(Extended x);
 std::string FixedText(Extended x, int decimals);
 std::string ExponentialText(Extended x, int decimals);
 
+// The scientific field of width `width` that table files hold: a blank or "-",
+// width - 8 significant digits (2 to 18) as "d.ddd", "E", the exponent's sign
+// and four digits, with leading blanks beyond width 26; "." whatever the
+// decimal separator (" 1.23457E+0003" at width 14).
+std::string ScientificField(Extended x, int width);
+
 }  // namespace ombrel

@@ -92,12 +92,6 @@ class TReadOnlyFile {
   int fd_ = -1;
 };
 
-// The Linux file a request names: a Windows path is found in any case.
-std::string FileOf(const std::string& path) {
-  if (std::optional<std::string> found = ResolveWindowsPath(path, CurrentFolder())) return *found;
-  return path;
-}
-
 // The help buffer of one request; false (message 405 shown) when it cannot be had.
 bool TakeHelpBuffer(std::string& buffer) {
   try {
@@ -161,7 +155,8 @@ int32_t HelpContextOf(const std::string& helpPath, const std::string& subject) {
   std::string bytes;
   TReadFailure failure;
   int32_t io = 0;
-  if (!ReadFileBytes(FileOf(helpPath.substr(0, hlp) + ".CTX"), bytes, failure, io, kContextFileLimit)) return 0;
+  const std::string context = WindowsPathForReading(helpPath.substr(0, hlp) + ".CTX", CurrentFolder());
+  if (!ReadFileBytes(context, bytes, failure, io, kContextFileLimit)) return 0;
   for (const std::string& line : SplitTextLines(bytes, kShortStringCapacity)) {
     size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -208,7 +203,7 @@ void THelpWindow::Listing() {
   if (!TakeHelpBuffer(buffer)) return;
   ShownOutside = false;
   Caption = "Listing of " + SubjectName;
-  TReadOnlyFile file(FileOf(HelpFileName));
+  TReadOnlyFile file(WindowsPathForReading(HelpFileName, CurrentFolder()));
   std::string header;
   bool read = file.Opened() && file.Read(0, 31, header);
   int64_t offset = 0;
@@ -258,7 +253,7 @@ void THelpWindow::HelpLookup() {
   if (!TakeHelpBuffer(buffer)) return;
   ShownOutside = false;
   Caption = SubjectName == "NEWFEATURES" ? "KUV New Features List" : "Help for " + SubjectName;
-  const std::string path = FileOf(HelpFileName);
+  const std::string path = WindowsPathForReading(HelpFileName, CurrentFolder());
   int64_t size = 0;
   {
     TReadOnlyFile file(path);
@@ -309,7 +304,7 @@ void THelpWindow::SectionText() {
   std::string bytes;
   TReadFailure failure;
   int32_t io = 0;
-  const std::string path = FileOf(HelpFileName);
+  const std::string path = WindowsPathForReading(HelpFileName, CurrentFolder());
   if (IsFolderPath(path)) {
     io = kIoFolderNotFile;
   } else if (!ReadFileBytes(path, bytes, failure, io, kHelpBufferSize)) {

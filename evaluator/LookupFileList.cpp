@@ -61,11 +61,6 @@ int32_t LookupTabNamed(const std::string& upper) {
   return 0;
 }
 
-std::string FullPath(const std::string& name) {
-  const std::optional<std::string> resolved = ResolveWindowsPath(name, CurrentFolder());
-  return resolved ? *resolved : name;
-}
-
 // A lookup file's damaged counts: each row takes a line, and each cell but a
 // row's last at least one character.
 bool CountsFit(int64_t rows, int64_t columns, int64_t lines, int64_t bytes) {
@@ -164,7 +159,7 @@ void LoadBinaryLookupFile(TLookupFileRec& record, const std::string& name) {
   std::string bytes;
   TReadFailure failure = TReadFailure::None;
   int32_t io = 0;
-  const std::string path = FullPath(name);
+  const std::string path = WindowsPathForReading(name, CurrentFolder());
   if (!ReadLookupFileBytes(path, bytes, failure, io)) {
     if (failure == TReadFailure::NotFound) {
       RaiseError(kErrLookupNotFound, name);
@@ -236,7 +231,7 @@ void ReadLookupTextFile(const std::string& name, TLookupFileRec& record) {
   std::string text;
   TReadFailure failure = TReadFailure::None;
   int32_t io = 0;
-  if (!ReadLookupFileText(FullPath(name), name, text, failure, io)) {
+  if (!ReadLookupFileText(WindowsPathForReading(name, CurrentFolder()), name, text, failure, io)) {
     RaiseReadFailure(failure, io, name);
     return;
   }
@@ -320,7 +315,7 @@ void LoadLookupFile(TLookupFileRec& record, const std::string& given, int32_t nu
     return;
   }
   loaded.FileNumber = number;
-  loaded.Path = FullPath(name);
+  loaded.Path = WindowsPathForReading(name, CurrentFolder());
   loaded.Loaded = 1;
   loaded.LibraryFile = LoadingLibrary ? 1 : 0;
   loaded.FileDate = static_cast<double>(GetFileDate(loaded.Path));
@@ -371,7 +366,7 @@ int32_t FindLookupTable(const std::string& name, TLookupFileRec*& record) {
     for (const std::string& folder : folders) {
       if (folder.empty()) continue;
       const std::string candidate = folder + "/" + file;
-      if (IsOrdinaryFile(FullPath(candidate))) {
+      if (IsOrdinaryFile(WindowsPathForReading(candidate, CurrentFolder()))) {
         found = candidate;
         break;
       }

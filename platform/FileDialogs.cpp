@@ -29,7 +29,16 @@ bool THeadlessFileDialogs::Run(TFileDialogRec& dialog) {
       if (dialog.CheckBoxClicked) dialog.CheckBoxClicked(id, box.Checked);
     }
   }
+  for (const auto& [id, index] : answer.ChosenItems) {
+    for (TDialogListRec& list : dialog.Lists) {
+      if (list.Id != id || index < 0 || static_cast<size_t>(index) >= list.Items.size()) continue;
+      list.ItemIndex = index;
+      if (dialog.ListItemChosen) dialog.ListItemChosen(id, index);
+    }
+  }
   dialog.FileName = answer.FileName;
+  dialog.FileNames = {answer.FileName};
+  if (dialog.MultiSelect) dialog.FileNames.insert(dialog.FileNames.end(), answer.MoreFiles.begin(), answer.MoreFiles.end());
   if (answer.FilterIndex > 0) dialog.FilterIndex = answer.FilterIndex;
   return true;
 }

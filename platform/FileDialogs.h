@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ombrel {
@@ -19,6 +20,16 @@ struct TDialogCheckBoxRec {
   std::string Caption;
   int32_t X = 0, Y = 0, Width = 0, Height = 0;
   bool Checked = false;
+};
+
+// One drop-down list of the extra panel, with the label at its left.
+struct TDialogListRec {
+  int32_t Id = 0;
+  std::string Label;
+  int32_t LabelX = 0, LabelY = 0, LabelWidth = 0, LabelHeight = 0;
+  std::vector<std::string> Items;
+  int32_t ItemIndex = 0;
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
 };
 
 struct TFileDialogRec {
@@ -34,18 +45,25 @@ struct TFileDialogRec {
   bool OverwritePrompt = false;
   bool FileMustExist = false;
   bool PathMustExist = false;
+  // An open dialog that takes several files: FileNames holds them after OK
+  // (FileName the first).
+  bool MultiSelect = false;
+  std::vector<std::string> FileNames;
   // The extra panel's size in dialog units; 0 x 0 when there is none.
   int32_t PanelWidth = 0, PanelHeight = 0;
   std::vector<TDialogCheckBoxRec> CheckBoxes;
+  std::vector<TDialogListRec> Lists;
   // Called when the user toggles a check box (its id and new state).
   std::function<void(int32_t id, bool checked)> CheckBoxClicked;
+  // Called when the user chooses an item of a list (its id and the index).
+  std::function<void(int32_t id, int32_t index)> ListItemChosen;
 };
 
 class TFileDialogService {
  public:
   virtual ~TFileDialogService() = default;
-  // Shows the dialog modally; true after OK, with FileName, FilterIndex and
-  // the check boxes' states set.
+  // Shows the dialog modally; true after OK, with FileName (and FileNames),
+  // FilterIndex and the states of the check boxes and lists set.
   virtual bool Run(TFileDialogRec& dialog) = 0;
 };
 
@@ -62,6 +80,10 @@ class THeadlessFileDialogs : public TFileDialogService {
     std::string FileName;
     int32_t FilterIndex = 0;            // 0 keeps the request's
     std::vector<int32_t> CheckedBoxes;  // ids the user checks, in order
+    // Items the user chooses in the lists, in order: (list id, index).
+    std::vector<std::pair<int32_t, int32_t>> ChosenItems;
+    // More files of a multiple selection, after FileName.
+    std::vector<std::string> MoreFiles;
   };
   bool Run(TFileDialogRec& dialog) override;
 

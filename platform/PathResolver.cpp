@@ -119,6 +119,11 @@ std::optional<std::string> ResolveWindowsPath(const std::string& path,
   return current;
 }
 
+std::string WindowsPathForReading(const std::string& path, const std::string& baseFolder) {
+  std::optional<std::string> found = ResolveWindowsPath(path, baseFolder);
+  return found ? *found : path;
+}
+
 std::optional<std::string> ResolveWindowsPathForWrite(const std::string& path,
                                                       const std::string& baseFolder) {
   if (path.empty() || (path.size() >= 2 && path[0] == '\\' && path[1] == '\\'))

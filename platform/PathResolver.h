@@ -15,6 +15,10 @@ namespace ombrel {
 std::optional<std::string> ResolveWindowsPath(const std::string& path,
                                               const std::string& baseFolder);
 
+// The file `path` names when it resolves, else `path` as written, so that
+// the reader that opens it reports the failure with the name the user gave.
+std::string WindowsPathForReading(const std::string& path, const std::string& baseFolder);
+
 // A path at which a file may be created: the folder part must resolve; an
 // existing leaf in other case is reused, else the leaf is kept as written.
 std::optional<std::string> ResolveWindowsPathForWrite(const std::string& path,

@@ -185,6 +185,12 @@ class TKUV_D {
   void InsertDeleteRuns(int32_t kind);
   // Delete Parametric Table (kind 1) and Delete Lookup Table (kind 2).
   void DeleteTables(int32_t kind);
+  void StoreParametricTable1Click();
+  void RetrieveParametricTable1Click();
+  void OpenLookupTable1Click();
+  void AlterValues1Click();
+  void InsertDeleteLookupCols1Click();
+  void SaveLookupTable1Click();
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();

@@ -31,11 +31,6 @@ constexpr Extended kNoStringIndex = 32766;
 
 std::string ExtensionOf(const std::string& path) { return CutTo(UpperCase(FileExtension(path)), 4); }
 
-std::string ResolvedForReading(const std::string& path) {
-  const std::optional<std::string> resolved = ResolveWindowsPath(path, CurrentFolder());
-  return resolved ? *resolved : path;
-}
-
 // The integers at the start of a line, read as free-format numbers are.
 bool ReadTwoIntegers(const std::string& line, int64_t& first, int64_t& second) {
   const char* p = line.c_str();
@@ -250,7 +245,7 @@ std::string LookupText(TTableWindow& window, bool csv) {
 }  // namespace
 
 int32_t OpenLookupFile(const std::string& path) {
-  const std::string file = ResolvedForReading(path);
+  const std::string file = WindowsPathForReading(path, CurrentFolder());
   if (ExtensionOf(path) == ".LKT") return OpenBinaryLookupFile(file);
   return OpenTextLookupFile(file, ExtensionOf(path) == ".CSV");
 }

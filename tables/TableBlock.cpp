@@ -9,6 +9,7 @@
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
+#include "core/VariableIndex.h"
 #include "platform/PlatformServices.h"
 #include "tables/TableStore.h"
 
@@ -145,7 +146,7 @@ bool WriteBlock(TBinaryWriter& out, int32_t kind, const TColumnList& columns, in
 }
 
 bool ReadBlockColumn(TBinaryReader& in, const TTableBlockImage& image, int32_t index, bool parametric,
-                     Extended version, TBlockColumn& column) {
+                     bool byName, Extended version, TBlockColumn& column) {
   const size_t rows = static_cast<size_t>(image.Rows);
   // The fixed part of the column must be there before anything is made for it.
   if (in.Remaining() < kNameFieldCapacity + 1 + rows * 11 + (parametric ? 0 : 3)) {
@@ -161,7 +162,10 @@ bool ReadBlockColumn(TBinaryReader& in, const TTableBlockImage& image, int32_t i
   column.Flags.resize(rows);
   for (uint8_t& f : column.Flags) f = in.ReadU8();
   bool stringColumn = false;
-  if (parametric) {
+  if (byName) {
+    // The numbers of another model say nothing here; the name does.
+    stringColumn = IsStringName(column.Header.substr(0, column.Header.find('\r')));
+  } else if (parametric) {
     const size_t i = static_cast<size_t>(index);
     stringColumn = i < image.ColumnVariables.size() && IsMainStringVariable(image.ColumnVariables[i]);
   } else {
@@ -279,7 +283,8 @@ bool ReadTableBlockImage(TBinaryReader& in, int32_t windowKind, Extended version
       r.Colour = in.ReadI16();
     }
   }
-  const bool parametric = windowKind == kParametricWindow;
+  const bool byName = windowKind == kStoredParametricBlock;
+  const bool parametric = windowKind == kParametricWindow || byName;
   if (parametric) {
     if (in.Remaining() < static_cast<size_t>(count) * 2) {
       in.Fail();
@@ -293,7 +298,7 @@ bool ReadTableBlockImage(TBinaryReader& in, int32_t windowKind, Extended version
   image.ColumnData.reserve(std::min<size_t>(static_cast<size_t>(count), in.Remaining() / 32 + 1));
   for (int32_t c = 0; c < count; ++c) {
     TBlockColumn column;
-    if (!ReadBlockColumn(in, image, c, parametric, version, column)) return false;
+    if (!ReadBlockColumn(in, image, c, parametric, byName, version, column)) return false;
     image.ColumnData.push_back(std::move(column));
   }
   return !in.Failed();

@@ -70,8 +70,11 @@ bool WriteTableBlock(TBinaryWriter& out, int32_t windowKind, const std::vector<i
 // table function can use: false then, with message 842 naming `file` and the
 // first such cell of `values`, the cells of column `column` (from 1).
 bool LookupValuesFinite(const std::vector<Extended>& values, int32_t column, const std::string& file);
-// Reads one block of `windowKind` (4, 6, 8, or 0 for a lookup file read at run
-// time) into `image`, checking every count against the bytes present. A row
+// A Parametric block of a stored table, from another model: its columns are
+// bound by name, so its string columns are those with string names.
+constexpr int32_t kStoredParametricBlock = -4;
+// Reads one block of `windowKind` (4, 6, 8, kStoredParametricBlock, or 0 for
+// a lookup file read at run time) into `image`, checking every count against the bytes present. A row
 // count of 0 is error 100 "Error in reading table"; a damaged block fails the
 // reader (an I/O message). Values 9.99E98 of files older than 4.72 become empty.
 bool ReadTableBlockImage(TBinaryReader& in, int32_t windowKind, Extended version, TTableBlockImage& image);

@@ -10,6 +10,8 @@ class TNewTableDlg;
 class TNewLookupDlg;
 class TInsertRunsDlg;
 class TDeleteTableDlg;
+class TAlterValuesDlg;
+class TInsertColsDlg;
 
 struct TTableDialogLinks {
   // Runs the dialog modally after its FormActivate; the form calls the handlers.
@@ -17,6 +19,8 @@ struct TTableDialogLinks {
   TModalResult (*newLookup)(TNewLookupDlg& dialog) = nullptr;
   TModalResult (*insertRuns)(TInsertRunsDlg& dialog) = nullptr;
   TModalResult (*deleteTables)(TDeleteTableDlg& dialog) = nullptr;
+  TModalResult (*alterValues)(TAlterValuesDlg& dialog) = nullptr;
+  TModalResult (*insertCols)(TInsertColsDlg& dialog) = nullptr;
 };
 extern TTableDialogLinks TableDialogLinks;
 

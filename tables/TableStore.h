@@ -52,6 +52,8 @@ class TTableWindow {
   int32_t CurrentTable = 0;           // number of the current table; 0 before the first
   int32_t TabIndex = -1;              // the selected tab, from 0 (kinds 1 and 2)
   std::string Name;                   // (255) name of the current table
+  // (255) the file the current table came from: the save dialogs' default name.
+  std::string TableFileName;
   int32_t SumRows = 0;
   int32_t GridRows = 0;               // header row included
   int32_t GridColumns = 0;            // label column included

@@ -1,9 +1,11 @@
 #include "shell/forms/FileDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QStringList>
 
 #include <algorithm>
@@ -52,7 +54,9 @@ bool TQtFileDialogs::Run(TFileDialogRec& d) {
   QFileDialog dialog(nullptr, QtFromWin1252(d.Title));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(d.Save || !d.FileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(d.Save || !d.FileMustExist ? QFileDialog::AnyFile
+                     : d.MultiSelect            ? QFileDialog::ExistingFiles
+                                                : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !d.OverwritePrompt);
   // Upper-case extensions on the disk and in the patterns both match.
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
@@ -81,7 +85,7 @@ bool TQtFileDialogs::Run(TFileDialogRec& d) {
     dialog.selectFile(proposed);
   }
 
-  if (!d.CheckBoxes.empty()) {
+  if (!d.CheckBoxes.empty() || !d.Lists.empty()) {
     auto* panel = new QWidget(&dialog);
     const QFontMetrics fm(panel->font());
     QSize panelSize = DialogUnitsToPixels(fm, 0, 0, d.PanelWidth, d.PanelHeight).size();
@@ -102,6 +106,30 @@ bool TQtFileDialogs::Run(TFileDialogRec& d) {
         if (d.CheckBoxClicked) d.CheckBoxClicked(id, on);
       });
     }
+    for (TDialogListRec& rec : d.Lists) {
+      auto* label = new QLabel(QtFromWin1252(rec.Label), panel);
+      QRect labelPlace = DialogUnitsToPixels(fm, rec.LabelX, rec.LabelY, rec.LabelWidth, rec.LabelHeight);
+      labelPlace.setWidth(std::max(labelPlace.width(), label->sizeHint().width()));
+      label->setGeometry(labelPlace);
+      auto* list = new QComboBox(panel);
+      list->setObjectName(QString("List%1").arg(rec.Id));
+      for (const std::string& item : rec.Items) list->addItem(QtFromWin1252(item));
+      list->setCurrentIndex(rec.ItemIndex);
+      // The template's height is that of the list dropped down; the box shows one line.
+      QRect place = DialogUnitsToPixels(fm, rec.X, rec.Y, rec.Width, rec.Height);
+      place.setLeft(std::max(place.left(), labelPlace.right() + 4));
+      place.setSize(place.size().expandedTo(list->sizeHint()));
+      place.setHeight(list->sizeHint().height());
+      list->setGeometry(place);
+      panelSize = panelSize.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
+      const int32_t id = rec.Id;
+      QObject::connect(list, &QComboBox::activated, &dialog, [&d, id](int index) {
+        for (TDialogListRec& r : d.Lists) {
+          if (r.Id == id) r.ItemIndex = index;
+        }
+        if (d.ListItemChosen) d.ListItemChosen(id, index);
+      });
+    }
     panel->setFixedSize(panelSize);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
@@ -114,6 +142,8 @@ bool TQtFileDialogs::Run(TFileDialogRec& d) {
   DialogShowing = showing;
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   d.FileName = Win1252FromQt(dialog.selectedFiles().front());
+  d.FileNames.clear();
+  for (const QString& file : dialog.selectedFiles()) d.FileNames.push_back(Win1252FromQt(file));
   const QString chosen = dialog.selectedNameFilter();
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].nameFilter == chosen) d.FilterIndex = static_cast<int32_t>(i + 1);

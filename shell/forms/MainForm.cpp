@@ -144,6 +144,12 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"InsertDeleteLookupRows1", [this] { engine_.InsertDeleteRuns(tkLookup); }},
       {"DeleteParametricTable1", [this] { engine_.DeleteTables(tkParametric); }},
       {"DeleteLookupTable1", [this] { engine_.DeleteTables(tkLookup); }},
+      {"StoreParametricTable1", [this] { engine_.StoreParametricTable1Click(); }},
+      {"RetrieveParametricTable1", [this] { engine_.RetrieveParametricTable1Click(); }},
+      {"OpenLookupTable1", [this] { engine_.OpenLookupTable1Click(); }},
+      {"AlterValues1", [this] { engine_.AlterValues1Click(); }},
+      {"InsertDeleteLookupCols1", [this] { engine_.InsertDeleteLookupCols1Click(); }},
+      {"SaveLookupTable1", [this] { engine_.SaveLookupTable1Click(); }},
   };
   tagCommands_ = {
       {"OpenFileItem", [this](int32_t tag) { engine_.OpenFileItem(tag); }},

@@ -76,11 +76,6 @@ std::string PathForWrite(const std::string& name) {
   return name;
 }
 
-std::string PathForRead(const std::string& name) {
-  if (std::optional<std::string> p = ResolveWindowsPath(name, CurrentFolder())) return *p;
-  return name;
-}
-
 bool IsAbsolutePath(const std::string& path) {
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
   return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
@@ -150,7 +145,7 @@ void MacroOpen(const TMacroLine& line) {
     RaiseError(kErrFileNotFound, file);
     return;
   }
-  if (MainWindow) MainWindow->ReadaFile(PathForRead(file));
+  if (MainWindow) MainWindow->ReadaFile(WindowsPathForReading(file, CurrentFolder()));
 }
 
 void MacroUnits(const TMacroLine& line) {
@@ -235,7 +230,7 @@ void MacroLoadLib(const TMacroLine& line) {
     RaiseError(kErrMacroLibraryNotLoaded, file);
     return;
   }
-  const std::string path = PathForRead(file);
+  const std::string path = WindowsPathForReading(file, CurrentFolder());
   const std::string extension = UpperCase(FileExtension(file)).substr(0, 4);
   ClearError();
   // Compiled code loads only once confirmed, as $INCLUDE of it does.
@@ -276,7 +271,7 @@ void MacroMerge(const TMacroLine& line) {
   } else {
     editor.SetSelection(at < 0 ? 0 : at, 0);
   }
-  ReadModelFile(true, PathForRead(file));
+  ReadModelFile(true, WindowsPathForReading(file, CurrentFolder()));
 }
 
 void MacroNew(const TMacroLine& line) {

@@ -204,6 +204,8 @@ void LinkTableDialogs(QWidget* parent) {
   TableDialogLinks.newLookup = RunNewLookupForm;
   TableDialogLinks.insertRuns = [](TInsertRunsDlg& d) { return RunInsertRunsForm(dialogParent, d); };
   TableDialogLinks.deleteTables = [](TDeleteTableDlg& d) { return RunDeleteTablesForm(dialogParent, d); };
+  TableDialogLinks.alterValues = [](TAlterValuesDlg& d) { return RunAlterValuesTableForm(dialogParent, d); };
+  TableDialogLinks.insertCols = [](TInsertColsDlg& d) { return RunInsertColsForm(dialogParent, d); };
   TableGridDialogs.formatColumn = [](TFormatTableFields& fields) {
     return RunFormatTableDialog(fields, [](TFormatTableDlg& d) { return RunFormatTableForm(dialogParent, d); });
   };

@@ -24,6 +24,13 @@ TModalResult RunDeleteTablesForm(QWidget* parent, TDeleteTableDlg& dialog);
 // The modal result: mrOK, mrCancel or 6 (Delete).
 int32_t RunFormatTableForm(QWidget* parent, TFormatTableDlg& dialog);
 TModalResult RunAlterValuesForm(QWidget* parent, TTableChgDlg& dialog);
+class TAlterValuesDlg;
+TModalResult RunAlterValuesTableForm(QWidget* parent, TAlterValuesDlg& dialog);
+class TInsertColsDlg;
+TModalResult RunInsertColsForm(QWidget* parent, TInsertColsDlg& dialog);
+class TTabInfoDlg;
+// The modal result: mrOK, mrCancel, or the dialog's own (Duplicate, Delete, Saved).
+int32_t RunTabInfoForm(TTabInfoDlg& dialog);
 // Registers the forms of the table dialogs (tables/TableDialogLinks.h).
 void LinkTableDialogs(QWidget* parent);
 

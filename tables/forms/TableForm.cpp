@@ -13,11 +13,13 @@
 
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
+#include "shell/MainWindow.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDrawGrid.h"
 #include "platform/qt/QtText.h"
 #include "tables/AlterValuesColumnDialog.h"
+#include "tables/TabInfoDialog.h"
 #include "tables/TableClipboard.h"
 #include "tables/TableEditing.h"
 #include "tables/TableHeaders.h"
@@ -91,6 +93,14 @@ TTableForm::TTableForm(int32_t kind, QWidget* parent)
   setWidget(content);
   TabControl1->setVisible(kind == tkParametric || kind == tkLookup);
   connect(TabControl1, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
+  TabControl1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(TabControl1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const int index = TabControl1->tabAt(at);
+    if (index < 0) return;
+    TableTabInformation(Grid, index, RunTabInfoForm);
+    // The last table deleted takes the window, which goes after this event.
+    if (Grid.Window()) Refresh();
+  });
   BuildMenus();
   RegisterTableGrid(kind, &Grid);
 
@@ -196,8 +206,8 @@ void TTableForm::BuildMenus() {
     if (RunSortDialog(this, SortCaption(Grid), fields)) SortTable(Grid, fields);
   });
   PopupMenu3->addSeparator();
-  insertLeft_ = PopupMenu3->addAction("Insert Column to the Left", this, [this] { InsertColumn(Grid, false); });
-  insertRight_ = PopupMenu3->addAction("Insert Column to the Right", this, [this] { InsertColumn(Grid, true); });
+  insertLeft_ = PopupMenu3->addAction("Insert Column to the Left", this, [this] { InsertColumnAt(false); });
+  insertRight_ = PopupMenu3->addAction("Insert Column to the Right", this, [this] { InsertColumnAt(true); });
   deleteColumn1_ = PopupMenu3->addAction("Delete column", this, [this] { DeleteClickedColumn(Grid); });
 }
 
@@ -229,14 +239,29 @@ void TTableForm::ContextMenu(int x, int y) {
     case TGridMenu::Columns:
       alterValues2_->setEnabled(m.AlterValuesEnabled && TableGridDialogs.alterValues);
       properties2_->setEnabled(TableGridDialogs.formatColumn != nullptr);
-      // Parametric columns come from the Insert/Delete Vars command.
-      insertLeft_->setEnabled(Kind == tkLookup);
-      insertRight_->setEnabled(Kind == tkLookup);
+      insertLeft_->setEnabled(Kind == tkLookup || Kind == tkParametric);
+      insertRight_->setEnabled(Kind == tkLookup || Kind == tkParametric);
       PopupMenu3->exec(at);
       break;
     case TGridMenu::None: break;
   }
   if (Grid.Window()) View->ModelChanged();
+}
+
+void TTableForm::InsertColumnAt(bool right) {
+  if (Kind != tkParametric) {
+    InsertColumn(Grid, right);
+    return;
+  }
+  // Parametric columns are variables: Insert/Delete Vars puts them at the place.
+  if (!MainWindow) return;
+  const TGridRect s = Grid.Grid.Selection;
+  MainWindow->InsertColumnPosition = right ? s.Right : s.Left - 1;
+  MainWindow->InsertDeleteVars1Click(false);
+  if (TTableWindow* w = Grid.Window()) {
+    w->MultipleTableRefresh();
+    Refresh();
+  }
 }
 
 void TTableForm::UpdateTabs() {

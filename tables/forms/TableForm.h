@@ -52,6 +52,7 @@ class TTableForm : public TGForm {
  private:
   void BuildMenus();
   void UpdateTabs();
+  void InsertColumnAt(bool right);
   void TabChanged(int index);
   void ContextMenu(int x, int y);
   void StoreGeometry();

@@ -17,6 +17,7 @@
 #include "core/PreferencesFile.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
 #include "files/ModelFiles.h"
 #include "core/WindowLinks.h"
 #include "platform/FileDialogs.h"
@@ -27,6 +28,7 @@
 #include "shell/SaveDialog.h"
 #include "support/FakeFrame.h"
 #include "support/StartedEngine.h"
+#include "tables/TableStore.h"
 
 namespace ombrel {
 namespace {
@@ -657,6 +659,80 @@ TEST_F(ModelCommandsTest, ExitAsksTheSameQuestion) {
   main.Exit1Click();
   EXPECT_FALSE(main.ExitingApp);
   EXPECT_EQ(shown().back().text, "Untitled file has changed. Save?");
+}
+
+TEST_F(ModelCommandsTest, ParametricTablesAreStoredAndRetrievedThroughTheirDialogs) {
+  CurrentProgramUnit = MainProgramUnit();
+  AddVariable("x");
+  ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("x"))};
+  TTableWindow* w = SetUpTable(tkParametric, 3, 1);
+  ASSERT_NE(w, nullptr);
+  w->SetmyCell(kShownTable, 0, 4.5L, 2, 1, 1);
+  w->Name = "Run: A";
+  w->MultipleTableRefresh();
+  frame.exists.insert(TableKindToWindowKind(tkParametric));
+  ModelFileName = folder / "pump.kuv";
+
+  Answer(folder / "runs.par");
+  main.StoreParametricTable1Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].Title, "Store Parametric Table in File");
+  EXPECT_EQ(dialogs.shown[0].FileName, "Run  A.par") << "a colon becomes a blank";
+  EXPECT_EQ(dialogs.shown[0].Filter, "Parametric table files (*.par)|*.par");
+  ASSERT_TRUE(std::filesystem::exists(folder / "runs.par"));
+
+  Answer(folder / "runs.par");
+  main.RetrieveParametricTable1Click();
+  EXPECT_EQ(dialogs.shown[1].Title, "Retrieve Parametric Table from File");
+  ASSERT_EQ(w->TableCount(), 2);
+  EXPECT_EQ(w->TableCaption(0), "runs");
+  EXPECT_EQ(w->TableFileName, "runs");
+  EXPECT_EQ(FindColumn(w->Columns(), 1)->Cell(2), 4.5L);
+  EXPECT_TRUE(frame.Shown(TableKindToWindowKind(tkParametric)));
+  EXPECT_FALSE(ModelSaved);
+
+  // Cancel reads nothing.
+  Cancel();
+  main.RetrieveParametricTable1Click();
+  EXPECT_EQ(w->TableCount(), 2);
+  ResetTableStore();
+}
+
+TEST_F(ModelCommandsTest, LookupFilesAreOpenedSeveralAtOnceAndSaved) {
+  Write("a.txt", "2 1\r\n1\r\n2\r\n");
+  Write("c.txt", "1 1\r\n3\r\n");
+  MacroRecording = true;
+  // The second of three fails: the first is read and recorded, the third left.
+  THeadlessFileDialogs::TAnswer answer{true, folder / "a.txt", 0, {}, {}, {folder / "b.txt", folder / "c.txt"}};
+  dialogs.answers.push_back(answer);
+  main.OpenLookupTable1Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.shown[0].MultiSelect);
+  EXPECT_EQ(dialogs.shown[0].InitialDir, folder.path());
+  TTableWindow* w = TableWindow(tkLookup);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->TableCount(), 1);
+  EXPECT_EQ(w->TableCaption(0), "a");
+  EXPECT_EQ(RecordedMacroLines(), std::vector<std::string>{"OpenLookup " + (folder / "a.txt")});
+  EXPECT_FALSE(platform().shown.empty()) << "the failure is reported";
+  EXPECT_FALSE(ModelSaved);
+
+  // Both read: the window comes to the front.
+  frame.exists.insert(TableKindToWindowKind(tkLookup));
+  dialogs.answers.push_back({true, folder / "c.txt", 0, {}, {}, {}});
+  main.OpenLookupTable1Click();
+  EXPECT_EQ(w->TableCount(), 2);
+  EXPECT_TRUE(frame.Shown(TableKindToWindowKind(tkLookup)));
+
+  // Save proposes the file the table came from.
+  Answer(folder / "copy.csv");
+  main.SaveLookupTable1Click();
+  EXPECT_EQ(dialogs.shown.back().FileName, folder / "c.txt");
+  EXPECT_EQ(dialogs.shown.back().DefaultExt, "LKT");
+  EXPECT_TRUE(dialogs.shown.back().OverwritePrompt);
+  std::ifstream copy(folder / "copy.csv", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "3.00000000E+00,\r\n");
+  ResetTableStore();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Every input the lookup-file fuzzer kept as interesting, run through its
-// harness with the normal build: a crash, hang or leak it once found stays fixed.
+// Every input the lookup-file and stored-table fuzzers kept as interesting, run
+// through their harnesses with the normal build: a crash, hang or leak they once
+// found stays fixed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "fuzz/LookupFilesHarness.h"
+#include "fuzz/StoredTableHarness.h"
 #include "support/CorpusReplay.h"
 #include "platform/PlatformServices.h"
 
@@ -17,6 +19,16 @@ TEST(LookupFuzzCorpusTest, EveryCorpusInputReadsWithoutFault) {
   THeadlessPlatform headless;
   InstallPlatform(&headless);
   const int files = testing::ReplayCorpus(folder, fuzz::ReadLookupFilesFromBytes);
+  InstallPlatform(nullptr);
+  EXPECT_GT(files, 0);
+}
+
+TEST(StoredTableFuzzCorpusTest, EveryCorpusInputReadsWithoutFault) {
+  const std::filesystem::path folder = OMBREL_STORED_TABLE_CORPUS_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  THeadlessPlatform headless;
+  InstallPlatform(&headless);
+  const int files = testing::ReplayCorpus(folder, fuzz::RetrieveStoredTableFromBytes);
   InstallPlatform(nullptr);
   EXPECT_GT(files, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "TablesFixture.h"
 #include "core/ErrorState.h"
+#include "core/Preferences.h"
 #include "tables/RunDialogs.h"
 
 namespace ombrel {
@@ -136,6 +137,105 @@ TEST_F(DeleteTableDialogTest, ChosenTablesGoAndTheLastTakesTheWindow) {
   EXPECT_EQ(TableWindow(tkLookup), nullptr);
   EXPECT_EQ(TableLists[tkLookup], nullptr);
   EXPECT_EQ(TableRows[tkLookup], -10);
+}
+
+TEST_F(RunDialogsTest, AlterValuesFillsAColumnOverTheRunsAlone) {
+  Preferences.ParametricSumRow = 1;
+  TTableWindow& w = NewParametricTable({"x", "y", "s$"}, 5);
+  Cell(w, 2, 2) = 7;  // a calculated y of run 2
+  RunRangeFirst = 1;
+  RunRangeLast = 5;
+  struct Case {
+    int32_t mode, first, last;
+    const char *a, *b;
+    std::vector<Extended> cells;
+  } cases[] = {
+      {0, 1, 5, "0", "10", {0, 2.5L, 5, 7.5L, 10}},
+      {2, 1, 99, "1", "2", {1, 2, 4, 8, 16}},  // beyond the runs: to the last run, never the sum row
+      {1, 3, 3, "4", "1", {1, 2, 4, 8, 16}},   // one run gets the first value alone
+  };
+  cases[2].cells[2] = 4;
+  for (const Case& c : cases) {
+    TAlterValuesDlg d;
+    d.FormCreate();
+    d.FormActivate();
+    ASSERT_EQ(d.ListBox, (std::vector<std::string>{"x", "y", "s$"}));
+    d.SpinFirst = c.first;
+    d.SpinLast = c.last;
+    d.LastIncBox = c.mode;
+    d.FirstValue = c.a;
+    d.IncorLast = c.b;
+    EXPECT_EQ(d.OKBtnClick(), mrOK);
+    d.FormDestroy();
+    for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(Cell(w, r, 1), c.cells[static_cast<size_t>(r - 1)]) << c.a << " run " << r;
+  }
+  EXPECT_EQ(FindColumn(w.Columns(), 1)->Flag(3), 1);
+  EXPECT_EQ(Cell(w, 2, 2), UnsetValue) << "a changed run loses its results";
+  EXPECT_EQ(Cell(w, 6, 1), 31) << "the sum row: 1 + 2 + 4 + 8 + 16";
+
+  // A value that does not convert changes nothing and keeps the dialog.
+  TAlterValuesDlg bad;
+  bad.FormActivate();
+  bad.FirstValue = "1e";
+  EXPECT_EQ(bad.OKBtnClick(), mrNone);
+  EXPECT_EQ(bad.Focus, "FirstValue");
+  EXPECT_EQ(Cell(w, 1, 1), 1);
+  // Clear over runs 2..3, then Cancel restores the table.
+  bad.ClearValuesClick();
+  bad.SpinFirst = 2;
+  bad.SpinLast = 3;
+  EXPECT_EQ(bad.OKBtnClick(), mrOK);
+  EXPECT_EQ(Cell(w, 2, 1), UnsetValue);
+  EXPECT_EQ(FindColumn(w.Columns(), 1)->Flag(2), 0);
+  bad.CancelBtnClick();
+  EXPECT_EQ(Cell(w, 2, 1), 2);
+
+  // A string column allows Clear Values only.
+  TAlterValuesDlg strings;
+  strings.FormActivate();
+  strings.ListBoxClick(2);
+  EXPECT_TRUE(strings.ClearValues);
+  EXPECT_FALSE(strings.SetValuesEnabled);
+  Preferences.ParametricSumRow = 0;
+}
+
+TEST_F(RunDialogsTest, LookupColumnsAreInsertedAndDeleted) {
+  TTableWindow& w = NewLookupTable("L", 2, 3);
+  TInsertColsDlg d;
+  d.FormCreate();
+  d.FormActivate();
+  d.SetPosition(TInsertColsDlg::ipRight);
+  d.DeleteButtonClick();
+  EXPECT_EQ(d.InsertPos, TInsertColsDlg::ipLeft) << "\"At right\" becomes \"From left\"";
+  EXPECT_EQ(d.AtLeftCaption, "From left");
+  d.InsertButtonClick();
+  d.NumCols = 2;
+  EXPECT_EQ(d.OKBtnClick(), mrOK);
+  ASSERT_EQ(TableCols[tkLookup], 5);
+  EXPECT_EQ(FindColumn(w.Columns(), 1)->Header, "New 1");
+  EXPECT_EQ(FindColumn(w.Columns(), 2)->Header, "New 2");
+  EXPECT_EQ(FindColumn(w.Columns(), 3)->Header, "Column1");
+
+  // After a column beyond the table: after the last one.
+  d.SetPosition(TInsertColsDlg::ipAfter);
+  d.AfterNo = 50;
+  d.NumCols = 1;
+  EXPECT_EQ(d.OKBtnClick(), mrOK);
+  EXPECT_EQ(d.AfterNo, 5);
+  EXPECT_EQ(FindColumn(w.Columns(), 6)->Header, "New 6");
+
+  d.NumCols = 999;
+  EXPECT_EQ(d.OKBtnClick(), mrNone) << "above 1000 columns: 417, the dialog stays";
+  EXPECT_EQ(platform().shown.back().text, "There is an upper limit of 1000 columns for a Lookup Table.");
+
+  d.DeleteButtonClick();
+  d.SetPosition(TInsertColsDlg::ipLeft);
+  d.NumCols = 10;
+  platform().answers.push_back(mrOK);
+  EXPECT_EQ(d.OKBtnClick(), mrOK);
+  EXPECT_EQ(platform().shown.back().text, "This action will delete the table.  Continue?");
+  EXPECT_EQ(TableWindow(tkLookup), nullptr);
+  d.FormDestroy();
 }
 
 }  // namespace
