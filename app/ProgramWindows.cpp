@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -23,6 +24,8 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "tables/TableHeaders.h"
+#include "tables/UncertColumnWidths.h"
 #include "plots/forms/PlotForm.h"
 #include "printing/forms/PrintCommands.h"
 #include "printing/PrintJob.h"
@@ -182,6 +185,12 @@ void TProgramWindows::CreateChildWindows() {
   RegisterPrintPart(pkEquations, equationsPart);
   frame_->SetCommand("Print1", [this] { Print1Click(frame_.get(), [] { return ModelFileName; }); });
   frame_->SetCommand("PrintSetup1", [this] { PrintSetup1Click(frame_.get()); });
+  InstallPrintCommands(frame_.get(), [] { return ModelFileName; });
+  // The grid's font, bold being the widest style a cell takes.
+  TableCellTextWidth = [](const std::string& text) {
+    static const QFontMetrics metrics(QtFontOf(TableFont("Arial", 10, true)));
+    return static_cast<int32_t>(metrics.horizontalAdvance(QtFromWin1252(text)));
+  };
   CreateHelpWindow(frame_.get());
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);

@@ -59,7 +59,8 @@ struct TScreen {
     static int argc = 1;
     static char name[] = "bench_shell";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<TProgramApplication>(argc, argv);
+    // The progress bench of this program may have made the application.
+    if (!QApplication::instance()) app = std::make_unique<TProgramApplication>(argc, argv);
     windows = std::make_unique<TProgramWindows>();
     RunStartup({}, OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR, main, *windows, nullptr);
     windows->StartupDone();

@@ -1,5 +1,6 @@
 #include "compiler/LibraryManagerFile.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/BinaryIO.h"
@@ -75,6 +76,30 @@ bool WriteLibraryManager(const std::string& path, const TLibraryManagerList& lis
   TBinaryWriter writer(true);
   writer.WriteBytes(bytes.data(), bytes.size());
   return writer.Commit(path);
+}
+
+std::vector<TLibraryChoice> LibraryChoicesOf(const TLibraryManagerList& list) {
+  std::vector<std::string> lines;
+  for (const TLibraryManagerLine& line : list.Lines) lines.push_back(line.Text);
+  // Sorted as the list shows them: without regard to case, ties by their bytes.
+  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    const std::string ua = UpperCase(a), ub = UpperCase(b);
+    return ua != ub ? ua < ub : a < b;
+  });
+  std::vector<TLibraryChoice> choices;
+  for (const std::string& text : lines) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos || text.size() - start <= 2) continue;
+    const std::string line = text.substr(start);
+    choices.push_back({line.substr(0, line.size() - 2), UpperCase(line.substr(line.size() - 1)) == "Y"});
+  }
+  return choices;
+}
+
+bool WriteLibraryChoices(const std::string& path, const std::vector<TLibraryChoice>& choices) {
+  TLibraryManagerList list;
+  for (const TLibraryChoice& c : choices) list.Lines.push_back({c.Name + (c.Load ? " Y" : " N"), true});
+  return WriteLibraryManager(path, list);
 }
 
 }  // namespace ombrel

@@ -41,4 +41,17 @@ TLibraryManagerList ReadLibraryManager(const std::string& path);
 // Writes the list through a temporary file; false when that failed.
 bool WriteLibraryManager(const std::string& path, const TLibraryManagerList& list);
 
+// The file as the selection list edits it: one item per line of more than
+// two characters, in sorted order, left-trimmed; the last character is the
+// flag ("Y" in any case loads) and the characters before the blank ahead of
+// it the file name.
+struct TLibraryChoice {
+  std::string Name;
+  bool Load = false;
+};
+std::vector<TLibraryChoice> LibraryChoicesOf(const TLibraryManagerList& list);
+// Replaces the file by one line per choice, name + " Y" or " N"; false when
+// that failed.
+bool WriteLibraryChoices(const std::string& path, const std::vector<TLibraryChoice>& choices);
+
 }  // namespace ombrel

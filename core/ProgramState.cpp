@@ -10,6 +10,8 @@ bool HiddenStart = false;
 bool MacroRecording = false;
 bool MacroWindowRunning = false;
 bool DistributableMode = false;
+std::string DistributableProgramPath;
+int32_t DistributableModelNumber = 1;
 bool ModelSaved = true;
 bool DialogShowing = false;
 

@@ -17,6 +17,10 @@ extern bool MacroRecording;
 extern bool MacroWindowRunning;
 // The program runs as a distributable program (its file ends with the marker).
 extern bool DistributableMode;
+// A distributable program's own file and the number (1..10) of the model it
+// runs (set by its start); printed pages name them instead of the model file.
+extern std::string DistributableProgramPath;
+extern int32_t DistributableModelNumber;
 // The model has no unsaved changes: set after reading, New and a save, cleared
 // by every edit of the equations and by the main window's MarkChanged.
 extern bool ModelSaved;

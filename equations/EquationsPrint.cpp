@@ -171,6 +171,8 @@ void PrintEquationsText(const std::vector<std::string>& lines, const std::array<
   }
 }
 
+void (*EquationPrintSelectionLink)(const std::string& selection) = nullptr;
+
 bool PrintEquationSelection(const std::string& selection, const std::string& modelFileName) {
   PrintStopState = 0;
   Printing = true;

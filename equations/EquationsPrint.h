@@ -21,5 +21,8 @@ void PrintEquationsText(const std::vector<std::string>& lines, const std::array<
 void PrintEquationLine(const std::string& line);
 // Print Selection: a job of its own titled by the model's file name.
 bool PrintEquationSelection(const std::string& selection, const std::string& modelFileName);
+// The editor's Print Selection command, set where the printer is known; the
+// item stays disabled without it.
+extern void (*EquationPrintSelectionLink)(const std::string& selection);
 
 }  // namespace ombrel

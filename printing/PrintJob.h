@@ -38,6 +38,10 @@ struct TPrintPart {
   std::function<void(int32_t item, bool chosen)> SetItemChosen;
   // The text the selection list shows for an item.
   std::function<std::string(int32_t item)> ItemName;
+  // The item a showing window offers when its kind was never printed.
+  std::function<int32_t()> ShownItem;
+  // The dialog box's caption when it depends on the window.
+  std::function<std::string()> Caption;
   // Draws item (0-based) into the open job.
   std::function<void(int32_t item)> Print;
 };

@@ -7,6 +7,7 @@
 #include "core/MessageNumbers.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
+#include "core/ProgramState.h"
 #include "core/ProgramInit.h"
 #include "platform/PlatformServices.h"
 
@@ -174,6 +175,8 @@ bool IsRangeSeparator(char c) { return c == ',' || c == ';' || c == ' '; }
 
 void RegisterPrintPreview(TPrintPreviewMaker maker) { previewMaker = maker; }
 TPrintPreview* ActivePrintPreview() { return preview; }
+bool (*PreparePrintDevice)() = nullptr;
+
 void SetPrintDevice(TPrintDevice* d) { device = d; }
 TPrintDevice* CurrentPrintDevice() { return device; }
 
@@ -293,7 +296,10 @@ void PrintPageHeader() {
   canvas->SetFont(*PrintFonts[1], kBlack);
   if (!PrintPreviewing) canvas->SetSolidBrush(kWhite);
   AdvancePrintLines(1);
-  canvas->TextOut(PrintLeftMargin, PrintLineHeight * PrintLine, "File:" + PrintJobTitle);
+  const std::string file = DistributableMode ? "File: " + DistributableProgramPath + " (" +
+                                                   std::to_string(DistributableModelNumber) + ")"
+                                             : "File:" + PrintJobTitle;
+  canvas->TextOut(PrintLeftMargin, PrintLineHeight * PrintLine, file);
   PrintPageNumber += 1;
   const int32_t error = ErrorNumber;
   PageInRange = PrintAllPages || PageInPrintRange(PrintPageNumber);

@@ -66,6 +66,9 @@ TPrintPreview* ActivePrintPreview();
 // The device the next job prints on; the Print dialog or a test chooses it.
 void SetPrintDevice(TPrintDevice* device);
 TPrintDevice* CurrentPrintDevice();
+// Chooses the program's printer for a job that opens no Print dialog (the
+// macro PRINT); false when there is none to print on. Unset: the current device.
+extern bool (*PreparePrintDevice)();
 
 extern bool Printing;
 extern bool PrintPreviewing;

@@ -14,6 +14,7 @@
 #include "solver/analysis/TableRuns.h"
 #include "tables/TableGrid.h"
 #include "tables/TableStore.h"
+#include "tables/UncertColumnWidths.h"
 
 namespace ombrel {
 
@@ -165,6 +166,7 @@ void TKUV_D::UncertaintyPropagationTable1Click() {
     if (result == mrOK) {
       SolveTable();
       if (ErrorNumber != 0) UncertaintyMode = UncertaintyTableMode = false;
+      if (ErrorNumber == 0) SetUncertColWidths(*window, TableCellTextWidth);
     } else {
       UncertaintyMode = UncertaintyTableMode = false;
     }

@@ -115,6 +115,7 @@ struct TTableRec {
   int16_t FirstRunVariable = 0;
   int16_t LastRunVariable = 0;
   std::string LookupFileName;         // (255) not stored in the header
+  uint8_t PrintChosen = 0;            // chosen in the Print dialog; not stored
 };
 
 using TTableList = std::vector<std::unique_ptr<TTableRec>>;

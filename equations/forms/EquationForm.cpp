@@ -1,5 +1,7 @@
 #include "equations/forms/EquationForm.h"
 
+#include "equations/EquationsPrint.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -230,7 +232,9 @@ void TEquationForm::ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at) {
   PopupMenu1->addSeparator();
   add("Variable Info", true, nullptr);
   PopupMenu1->addSeparator();
-  add("Print Selection", m.CutCopyPrint, nullptr);
+  std::function<void()> printSelection;
+  if (EquationPrintSelectionLink) printSelection = [&editor] { EquationPrintSelectionLink(editor.SelText()); };
+  add("Print Selection", m.CutCopyPrint, printSelection);
   PopupMenu1->popup(editor.mapToGlobal(at));
 }
 

@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "compiler/LibraryManagerFile.h"
 #include "core/ErrorState.h"
 #include "core/Preferences.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtPrintDevice.h"
 #include "platform/qt/QtText.h"
 #include "printing/PrintServices.h"
+#include "printing/forms/PrintProgressDlg.h"
 
 namespace ombrel {
 
@@ -54,32 +56,75 @@ int32_t ChosenState(const TPrintPart& part) {
 
 // ---- selection list ----------------------------------------------------------
 
+namespace {
+const char* SelectionCaption(int32_t kind) {
+  switch (kind) {
+    case pkSolution: return "Select Solution Windows to print";
+    case pkParametric: return "Select Parametric Tables to print";
+    case pkLookup: return "Select Lookup Tables to print";
+    case pkDiagram: return "Select Diagram Windows to print";
+    case pkPlots: return "Select Plots to print";
+    case pkIntegral: return "Select Integral Tables to print";
+    case TPrintSelectDlg::kLibraryManager: return "Indicate files in \\USERLIB that automatically load";
+    default: return "Select items to print";
+  }
+}
+}  // namespace
+
 TPrintSelectDlg::TPrintSelectDlg(int32_t kind, QWidget* parent) : QDialog(parent), kind_(kind) {
-  setWindowTitle("Select items to print");
+  setWindowTitle(SelectionCaption(kind));
+  setMinimumSize(407, 174);
   auto* layout = new QVBoxLayout(this);
   List = new QListWidget(this);
   layout->addWidget(List);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK", this);
   auto* cancel = new QPushButton("Cancel", this);
+  auto* all = new QPushButton("All", this);
+  auto* none = new QPushButton("None", this);
   ok->setDefault(true);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  for (QPushButton* b : {ok, cancel, all, none}) buttons->addWidget(b);
   layout->addLayout(buttons);
-  TPrintPart* part = PrintPartOf(kind);
-  const int32_t count = part && part->ItemCount ? part->ItemCount() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const bool chosen = part->ItemChosen && part->ItemChosen(i);
-    saved_.push_back(chosen);
-    const std::string text = part->ItemName ? part->ItemName(i) : std::to_string(i + 1);
-    auto* item = new QListWidgetItem(QtFromWin1252(text), List);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+  if (kind == kLibraryManager) {
+    LoadLibraryManager(LibraryManagerPath());
+  } else {
+    TPrintPart* part = PrintPartOf(kind);
+    const int32_t count = part && part->ItemCount ? part->ItemCount() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const bool chosen = part->ItemChosen && part->ItemChosen(i);
+      saved_.push_back(chosen);
+      AddItem(part->ItemName ? part->ItemName(i) : std::to_string(i + 1), chosen);
+    }
   }
   connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(cancel, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+  connect(all, &QPushButton::clicked, this, [this] { AllButtonClick(); });
+  connect(none, &QPushButton::clicked, this, [this] { NoneButtonClick(); });
   connect(List, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ItemClicked(List->row(item), Platform().TickCount()); });
+}
+
+void TPrintSelectDlg::AddItem(const std::string& text, bool checked) {
+  auto* item = new QListWidgetItem(QtFromWin1252(text), List);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TPrintSelectDlg::LoadLibraryManager(const std::string& path) {
+  libraryPath_ = path;
+  List->clear();
+  saved_.clear();
+  for (const TLibraryChoice& c : LibraryChoicesOf(ReadLibraryManager(path))) {
+    saved_.push_back(c.Load);
+    AddItem(c.Name, c.Load);
+  }
+}
+
+void TPrintSelectDlg::AllButtonClick() {
+  for (int32_t i = 0; i < List->count(); ++i) List->item(i)->setCheckState(Qt::Checked);
+}
+void TPrintSelectDlg::NoneButtonClick() {
+  for (int32_t i = 0; i < List->count(); ++i) List->item(i)->setCheckState(Qt::Unchecked);
 }
 
 void TPrintSelectDlg::ItemClicked(int32_t row, uint32_t tick) {
@@ -91,19 +136,25 @@ void TPrintSelectDlg::ItemClicked(int32_t row, uint32_t tick) {
 }
 
 void TPrintSelectDlg::OKBtnClick() {
-  TPrintPart* part = PrintPartOf(kind_);
+  TPrintPart* part = kind_ == kLibraryManager ? nullptr : PrintPartOf(kind_);
   int32_t chosen = 0;
+  std::vector<TLibraryChoice> choices;
   for (int32_t i = 0; i < List->count(); ++i) {
     const bool on = List->item(i)->checkState() == Qt::Checked;
     chosen += on;
     if (part && part->SetItemChosen) part->SetItemChosen(i, on);
+    choices.push_back({Win1252FromQt(List->item(i)->text()), on});
   }
   Result = chosen == 0 ? 0 : chosen == List->count() ? 1 : 2;
+  if (kind_ == kLibraryManager && !WriteLibraryChoices(libraryPath_, choices)) {
+    MessageParams[1] = libraryPath_;
+    ShowAlert(GetMessageText(616), akErrorOK, true);
+  }
   accept();
 }
 
 void TPrintSelectDlg::CancelBtnClick() {
-  TPrintPart* part = PrintPartOf(kind_);
+  TPrintPart* part = kind_ == kLibraryManager ? nullptr : PrintPartOf(kind_);
   int32_t chosen = 0;
   for (size_t i = 0; i < saved_.size(); ++i) {
     if (part && part->SetItemChosen) part->SetItemChosen(static_cast<int32_t>(i), saved_[i]);
@@ -178,6 +229,7 @@ TPrintDlg::TPrintDlg(TQtPrintDevice& device, QWidget* parent) : QDialog(parent),
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
   connect(PageRangeEdit, &QLineEdit::textEdited, this, [this] { PagesRB->setChecked(true); });
 
+  Progress = new TPrintProgressDlg(this);
   // FormCreate
   PrintPageNumber = 0;
   PageInRange = true;
@@ -226,11 +278,13 @@ void TPrintDlg::FormActivate() {
         box->setCheckState(Qt::Unchecked);
         continue;
       }
+      if (part->Caption) box->setText(QtFromWin1252(part->Caption()));
       const bool showing = part->Showing && part->Showing();
       const int16_t p = PrintSelection[static_cast<size_t>(spec.kind)];
       if (HasItems(spec.kind)) {
         // A window showing and never printed offers its shown item.
-        if (showing && p < 0 && part->SetItemChosen && ChosenState(*part) == 0) part->SetItemChosen(0, true);
+        if (showing && p < 0 && part->SetItemChosen && ChosenState(*part) == 0)
+          part->SetItemChosen(part->ShownItem ? part->ShownItem() : 0, true);
         ShowState(spec.kind);
       } else {
         box->setCheckState(showing ? Qt::Checked : Qt::Unchecked);
@@ -291,13 +345,13 @@ void TPrintDlg::OKBtnClick() {
     request.Chosen[static_cast<size_t>(spec.kind)] =
         Boxes[static_cast<size_t>(spec.kind)]->isEnabled() && Boxes[static_cast<size_t>(spec.kind)]->checkState() != Qt::Unchecked;
   request.PageBreaks = PageB->isChecked();
-  request.Aborted = [] {
-    QApplication::processEvents();
-    return false;
-  };
+  request.Aborted = [this] { return Progress->Aborted(); };
+  Progress->show();
   SetPrintDevice(&device_);
   const std::string title = PrintTitleOf(ModelFileName ? ModelFileName() : std::string());
-  if (!RunPrintJob(title, request) && !preview) ShowAlert(GetMessageText(412), akErrorOK, true);
+  const bool started = RunPrintJob(title, request);
+  Progress->hide();
+  if (!started && !preview) ShowAlert(GetMessageText(412), akErrorOK, true);
   Printing = false;
   PrintJobActive = false;
   PrintPreviewing = false;

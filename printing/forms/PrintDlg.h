@@ -18,13 +18,20 @@
 namespace ombrel {
 
 class TQtPrintDevice;
+class TPrintProgressDlg;
 
 // Picks the items of a kind that has several; Result: 0 none, 1 all, 2 some.
+// Kind 999 edits which user libraries load at start, in LibraryManager.txt.
 class TPrintSelectDlg : public QDialog {
  public:
+  static constexpr int32_t kLibraryManager = 999;
   TPrintSelectDlg(int32_t kind, QWidget* parent = nullptr);
+  // Kind 999: the list from the file at `path` (empty when it does not exist).
+  void LoadLibraryManager(const std::string& path);
   void OKBtnClick();
   void CancelBtnClick();
+  void AllButtonClick();
+  void NoneButtonClick();
   // A click on a row's text toggles its box; a second click from the same
   // press (box and text within 100 ms) is not counted again.
   void ItemClicked(int32_t row, uint32_t tick);
@@ -32,7 +39,9 @@ class TPrintSelectDlg : public QDialog {
   QListWidget* List;
 
  private:
+  void AddItem(const std::string& text, bool checked);
   int32_t kind_;
+  std::string libraryPath_;
   std::vector<bool> saved_;
   uint32_t lastTick_ = 0;
   int32_t lastRow_ = -1;
@@ -62,6 +71,8 @@ class TPrintDlg : public QDialog {
   QPushButton* OKBtn;
   QPushButton* PreviewButton;
   QPushButton* CancelBtn;
+  // Shown while a job prints; its Abort stops the job between parts.
+  TPrintProgressDlg* Progress;
 
   // Where "Print to PDF file" writes; asked for when empty.
   std::string PdfPath;

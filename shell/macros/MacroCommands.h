@@ -55,6 +55,7 @@ void MacroStopCrit(const TMacroLine& line);
 void MacroMinMax(const TMacroLine& line);
 void MacroCheck(const TMacroLine& line);
 void MacroRun(const TMacroLine& line);
+void MacroPrint(const TMacroLine& line);
 
 using enum TMacroTest;
 inline constexpr TMacroForm kTyped = TMacroForm::Typed;
@@ -75,7 +76,7 @@ inline constexpr TMacroRow kMacroRows[] = {
     {12, TrimmedStarts, "VAR", kTyped, nullptr},
     {13, TrimmedStarts, "DEFVARINFO", kTyped, nullptr},
     {14, FirstWordContains, "LOADLIB", kTyped, MacroLoadLib},
-    {15, FirstWordIs, "PRINT", kUpper, nullptr},
+    {15, FirstWordIs, "PRINT", kUpper, MacroPrint},
     {16, FirstWordIs, "SAVE", kUpper, MacroSave},
     {17, FirstWordIs, "MERGE", kUpper, MacroMerge},
     {18, FirstWordIs, "PASTE", kUpper, nullptr},

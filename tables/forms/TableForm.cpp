@@ -1,5 +1,7 @@
 #include "tables/forms/TableForm.h"
 
+#include "tables/TablePrint.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -176,7 +178,9 @@ void TTableForm::BuildMenus() {
   PopupMenu1->addSeparator();
   alterValues1_ = PopupMenu1->addAction("Alter Values", this, [this] { AlterValues1Click(Grid); });
   PopupMenu1->addSeparator();
-  printSelection1_ = PopupMenu1->addAction("Print Selection");
+  printSelection1_ = PopupMenu1->addAction("Print Selection", this, [this] {
+    if (TTableWindow* w = Grid.Window(); w && TablePrintSelectionLink) TablePrintSelectionLink(*w);
+  });
 
   PopupMenu2 = new QMenu(this);
   setBorder1_ = PopupMenu2->addAction("Add Border", this, [this] { SetBorder(Grid); });
@@ -226,7 +230,7 @@ void TTableForm::ContextMenu(int x, int y) {
       paste1_->setEnabled(m.PasteEnabled);
       // Their dialogs come with later windows.
       alterValues1_->setEnabled(m.AlterValuesEnabled && TableGridDialogs.alterValues);
-      printSelection1_->setEnabled(false);
+      printSelection1_->setEnabled(m.CopyEnabled && TablePrintSelectionLink);
       PopupMenu1->exec(at);
       break;
     case TGridMenu::Rows:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <fstream>
 #include <QElapsedTimer>
 #include <QCheckBox>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "solver/forms/SolveTableForm.h"
 #include "solver/forms/UncertForms.h"
 #include "tables/TableStore.h"
+#include "tables/UncertColumnWidths.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -341,6 +343,310 @@ TEST_F(AnalysisFormsTest, TheMeasuredGridSwitchesKindsByAClickAndRefusesAnOpenRo
   EXPECT_EQ(platform().beeps, beeps + 1);
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.GridModel.Current.Row, 2);
+}
+
+// The Min/Max command refuses problems without a dialog: none, or more than
+// ten, degrees of freedom.
+TEST_F(AnalysisFormsTest, MinMaxRefusesZeroOrElevenDegreesOfFreedom) {
+  StartProgram();
+  struct Case {
+    const char* model;
+    const char* message;
+  } cases[] = {
+      {"x = 1", "The number of degrees of freedom is 0.  Optimization is not possible."},
+      {"z = a1 + a2 + a3 + a4 + a5 + a6 + a7 + a8 + a9 + a10 + a11",
+       "The number of degrees of freedom is 11.  The maximum degrees of freedom is 10."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    platform().answers = {mrNo};  // not saved
+    main->New1Click();
+    Type(c.model);
+    platform().shown.clear();
+    main->MinMax1Click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_FALSE(platform().shown.empty());
+    EXPECT_EQ(platform().shown.back().text.substr(0, std::string(c.message).size()), c.message);
+  }
+}
+
+// Through the dialog: the objective clicked as independent beeps and stays
+// unselected; a guess outside its bounds is put in their middle; unset bounds
+// answered No to 240 start nothing; OK records MINIMIZE and the log header.
+TEST_F(AnalysisFormsTest, MinMaxDialogChecksItsChoices) {
+  StartProgram();
+  Type("Z = (X - 1)^2 + (Y - 2)^2");
+  main->CheckFormat1Click();
+  Var("X").Lower = Var("Y").Lower = 0;
+  Var("X").Upper = Var("Y").Upper = 10;
+  Var("X").Guess = 20;
+  Var("Y").Guess = 1;
+  MinMaxSettings.Method = 2;
+  auto pick = [](QListWidget* list, const char* name) { return list->findItems(name, Qt::MatchExactly).at(0); };
+
+  // 240 answered No: the dialog ends as Cancel and nothing is optimised.
+  Var("Y").Lower = -UnsetValue;
+  platform().answers = {mrNo};
+  bool seen = false;
+  WhenShown<TMinMaxForm>([&](TMinMaxForm& form) {
+    seen = true;
+    form.ListBox1->setCurrentItem(pick(form.ListBox1, "Z"));
+    QListWidgetItem* z = pick(form.ListBox2, "Z");
+    const int beeps = platform().beeps;
+    z->setSelected(true);
+    emit form.ListBox2->itemClicked(z);
+    EXPECT_EQ(platform().beeps, beeps + 1);
+    EXPECT_FALSE(z->isSelected());
+    for (const char* name : {"X", "Y"}) {
+      pick(form.ListBox2, name)->setSelected(true);
+      emit form.ListBox2->itemClicked(pick(form.ListBox2, name));
+    }
+    form.OKBtnClick();
+  });
+  main->MinMax1Click();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(platform().shown.back().text,
+            "The lower and upper bounds of each independepent variable must be set.  Set bounds?");
+  EXPECT_FALSE(MinMaxMode);
+  EXPECT_NE(Var("X").Value, 1);
+
+  Var("Y").Lower = 0;
+  MacroRecording = true;
+  RecordedMacroLines().clear();
+  const std::string log = folder.path() + "/minmax.txt";
+  InstallPlatform(&pumping);
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [] {
+    if (auto* form = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr)
+      if (form->Continue->isVisible()) form->Continue->click();
+  });
+  continuer.start(50);
+  seen = false;
+  WhenShown<TMinMaxForm>([&](TMinMaxForm& form) {
+    seen = true;
+    form.ListBox1->setCurrentItem(pick(form.ListBox1, "Z"));
+    for (const char* name : {"X", "Y"}) {
+      QListWidgetItem* item = pick(form.ListBox2, name);
+      if (!item->isSelected()) {
+        item->setSelected(true);
+        emit form.ListBox2->itemClicked(item);
+      }
+    }
+    form.LogFileCB->setCheckState(Qt::PartiallyChecked);
+    form.LogFileNameEdit->setText(QString::fromStdString(log));
+    form.OKBtnClick();
+    EXPECT_EQ(Var("X").Guess, 5);  // the middle of 0..10
+  });
+  main->MinMax1Click();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_NEAR(static_cast<double>(Var("X").Value), 1, 1e-3);
+  EXPECT_NEAR(static_cast<double>(Var("Y").Value), 2, 1e-3);
+  ASSERT_FALSE(RecordedMacroLines().empty());
+  EXPECT_EQ(RecordedMacroLines()[0], "MINIMIZE Z X Y");
+  std::ifstream in(log, std::ios::binary);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "Z\tX\tY\tFunction Calls\r");
+  MacroRecording = false;
+}
+
+// The uncertainty dialog: 31 measured variables stay over the limit; one
+// without its uncertainty asks for it.
+TEST_F(AnalysisFormsTest, UncertaintyDialogLimitsAndAsksForMeasuredVariables) {
+  StartProgram();
+  std::string model, sum = "Y = 0";
+  for (int i = 1; i <= 31; ++i) {
+    model += "X" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    sum += " + X" + std::to_string(i);
+  }
+  Type(QString::fromStdString(model + sum));
+  main->CheckFormat1Click();
+  for (int i = 1; i <= 31; ++i) Var(("X" + std::to_string(i)).c_str()).Uncertainty = 0.1L;
+  Var("X2").Uncertainty = UnsetValue;
+  bool seen = false;
+  WhenShown<TUncertForm>([&](TUncertForm& form) {
+    seen = true;
+    form.ListBox1->setCurrentItem(form.ListBox1->findItems("Y", Qt::MatchExactly).at(0));
+    for (int i = 0; i < form.ListBox2->count(); ++i) form.ListBox2->item(i)->setSelected(true);
+    form.OK->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(platform().shown.back().text, "Uncertainty analysis is limited to a maximum of 30 measured variables.");
+    // Two chosen, X2 without its uncertainty: the question, and No keeps the dialog.
+    for (int i = 0; i < form.ListBox2->count(); ++i)
+      form.ListBox2->item(i)->setSelected(form.ListBox2->item(i)->text() == "X1" || form.ListBox2->item(i)->text() == "X2");
+    platform().answers = {mrNo};
+    form.OK->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(platform().shown.back().text,
+              "The uncertainty for each measured variable must be specified.  Do you wish to do that now?");
+    form.reject();
+  });
+  main->UncertaintyPropagation1Click();
+  EXPECT_TRUE(seen);
+}
+
+// Entries of the measured grid naming no variable (594), a variable that is
+// not set to a value (597), or in table mode one not entered in the table (598).
+TEST_F(AnalysisFormsTest, MeasuredGridRefusesEntriesThatNameNoValue) {
+  StartProgram();
+  // Y is solved with V in a block of two: calculated, not set to a value.
+  Type("X = 10\nW = 4\nY + V = 2*X\nY - V = W");
+  main->CheckFormat1Click();
+  UncertaintySettings.MeasuredCount = 2;
+  UncertaintySettings.Measured(1).Variable = static_cast<int16_t>(FindVariable("X"));
+  UncertaintySettings.Measured(2).Variable = static_cast<int16_t>(FindVariable("W"));
+  Var("X").Uncertainty = 0.5L;
+  Var("W").Uncertainty = 0.1L;
+  struct Case {
+    bool table;
+    const char* entry;
+    const char* message;
+  } cases[] = {
+      {false, "q", "Unrecognized variable: q"},
+      {false, "Y", "Y must be set to a value if it is to be used as the uncertainty value."},
+      {true, "W",
+       "W must appear in the Parametric table and its values must be specified if its value is to be used as the "
+       "uncertainty for X."},
+  };
+  XYTable(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TMeasuredUncertaintiesForm form(c.table, frame());
+    form.show();
+    QApplication::processEvents();
+    platform().shown.clear();
+    // Typed into the cell's editor as the user does.
+    const TDrawGrid::TCellRect cell = form.GridModel.CellRect(3, 1);
+    QTest::mouseClick(form.Grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.Left + 10, cell.Top + 5));
+    QLineEdit* editor = form.Grid->findChild<QLineEdit*>();
+    if (!editor || !editor->isVisible()) {
+      QTest::keyClick(form.Grid->viewport(), Qt::Key_F2);
+      editor = form.Grid->findChild<QLineEdit*>();
+    }
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, c.entry);
+    const TDrawGrid::TCellRect next = form.GridModel.CellRect(3, 2);
+    QTest::mouseClick(form.Grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(next.Left + 10, next.Top + 5));
+    ASSERT_FALSE(platform().shown.empty());
+    EXPECT_EQ(platform().shown.back().text, c.message);
+    EXPECT_EQ(form.GridModel.Current, (TGridCell{3, 1}));
+    form.reject();
+  }
+}
+
+// Uncertainty Propagation Table over five runs: Y shows its uncertainty with
+// "±", and its column is widened to the widest text + 20.
+TEST_F(AnalysisFormsTest, UncertaintyTableShowsPlusMinusInTheRuns) {
+  StartProgram();
+  Type("Y = 2*x");
+  main->CheckFormat1Click();
+  TTableWindow* w = XYTable(5);
+  Var("x").Uncertainty = 0.5L;
+  Var("Y").DisplayFormat = {fkFixed, 6};
+  const int32_t before = FindColumn(w->Columns(), 2)->Width;
+  bool seen = false;
+  WhenShown<TUncertForm>([&](TUncertForm& form) {
+    seen = true;
+    form.ListBox1->setCurrentItem(form.ListBox1->findItems("Y", Qt::MatchExactly).at(0));
+    form.ListBox2->findItems("x", Qt::MatchExactly).at(0)->setSelected(true);
+    form.SpinFirst->setValue(1);
+    form.SpinLast->setValue(5);
+    form.OK->click();
+  });
+  main->UncertaintyPropagationTable1Click();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(ErrorNumber, 0);
+  int32_t widest = 0;
+  for (int32_t run = 1; run <= 5; ++run) {
+    std::string text;
+    uint8_t flag = 0;
+    w->GetMyCell(kShownTable, run, 2, text, flag, wcNumber);
+    // Y = 2 x and U(Y) = 2 x 0.5 in every run.
+    EXPECT_EQ(text, std::to_string(2 * run) + ".000000\xB1" "1.000000") << run;
+    widest = std::max(widest, TableCellTextWidth(text));
+  }
+  EXPECT_GT(widest, before);
+  EXPECT_EQ(FindColumn(w->Columns(), 2)->Width, widest + 20);
+}
+
+// The analysis engine's two whole models through the keys: F3 on the 20-run
+// pipe-flow table and F4 on the pump-and-pipe bore reach the values computed
+// apart (Colebrook by fixed-point iteration in double precision; the bore by
+// a golden-section search of the cost formula).
+const char* const kColebrookModel =
+    "FUNCTION Colebrook(Re, rr)\n  f := 0.02\n  REPEAT\n    f_old := f\n"
+    "    f := (-2 * LOG10(rr / 3.7 + 2.51 / (Re * SQRT(f_old))))^(-2)\n"
+    "  UNTIL ABS(f - f_old) < 1E-15\n  Colebrook := f\nEND\n";
+
+TEST_F(AnalysisFormsTest, F3AndF4ReachTheAnalysisValues) {
+  StartProgram();
+  Type(QString(kColebrookModel) + "D = 0.05; rho = 1000; mu = 0.001; rr = 0.0002; L = 10\nRe = rho*V*D/mu\n"
+                                  "f = Colebrook(Re, rr)\ndp = f*L/D*rho*V^2/2");
+  main->CheckFormat1Click();
+  CurrentProgramUnit = MainProgramUnit();
+  ParametricColumnVars = {0};
+  for (const char* name : {"V", "Re", "f", "dp"}) ParametricColumnVars.push_back(static_cast<int16_t>(FindVariable(name)));
+  TTableWindow* w = SetUpTable(tkParametric, 20, 4);
+  ASSERT_NE(w, nullptr);
+  for (int32_t r = 1; r <= 20; ++r) w->SetmyCell(kShownTable, tkParametric, 0.5L * r, r, 1, 1);
+  w->MultipleTableRefresh();
+  bool seen = false;
+  WhenShown<TSolveTableForm>([&](TSolveTableForm& form) {
+    seen = true;
+    EXPECT_EQ(form.SpinLast->value(), 20);
+    QTest::keyClick(&form, Qt::Key_Return);
+  });
+  QTest::keyClick(frame(), Qt::Key_F3);
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(ErrorNumber, 0);
+  struct Row {
+    int run;
+    double re, f, dp;
+  } rows[] = {{1, 25000.0, 0.025007323953666002, 625.1830988416499},
+              {7, 175000.0, 0.01741800712728373, 21337.058730922567},
+              {20, 500000.0, 0.015433491203224209, 154334.91203224208}};
+  for (const Row& r : rows) {
+    const double values[] = {r.re, r.f, r.dp};
+    for (int32_t c = 2; c <= 4; ++c) {
+      const double got = static_cast<double>(FindColumn(w->Columns(), c)->Cell(r.run));
+      EXPECT_NEAR(got / values[c - 2], 1, 1e-12) << "run " << r.run << " column " << c;
+    }
+  }
+
+  platform().answers = {mrNo};  // not saved
+  main->New1Click();
+  Type(QString(kColebrookModel) + "Q = 0.01; L = 100; eta = 0.7; e = 4.5E-5; rho = 1000; mu = 0.001\n"
+                                  "V = Q/(pi*Bore^2/4)\nRe = rho*V*Bore/mu\nf = Colebrook(Re, e/Bore)\n"
+                                  "dp = f*L/Bore*rho*V^2/2\nW = Q*dp/eta\nCost = 20000*Bore + 0.876*W");
+  main->CheckFormat1Click();
+  Var("Bore").Guess = 0.1L;
+  Var("Bore").Lower = 0.02L;
+  Var("Bore").Upper = 0.5L;
+  MinMaxSettings.Method = 1;
+  InstallPlatform(&pumping);
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [] {
+    if (auto* form = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr)
+      if (form->Continue->isVisible()) form->Continue->click();
+  });
+  continuer.start(50);
+  seen = false;
+  WhenShown<TMinMaxForm>([&](TMinMaxForm& form) {
+    seen = true;
+    form.ListBox1->setCurrentItem(form.ListBox1->findItems("Cost", Qt::MatchExactly).at(0));
+    QListWidgetItem* bore = form.ListBox2->findItems("Bore", Qt::MatchExactly).at(0);
+    bore->setSelected(true);
+    emit form.ListBox2->itemClicked(bore);
+    form.OKBtnClick();
+  });
+  QTest::keyClick(frame(), Qt::Key_F4);
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(ErrorNumber, 0);
+  // The cost is flat at its minimum: the bore to the method's tolerance, the cost far closer.
+  EXPECT_NEAR(static_cast<double>(Var("Bore").Value) / 0.0889498913552029, 1, 2e-3);
+  EXPECT_NEAR(static_cast<double>(Var("Cost").Value) / 2134.1061205130545, 1, 1e-6);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "printing/PrintServices.h"
 #include "printing/forms/PreviewDlg.h"
 #include "printing/forms/PrintDlg.h"
+#include "printing/forms/PrintProgressDlg.h"
 #include "results/forms/SolutionForm.h"
 #include "support/WindowTest.h"
 
@@ -180,6 +181,85 @@ TEST_F(PrintFormsTest, ASolvedModelPrintsToPdf) {
   EXPECT_NE(again.Boxes[pkSolution]->checkState(), Qt::Unchecked);
   EXPECT_EQ(again.Boxes[pkResiduals]->checkState(), Qt::Unchecked);
   again.reject();
+}
+
+// The progress window answers a key or an Abort click once; the Print dialog
+// polls it between parts, so an Abort during a part ends the job after it.
+TEST_F(PrintFormsTest, ProgressAbortStopsTheJobBetweenParts) {
+  {
+    TPrintProgressDlg progress;
+    progress.show();
+    EXPECT_EQ(progress.Panel->text(), "Printing in progress...");
+    EXPECT_FALSE(progress.Aborted());
+    const int beeps = platform().beeps;
+    QTest::mouseClick(progress.AbortBtn, Qt::LeftButton);
+    EXPECT_TRUE(progress.Aborted());
+    EXPECT_EQ(platform().beeps, beeps + 1);
+    EXPECT_FALSE(progress.Aborted());
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    EXPECT_TRUE(progress.Aborted());
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(platform().beeps, beeps + 1);
+  }
+  std::vector<int32_t> printed;
+  TQtPrintDevice device;
+  TPrintDlg dialog(device);
+  for (int32_t kind : {pkEquations, pkResiduals, pkReport}) {
+    TPrintPart part;
+    part.Exists = [] { return true; };
+    part.Showing = [] { return true; };
+    part.Print = [&printed, &dialog, kind](int32_t) {
+      printed.push_back(kind);
+      EXPECT_TRUE(dialog.Progress->isVisible());
+      if (kind == pkEquations) dialog.Progress->AbortClicked();
+    };
+    RegisterPrintPart(kind, part);
+  }
+  dialog.PdfPath = folder.path() + "/abort.pdf";
+  dialog.show();
+  QApplication::processEvents();
+  for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
+    if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+  dialog.OKBtnClick();
+  EXPECT_EQ(printed, std::vector<int32_t>{pkEquations});
+  EXPECT_FALSE(dialog.Progress->isVisible());
+  ClearPrintParts();
+}
+
+// Kind 999 edits LibraryManager.txt: short lines are ignored, the flag is
+// compared upper-cased, OK writes "name Y"/"name N", a failed write gives 616.
+TEST_F(PrintFormsTest, LibraryManagerListReadsAndWritesTheFile) {
+  const std::string path = folder.path() + "/LibraryManager.txt";
+  std::ofstream(path, std::ios::binary) << "b.LIB N\r\na.lib y\r\nx\r\n  c.dlf Y\r\nab\r\n";
+  TPrintSelectDlg select(TPrintSelectDlg::kLibraryManager);
+  EXPECT_EQ(select.windowTitle(), "Indicate files in \\USERLIB that automatically load");
+  select.LoadLibraryManager(path);
+  ASSERT_EQ(select.List->count(), 3);
+  const char* names[] = {"c.dlf", "a.lib", "b.LIB"};
+  const Qt::CheckState states[] = {Qt::Checked, Qt::Checked, Qt::Unchecked};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(select.List->item(i)->text(), names[i]);
+    EXPECT_EQ(select.List->item(i)->checkState(), states[i]);
+  }
+  select.NoneButtonClick();
+  EXPECT_EQ(select.List->item(0)->checkState(), Qt::Unchecked);
+  select.AllButtonClick();
+  select.List->item(1)->setCheckState(Qt::Unchecked);
+  select.OKBtnClick();
+  EXPECT_EQ(select.Result, 2);
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "c.dlf Y\r\na.lib N\r\nb.LIB Y\r\n");
+
+  const std::string unwritable = folder.path() + "/no such folder/LibraryManager.txt";
+  TPrintSelectDlg gone(TPrintSelectDlg::kLibraryManager);
+  gone.LoadLibraryManager(unwritable);
+  EXPECT_EQ(gone.List->count(), 0);
+  gone.OKBtnClick();
+  ASSERT_FALSE(platform().shown.empty());
+  EXPECT_EQ(platform().shown.back().text,
+            "An unexpected error was encountered while trying to save file " + unwritable +
+                ".  Please be sure that you have permission to save files in this directory and that the disk is not full.");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,21 @@ void ReadLibraryManagerFromBytes(const uint8_t* data, size_t size) {
   const std::string path = (folder / "LibraryManager.txt").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   TLibraryManagerList list = ReadLibraryManager(path);
+  // The selection list's items: written as name + " Y"/" N" and read back
+  // they are the same names and flags.
+  const std::vector<TLibraryChoice> choices = LibraryChoicesOf(list);
+  for (const TLibraryChoice& c : choices) {
+    if (c.Name.empty() || c.Name[0] == ' ') std::abort();
+  }
+  const std::string choicesPath = (folder / "choices.txt").string();
+  if (!WriteLibraryChoices(choicesPath, choices)) std::abort();
+  auto key = [](const std::vector<TLibraryChoice>& v) {
+    std::vector<std::pair<std::string, bool>> keys;
+    for (const TLibraryChoice& c : v) keys.emplace_back(c.Name, c.Load);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  if (key(LibraryChoicesOf(ReadLibraryManager(choicesPath))) != key(choices)) std::abort();
   for (const TLibraryManagerLine& line : list.Lines) {
     if (line.Text.empty() || line.Seen || line.Text.find_first_of("\r\n") != std::string::npos) std::abort();
   }

@@ -50,7 +50,8 @@ TEST_F(MacroTest, TheDispatchOrderSettlesOverlaps) {
       {" ;x", {"Unrecognized command: ;x.", "*** Error *** Unrecognized command: ;x."}},
       {"OPEN C:\\models//x.KUV", {}},
       {"SOLVE 'a//b'", {}},
-      {"PRINT EQU RUN x", {"Unrecognized command: PRINT EQU RUN x.", "*** Error *** Unrecognized command: PRINT EQU RUN x."}},
+      // No printer here: PRINT takes the line, and fails, without reaching RUN.
+      {"PRINT EQU RUN x", {"Printing ", "*** Error *** Printer exception encountered.  Please check the printer and try again."}},
       {"OpenLookup a.lkt", {"Unrecognized command: OpenLookup a.lkt.",
                             "*** Error *** Unrecognized command: OpenLookup a.lkt."}},
       {"VARIABLE x", {"Unrecognized command: VARIABLE x.", "*** Error *** Unrecognized command: VARIABLE x."}},

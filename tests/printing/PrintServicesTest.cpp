@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ProgramState.h"
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "core/Preferences.h"
@@ -156,6 +157,19 @@ TEST_F(PrintServicesTest, HeaderAndLineCounting) {
     EXPECT_EQ(texts[2].X, 50 + (750 - 7 * 13) / 2);
     EXPECT_EQ(texts[2].Y, 3 * 26);
   }
+}
+
+// A distributable program names its own file and the model it runs.
+TEST_F(PrintServicesTest, DistributableHeaderNamesTheProgramAndItsModel) {
+  DistributableMode = true;
+  DistributableProgramPath = "/opt/pump/pumpdemo";
+  DistributableModelNumber = 3;
+  Printing = true;
+  ASSERT_TRUE(BeginPrintJob("pump.kuv", 1));
+  EndPrintJob(false);
+  DistributableMode = false;
+  ASSERT_FALSE(device.pages.empty());
+  EXPECT_EQ(device.pages[0]->texts.at(0).Text, "File: /opt/pump/pumpdemo (3)");
 }
 
 TEST_F(PrintServicesTest, AltHeldLeavesOutTheHeader) {
