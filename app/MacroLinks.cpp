@@ -18,7 +18,7 @@ void LinkMacroWindows() {
     return index >= 0 && static_cast<size_t>(index) < tabs.size() ? tabs[static_cast<size_t>(index)] : std::string();
   };
   MacroWindowLinks.showPlot = [](int32_t index) {
-    PlotWindow().SelectTab(index);
+    if (index >= 0) PlotWindow().SelectTab(index);
     PlotWindow().Show();
   };
   MacroWindowLinks.printers = [] { return PrinterNames(); };

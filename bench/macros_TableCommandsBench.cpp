@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "MacroBenchRun.h"
 #include "compiler/EngineStart.h"
 #include "core/ProgramState.h"
 #include "shell/MainWindow.h"
@@ -24,14 +25,8 @@ namespace {
 bool dirty = false;
 int64_t repaintCalls = 0;
 
-struct TRun {
+struct TRun : bench::TMacroBenchRun {
   TRun() {
-    setenv("LC_ALL", "C", 1);
-    char tmpl[] = "/tmp/ombrel-tablemacrobench-XXXXXX";
-    folder = mkdtemp(tmpl);
-    main = std::make_unique<TKUV_D>();
-    main->FormCreate(OMBREL_PROGRAM_DIR, folder);
-    DefaultFolder = folder;
     BatchMode = true;
     std::ofstream table(folder + "/table.emf", std::ios::binary);
     table << "NEWTABLE 'Table 1' 10000 X Y\r\n";
@@ -49,12 +44,6 @@ struct TRun {
       dirty = true;
     };
   }
-  ~TRun() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  std::string folder;
-  std::unique_ptr<TKUV_D> main;
 };
 
 TRun& Run() {

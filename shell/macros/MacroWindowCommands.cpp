@@ -190,7 +190,7 @@ void MacroShow(const TMacroLine& line) {
   } else if (starts("PLOT")) {
     const std::string name = UnquotedWord(rest);
     const int32_t plots = PlotCount();
-    int32_t shown = 0;
+    int32_t shown = -1;
     for (int32_t i = 0; plots > 1 && MacroWindowLinks.plotCaption && i < plots; ++i)
       if (UpperCase(MacroWindowLinks.plotCaption(i)) == UpperCase(name)) shown = i;
     if (plots > 0 && MacroWindowLinks.showPlot) MacroWindowLinks.showPlot(shown);

@@ -14,7 +14,8 @@ struct TMacroWindowLinks {
   int32_t (*plotCount)() = nullptr;
   // The caption of plot tab `index` (from 0).
   std::string (*plotCaption)(int32_t index) = nullptr;
-  // Makes plot `index` the shown plot and brings the Plot window to the front.
+  // Makes plot `index` (-1: the one shown) the shown plot and brings the Plot
+  // window to the front.
   void (*showPlot)(int32_t index) = nullptr;
   // Makes plot `index` the shown plot and copies it to the clipboard.
   void (*copyPlot)(int32_t index) = nullptr;

@@ -195,5 +195,36 @@ TEST_F(MacroWindowCommandsTest, PrintSetupChoosesPrinterOrientationAndCopies) {
   }
 }
 
+TEST_F(MacroWindowCommandsTest, PlotItemsNameATabOrANumberInRange) {
+  static std::vector<std::string> calls;
+  static int32_t plots = 0;
+  calls.clear();
+  MacroWindowLinks.plotCount = [] { return plots; };
+  MacroWindowLinks.plotCaption = [](int32_t i) { return std::string(i == 0 ? "Plot 1" : "Pressure"); };
+  MacroWindowLinks.showPlot = [](int32_t i) { calls.push_back("show " + std::to_string(i)); };
+  MacroWindowLinks.copyPlot = [](int32_t i) { calls.push_back("copy " + std::to_string(i)); };
+  struct Case {
+    int32_t plots;
+    const char* line;
+    std::vector<std::string> calls;
+    TMacroEnd end = TMacroEnd::RanToEnd;
+  } cases[] = {
+      {2, "SHOW PLOT 'pressure'", {"show 1"}},
+      {2, "SHOW PLOT 'Other'", {"show -1"}},
+      {0, "SHOW PLOT 'Plot 1'", {}},
+      {2, "COPY PLOT 2", {"copy 1"}},
+      {2, "COPY PLOT 3", {}},
+      {0, "COPY PLOT 1", {}},
+      {2, "COPY PLOT x", {}, TMacroEnd::StoppedAtError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    plots = c.plots;
+    calls.clear();
+    EXPECT_EQ(Play({c.line}).End, c.end);
+    EXPECT_EQ(calls, c.calls);
+  }
+}
+
 }  // namespace
 }  // namespace ombrel
