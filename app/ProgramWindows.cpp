@@ -1,4 +1,5 @@
 #include "app/ProgramWindows.h"
+#include "app/MacroLinks.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -194,6 +195,7 @@ void TProgramWindows::CreateChildWindows() {
   frame_->SetCommand("PrintSetup1", [this] { PrintSetup1Click(frame_.get()); });
   frame_->SetCommand("InsertModifyArray1", [this] { TInsertArrayDlg::Run(frame_.get()); });
   InstallPrintCommands(frame_.get(), [] { return ModelFileName; });
+  LinkMacroWindows();
   // The grid's font, bold being the widest style a cell takes.
   TableCellTextWidth = [](const std::string& text) {
     static const QFontMetrics metrics(QtFontOf(TableFont("Arial", 10, true)));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BenchModels.h"
+#include "MacroBenchRun.h"
 #include "compiler/EngineStart.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
@@ -22,25 +23,13 @@ using namespace ombrel;
 
 namespace {
 
-struct TRun {
+struct TRun : bench::TMacroBenchRun {
   TRun() {
-    setenv("LC_ALL", "C", 1);
-    char tmpl[] = "/tmp/ombrel-macrobench-XXXXXX";
-    folder = mkdtemp(tmpl);
-    main = std::make_unique<TKUV_D>();
-    main->FormCreate(OMBREL_PROGRAM_DIR, folder);
-    DefaultFolder = folder;
     std::ofstream out(folder + "/solve.emf", std::ios::binary);
     for (int i = 0; i < 100; ++i) out << "SOLVE\r\n";
     MemoryEditor().SetText(bench::Broyden(1000));
     BatchMode = true;
   }
-  ~TRun() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  std::string folder;
-  std::unique_ptr<TKUV_D> main;
 };
 
 TRun& Run() {

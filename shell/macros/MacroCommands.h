@@ -56,6 +56,20 @@ void MacroMinMax(const TMacroLine& line);
 void MacroCheck(const TMacroLine& line);
 void MacroRun(const TMacroLine& line);
 void MacroPrint(const TMacroLine& line);
+void MacroSaveTable(const TMacroLine& line);
+void MacroSaveLook(const TMacroLine& line);
+void MacroSaveArr(const TMacroLine& line);
+void MacroNewTable(const TMacroLine& line);
+void MacroAlterVal(const TMacroLine& line);
+void MacroVarInfo(const TMacroLine& line);
+void MacroDefVarInfo(const TMacroLine& line);
+void MacroNewLook(const TMacroLine& line);
+void MacroOpenLook(const TMacroLine& line);
+void MacroCellAssignment(const TMacroLine& line);
+void MacroPaste(const TMacroLine& line);
+void MacroPrintSetup(const TMacroLine& line);
+void MacroCopy(const TMacroLine& line);
+void MacroShow(const TMacroLine& line);
 
 using enum TMacroTest;
 inline constexpr TMacroForm kTyped = TMacroForm::Typed;
@@ -68,33 +82,33 @@ inline constexpr TMacroRow kMacroRows[] = {
     {4, FirstWordStarts, "SOLVETABLE", kUpper, MacroSolveTable},
     {5, Begins, "SOLVE", kTyped, MacroSolve},
     {6, FirstWordStarts, "SAVESOL", kTyped, MacroSaveSol},
-    {7, FirstWordStarts, "SAVETABLE", kTyped, nullptr},
-    {8, FirstWordStarts, "SAVELOOK", kTyped, nullptr},
-    {9, FirstWordStarts, "SAVEARR", kTyped, nullptr},
-    {10, TrimmedStarts, "NEWTABLE", kTyped, nullptr},
-    {11, FirstWordStarts, "ALTERVAL", kTyped, nullptr},
-    {12, TrimmedStarts, "VAR", kTyped, nullptr},
-    {13, TrimmedStarts, "DEFVARINFO", kTyped, nullptr},
+    {7, FirstWordStarts, "SAVETABLE", kTyped, MacroSaveTable},
+    {8, FirstWordStarts, "SAVELOOK", kTyped, MacroSaveLook},
+    {9, FirstWordStarts, "SAVEARR", kTyped, MacroSaveArr},
+    {10, TrimmedStarts, "NEWTABLE", kTyped, MacroNewTable},
+    {11, FirstWordStarts, "ALTERVAL", kTyped, MacroAlterVal},
+    {12, TrimmedStarts, "VAR", kTyped, MacroVarInfo},
+    {13, TrimmedStarts, "DEFVARINFO", kTyped, MacroDefVarInfo},
     {14, FirstWordContains, "LOADLIB", kTyped, MacroLoadLib},
     {15, FirstWordIs, "PRINT", kUpper, MacroPrint},
     {16, FirstWordIs, "SAVE", kUpper, MacroSave},
     {17, FirstWordIs, "MERGE", kUpper, MacroMerge},
-    {18, FirstWordIs, "PASTE", kUpper, nullptr},
+    {18, FirstWordIs, "PASTE", kUpper, MacroPaste},
     {19, WholeLineIs, "NEW", kUpper, MacroNew},
     {20, Begins, "UPDATEGUESS", kUpper, MacroUpdateGuess},
     {21, Begins, "RESETGUESS", kUpper, MacroResetGuess},
-    {22, FirstWordIs, "PRINTSETUP", kUpper, nullptr},
+    {22, FirstWordIs, "PRINTSETUP", kUpper, MacroPrintSetup},
     {23, FirstWordIs, "STOPCRIT", kUpper, MacroStopCrit},
-    {24, FirstWordStarts, "NEWLOOK", kUpper, nullptr},
-    {25, FirstWordStarts, "OPENLOOK", kUpper, nullptr},
+    {24, FirstWordStarts, "NEWLOOK", kUpper, MacroNewLook},
+    {25, FirstWordStarts, "OPENLOOK", kUpper, MacroOpenLook},
     {26, FirstWordIs, "NEWPLOT|NEWXYPLOT|OVERLAYPLOT", kUpper, nullptr},
     {27, FirstWordContains, "MODIFYAX", kUpper, nullptr},
     {28, FirstWordIs, "MODIFYPLOT", kUpper, nullptr},
     {29, Begins, "PROPPLOT", kUpper, nullptr},
     {30, Contains, "DELETEPLOT", kUpper, nullptr},
-    {31, FirstWordStarts, "PARAMETRIC[|LOOKUP[", kUpper, nullptr},
-    {32, Begins, "COPY ", kUpper, nullptr},
-    {33, FirstWordIs, "SHOW", kUpper, nullptr},
+    {31, FirstWordStarts, "PARAMETRIC[|LOOKUP[", kUpper, MacroCellAssignment},
+    {32, Begins, "COPY ", kUpper, MacroCopy},
+    {33, FirstWordIs, "SHOW", kUpper, MacroShow},
     {34, TrimmedStarts, "WORD", kTyped, nullptr},
     {35, FirstWordIs, "MINIMIZE|MAXIMIZE", kTyped, MacroMinMax},
     {36, FirstWordIs, "CHECK", kTyped, MacroCheck},

@@ -1,4 +1,5 @@
 #include "shell/macros/MacroInterpreter.h"
+#include "shell/macros/MacroWords.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -151,15 +152,42 @@ bool RowMatches(const TMacroRow& row, const std::string& upper, const std::strin
   }
 }
 
-void RaiseUnrecognized(const std::string& trimmed) {
-  SetMessageParam(1, CutTo(trimmed, kMessageParamCapacity));
+}  // namespace
+
+void RegisterMacroWindow(TMacroWindowLink* link) { macroWindow = link; }
+
+void RaiseMacroUnrecognized(const std::string& line) {
+  SetMessageParam(1, CutTo(Trim(line), kMessageParamCapacity));
   ErrorNumber = kErrMacroUnrecognized;
   ReportMacroError(GetMessageText(kErrMacroUnrecognized));
 }
 
-}  // namespace
+void MacroLog(const TMacroLine& line, const std::string& text) {
+  if (line.logging) WriteMacroLog(text);
+}
 
-void RegisterMacroWindow(TMacroWindowLink* link) { macroWindow = link; }
+std::string AfterKeyword(const std::string& text) {
+  std::string rest = text, word;
+  SplitFirstWord(rest, word);
+  return rest;
+}
+
+std::string NextWord(std::string& rest) {
+  std::string word;
+  SplitFirstWord(rest, word);
+  return word;
+}
+
+std::optional<int32_t> ReadWhole(const std::string& text) {
+  if (!IsWholeNumber(text) || text.size() > 9) return std::nullopt;
+  return std::stoi(text);
+}
+
+std::optional<int32_t> WholeNumber(const std::string& text, const TMacroLine& line) {
+  const std::optional<int32_t> n = ReadWhole(text);
+  if (!n) RaiseError(kErrMacroWholeNumber, CutTo(Trim(line.typed), kMessageParamCapacity));
+  return n;
+}
 
 std::string MacroLogPath() { return DefaultFolder + "/KUVMacro.log"; }
 
@@ -242,14 +270,14 @@ void DoMacroCommand(const std::string& line, bool& matched, bool logging) {
     if (!RowMatches(row, macro.upper, trimmedUpper, firstWord)) continue;
     matched = true;
     if (!row.handler) {
-      RaiseUnrecognized(Trim(line));
+      RaiseMacroUnrecognized(Trim(line));
       break;
     }
     macro.text = row.form == TMacroForm::Upper ? macro.upper : macro.typed;
     row.handler(macro);
     break;
   }
-  if (!matched && !Trim(line).empty()) RaiseUnrecognized(Trim(line));
+  if (!matched && !Trim(line).empty()) RaiseMacroUnrecognized(Trim(line));
   if (ErrorNumber > 0) ThrottledBeep();
 }
 

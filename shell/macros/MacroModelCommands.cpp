@@ -29,6 +29,7 @@
 #include "shell/macros/MacroCommands.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "shell/macros/MacroMessages.h"
+#include "shell/macros/MacroWords.h"
 #include "solver/MinMaxSettings.h"
 #include "solver/analysis/TableRuns.h"
 #include "tables/TableStore.h"
@@ -36,45 +37,6 @@
 namespace ombrel {
 
 namespace {
-
-void Log(const TMacroLine& line, const std::string& text) {
-  if (line.logging) WriteMacroLog(text);
-}
-
-// The words after the command's keyword.
-std::string AfterKeyword(const std::string& text) {
-  std::string rest = text, word;
-  SplitFirstWord(rest, word);
-  return rest;
-}
-
-std::string NextWord(std::string& rest) {
-  std::string word;
-  SplitFirstWord(rest, word);
-  return word;
-}
-
-std::optional<int32_t> ReadWhole(const std::string& text) {
-  bool ok = !text.empty() && text.size() <= 9;
-  for (char c : text) ok = ok && c >= '0' && c <= '9';
-  if (!ok) return std::nullopt;
-  return std::stoi(text);
-}
-
-// A whole number of a macro line; a text that is not one stops the macro
-// with a message naming the line.
-std::optional<int32_t> WholeNumber(const std::string& text, const TMacroLine& line) {
-  const std::optional<int32_t> n = ReadWhole(text);
-  if (!n) RaiseError(kErrMacroWholeNumber, CutTo(Trim(line.typed), kMessageParamCapacity));
-  return n;
-}
-
-// A file a command writes: an existing file in another case is reused, a
-// missing folder is left to the writer to report.
-std::string PathForWrite(const std::string& name) {
-  if (std::optional<std::string> p = ResolveWindowsPathForWrite(name, CurrentFolder())) return *p;
-  return name;
-}
 
 bool IsAbsolutePath(const std::string& path) {
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
@@ -124,6 +86,11 @@ void LoadOneLibraryFile(const std::string& path) {
 
 }  // namespace
 
+std::string PathForWrite(const std::string& name) {
+  if (std::optional<std::string> p = ResolveWindowsPathForWrite(name, CurrentFolder())) return *p;
+  return name;
+}
+
 TSaveCommand ParseSaveCommand(const std::string& keyword, const std::string& line) {
   TSaveCommand command;
   std::string rest = line;
@@ -140,7 +107,7 @@ TSaveCommand ParseSaveCommand(const std::string& keyword, const std::string& lin
 
 void MacroOpen(const TMacroLine& line) {
   const std::string file = TrimLeft(line.text.substr(5));
-  Log(line, "Opening " + file);
+  MacroLog(line, "Opening " + file);
   if (!FileExistsOnPath(file)) {
     RaiseError(kErrFileNotFound, file);
     return;
@@ -150,7 +117,7 @@ void MacroOpen(const TMacroLine& line) {
 
 void MacroUnits(const TMacroLine& line) {
   std::string rest = AfterKeyword(line.text);
-  Log(line, "Setting the Unit Sytem to " + rest);
+  MacroLog(line, "Setting the Unit Sytem to " + rest);
   for (std::string word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
     const std::string upper = UpperCase(word);
     for (const TUnitWord& unit : kUnitWords)
@@ -159,7 +126,7 @@ void MacroUnits(const TMacroLine& line) {
 }
 
 void MacroQuit(const TMacroLine& line) {
-  Log(line, "Quitting");
+  MacroLog(line, "Quitting");
   if (MacroWindowRunning || !MainWindow) return;
   // A Diagram button's macro runs under BatchMode, where Exit asks nothing:
   // one click must not lose unsaved changes.
@@ -199,20 +166,20 @@ void MacroSolveTable(const TMacroLine& line) {
     TableFirstRun = *f;
     if (const std::optional<int32_t> l = ReadWhole(last)) TableLastRun = *l;
   }
-  Log(line, "Solving Table '" + table->TableCaption(0) + "'" + "  Runs " + std::to_string(TableFirstRun) + ".." +
+  MacroLog(line, "Solving Table '" + table->TableCaption(0) + "'" + "  Runs " + std::to_string(TableFirstRun) + ".." +
                 std::to_string(TableLastRun));
   SolveTable();
 }
 
 void MacroSolve(const TMacroLine& line) {
-  Log(line, "Solving " + ModelFileName);
+  MacroLog(line, "Solving " + ModelFileName);
   if (MainWindow) MainWindow->Solve1Click();
 }
 
 void MacroSaveSol(const TMacroLine& line) {
   const TSaveCommand save = ParseSaveCommand("SAVESOL", line.text);
   if (save.result != 1) return;
-  Log(line, "Saving Solution Window to file " + save.file);
+  MacroLog(line, "Saving Solution Window to file " + save.file);
   const std::string path = PathForWrite(save.file);
   if (TSolutionWindow* window = SolutionWindow()) {
     window->SaveSolution(path, save.append);
@@ -225,7 +192,7 @@ void MacroSaveSol(const TMacroLine& line) {
 void MacroLoadLib(const TMacroLine& line) {
   std::string rest = AfterKeyword(line.text);
   const std::string file = NextWord(rest);
-  Log(line, "Loading library file " + file);
+  MacroLog(line, "Loading library file " + file);
   if (!FileExistsOnPath(file)) {
     RaiseError(kErrMacroLibraryNotLoaded, file);
     return;
@@ -244,7 +211,7 @@ void MacroLoadLib(const TMacroLine& line) {
 void MacroSave(const TMacroLine& line) {
   std::string rest = AfterKeyword(line.text);
   const std::string file = NextWord(rest);
-  Log(line, "Saving " + file);
+  MacroLog(line, "Saving " + file);
   SaveModelFile(PathForWrite(file), false, false, false);
 }
 
@@ -253,7 +220,7 @@ void MacroMerge(const TMacroLine& line) {
   const size_t slash = rest.find(" /");
   const std::string file = TrimRight(rest.substr(0, slash));
   std::string position = slash == std::string::npos ? std::string() : Trim(rest.substr(slash + 2));
-  Log(line, "Merging " + file + "  /" + position);
+  MacroLog(line, "Merging " + file + "  /" + position);
   TEquationsEditor& editor = EquationsEditor();
   int32_t at = -1;
   bool atEnd = position.empty();
@@ -275,17 +242,17 @@ void MacroMerge(const TMacroLine& line) {
 }
 
 void MacroNew(const TMacroLine& line) {
-  Log(line, "NEW");
+  MacroLog(line, "NEW");
   if (MainWindow) MainWindow->New1Click();
 }
 
 void MacroUpdateGuess(const TMacroLine& line) {
-  Log(line, "Updating guess values");
+  MacroLog(line, "Updating guess values");
   UpdateGuesses(-1);
 }
 
 void MacroResetGuess(const TMacroLine& line) {
-  Log(line, "Reseting guess values");
+  MacroLog(line, "Reseting guess values");
   if (MainWindow) MainWindow->ResetGuesses1Click();
 }
 
@@ -339,7 +306,7 @@ void MacroMinMax(const TMacroLine& line) {
   }
   settings.Count = static_cast<int16_t>(count);
   MinMaxSettings = settings;
-  Log(line, line.typed);
+  MacroLog(line, line.typed);
   // The line gives what the Min/Max dialog would: the search runs without it.
   auto dialog = CompileDriverLinks.minMaxDialog;
   CompileDriverLinks.minMaxDialog = nullptr;

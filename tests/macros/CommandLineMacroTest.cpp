@@ -77,6 +77,36 @@ TEST(CommandLineMacro, AMacroFileRunsUnattendedAndEndsWithItsStatus) {
   EXPECT_EQ(RunProgram(folder, "none.emf", errors), 2);
 }
 
+TEST(CommandLineMacro, AMacroBuildsAlterSolvesAndSavesATable) {
+  testing::TempFolder folder;
+  {
+    std::ofstream model(folder / "square.txt", std::ios::binary);
+    model << "y = x^2 + 1\r\n";
+    std::ofstream m(folder / "table.emf", std::ios::binary);
+    m << "OPEN " << (folder / "square.txt") << "\r\nNEWTABLE 'Runs' 5 x y\r\n"
+      << "ALTERVAL 'Runs' x ROWS 1..5 FIRST=1 INC=1\r\nSOLVETABLE 'Runs' 1..5\r\n"
+      << "SAVETABLE 'Runs' runs.txt\r\nQUIT\r\n";
+  }
+  std::string errors;
+  ASSERT_EQ(RunProgram(folder, "table.emf", errors), 0) << errors << ReadAll(folder / "KUVMacro.log");
+  // y = x^2 + 1 for x = 1..5: 2, 5, 10, 17, 26.
+  std::vector<std::string> lines;
+  const std::string text = ReadAll(folder / "runs.txt");
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = text.find("\r\n", from);
+    lines.push_back(text.substr(from, end - from));
+    from = end == std::string::npos ? text.size() : end + 2;
+  }
+  ASSERT_EQ(lines.size(), 6u) << text;
+  for (int run = 1; run <= 5; ++run) {
+    const std::string& line = lines[static_cast<size_t>(run)];
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    EXPECT_EQ(std::stold(line.substr(0, tab)), run) << line;
+    EXPECT_EQ(std::stold(line.substr(tab + 1)), run * run + 1) << line;
+  }
+}
+
 #endif
 
 }  // namespace

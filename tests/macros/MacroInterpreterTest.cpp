@@ -52,9 +52,11 @@ TEST_F(MacroTest, TheDispatchOrderSettlesOverlaps) {
       {"SOLVE 'a//b'", {}},
       // No printer here: PRINT takes the line, and fails, without reaching RUN.
       {"PRINT EQU RUN x", {"Printing ", "*** Error *** Printer exception encountered.  Please check the printer and try again."}},
-      {"OpenLookup a.lkt", {"Unrecognized command: OpenLookup a.lkt.",
-                            "*** Error *** Unrecognized command: OpenLookup a.lkt."}},
-      {"VARIABLE x", {"Unrecognized command: VARIABLE x.", "*** Error *** Unrecognized command: VARIABLE x."}},
+      // OPEN needs its blank; OPENLOOK takes the line.
+      {"OpenLookup a.lkt", {"Opening Lookup File A.LKT", "A Lookup table or file with name A.LKT was not found.",
+                            "*** Error *** A Lookup table or file with name A.LKT was not found."}},
+      // Any line beginning with VAR is a VARINFO line.
+      {"VARIABLE x", {"Setting VarInfo for x:"}},
       {"", {}},
       {"   ", {}},
   };
