@@ -21,6 +21,7 @@
 #include "results/forms/ResultForms.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtInputBox.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "plots/forms/PlotForm.h"
@@ -44,6 +45,7 @@
 #include "shell/macros/forms/MacroWindowForm.h"
 #include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
+#include "units/forms/VarInfoForm.h"
 
 namespace ombrel {
 
@@ -187,6 +189,7 @@ void TProgramWindows::CreateChildWindows() {
   CreatePlotWindow(*frame_);
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
+  LinkVarInfoWindows(frame_.get());
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {
@@ -272,6 +275,8 @@ void InstallWindowLinks() {
   MacroLinks.terminate = [] { QCoreApplication::quit(); };
   static TQtFileDialogs fileDialogs;
   InstallFileDialogs(&fileDialogs);
+  static TQtInputBoxes inputBoxes;
+  InstallInputBoxes(&inputBoxes);
   FatalErrorLinks.showBox = [](const std::string& caption, const std::string& text) {
     QString body = QtFromWin1252(text);
     body.replace('\r', '\n');

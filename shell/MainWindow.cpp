@@ -35,6 +35,7 @@
 #include "shell/SaveDialog.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
+#include "units/VarInfoFile.h"
 
 namespace ombrel {
 
@@ -114,6 +115,7 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   RecentFiles.clear();
   if (!StartEngine(programFolder, programFolder)) return false;
   InstallUnitListLinks();
+  InstallVarInfoLinks();
   PreferencesFileName = InFolder(DefaultFolder, "KUV.PRF");
   if (!DistributableMode) {
     DefaultFolder = currentFolder;

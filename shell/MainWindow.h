@@ -135,6 +135,7 @@ class TKUV_D {
   void CheckFormat1Click();
   void UpdateGuesses1Click();
   void ResetGuesses1Click();
+  void VariableInformation1Click(bool fromEquations = false);
   void DoDiagramUpdate();
   bool HasUnitErrors();
   // Compiles the model as it stands and lists its unit problems in the Debug window.

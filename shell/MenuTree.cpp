@@ -69,7 +69,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("Next1", "&Next", "F12", 33, kBuilt),
   }));
   tree.push_back(Menu("Options1", "&Options", 34, {
-      Item("VariableInformation1", "&Variable Info", "F9", 35),
+      Item("VariableInformation1", "&Variable Info", "F9", 35, kBuilt),
       Item("FunctionInfo1", "&Function Info", "", 36),
       Item("UnitConversionInfo1", "Unit &Conversion Info", ""),
       Item("Constants1", "C&onstants", ""),

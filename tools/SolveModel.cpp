@@ -49,6 +49,7 @@
 #include "platform/TextCodec.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
+#include "units/VarInfoFile.h"
 
 namespace ombrel {
 namespace {
@@ -223,6 +224,7 @@ int Run(const std::string& modelArgument, bool units, const std::string& saveArg
   }
   ReadWorkingFolderPreferences();
   InstallUnitListLinks();
+  InstallVarInfoLinks();
   InstallModelFileLinks();
   // The start-up's scan: JANAF and the user's own routines answer a CALL.
   ReadExternals();

@@ -19,6 +19,7 @@
 #include "equations/EditorRules.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "platform/qt/QtText.h"
+#include "units/UnitsList.h"
 
 namespace ombrel {
 
@@ -198,6 +199,8 @@ void TEquationForm::ShowHoverHint(const THoverHintState& hint) {
   Editor->setToolTip(hint.HintOn ? QtFromWin1252(hint.Hint) : QString());
 }
 
+std::function<bool(int x, int y, std::string& chosen)> EquationUnitsList;
+
 void TEquationForm::ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at) {
   const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
   const TContextMenuState m = PrepareContextMenu(editor.SelText(), clip && clip->hasText(), DistributableMode);
@@ -213,7 +216,12 @@ void TEquationForm::ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at) {
   add(QtFromWin1252(m.CommentQuoteCaption), m.CommentItems, nullptr);
   PopupMenu1->addSeparator();
   add("Highlight", m.CommentItems, nullptr);
-  add("Units List", m.UnitsList, nullptr);
+  add("Units List", m.UnitsList, !EquationUnitsList ? std::function<void()>() : [&editor, at] {
+    std::string chosen;
+    const QPoint place = editor.mapToGlobal(at);
+    if (!EquationUnitsList(place.x(), place.y(), chosen)) return;
+    editor.SetSelText(UnitListInsertion(editor.Text(), editor.SelStart(), chosen));
+  });
   PopupMenu1->addSeparator();
   add("Cut", m.CutCopyPrint, [&editor] {
     editor.setFocus();

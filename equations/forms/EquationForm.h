@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
 #include "equations/EquationWindow.h"
 #include "shell/IdleRules.h"
 #include "shell/forms/GForm.h"
@@ -15,6 +18,10 @@ class QSplitter;
 class QTextDocument;
 
 namespace ombrel {
+
+// The unit-list dialog placed at a screen point; true with the designation
+// chosen. Filled by the unit list's window.
+extern std::function<bool(int x, int y, std::string& chosen)> EquationUnitsList;
 
 class TOwnerDrawMemo;
 

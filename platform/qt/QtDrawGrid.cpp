@@ -108,6 +108,11 @@ void TQtDrawGrid::paintEvent(QPaintEvent*) {
       painter.drawRect(cell.adjusted(1, 1, -2, -2));
     }
   });
+  if (drawOverlay) {
+    painter.setClipping(false);
+    canvas.Clip = {0, 0, viewport()->width(), viewport()->height()};
+    drawOverlay(canvas);
+  }
 }
 
 void TQtDrawGrid::resizeEvent(QResizeEvent* event) {
@@ -223,6 +228,7 @@ void TQtDrawGrid::mouseReleaseEvent(QMouseEvent* event) {
 
 void TQtDrawGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (doubleClick && doubleClick(p.x(), p.y())) return;
   const TGridCell cell = model_.MouseCell(p.x(), p.y());
   if (cell.Column >= 1 && cell.Row >= 1 && model_.Editing)
     OpenEditor(QtFromWin1252(getEditText ? getEditText(cell.Column, cell.Row) : std::string()), true);

@@ -38,6 +38,10 @@ class TQtDrawGrid : public QAbstractScrollArea {
   std::function<void(Qt::MouseButton, int x, int y)> mouseUp;
   std::function<void(int x, int y)> contextMenu;
   std::function<void(bool focused)> focusChanged;
+  // A double click; true when taken (the editor then does not open).
+  std::function<bool(int x, int y)> doubleClick;
+  // Drawn over the cells after each paint (a frame the owner keeps).
+  std::function<void(TCanvas&)> drawOverlay;
 
   bool EditorOpen() const;
   void OpenEditor(const QString& text, bool selectAll);

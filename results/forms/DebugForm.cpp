@@ -11,6 +11,7 @@
 #include "platform/qt/QtText.h"
 #include "results/forms/ResultView.h"
 #include "shell/MainWindow.h"
+#include "units/varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 
@@ -30,17 +31,32 @@ TDebugForm::TDebugForm(QWidget* parent) : TGForm(cwDebug, parent) {
     editor.SetSelection(CheckedEquation->FromChar, CheckedEquation->ToChar - CheckedEquation->FromChar);
     editor.BringForward();
   };
-  // "Set Variable Units" opens the Variable Information dialog, which the
-  // program does not have yet.
+  // "Set Variable Units": the Variable Information window over the variables
+  // of an equation of a program unit (routine equations have a dialog of
+  // their own, not built yet).
+  auto setVariableUnits = [this] {
+    if (!CheckedEquation) return;
+    TProgramUnitRec* saved = CurrentProgramUnit;
+    for (auto& unit : ProgramUnits) {
+      for (const TEquationRec* e = unit ? unit->FirstEquation : nullptr; e; e = e->Next) {
+        if (e != CheckedEquation) continue;
+        CurrentProgramUnit = unit.get();
+        ShowEquationVariableInfo(*e);
+        CurrentProgramUnit = saved;
+        View->viewport()->update();
+        return;
+      }
+    }
+  };
   ConstrainedPopup = new QMenu(this);
   connect(ConstrainedPopup->addAction("Jump to Equations Window"), &QAction::triggered, this, jumpToEquation);
-  ConstrainedPopup->addAction("Set Variable Units")->setEnabled(false);
+  connect(ConstrainedPopup->addAction("Set Variable Units"), &QAction::triggered, this, setVariableUnits);
   Engine.popupConstrained = [this](const TPoint& p) {
     ConstrainedPopup->exec(View->viewport()->mapToGlobal(QPoint(p.X, p.Y)));
   };
   UnitCheckPopUp = new QMenu(this);
   connect(UnitCheckPopUp->addAction("Jump to Equations Window"), &QAction::triggered, this, jumpToEquation);
-  UnitCheckPopUp->addAction("Set Variable Units")->setEnabled(false);
+  connect(UnitCheckPopUp->addAction("Set Variable Units"), &QAction::triggered, this, setVariableUnits);
   connect(UnitCheckPopUp->addAction("Disable Unit Checking"), &QAction::triggered, this, [this] {
     Engine.DontCheckThisEquation();
     View->viewport()->update();

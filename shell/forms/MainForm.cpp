@@ -111,6 +111,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"Solve1", [this] { engine_.Solve1Click(); }},
       {"SolveTable1", [this] { engine_.SolveTable1Click(); }},
       {"MinMax1", [this] { engine_.MinMax1Click(); }},
+      {"VariableInformation1", [this] { engine_.VariableInformation1Click(); }},
       {"MinMaxTable1", [this] { engine_.MinMaxTable1Click(); }},
       {"UncertaintyPropagation1", [this] { engine_.UncertaintyPropagation1Click(); }},
       {"UncertaintyPropagationTable1", [this] { engine_.UncertaintyPropagationTable1Click(); }},

@@ -284,3 +284,21 @@ TEST_F(SolveToolTest, AMissingOrDamagedDefaultsFileIsTold) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+TEST(SolveToolVarInfoTest, AnIncludedVariableInformationFileGuidesTheSolve) {
+  testing::TempFolder folder;
+  std::ofstream(folder / "x.VAR", std::ios::binary) << "X\t-1\t-infinity\t0\tA3\t1\t\r\n";
+  // The file's line applies to x only once an equation has made it. (An
+  // equation of one unknown is solved as it is read, before the line.)
+  const testing::TSolveRun run = testing::SolveText(folder, "m.txt", "x^2 = y\r\ny = 4\r\n$INCLUDE x.VAR\r\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(testing::RelativelyNear(run["x"], -2.0L, 1E-9L));
+  const testing::TSolveRun before = testing::SolveText(folder, "n.txt", "$INCLUDE x.VAR\r\nx^2 = y\r\ny = 4\r\n");
+  EXPECT_TRUE(testing::RelativelyNear(before["x"], 2.0L, 1E-9L));
+}
+
+}  // namespace
+}  // namespace ombrel

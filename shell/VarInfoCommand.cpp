@@ -1,0 +1,9 @@
+// Calculate > Variable Info.
+#include "shell/MainWindow.h"
+#include "units/varinfo/VarInfoWindow.h"
+
+namespace ombrel {
+
+void TKUV_D::VariableInformation1Click(bool fromEquations) { VariableInformationCommand(fromEquations); }
+
+}  // namespace ombrel
