@@ -11,12 +11,14 @@
 #include <functional>
 
 #include "compiler/forms/CompilingForm.h"
+#include "core/forms/ConvertInfoForm.h"
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
 #include "evaluator/forms/AddHelpDlg.h"
+#include "evaluator/forms/ConstantsForm.h"
 #include "results/SolutionWindow.h"
 #include "results/forms/ResultForms.h"
 #include "platform/PlatformServices.h"
@@ -45,6 +47,7 @@
 #include "shell/macros/forms/MacroWindowForm.h"
 #include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
+#include "units/forms/NewConstForm.h"
 #include "units/forms/VarInfoForm.h"
 
 namespace ombrel {
@@ -62,6 +65,8 @@ TProgramWindows::TProgramWindows() = default;
 
 TProgramWindows::~TProgramWindows() {
   PreferencesDialogLinks = TPreferencesDialogLinks();
+  UnitListingLinks = TUnitListingLinks();
+  ConstantsDialogLinks = TConstantsDialogLinks();
   RegisterCalculator(nullptr);
   calculator_.reset();
   compiling_.reset();
@@ -190,6 +195,9 @@ void TProgramWindows::CreateChildWindows() {
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());
+  LinkConstantsDialog(frame_.get());
+  LinkNewConstantDialog(frame_.get());
+  UnitListingLinks.run = [this] { RunConvertInfoDialog(frame_.get()); };
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {

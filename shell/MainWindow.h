@@ -189,6 +189,9 @@ class TKUV_D {
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();
+  // Options: the information dialogs.
+  void Constants1Click();
+  void UnitConversionInfo1Click();
 
   // Options: the Preferences dialog on its Unit System, Stop Crit and Options pages.
   void UnitSystem1Click();

@@ -71,8 +71,8 @@ std::vector<TMenuItemRec> MainMenuTree() {
   tree.push_back(Menu("Options1", "&Options", 34, {
       Item("VariableInformation1", "&Variable Info", "F9", 35, kBuilt),
       Item("FunctionInfo1", "&Function Info", "", 36),
-      Item("UnitConversionInfo1", "Unit &Conversion Info", ""),
-      Item("Constants1", "C&onstants", ""),
+      Item("UnitConversionInfo1", "Unit &Conversion Info", "", 0, kBuilt),
+      Item("Constants1", "C&onstants", "", 0, kBuilt),
       Separator("N41"),
       Item("UnitSystem1", "&Unit System", "", 37, kBuilt),
       Item("StopCriteria1", "&Stop Criteria", "", 38, kBuilt),
