@@ -47,6 +47,7 @@
 #include "shell/macros/forms/MacroWindowForm.h"
 #include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
+#include "units/forms/DefaultInfoForm.h"
 #include "units/forms/NewConstForm.h"
 #include "units/forms/VarInfoForm.h"
 
@@ -67,6 +68,7 @@ TProgramWindows::~TProgramWindows() {
   PreferencesDialogLinks = TPreferencesDialogLinks();
   UnitListingLinks = TUnitListingLinks();
   ConstantsDialogLinks = TConstantsDialogLinks();
+  DefaultInfoLinks = TDefaultInfoLinks();
   RegisterCalculator(nullptr);
   calculator_.reset();
   compiling_.reset();
@@ -197,6 +199,7 @@ void TProgramWindows::CreateChildWindows() {
   LinkVarInfoWindows(frame_.get());
   LinkConstantsDialog(frame_.get());
   LinkNewConstantDialog(frame_.get());
+  LinkDefaultInfoDialog(frame_.get());
   UnitListingLinks.run = [this] { RunConvertInfoDialog(frame_.get()); };
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };

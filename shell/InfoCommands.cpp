@@ -2,6 +2,7 @@
 #include "core/UnitListing.h"
 #include "evaluator/ConstantsDialog.h"
 #include "shell/MainWindow.h"
+#include "units/DefaultInfoDialog.h"
 
 namespace ombrel {
 
@@ -10,5 +11,7 @@ void TKUV_D::Constants1Click() { ConstantsCommand(); }
 void TKUV_D::UnitConversionInfo1Click() {
   if (UnitListingLinks.run) UnitListingLinks.run();
 }
+
+void TKUV_D::DefaultInfo1Click() { DefaultInfoCommand(); }
 
 }  // namespace ombrel

@@ -192,6 +192,7 @@ class TKUV_D {
   // Options: the information dialogs.
   void Constants1Click();
   void UnitConversionInfo1Click();
+  void DefaultInfo1Click();
 
   // Options: the Preferences dialog on its Unit System, Stop Crit and Options pages.
   void UnitSystem1Click();

@@ -76,7 +76,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Separator("N41"),
       Item("UnitSystem1", "&Unit System", "", 37, kBuilt),
       Item("StopCriteria1", "&Stop Criteria", "", 38, kBuilt),
-      Item("DefaultInfo1", "&Default Info", "", 39),
+      Item("DefaultInfo1", "&Default Info", "", 39, kBuilt),
       Separator("N42"),
       Item("ShowDiagramToolBar1", "Show Diagram &Tool Bar", "", 197),
       Item("Preferences1", "&Preferences", "", 41, kBuilt),
