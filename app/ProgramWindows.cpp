@@ -48,6 +48,7 @@
 #include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
 #include "units/forms/DefaultInfoForm.h"
+#include "units/forms/FuncProcUnitsForm.h"
 #include "units/forms/NewConstForm.h"
 #include "units/forms/VarInfoForm.h"
 
@@ -69,6 +70,7 @@ TProgramWindows::~TProgramWindows() {
   UnitListingLinks = TUnitListingLinks();
   ConstantsDialogLinks = TConstantsDialogLinks();
   DefaultInfoLinks = TDefaultInfoLinks();
+  FuncProcUnitsLinks = TFuncProcUnitsLinks();
   RegisterCalculator(nullptr);
   calculator_.reset();
   compiling_.reset();
@@ -200,6 +202,7 @@ void TProgramWindows::CreateChildWindows() {
   LinkConstantsDialog(frame_.get());
   LinkNewConstantDialog(frame_.get());
   LinkDefaultInfoDialog(frame_.get());
+  LinkFuncProcUnitsDialog(frame_.get());
   UnitListingLinks.run = [this] { RunConvertInfoDialog(frame_.get()); };
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };

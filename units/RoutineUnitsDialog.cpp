@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/FuncProcs.h"
+#include "core/ModelRecords.h"
+#include "core/PostfixCode.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 
@@ -96,6 +98,31 @@ TModalResult TFuncProcUnits::OKBtnClick() {
     }
   }
   return mrOK;
+}
+
+void ShowRoutineEquationUnits(int32_t routine, const TEquationRec& equation) {
+  if (routine < 1 || routine > kMaxFuncProcs || !FuncProcs[static_cast<size_t>(routine)]) return;
+  TFuncProcRec& r = *FuncProcs[static_cast<size_t>(routine)];
+  TFuncProcUnits dlg;
+  dlg.Caption = equation.Text;
+  dlg.RoutineIndex = routine;
+  TProgramUnitRec* main = MainUnit();
+  for (size_t k = 0; k + 1 < equation.Code.size(); ++k) {
+    const int32_t word = equation.Code[k];
+    if (!TakesOperandWord(word)) continue;
+    const int32_t n = equation.Code[++k];
+    if (word != tgLocal) continue;
+    if (n < 0) {
+      if (main && main->HasVariable(-n)) dlg.AddMainVariable(main->Var(-n).Name, -n);
+    } else if (static_cast<size_t>(n) < r.Locals.size() && r.Locals[static_cast<size_t>(n)]) {
+      TLocalVariableRec* l = r.Locals[static_cast<size_t>(n)].get();
+      const size_t bracket = l->Name.find('[');
+      // The elements of an array share one row, under the array's name.
+      dlg.AddLocal(bracket == std::string::npos ? l->Name : l->Name.substr(0, bracket) + "[]", l);
+    }
+  }
+  if (!dlg.FormActivate() || !FuncProcUnitsLinks.run) return;
+  FuncProcUnitsLinks.run(dlg);
 }
 
 }  // namespace ombrel

@@ -50,9 +50,15 @@ class TFuncProcUnits {
   std::vector<TEntry> entries_;
 };
 
+struct TEquationRec;
+
 struct TFuncProcUnitsLinks {
   std::function<TModalResult(TFuncProcUnits&)> run;
 };
 extern TFuncProcUnitsLinks FuncProcUnitsLinks;
+
+// The Debug window's "Set Variable Units" for an equation of routine
+// `routine`; nothing shows when the equation names no variable.
+void ShowRoutineEquationUnits(int32_t routine, const TEquationRec& equation);
 
 }  // namespace ombrel
