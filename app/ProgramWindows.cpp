@@ -19,6 +19,7 @@
 #include "equations/forms/SearchDialogs.h"
 #include "evaluator/forms/AddHelpDlg.h"
 #include "evaluator/forms/ConstantsForm.h"
+#include "evaluator/forms/FuncInfoForm.h"
 #include "results/SolutionWindow.h"
 #include "results/forms/ResultForms.h"
 #include "platform/PlatformServices.h"
@@ -69,6 +70,7 @@ TProgramWindows::~TProgramWindows() {
   PreferencesDialogLinks = TPreferencesDialogLinks();
   UnitListingLinks = TUnitListingLinks();
   ConstantsDialogLinks = TConstantsDialogLinks();
+  FunctionInfoLinks = TFunctionInfoLinks();
   DefaultInfoLinks = TDefaultInfoLinks();
   FuncProcUnitsLinks = TFuncProcUnitsLinks();
   RegisterCalculator(nullptr);
@@ -200,6 +202,7 @@ void TProgramWindows::CreateChildWindows() {
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());
   LinkConstantsDialog(frame_.get());
+  LinkFunctionInfoDialog(frame_.get());
   LinkNewConstantDialog(frame_.get());
   LinkDefaultInfoDialog(frame_.get());
   LinkFuncProcUnitsDialog(frame_.get());

@@ -1,6 +1,7 @@
 // Options: the information dialogs.
 #include "core/UnitListing.h"
 #include "evaluator/ConstantsDialog.h"
+#include "evaluator/FunctionInfo.h"
 #include "shell/MainWindow.h"
 #include "units/DefaultInfoDialog.h"
 
@@ -13,5 +14,9 @@ void TKUV_D::UnitConversionInfo1Click() {
 }
 
 void TKUV_D::DefaultInfo1Click() { DefaultInfoCommand(); }
+
+void TKUV_D::FunctionInfo1Click() {
+  if (FunctionInfoLinks.run) FunctionInfoLinks.run();
+}
 
 }  // namespace ombrel

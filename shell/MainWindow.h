@@ -193,6 +193,7 @@ class TKUV_D {
   void Constants1Click();
   void UnitConversionInfo1Click();
   void DefaultInfo1Click();
+  void FunctionInfo1Click();
 
   // Options: the Preferences dialog on its Unit System, Stop Crit and Options pages.
   void UnitSystem1Click();

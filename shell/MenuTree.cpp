@@ -70,7 +70,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
   }));
   tree.push_back(Menu("Options1", "&Options", 34, {
       Item("VariableInformation1", "&Variable Info", "F9", 35, kBuilt),
-      Item("FunctionInfo1", "&Function Info", "", 36),
+      Item("FunctionInfo1", "&Function Info", "", 36, kBuilt),
       Item("UnitConversionInfo1", "Unit &Conversion Info", "", 0, kBuilt),
       Item("Constants1", "C&onstants", "", 0, kBuilt),
       Separator("N41"),

@@ -137,6 +137,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"Constants1", [this] { engine_.Constants1Click(); }},
       {"UnitConversionInfo1", [this] { engine_.UnitConversionInfo1Click(); }},
       {"DefaultInfo1", [this] { engine_.DefaultInfo1Click(); }},
+      {"FunctionInfo1", [this] { engine_.FunctionInfo1Click(); }},
       {"ParametricTable1", [this] { engine_.ParametricTable1Click(); }},
       {"Arrays1", [this] { engine_.Arrays1Click(); }},
       {"IntegralTables1", [this] { engine_.IntegralTable1Click(); }},
