@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "compiler/forms/CompilingForm.h"
+#include "core/forms/ConvertInfoForm.h"
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
@@ -21,6 +22,8 @@
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
 #include "evaluator/forms/AddHelpDlg.h"
+#include "evaluator/forms/ConstantsForm.h"
+#include "evaluator/forms/FuncInfoForm.h"
 #include "results/SolutionWindow.h"
 #include "results/forms/ResultForms.h"
 #include "platform/PlatformServices.h"
@@ -52,6 +55,9 @@
 #include "shell/macros/forms/MacroWindowForm.h"
 #include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
+#include "units/forms/DefaultInfoForm.h"
+#include "units/forms/FuncProcUnitsForm.h"
+#include "units/forms/NewConstForm.h"
 #include "units/forms/VarInfoForm.h"
 #include "units/varinfo/VarInfoWindow.h"
 
@@ -70,6 +76,11 @@ TProgramWindows::TProgramWindows() = default;
 
 TProgramWindows::~TProgramWindows() {
   PreferencesDialogLinks = TPreferencesDialogLinks();
+  UnitListingLinks = TUnitListingLinks();
+  ConstantsDialogLinks = TConstantsDialogLinks();
+  FunctionInfoLinks = TFunctionInfoLinks();
+  DefaultInfoLinks = TDefaultInfoLinks();
+  FuncProcUnitsLinks = TFuncProcUnitsLinks();
   RegisterCalculator(nullptr);
   calculator_.reset();
   compiling_.reset();
@@ -208,6 +219,12 @@ void TProgramWindows::CreateChildWindows() {
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());
+  LinkConstantsDialog(frame_.get());
+  LinkFunctionInfoDialog(frame_.get());
+  LinkNewConstantDialog(frame_.get());
+  LinkDefaultInfoDialog(frame_.get());
+  LinkFuncProcUnitsDialog(frame_.get());
+  UnitListingLinks.run = [this] { RunConvertInfoDialog(frame_.get()); };
   TEquationForm* eq = equations_;
   frame_->editorHasSelection = [eq] { return eq->Editor->textCursor().hasSelection(); };
   frame_->updateHoverHint = [eq](THoverHintState& hint) {

@@ -7,6 +7,8 @@
 
 namespace ombrel {
 
+TUnitListingLinks UnitListingLinks;
+
 int32_t SelectedDimensionIndex = 0;
 
 namespace {
@@ -80,6 +82,13 @@ std::string ConversionText(const std::string& unitName, const std::string& dimen
   std::string factorText;
   ClearError();
   ConvertUnits(unitName, base, factor, factorText);
+  // A failed conversion must not read as "1 unit = 1 base", nor leave its
+  // error to the next command.
+  if (ErrorNumber != 0) {
+    const std::string failure = GetMessageText(ErrorNumber);
+    ClearError();
+    return failure;
+  }
   return "1 " + unitName + " = " + factorText + " " + base;
 }
 

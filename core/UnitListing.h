@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ std::vector<TUnitListItem> FillUnitList(const std::string& dimensionName);
 // "(M/L-T^2)" becomes "kg/m-sec^2".
 std::string BaseUnitText(const std::string& dimensionText);
 // "1 ft = 0.3048 m": converts with the error state cleared first; a failure
-// leaves its number in ErrorNumber and shows the factor text it returns.
+// gives the failure's message text and clears the error.
 std::string ConversionText(const std::string& unitName, const std::string& dimensionText);
 
 // The state of one opening of the dialog.
@@ -44,5 +45,11 @@ class TUnitListing {
   std::string shownDimension;
   std::string convValue;
 };
+
+// The dialog's window, registered by it; nothing registered: nothing shows.
+struct TUnitListingLinks {
+  std::function<void()> run;
+};
+extern TUnitListingLinks UnitListingLinks;
 
 }  // namespace ombrel

@@ -198,6 +198,11 @@ class TKUV_D {
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();
+  // Options: the information dialogs.
+  void Constants1Click();
+  void UnitConversionInfo1Click();
+  void DefaultInfo1Click();
+  void FunctionInfo1Click();
 
   // Options: the Preferences dialog on its Unit System, Stop Crit and Options pages.
   void UnitSystem1Click();

@@ -70,13 +70,13 @@ std::vector<TMenuItemRec> MainMenuTree() {
   }));
   tree.push_back(Menu("Options1", "&Options", 34, {
       Item("VariableInformation1", "&Variable Info", "F9", 35, kBuilt),
-      Item("FunctionInfo1", "&Function Info", "", 36),
-      Item("UnitConversionInfo1", "Unit &Conversion Info", ""),
-      Item("Constants1", "C&onstants", ""),
+      Item("FunctionInfo1", "&Function Info", "", 36, kBuilt),
+      Item("UnitConversionInfo1", "Unit &Conversion Info", "", 0, kBuilt),
+      Item("Constants1", "C&onstants", "", 0, kBuilt),
       Separator("N41"),
       Item("UnitSystem1", "&Unit System", "", 37, kBuilt),
       Item("StopCriteria1", "&Stop Criteria", "", 38, kBuilt),
-      Item("DefaultInfo1", "&Default Info", "", 39),
+      Item("DefaultInfo1", "&Default Info", "", 39, kBuilt),
       Separator("N42"),
       Item("ShowDiagramToolBar1", "Show Diagram &Tool Bar", "", 197),
       Item("Preferences1", "&Preferences", "", 41, kBuilt),

@@ -11,6 +11,8 @@
 #include "platform/qt/QtText.h"
 #include "results/forms/ResultView.h"
 #include "shell/MainWindow.h"
+#include "core/FuncProcs.h"
+#include "units/RoutineUnitsDialog.h"
 #include "units/varinfo/VarInfoWindow.h"
 
 namespace ombrel {
@@ -32,8 +34,7 @@ TDebugForm::TDebugForm(QWidget* parent) : TGForm(cwDebug, parent) {
     editor.BringForward();
   };
   // "Set Variable Units": the Variable Information window over the variables
-  // of an equation of a program unit (routine equations have a dialog of
-  // their own, not built yet).
+  // of an equation of a program unit; a routine's equation has a dialog of its own.
   auto setVariableUnits = [this] {
     if (!CheckedEquation) return;
     TProgramUnitRec* saved = CurrentProgramUnit;
@@ -43,6 +44,15 @@ TDebugForm::TDebugForm(QWidget* parent) : TGForm(cwDebug, parent) {
         CurrentProgramUnit = unit.get();
         ShowEquationVariableInfo(*e);
         CurrentProgramUnit = saved;
+        View->viewport()->update();
+        return;
+      }
+    }
+    for (int32_t r = 1; r <= FuncProcCount && r <= kMaxFuncProcs; ++r) {
+      const TFuncProcRec* routine = FuncProcs[static_cast<size_t>(r)].get();
+      for (const TEquationRec* e = routine ? routine->FirstStatement : nullptr; e; e = e->Next) {
+        if (e != CheckedEquation) continue;
+        ShowRoutineEquationUnits(r, *e);
         View->viewport()->update();
         return;
       }

@@ -102,10 +102,18 @@ TEST_F(UnitListingTest, DialogStateFollowsTheClicks) {
   EXPECT_EQ(second.shownDimension, "Pressure ");
 }
 
-TEST_F(UnitListingTest, AFailedConversionShowsTheTextItReturns) {
+TEST_F(UnitListingTest, AFailedConversionShowsItsMessageAndClearsTheError) {
   ErrorNumber = 346;  // left from an earlier conversion: cleared before this one
-  EXPECT_EQ(ConversionText("lbm", "(L^3)"), "1 lbm = 1 m^3");
-  EXPECT_EQ(ErrorNumber, 352) << "the error stays set until the next conversion";
+  const std::string shownText = ConversionText("lbm", "(L^3)");
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(shownText.find("1 lbm = 1"), std::string::npos);
+  ClearError();
+  Extended f = 1;
+  std::string ft;
+  ConvertUnits("lbm", "m^3", f, ft);
+  ASSERT_NE(ErrorNumber, 0);
+  EXPECT_EQ(shownText, GetMessageText(ErrorNumber));
+  ClearError();
 }
 
 // A table read again with fewer dimensions does not leave the remembered choice

@@ -9,6 +9,7 @@
 
 #include "core/BuiltInConstants.h"
 #include "core/DefaultsFile.h"
+#include "core/DviFile.h"
 #include "core/ErrorState.h"
 #include "core/FileReading.h"
 #include "core/Preferences.h"
@@ -22,7 +23,7 @@ namespace ombrel::fuzz {
 
 namespace {
 
-enum TReader : uint8_t { kConstants, kUnits, kPreferences, kDefaults, kText, kReaderCount };
+enum TReader : uint8_t { kConstants, kUnits, kPreferences, kDefaults, kText, kDvi, kReaderCount };
 
 // A folder of its own for the files, made once per process and removed at its end.
 struct TFuzzFolder {
@@ -94,6 +95,11 @@ void ReadStartupFileFromBytes(const uint8_t* data, size_t size) {
       int32_t line = 0;
       uint32_t codePoint = 0;
       DecodeTextBytes(std::string(reinterpret_cast<const char*>(file), length), line, codePoint);
+      break;
+    }
+    case kDvi: {
+      TDefaultVarInfoTable table{};
+      ReadDviFile(WriteFile("X.DVI", file, length), table);
       break;
     }
   }

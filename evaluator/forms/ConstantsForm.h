@@ -1,0 +1,30 @@
+// The Constants dialog over the engine's TConstantDlg.
+#pragma once
+
+#include "evaluator/ConstantsDialog.h"
+#include "shell/forms/DlgForm.h"
+
+class QPushButton;
+class QTableWidget;
+
+namespace ombrel {
+
+class TConstantForm : public TDlgForm {
+ public:
+  TConstantForm(TConstantDlg& dlg, QWidget* parent = nullptr);
+  QTableWidget* Grid = nullptr;
+  QPushButton *OKBtn = nullptr, *StoreBtn = nullptr, *AddBtn = nullptr, *CancelBtn = nullptr;
+
+ protected:
+  void reject() override;
+  void done(int result) override;
+
+ private:
+  void Fill();
+  TConstantDlg& dlg_;
+};
+
+// Registers the dialog with the engine's Constants command.
+void LinkConstantsDialog(QWidget* parent);
+
+}  // namespace ombrel

@@ -1,0 +1,22 @@
+// Options: the information dialogs.
+#include "core/UnitListing.h"
+#include "evaluator/ConstantsDialog.h"
+#include "evaluator/FunctionInfo.h"
+#include "shell/MainWindow.h"
+#include "units/DefaultInfoDialog.h"
+
+namespace ombrel {
+
+void TKUV_D::Constants1Click() { ConstantsCommand(); }
+
+void TKUV_D::UnitConversionInfo1Click() {
+  if (UnitListingLinks.run) UnitListingLinks.run();
+}
+
+void TKUV_D::DefaultInfo1Click() { DefaultInfoCommand(); }
+
+void TKUV_D::FunctionInfo1Click() {
+  if (FunctionInfoLinks.run) FunctionInfoLinks.run();
+}
+
+}  // namespace ombrel
