@@ -245,6 +245,12 @@ void TInsertArrayDlg::resizeEvent(QResizeEvent* event) {
   FormResize();
 }
 
+// The first size is given before the dialog counts as visible.
+void TInsertArrayDlg::showEvent(QShowEvent* event) {
+  TDlgForm::showEvent(event);
+  FormResize();
+}
+
 bool TInsertArrayDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ArrayNameList && event->type() == QEvent::FocusOut) ArrayNameListExit();
   if (watched == Grid && event->type() == QEvent::KeyPress) {

@@ -88,8 +88,11 @@ TEST_F(InsertArrayDlgTest, TheDialogIsBoundByItsGridAndGrowsWithItsSpinButtons) 
   frame()->window()->setGeometry(0, 0, 1260, 780);
   TInsertArrayDlg dialog(frame());
   dialog.FormActivate();
+  dialog.resize(302, 2000);
   dialog.show();
   QApplication::processEvents();
+  // Shown, it is no higher than its grid needs.
+  EXPECT_EQ(dialog.Grid->viewport()->height(), dialog.Grid->verticalHeader()->length());
   dialog.move(10, 10);
   dialog.ColEdit->setText("3");
   // At its largest the grid shows every cell exactly, no scroll bar needed.
