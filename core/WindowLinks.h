@@ -82,6 +82,9 @@ class TEquationsEditor {
   };
   virtual std::vector<THighlight> Highlights() const { return {}; }
   virtual void SetHighlights(const std::vector<THighlight>& ranges) {}
+  // The width in pixels the text is shown in; text written by the program
+  // wraps its lines to it.
+  virtual int32_t ClientWidth() const { return 600; }
 };
 
 // An editor that keeps its text in memory: the one used when no window exists.
@@ -113,8 +116,10 @@ class TTextEditor : public TEquationsEditor {
   void SetModified(bool modified) override { modified_ = modified; }
   std::vector<THighlight> Highlights() const override { return highlights_; }
   void SetHighlights(const std::vector<THighlight>& ranges) override { highlights_ = ranges; }
+  int32_t ClientWidth() const override { return clientWidth; }
 
   bool hideSelection = true;
+  int32_t clientWidth = 600;
   int undone = 0;
   int undoCleared = 0;
   bool readingLocked = false;

@@ -92,7 +92,15 @@ int32_t TFormatFonts::StringWidth(const std::string& text) {
 }
 
 int32_t TFormatFonts::GetFontHeight(const std::string& text) {
-  return Canvas ? Canvas->TextHeight(text) : 0;
+  if (!Canvas) return 0;
+  const int32_t height = Canvas->TextHeight(text);
+  if (Printing && PrintPreviewing) {
+    // The preview page measures the Symbol face short of its printed height.
+    std::string face = Canvas->Font().Face;
+    for (char& c : face) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (face == "SYMBOL") return static_cast<int32_t>(std::lround(height * 1.07));
+  }
+  return height;
 }
 
 // ---- list geometry ----

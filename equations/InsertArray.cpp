@@ -167,6 +167,10 @@ int32_t WriteArrayBlock(const std::string& typed, const TArrayCells& cells, int3
   return 0;
 }
 
+int32_t WriteArrayBlock(const std::string& name, const TArrayCells& cells) {
+  return WriteArrayBlock(name, cells, EquationsEditor().ClientWidth());
+}
+
 std::string CopyCellsText(const TArrayCells& cells, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   std::string out;
   for (int32_t r = top; r <= bottom; ++r) {
@@ -217,6 +221,20 @@ int32_t ArrayCountFromText(const std::string& text, int32_t current) {
   const std::string t = Trim(text);
   if (t.empty()) return current;
   return std::clamp(std::atoi(t.c_str()), 1, kMaxArrayGridSize);
+}
+
+TClientBounds ArrayDialogBounds(const TArrayGridMetrics& m, int32_t clientWidth, int32_t clientHeight) {
+  // One pixel of grid line follows every cell; the grid's border takes two.
+  const int32_t fullWidth = m.Columns * (m.ColumnWidth + 1) + 2;
+  const int32_t fullHeight = m.Rows * (m.RowHeight + 1) + m.Panels + 2;
+  const int32_t vertBar = clientHeight < fullHeight ? m.ScrollBar : 0;
+  const int32_t horzBar = clientWidth < fullWidth ? m.ScrollBar : 0;
+  TClientBounds b;
+  b.MinWidth = 2 * m.ColumnWidth + 4 + vertBar;
+  b.MaxWidth = std::max(fullWidth + vertBar, b.MinWidth);
+  b.MinHeight = m.Panels + 2 * m.RowHeight + 4 + horzBar;
+  b.MaxHeight = std::max(fullHeight + horzBar, b.MinHeight);
+  return b;
 }
 
 }  // namespace ombrel

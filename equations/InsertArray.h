@@ -50,6 +50,8 @@ std::string ArrayBlockText(const std::string& name, const TArrayCells& cells, in
 // in place of the old one or at the end. Returns the message number shown, 0
 // when written.
 int32_t WriteArrayBlock(const std::string& name, const TArrayCells& cells, int32_t clientWidth);
+// The same, wrapped to the Equations editor's own client width.
+int32_t WriteArrayBlock(const std::string& name, const TArrayCells& cells);
 
 // Tab-separated rows joined by CR LF, of the cells in the rectangle.
 std::string CopyCellsText(const TArrayCells& cells, int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -60,5 +62,19 @@ bool PasteCellsText(const std::string& text, TArrayCells& cells, int32_t column,
 // The row count a Rows edit's text asks for: a number clamped to 1..200, or
 // `current` for an empty text.
 int32_t ArrayCountFromText(const std::string& text, int32_t current);
+
+// The dialog's client size limits. Columns and rows count the caption column
+// and row; a scroll bar's size is added to a bound when the grid cannot show
+// everything in the other direction.
+struct TArrayGridMetrics {
+  int32_t Columns = 2, Rows = 11;
+  int32_t ColumnWidth = 96, RowHeight = 20;
+  int32_t Panels = 146;  // the heights of the panels above and below the grid
+  int32_t ScrollBar = 16;
+};
+struct TClientBounds {
+  int32_t MinWidth = 0, MaxWidth = 0, MinHeight = 0, MaxHeight = 0;
+};
+TClientBounds ArrayDialogBounds(const TArrayGridMetrics& m, int32_t clientWidth, int32_t clientHeight);
 
 }  // namespace ombrel

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +33,9 @@ namespace {
 
 const char* const kEnterName = "-> Enter Array Name";
 constexpr int32_t kHelpContext = 220;
+constexpr int32_t kRowHeight = 20;
+const QAbstractItemView::EditTriggers kEditing =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
 }  // namespace
 
@@ -42,6 +48,8 @@ TInsertArrayDlg::TInsertArrayDlg(QWidget* parent) : TDlgForm(parent) {
   top->addWidget(new QLabel("Array"), 0, 0);
   ArrayNameList = new QComboBox;
   ArrayNameList->setEditable(true);
+  ArrayNameList->setInsertPolicy(QComboBox::NoInsert);
+  ArrayNameList->installEventFilter(this);
   top->addWidget(ArrayNameList, 0, 1, 1, 4);
   RowEdit = new QLineEdit("2");
   ColEdit = new QLineEdit("2");
@@ -75,13 +83,22 @@ TInsertArrayDlg::TInsertArrayDlg(QWidget* parent) : TDlgForm(parent) {
   QFont bold = Grid->font();
   bold.setBold(true);
   Grid->setFont(bold);
-  Grid->horizontalHeader()->setDefaultSectionSize(96);
-  Grid->verticalHeader()->setDefaultSectionSize(20);
+  // Sections hold their grid line, so a cell's pitch is its size + 1.
+  Grid->horizontalHeader()->setDefaultSectionSize(96 + 1);
+  Grid->verticalHeader()->setDefaultSectionSize(kRowHeight + 1);
+  Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Grid->horizontalHeader()->setFixedHeight(kRowHeight + 1);
+  Grid->verticalHeader()->setFixedWidth(96 + 1);
+  Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  Grid->setEditTriggers(kEditing);
+  Grid->installEventFilter(this);
+  Grid->setMinimumSize(1, 1);
   auto* buttons = new QHBoxLayout;
   OKBtn = new QPushButton("OK");
   auto* cancel = new QPushButton("Cancel");
-  buttons->addStretch();
+  // Cancel as far from the right edge as OK from the left, at any width.
   buttons->addWidget(OKBtn);
+  buttons->addStretch();
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -111,17 +128,17 @@ TInsertArrayDlg::TInsertArrayDlg(QWidget* parent) : TDlgForm(parent) {
   };
   countEdit(RowEdit, true);
   countEdit(ColEdit, false);
-  auto step = [this](QToolButton* b, bool rows, int delta) {
-    connect(b, &QToolButton::clicked, this, [this, rows, delta] {
+  auto down = [this](QToolButton* b, bool rows) {
+    connect(b, &QToolButton::clicked, this, [this, rows] {
       QLineEdit* edit = rows ? RowEdit : ColEdit;
       const int32_t now = rows ? Grid->rowCount() : Grid->columnCount();
-      edit->setText(QString::number(std::clamp(now + delta, 1, kMaxArrayGridSize)));
+      edit->setText(QString::number(std::clamp(now - 1, 1, kMaxArrayGridSize)));
     });
   };
-  step(SpinRowUp, true, 1);
-  step(SpinRowDown, true, -1);
-  step(SpinColUp, false, 1);
-  step(SpinColDown, false, -1);
+  down(SpinRowDown, true);
+  down(SpinColDown, false);
+  connect(SpinRowUp, &QToolButton::clicked, this, [this] { SpinUpClick(true); });
+  connect(SpinColUp, &QToolButton::clicked, this, [this] { SpinUpClick(false); });
   // Copy is offered for more than one cell.
   connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] {
     int cells = 0;
@@ -176,6 +193,86 @@ void TInsertArrayDlg::Captions() {
   }
   Grid->setVerticalHeaderLabels(rows);
   Grid->setHorizontalHeaderLabels(columns);
+  FormResize();
+}
+
+int32_t TInsertArrayDlg::ColumnWidth() const { return logicalDpiX(); }
+
+void TInsertArrayDlg::FormResize() {
+  // Before the first show the layout has placed nothing to measure.
+  if (resizing_ || !isVisible()) return;
+  resizing_ = true;
+  const int32_t columnWidth = ColumnWidth();
+  Grid->horizontalHeader()->setDefaultSectionSize(columnWidth + 1);
+  Grid->verticalHeader()->setFixedWidth(columnWidth + 1);
+  // The spin buttons and the grid's own border differ from the two pixels the
+  // bounds allow for.
+  const int32_t border = 2 * Grid->frameWidth() - 2;
+  const int32_t margins = width() - Grid->width() + border;
+  TArrayGridMetrics m;
+  m.Columns = Grid->columnCount() + 1;
+  m.Rows = Grid->rowCount() + 1;
+  m.ColumnWidth = columnWidth;
+  m.RowHeight = kRowHeight;
+  m.Panels = height() - Grid->height();
+  m.ScrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const TClientBounds b = ArrayDialogBounds(m, Grid->width() - border, height() - border);
+  // The panels' own controls may need more than two cells across.
+  const QSize panels = layout()->minimumSize();
+  setMinimumSize(std::max(b.MinWidth + margins, panels.width()), std::max(b.MinHeight + border, panels.height()));
+  setMaximumSize(b.MaxWidth + margins, b.MaxHeight + border);
+  resizing_ = false;
+}
+
+void TInsertArrayDlg::SpinUpClick(bool rows) {
+  QLineEdit* edit = rows ? RowEdit : ColEdit;
+  const int32_t now = rows ? Grid->rowCount() : Grid->columnCount();
+  if (now >= kMaxArrayGridSize) return;
+  edit->setText(QString::number(now + 1));
+  const int32_t step = rows ? kRowHeight + 1 : ColumnWidth() + 1;
+  QRect main = screen() ? screen()->availableGeometry() : QRect();
+  if (parentWidget()) main = parentWidget()->window()->frameGeometry();
+  const QPoint gridEdge = Grid->mapToGlobal(QPoint(Grid->width(), Grid->height()));
+  if (rows && gridEdge.y() + step <= main.bottom()) {
+    resize(width(), height() + step);
+  } else if (!rows && gridEdge.x() + step <= main.right()) {
+    resize(width() + step, height());
+  }
+}
+
+void TInsertArrayDlg::resizeEvent(QResizeEvent* event) {
+  TDlgForm::resizeEvent(event);
+  FormResize();
+}
+
+// The first size is given before the dialog counts as visible.
+void TInsertArrayDlg::showEvent(QShowEvent* event) {
+  TDlgForm::showEvent(event);
+  FormResize();
+}
+
+bool TInsertArrayDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ArrayNameList && event->type() == QEvent::FocusOut) ArrayNameListExit();
+  if (watched == Grid && event->type() == QEvent::KeyPress) {
+    // Shift alone stops editing so that Shift and the arrows select a range.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    Grid->setEditTriggers(key->key() == Qt::Key_Shift ? QAbstractItemView::NoEditTriggers : kEditing);
+    PasteButton->setEnabled(!QApplication::clipboard()->text().isEmpty());
+  }
+  return TDlgForm::eventFilter(watched, event);
+}
+
+void TInsertArrayDlg::ArrayNameListExit() {
+  const int index = ArrayNameList->currentIndex();
+  const QString text = ArrayNameList->currentText();
+  if (index > 0 && ArrayNameList->itemText(index) == text) return;  // chosen from the list: loaded then
+  const int listed = ArrayNameList->findText(text, Qt::MatchFixedString);
+  if (listed > 0 && listed != index) {
+    ArrayNameList->setCurrentIndex(listed);
+  } else if (!text.startsWith('-')) {
+    LoadChosen();
+  }
+  Captions();
 }
 
 void TInsertArrayDlg::LoadChosen() {
@@ -218,8 +315,7 @@ void TInsertArrayDlg::OKBtnClick() {
   InsertArrayTop = y();
   InsertArrayWidth = width();
   InsertArrayHeight = height();
-  const int32_t clientWidth = 600;
-  if (WriteArrayBlock(Win1252FromQt(ArrayNameList->currentText()), Cells(), clientWidth) == 0) accept();
+  if (WriteArrayBlock(Win1252FromQt(ArrayNameList->currentText()), Cells()) == 0) accept();
 }
 
 void TInsertArrayDlg::CopyButtonClick() {
@@ -229,6 +325,7 @@ void TInsertArrayDlg::CopyButtonClick() {
   const std::string text = CopyCellsText(Cells(), r.leftColumn() + 1, r.topRow() + 1, r.rightColumn() + 1, r.bottomRow() + 1);
   QApplication::clipboard()->setText(QtFromWin1252(text));
   Grid->setCurrentCell(r.topRow(), r.leftColumn());
+  Grid->setEditTriggers(kEditing);
 }
 
 void TInsertArrayDlg::PasteButtonClick() {

@@ -37,6 +37,13 @@ class TInsertArrayDlg : public TDlgForm {
   void OKBtnClick();
   void CopyButtonClick();
   void PasteButtonClick();
+  // Leaving the name box with a name typed (not chosen from the list) loads
+  // that array.
+  void ArrayNameListExit();
+  // The size bounds of the grid's rows and columns; the spin buttons' growth.
+  void FormResize();
+  void SpinUpClick(bool rows);
+  int32_t ColumnWidth() const;
 
   // The Edit menu's Insert/Modify Array: compiled first, the dialog, then the
   // model marked as not compiled.
@@ -44,12 +51,16 @@ class TInsertArrayDlg : public TDlgForm {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetCounts(int32_t rows, int32_t columns);
   void Captions();
   void LoadChosen();
   bool loading_ = false;
+  bool resizing_ = false;
 };
 
 }  // namespace ombrel

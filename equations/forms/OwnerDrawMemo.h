@@ -63,6 +63,7 @@ class TOwnerDrawMemo : public QPlainTextEdit, public TEquationsEditor {
   bool Modified() const override;
   void SetModified(bool modified) override;
   void Repaint() override;
+  int32_t ClientWidth() const override { return viewport()->width(); }
 
   // Qt positions and engine indexes.
   int32_t EngineIndex(int qtPosition) const;

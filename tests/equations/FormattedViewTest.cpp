@@ -20,6 +20,7 @@
 #include "core/FuncProcs.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
+#include "equations/FormatBoxes.h"
 #include "equations/FormattedView.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
@@ -447,6 +448,27 @@ class FormattedPrintTest : public FormattedViewTest {
   }
   testing::FakePrintDevice device;
 };
+
+TEST(FormattedPreviewFonts, TheSymbolFaceIsTallerOnThePreviewPage) {
+  // The recording canvas measures 13 pixels; 13 x 1.07 = 13.91 rounds to 14.
+  struct TCase {
+    bool printing, previewing;
+    int32_t style, height;
+  } cases[] = {
+      {true, true, 5, 14}, {true, true, 0, 13}, {true, false, 5, 13}, {false, true, 5, 13},
+  };
+  const bool saved = PrintPreviewing;
+  for (const TCase& c : cases) {
+    testing::RecordingCanvas canvas;
+    TFormatFonts fonts;
+    fonts.Canvas = &canvas;
+    fonts.Printing = c.printing;
+    PrintPreviewing = c.previewing;
+    fonts.TextSizeStyle(13, c.style);
+    EXPECT_EQ(fonts.GetFontHeight("Hg"), c.height) << c.printing << c.previewing << c.style;
+  }
+  PrintPreviewing = saved;
+}
 
 TEST_F(FormattedPrintTest, WideEquationsContinueAtFourThirdsOfTheMargin) {
   std::string line = "y = a0";

@@ -59,6 +59,52 @@ TEST_F(InsertArrayTest, WritingReplacesTheOldBlockInPlace) {
   EXPECT_EQ(editor_.Text(), "x = 1\r\n");
 }
 
+TEST_F(InsertArrayTest, LinesWrapToTheEditorsClientWidth) {
+  DisplayCharWidth = 7;
+  // "T[1]=1" + separator + "T[2]=2" is 15 characters, 15 x 9 = 135 pixels.
+  struct TCase {
+    int32_t width;
+    std::string body;
+  } cases[] = {
+      {134, "T[1]=1" + sep + "T[2]=2\r\nT[3]=3\r\n"},
+      {135, "T[1]=1" + sep + "T[2]=2" + sep + "T[3]=3\r\n"},
+  };
+  for (const TCase& c : cases) {
+    editor_.clientWidth = c.width;
+    editor_.SetText("");
+    ASSERT_EQ(WriteArrayBlock("T", Column({"1", "2", "3"})), 0);
+    EXPECT_EQ(editor_.Text(), "{Array T}\r\n" + c.body + "{Array T end}\r\n") << c.width;
+  }
+}
+
+TEST_F(InsertArrayTest, DialogSizeBounds) {
+  // Two data columns and ten data rows of 96 x 20 with 146 pixels of panels:
+  // the whole grid is 3 x 97 + 2 = 293 wide and 11 x 21 + 146 + 2 = 379 high.
+  TArrayGridMetrics m;
+  m.Columns = 3;
+  struct TCase {
+    int32_t width, height;
+    TClientBounds expected;
+  } cases[] = {
+      // Everything shown: 2 x 96 + 4 = 196 to 293; 146 + 2 x 20 + 4 = 190 to 379.
+      {293, 379, {196, 293, 190, 379}},
+      // Neither direction shown whole: a 16-pixel scroll bar on every bound.
+      {250, 300, {212, 309, 206, 395}},
+  };
+  for (const TCase& c : cases) {
+    const TClientBounds b = ArrayDialogBounds(m, c.width, c.height);
+    EXPECT_EQ(b.MinWidth, c.expected.MinWidth) << c.width;
+    EXPECT_EQ(b.MaxWidth, c.expected.MaxWidth) << c.width;
+    EXPECT_EQ(b.MinHeight, c.expected.MinHeight) << c.width;
+    EXPECT_EQ(b.MaxHeight, c.expected.MaxHeight) << c.width;
+  }
+  // One data column: 2 x 97 + 2 = 196, the least width too.
+  m.Columns = 2;
+  const TClientBounds one = ArrayDialogBounds(m, 196, 379);
+  EXPECT_EQ(one.MinWidth, 196);
+  EXPECT_EQ(one.MaxWidth, 196);
+}
+
 TEST_F(InsertArrayTest, AnOpeningLineWithoutItsEndTakesNothingElse) {
   editor_.SetText("{Array T}\r\nx = 1\r\ny = 2");
   ASSERT_EQ(WriteArrayBlock("T", Column({"3"}), 1000), 0);
