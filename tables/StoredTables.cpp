@@ -161,6 +161,7 @@ bool RetrieveParametricTable(const std::string& path, const std::string& modelFi
   window->Top = file.Top;
   window->Width = file.Width;
   window->Height = file.Height;
+  window->PlaceAgain = true;
   window->Name = StoredTableName(path);
   window->TableFileName = window->Name;
   window->MultipleTableRefresh();

@@ -166,6 +166,8 @@ bool PasteText(TTableGrid& grid, const std::string& text) {
       std::string entry = text.substr(at, end - at);
       if (!tab && !entry.empty() && entry.back() == '\r') entry.pop_back();
       at = end + 1;
+      // A final line end closes the last line; it starts no empty one.
+      if (last && entry.empty() && at > 1 && text[at - 2] == '\n') break;
       if (entry.size() > kEntryCapacity) entry.resize(kEntryCapacity);
       if (firstEntry) entry = Trim(entry);
       firstEntry = false;

@@ -60,6 +60,7 @@ class TTableWindow {
   int32_t LeftColumn = 1;
   int32_t TopRow = 1;
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // pixels, set by the window
+  bool PlaceAgain = false;  // the geometry above was read from a file: a shown window moves there
   TLongRect Selection;
   // The pending typed cell (row -1: none).
   int32_t EditRow = -1;

@@ -312,10 +312,11 @@ void TTableForm::TabChanged(int index) {
 void TTableForm::Refresh() {
   TTableWindow* w = Grid.Window();
   if (!w) return;
-  if (!geometryApplied_ && w->Width > 0 && w->Height > 0) {
+  if ((!geometryApplied_ || w->PlaceAgain) && w->Width > 0 && w->Height > 0) {
     setGeometry(w->Left, w->Top, w->Width, w->Height);
   }
   geometryApplied_ = true;
+  w->PlaceAgain = false;
   setWindowTitle(QtFromWin1252(w->Caption));
   Grid.Sync();
   UpdateTabs();

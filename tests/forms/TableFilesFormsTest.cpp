@@ -199,5 +199,28 @@ TEST_F(TableFilesFormsTest, TheTableWindowSnapsToWholeRowsWithoutResizingForever
   form->removeEventFilter(&counter);
 }
 
+// A table retrieved from a file moves a window already on screen to the place
+// the file gives; other refreshes leave where the user put it.
+TEST_F(TableFilesFormsTest, ARetrievedTableMovesItsShownWindow) {
+  Start();
+  TTableWindow* w = SetUpTable(tkLookup, 10, 2);
+  ASSERT_NE(w, nullptr);
+  TTableForm* form = nullptr;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* f = dynamic_cast<TTableForm*>(widget); f && f->Kind == tkLookup) form = f;
+  ASSERT_NE(form, nullptr);
+  form->show();
+  QApplication::processEvents();
+  form->move(5, 6);
+  w->Left = 40, w->Top = 30;
+  form->Refresh();
+  EXPECT_EQ(form->pos(), QPoint(5, 6));
+  w->Left = 40, w->Top = 30, w->Width = form->width(), w->Height = form->height();
+  w->PlaceAgain = true;
+  form->Refresh();
+  EXPECT_EQ(form->pos(), QPoint(40, 30));
+  EXPECT_FALSE(w->PlaceAgain);
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -277,6 +277,11 @@ TEST_F(TableGridTest, PasteReadsLinesAndReportsTextInNumberColumns) {
   EXPECT_EQ(lf[3], 4);
   EXPECT_EQ(Cell(w, 2, 2), 4);
   EXPECT_EQ(Cell(w, 3, 1), UnsetValue);
+  // Copied text ends with CR LF: the row after the pasted block keeps its value.
+  Cell(w, 3, 1) = 7;
+  ASSERT_TRUE(PasteText(grid, "5\t6\r\n8\t9\r\n"));
+  EXPECT_EQ(Cell(w, 2, 2), 9);
+  EXPECT_EQ(Cell(w, 3, 1), 7);
 
   InitCharacterTables(',');
   ASSERT_TRUE(PasteText(grid, "1,5"));
