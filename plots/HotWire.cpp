@@ -263,16 +263,4 @@ void TPlotWindow::CheckHotWire() {
   if (this->changed) this->changed();
 }
 
-void TPlotWindow::ClearUndo() {
-  TPlotRec* plot = Current();
-  if (plot) {
-    plot->UndoTextItems.clear();
-    plot->UndoDrawObjects.clear();
-  }
-  UndoFlags = 0;
-  UndoSettingsData = 0;
-  UndoSettings = Settings;
-  MPRFreshen(PlotNumber);
-}
-
 }  // namespace ombrel

@@ -203,6 +203,8 @@ struct TPlotRec {
   std::vector<std::unique_ptr<TCurveRec>> Curves;
   std::vector<std::unique_ptr<TPlotTextRec>> TextItems, UndoTextItems;
   std::vector<std::unique_ptr<TDrawObjectRec>> DrawObjects, UndoDrawObjects;
+  // The curves as they were before the last change that took undo copies.
+  std::vector<std::unique_ptr<TCurveRec>> UndoCurves;
   std::array<std::optional<TFontDescription>, 4> AxisFonts;
   int32_t DragStartRight = 0, DragStartBottom = 0;
   int32_t AlignAnchorIndex = -1;

@@ -95,8 +95,16 @@ class TPlotWindow {
   // Curves bound to their tables take the tables' points, self-scaling axes
   // the data's scale and integral texts the new integrals (plots/HotWire).
   void CheckHotWire();
+  // Undo copies of the current plot: 1 text items, 2 drawn objects, 4 the
+  // settings and curves. Callers clear first; the lists are only appended to.
+  enum : uint8_t { kUndoTexts = 1, kUndoObjects = 2, kUndoSettingsAndCurves = 4 };
+  void MakeUndo(uint8_t flags);
   // Forgets the undo copies and stores the working copy.
   void ClearUndo();
+  // Edit, Undo: exchanges the plot with its copies, so a second call redoes.
+  void doUndo();
+  // Clears every selection mark of the current plot's texts and objects.
+  void UnselectAll();
   // Moves plot `plot`'s rectangle with its text items and drawn objects.
   void MovePlot(TPlotRec& plot, int32_t dx, int32_t dy);
   // A curve after the first uses the upper X (right Y) axis.

@@ -249,5 +249,47 @@ TEST_F(PlotWindowTest, CloseAndShowKeepTabFrameAndTexts) {
   EXPECT_EQ(CurrentPlotNo, 0);
 }
 
+TEST_F(PlotWindowTest, UndoExchangesTheCopiesSoASecondUndoRedoes) {
+  TPlotWindow& w = PlotWindow();
+  TPlotRec& plot = Made();
+  auto curve = std::make_unique<TCurveRec>();
+  curve->NPoints = 2;
+  curve->XValues = {1, 2};
+  curve->YValues = {3, 4};
+  curve->YMax = 10;
+  plot.Curves.push_back(std::move(curve));
+  TPlotTextRec* text = w.NewText(0, "note", 0, 0, 0, 12, 0, 1, 0);
+  const int16_t left = text->TextLeft;
+
+  w.ClearUndo();
+  w.MakeUndo(TPlotWindow::kUndoTexts);
+  text->TextLeft = static_cast<int16_t>(left + 40);
+  text->Selected = 1;
+  w.doUndo();
+  EXPECT_EQ(plot.TextItems[0]->TextLeft, left);
+  EXPECT_EQ(plot.TextItems[0]->Selected, 0) << "undo unselects";
+  w.doUndo();
+  EXPECT_EQ(plot.TextItems[0]->TextLeft, left + 40) << "a second undo redoes the move";
+
+  // A Modify Plot change: the curves with their data and the settings come back together.
+  const int16_t width = w.Settings.PlotRect.Right;
+  w.ClearUndo();
+  w.MakeUndo(TPlotWindow::kUndoTexts | TPlotWindow::kUndoObjects | TPlotWindow::kUndoSettingsAndCurves);
+  plot.Curves[0]->YMax = 20;
+  plot.Curves[0]->YValues[1] = 8;
+  w.Settings.PlotRect.Right = static_cast<int16_t>(width + 100);
+  w.doUndo();
+  EXPECT_EQ(plot.Curves[0]->YMax, 10);
+  EXPECT_EQ(plot.Curves[0]->YValues[1], 4);
+  EXPECT_EQ(w.Settings.PlotRect.Right, width);
+  EXPECT_EQ(plot.Settings.PlotRect.Right, width) << "the working copy is stored into the plot";
+
+  w.ClearUndo();
+  EXPECT_EQ(w.UndoFlags, 0);
+  EXPECT_TRUE(plot.UndoCurves.empty());
+  w.doUndo();
+  EXPECT_EQ(plot.Curves[0]->YMax, 10) << "nothing to exchange after a clear";
+}
+
 }  // namespace
 }  // namespace ombrel::testing
