@@ -111,7 +111,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("InsertDeleteLookupCols1", "Insert/Delete Lookup &Cols", "", 61, kBuilt),
       Item("DeleteLookupTable1", "D&elete Lookup Table", "", 62, kBuilt),
       Separator("N62"),
-      Item("LinearRegression1", "Linear Re&gression", ""),
+      Item("LinearRegression1", "Linear Re&gression", "", 0, kBuilt),
   }));
   tree.push_back(Menu("Plots1", "&Plots", 63, {
       Menu("NewPlotWindow1", "&New Plot Window", 64, {
