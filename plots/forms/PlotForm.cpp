@@ -243,7 +243,11 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   Gestures = std::make_unique<TPlotGestures>(Engine);
   area->gestures = Gestures.get();
   TPlotEditLinks& links = Gestures->Links;
-  links.repaint = [area] { area->Stale(); };
+  // Drawn at once, so that the image kept through a drag shows the plot as the press left it.
+  links.repaint = [area] {
+    area->cache.MarkStale();
+    area->repaint();
+  };
   links.invalidate = [area](const TRect& r) {
     area->cache.MarkStale();
     area->update(QRect(r.Left, r.Top - kPlotTabHeight, r.Right - r.Left + 1, r.Bottom - r.Top + 1));
