@@ -218,6 +218,35 @@ TEST_F(PlotGesturesTest, BoxHandlesAndLockedObjects) {
   EXPECT_EQ(g.OnObject({436, 265}, false), -1);
 }
 
+TEST_F(PlotGesturesTest, OutlinesOfDraggedObjects) {
+  TDrawObjectRec& box = AddObject(okBox, TShortRect{200, 100, 300, 150});
+  box.LineColor = 0x00FF00, box.ArrowSize = 8;
+  TDrawObjectRec& ring = AddObject(okEllipse, TShortRect{350, 100, 450, 200});
+  // One object by its body: its own shape in its line colour, corners of its arrow size.
+  g.MouseDown({250, 125}, TMouseButton::Left, kNone);
+  g.MouseMove({255, 125}, kNone);
+  std::vector<TOverlayShape> shapes = g.Overlay();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0].Kind, TOverlayShape::RoundRectangle);
+  EXPECT_EQ(shapes[0].Corner, 8);
+  EXPECT_EQ(shapes[0].Color, 0x00FF00u);
+  EXPECT_EQ(shapes[0].Bounds, (TRect{205, 100, 305, 150}));
+  g.MouseUp({255, 125}, TMouseButton::Left, kNone);
+  // Two selected (Shift adds the ellipse): each by its kind, both moved; a locked one shows none.
+  g.MouseDown({400, 150}, TMouseButton::Left, kShift);
+  g.MouseMove({400, 160}, kShift);
+  shapes = g.Overlay();
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].Kind, TOverlayShape::RoundRectangle);
+  EXPECT_EQ(shapes[1].Kind, TOverlayShape::Ellipse);
+  EXPECT_EQ(box.Bounds.Top, 110);
+  EXPECT_EQ(ring.Bounds.Top, 110);
+  box.Locked = 1;
+  EXPECT_EQ(g.Overlay().size(), 1u);
+  g.MouseUp({400, 160}, TMouseButton::Left, kShift);
+  EXPECT_TRUE(g.Overlay().empty());
+}
+
 TEST_F(PlotGesturesTest, DraggingAnAxisEdgeSetsTheRange) {
   // X 0..10 over 100..500: a text at x 400 reads 7.5.
   TPlotTextRec& t = AddText(400, 200, 440, 212);
@@ -349,6 +378,13 @@ TEST_F(PlotGesturesTest, ReadoutRunsWhileShiftAndCtrlAreHeld) {
   g.Links.captionChanged = [&](const std::string& c) { caption = c; };
   W().Caption = "Plot Window";
   const TKeyState both{true, true, false};
+  // Escape clears an error and the break request, then reads like any key.
+  ErrorNumber = 12;
+  AbortRequested = true;
+  g.KeyDown(TPlotKey::Escape, kNone, {});
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_FALSE(AbortRequested);
+  EXPECT_FALSE(g.Readout.Active);
   // Pressing Ctrl while Shift is held starts it at the pointer, clamped to the frame.
   g.KeyDown(TPlotKey::Ctrl, both, {300, 500});
   ASSERT_TRUE(g.Readout.Active);
