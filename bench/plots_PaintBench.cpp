@@ -17,6 +17,8 @@ namespace ombrel {
 namespace {
 
 QGuiApplication& App() {
+  // The drag bench in the same program may have made it already.
+  if (auto* made = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *made;
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};

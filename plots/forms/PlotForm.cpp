@@ -1,6 +1,10 @@
 #include "plots/forms/PlotForm.h"
 
+#include <cmath>
+
 #include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,11 +31,56 @@ QColor TabFill(uint32_t color, const QPalette& palette) {
   return QtColorOf(color);
 }
 
-// The plot itself, painted through the engine's painter on the Qt canvas.
+TPoint PlotPointOf(const QPointF& p) {
+  return TPoint{static_cast<int32_t>(std::floor(p.x())), static_cast<int32_t>(std::floor(p.y())) + kPlotTabHeight};
+}
+
+TKeyState KeysOf(Qt::KeyboardModifiers m) {
+  return TKeyState{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
+}
+
+TPlotKey PlotKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Left: return TPlotKey::Left;
+    case Qt::Key_Up: return TPlotKey::Up;
+    case Qt::Key_Right: return TPlotKey::Right;
+    case Qt::Key_Down: return TPlotKey::Down;
+    case Qt::Key_Delete: return TPlotKey::Delete;
+    case Qt::Key_Escape: return TPlotKey::Escape;
+    case Qt::Key_Control: return TPlotKey::Ctrl;
+    case Qt::Key_Shift: return TPlotKey::Shift;
+    default: return TPlotKey::Other;
+  }
+}
+
+Qt::CursorShape CursorShapeOf(TPlotCursor c) {
+  switch (c) {
+    case TPlotCursor::Drag: return Qt::DragMoveCursor;
+    case TPlotCursor::SizeAll: return Qt::SizeAllCursor;
+    case TPlotCursor::SizeNWSE: return Qt::SizeFDiagCursor;
+    case TPlotCursor::SizeNS: return Qt::SizeVerCursor;
+    case TPlotCursor::SizeNESW: return Qt::SizeBDiagCursor;
+    case TPlotCursor::SizeWE: return Qt::SizeHorCursor;
+    case TPlotCursor::Hidden: return Qt::BlankCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// The plot itself: its kept image with the editing feedback over it; the
+// mouse and the keys go to the gestures.
 class TPlotArea : public QWidget {
  public:
   TPlotArea(QWidget* parent, TPlotWindow& engine) : QWidget(parent), engine_(engine) {
     setAutoFillBackground(false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  TPlotGestures* gestures = nullptr;
+  TPlotImageCache cache;
+  // The plot changed: it is drawn again at the next paint.
+  void Stale() {
+    cache.MarkStale();
+    update();
   }
 
  protected:
@@ -39,20 +88,50 @@ class TPlotArea : public QWidget {
     QPainter painter(this);
     TPlotRec* plot = engine_.Current();
     const bool white = engine_.Settings.WhiteBackground != 0;
-    painter.fillRect(rect(), white ? QColor(Qt::white) : palette().color(QPalette::Button));
-    if (!plot) return;
-    if (!plot->Curves.empty() && plot->FirstCurve()->PlotType == 7) return;
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    TQtCanvas canvas(painter);
-    PlotOutput.ExportScale = 1;
-    PlotOutput.SplineSteps = 200;
-    // The strip above is the tab bar's.
-    painter.translate(0, -kPlotTabHeight);
-    TPlotPainter painterOfPlot(canvas, engine_.Settings, *plot);
-    painterOfPlot.DisplayPlot();
-    const TRect& e = painterOfPlot.PlotExtent;
+    const QColor background = white ? QColor(Qt::white) : palette().color(QPalette::Button);
+    if (!plot || (!plot->Curves.empty() && plot->FirstCurve()->PlotType == 7)) {
+      painter.fillRect(rect(), background);
+      return;
+    }
+    const std::vector<TOverlayShape> overlay = gestures ? gestures->Overlay() : std::vector<TOverlayShape>{};
+    cache.Paint(painter, size(), devicePixelRatioF(), engine_.Settings, *plot, background, overlay);
+    const TRect& e = cache.Extent;
     const QSize wanted(e.Right + 4, e.Bottom - kPlotTabHeight + 16);
     if (minimumSize() != wanted) setMinimumSize(wanted);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!gestures) return;
+    setFocus();
+    const TMouseButton b = event->button() == Qt::RightButton ? TMouseButton::Right
+                           : event->button() == Qt::MiddleButton ? TMouseButton::Middle
+                                                                 : TMouseButton::Left;
+    gestures->MouseDown(PlotPointOf(event->position()), b, KeysOf(event->modifiers()));
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (gestures) gestures->MouseMove(PlotPointOf(event->position()), KeysOf(event->modifiers()));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!gestures) return;
+    gestures->MouseUp(PlotPointOf(event->position()),
+                      event->button() == Qt::RightButton ? TMouseButton::Right : TMouseButton::Left,
+                      KeysOf(event->modifiers()));
+  }
+  // The second press of a double click arrives as this event alone; the
+  // gestures expect it after the double click, which tells it to do nothing.
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (!gestures || event->button() != Qt::LeftButton) return;
+    const TPoint p = PlotPointOf(event->position());
+    gestures->DoubleClick(p, KeysOf(event->modifiers()));
+    gestures->MouseDown(p, TMouseButton::Left, KeysOf(event->modifiers()));
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!gestures) return QWidget::keyPressEvent(event);
+    const TPoint pointer = PlotPointOf(QPointF(mapFromGlobal(QCursor::pos())));
+    gestures->KeyDown(PlotKeyOf(event->key()), KeysOf(event->modifiers()), pointer);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!gestures || event->isAutoRepeat()) return QWidget::keyReleaseEvent(event);
+    gestures->KeyUp(PlotKeyOf(event->key()), KeysOf(event->modifiers()));
   }
 
  private:
@@ -60,6 +139,35 @@ class TPlotArea : public QWidget {
 };
 
 }  // namespace
+
+void TPlotImageCache::Paint(QPainter& painter, QSize size, qreal dpr, const TPlotSettingsRec& settings,
+                            TPlotRec& plot, const QColor& background, const std::vector<TOverlayShape>& overlay) {
+  const QSize pixels = size * dpr;
+  if (stale_ || image_.size() != pixels) {
+    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(dpr);
+    image_.fill(background);
+    QPainter onImage(&image_);
+    onImage.setRenderHint(QPainter::TextAntialiasing);
+    TQtCanvas canvas(onImage);
+    PlotOutput.ExportScale = 1;
+    PlotOutput.SplineSteps = 200;
+    // The strip above is the tab bar's.
+    onImage.translate(0, -kPlotTabHeight);
+    TPlotPainter painterOfPlot(canvas, settings, plot);
+    painterOfPlot.DisplayPlot();
+    Extent = painterOfPlot.PlotExtent;
+    stale_ = false;
+    ++Drawings;
+  }
+  painter.drawImage(0, 0, image_);
+  if (overlay.empty()) return;
+  painter.save();
+  painter.translate(0, -kPlotTabHeight);
+  TQtCanvas canvas(painter);
+  PaintOverlay(canvas, overlay);
+  painter.restore();
+}
 
 TDragPanel::TDragPanel(QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::Panel);
@@ -129,8 +237,27 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   Scroller = new QScrollArea(client);
   Scroller->setFrameShape(QFrame::NoFrame);
   Scroller->setWidgetResizable(true);
-  PlotArea = new TPlotArea(Scroller, Engine);
+  auto* area = new TPlotArea(Scroller, Engine);
+  PlotArea = area;
   Scroller->setWidget(PlotArea);
+  Gestures = std::make_unique<TPlotGestures>(Engine);
+  area->gestures = Gestures.get();
+  TPlotEditLinks& links = Gestures->Links;
+  // Drawn at once, so that the image kept through a drag shows the plot as the press left it.
+  links.repaint = [area] {
+    area->cache.MarkStale();
+    area->repaint();
+  };
+  links.invalidate = [area](const TRect& r) {
+    area->cache.MarkStale();
+    area->update(QRect(r.Left, r.Top - kPlotTabHeight, r.Right - r.Left + 1, r.Bottom - r.Top + 1));
+  };
+  links.overlayChanged = [area] { area->update(); };
+  links.setCursor = [area](TPlotCursor c) { area->setCursor(CursorShapeOf(c)); };
+  links.captionChanged = [this](const std::string& caption) { setWindowTitle(QtFromWin1252(caption)); };
+  links.alignButtonEnabled = [this](bool on) {
+    if (AlignButton) AlignButton->setEnabled(on);
+  };
   layout->addWidget(Scroller, 1);
   setWidget(client);
 
@@ -144,8 +271,8 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
     auto* b = new QPushButton(QString::fromUtf8(face), ToolBar);
     b->setToolTip(tip);
     b->setFixedSize(24, 22);
-    // Aligning needs a selection (the editing commands enable it).
-    if (std::string(tip) == "Align") b->setEnabled(false);
+    // Aligning needs more than one item selected.
+    if (std::string(tip) == "Align") b->setEnabled(false), AlignButton = b;
     tools->addWidget(b);
   }
   auto* closeTools = new QPushButton("x", ToolBar);
@@ -186,7 +313,10 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   hide();
 }
 
-TPlotForm::~TPlotForm() { Engine.changed = nullptr; }
+TPlotForm::~TPlotForm() {
+  Engine.changed = nullptr;
+  static_cast<TPlotArea*>(PlotArea)->gestures = nullptr;
+}
 
 void TPlotForm::Sync() {
   syncing_ = true;
@@ -211,7 +341,7 @@ void TPlotForm::Sync() {
   } else if (!Engine.Shown && isVisible()) {
     Hide();
   }
-  PlotArea->update();
+  static_cast<TPlotArea*>(PlotArea)->Stale();
 }
 
 void TPlotForm::FormActivate() {

@@ -6,12 +6,18 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QScrollArea>
 #include <QTabBar>
 
+#include <memory>
+#include <vector>
+
+#include "plots/PlotGestures.h"
 #include "plots/PlotWindow.h"
 #include "shell/forms/GForm.h"
 
+class QPainter;
 class QPushButton;
 
 namespace ombrel {
@@ -45,6 +51,24 @@ class TPlotTabBar : public QTabBar {
   QSize tabSizeHint(int index) const override;
 };
 
+// The plot drawn once into an image and kept until the plot changes, so that
+// feedback while dragging (the overlay) repaints only the image and the shapes.
+class TPlotImageCache {
+ public:
+  void MarkStale() { stale_ = true; }
+  // Paints a plot area of `size` (device pixel ratio `dpr`): the kept image,
+  // drawn again first when stale or of another size, then the overlay.
+  void Paint(QPainter& painter, QSize size, qreal dpr, const TPlotSettingsRec& settings, TPlotRec& plot,
+             const QColor& background, const std::vector<TOverlayShape>& overlay);
+  // The extent of the plot at its last drawing (plot coordinates).
+  TRect Extent;
+  int32_t Drawings = 0;
+
+ private:
+  QImage image_;
+  bool stale_ = true;
+};
+
 class TPlotForm : public TGForm {
  public:
   explicit TPlotForm(QWidget* parent = nullptr);
@@ -57,6 +81,10 @@ class TPlotForm : public TGForm {
   TDragPanel* ToolBar = nullptr;
   TDragPanel* AnimatePanel = nullptr;
   QPushButton* ReturntoDiagramBtn = nullptr;
+
+  // Mouse and key gestures on the plot; its links reach the dialogs.
+  std::unique_ptr<TPlotGestures> Gestures;
+  QPushButton* AlignButton = nullptr;
 
   void FormActivate() override;
   // Shows the engine's state: tabs, caption, size, panels, the plot.
