@@ -395,6 +395,17 @@ void TPlotTextDlg::SymbolMouseDown(int32_t set) {
   HighlightRect = {-3, 0, 0, 0};
 }
 
+void TPlotTextDlg::SymbolMouseMove(int32_t set, int32_t x, int32_t y, int32_t s) {
+  SymbolSet = set;
+  const int32_t cell = SymbolCellAt(x, y, s);
+  if (cell == 0) {
+    HighlightRect = {-3, 0, 0, 0};
+    return;
+  }
+  const int32_t column = (cell - 1) % 6, row = (cell - 1) / 6;
+  HighlightRect = {s * column - 1, s * row, s * (column + 1) - 2, s * (row + 1) - 1};
+}
+
 void TPlotTextDlg::SymbolMouseUp(int32_t set, int32_t x, int32_t y, int32_t s) {
   SymbolSet = set;
   const int32_t cell = SymbolCellAt(x, y, s);

@@ -115,6 +115,8 @@ class TPlotTextDlg {
   // The cell (1..24) under a point of the grid whose cells are `s` pixels; 0 outside.
   static int32_t SymbolCellAt(int32_t x, int32_t y, int32_t s);
   void SymbolMouseDown(int32_t set);
+  // Dragged to (x, y) of the grid: the cell under it is framed (HighlightRect).
+  void SymbolMouseMove(int32_t set, int32_t x, int32_t y, int32_t s);
   // Released at (x, y) of the grid: inserts the cell's character or accent.
   void SymbolMouseUp(int32_t set, int32_t x, int32_t y, int32_t s);
   // Paints the grid of SymbolSet, cells `s` pixels, in `background`.
