@@ -85,6 +85,10 @@ void TPlotObjectHost::Invalidate() {
 
 bool TPlotObjectHost::Animated() const { return window_.Settings.AnimationMode != 0; }
 
+TObjectDlgBase::TObjectDlgBase(TDrawObjectHost& host) : Host(host) { DialogShowing = true; }
+
+TObjectDlgBase::~TObjectDlgBase() { DialogShowing = false; }
+
 void TObjectDlgBase::LineBoxDrawItem(TCanvas& canvas, int32_t index, const TRect& rect, bool selectedFocused) {
   canvas.SetSolidBrush(kWhite);
   canvas.FillRect(rect);

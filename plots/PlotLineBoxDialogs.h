@@ -70,8 +70,9 @@ class TPlotObjectHost : public TDrawObjectHost {
 // the position edits and the animation frame.
 class TObjectDlgBase {
  public:
-  explicit TObjectDlgBase(TDrawObjectHost& host) : Host(host) {}
-  virtual ~TObjectDlgBase() = default;
+  // A dialog is showing from creation to destruction.
+  explicit TObjectDlgBase(TDrawObjectHost& host);
+  virtual ~TObjectDlgBase();
   TDrawObjectHost& Host;
 
   bool DiagramMode = false;

@@ -94,6 +94,7 @@ void TPlotTextDlg::FormActivate() {
   TPlotRec* plot = Plot();
   if (!plot) return;
   Window.MPRFreshen(Window.PlotNumber);
+  Platform().SetCursor(TCursorKind::Normal);
   Symbol3Caption = std::string{static_cast<char>(165), ' ', static_cast<char>(182), ' ', static_cast<char>(171)};
   HelpContext = 73;
   PendingNew = false;
@@ -444,7 +445,7 @@ void TPlotTextDlg::DrawSymbolGrid(TCanvas& canvas, int32_t s, TColorValue backgr
   for (int32_t cell = 1; cell <= 24; ++cell) {
     const int32_t x = ((cell - 1) % 6) * s + 2, y = ((cell - 1) / 6) * s + 1;
     char c = static_cast<char>(SymbolCell(SymbolSet, cell));
-    if (SymbolSet == 3 && cell >= 22) c = cell == 24 ? 'X' : 'C';
+    if (SymbolSet == 3 && cell >= 22) c = 'C';  // the Symbol font's chi
     canvas.TextOut(x, y, std::string(1, c));
     if (SymbolSet != 3 || cell < 22) continue;
     const int32_t k = std::max(1, s / 18);
@@ -458,7 +459,7 @@ void TPlotTextDlg::DrawSymbolGrid(TCanvas& canvas, int32_t s, TColorValue backgr
       canvas.LineTo(x + 10 * k, y + 1);
     } else {
       const int32_t width = canvas.TextWidth("X");
-      const TAccentStroke hat = HatAccentStroke('X', x, k, width, y + 2 * k, canvas.TextHeight("X"));
+      const TAccentStroke hat = HatAccentStroke('X', x, k, width, y + 2, canvas.TextHeight("X"));
       canvas.SetPen(kBlack, std::max(1, hat.PenWidth));
       canvas.Polyline(hat.Points);
       canvas.SetPen(kBlack, 1);

@@ -251,6 +251,8 @@ TPlotTextForm::TPlotTextForm(TPlotTextDlg& dialog, QWidget* parent) : TDlgForm(p
   // The grid pops up over the dialog, below the symbol buttons.
   Panel1 = new TCanvasBox(this, [this](TCanvas& c, QWidget& w) {
     Dlg.DrawSymbolGrid(c, CellSize(), ButtonFaceOf(w));
+    c.SetSolidBrush(kBlack);
+    c.FrameRect({0, 0, w.width(), w.height()});
     const TRect& h = Dlg.HighlightRect;
     if (h.Left >= -2) {
       c.SetSolidBrush(kBlack);

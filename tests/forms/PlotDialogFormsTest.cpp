@@ -171,6 +171,16 @@ TEST_F(PlotDialogFormsTest, Screenshots) {
     QTest::qWait(200);
     form.screen()->grabWindow(0).save(QString::fromLatin1(dir) + "/format-text-item-grid.png", "PNG");
     QTest::mouseRelease(form.Symbol1B, Qt::LeftButton, {}, cell);
+    QTest::mousePress(form.Symbol3B, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPoint hat = form.Symbol3B->mapFromGlobal(form.Panel1->mapToGlobal(QPoint(100, 60)));
+    QTest::mouseMove(form.Symbol3B, hat);
+    QTest::qWait(200);
+    form.screen()->grabWindow(0).save(QString::fromLatin1(dir) + "/format-text-item-symbols.png", "PNG");
+    QTest::mouseRelease(form.Symbol3B, Qt::LeftButton, {}, QPoint(-200, -200));
+    form.KUVVarRB->click();
+    QTest::qWait(200);
+    form.screen()->grabWindow(0).save(QString::fromLatin1(dir) + "/format-text-item-variable.png", "PNG");
+    form.TextRB->click();
   }
   TDrawObjectRec& line = AddObject(okLine, {10, 10, 90, 10});
   line.ArrowSize = 4;
