@@ -36,6 +36,7 @@
 #include "plots/forms/PlotForm.h"
 #include "plots/forms/LinearRegressionForm.h"
 #include "plots/forms/PlotSetupForm.h"
+#include "plots/forms/PlotTextForm.h"
 #include "printing/forms/PrintCommands.h"
 #include "printing/PrintJob.h"
 #include "equations/EquationsPrint.h"
@@ -219,6 +220,7 @@ void TProgramWindows::CreateChildWindows() {
   LinkPlotSetupDialogs(frame_.get());
   LinkLinearRegressionDialog(frame_.get());
   frame_->SetCommand("LinearRegression1", [] { LinearRegressionCommand(); });
+  LinkPlotDialogs(frame_.get());
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());
