@@ -12,6 +12,15 @@ void DeletePlotButtons(int32_t number) {
   if (PlotDiagramLink.deletePlotButtons) PlotDiagramLink.deletePlotButtons(number);
 }
 
+void DeletePlotButtonsIn(std::vector<TPlotButtonRef>& buttons, int32_t number) {
+  for (size_t i = buttons.size(); i-- > 0;) {
+    TPlotButtonRef& b = buttons[i];
+    if (b.Kind != kPlotButtonKind) continue;
+    if (b.Plot == number) buttons.erase(buttons.begin() + static_cast<std::ptrdiff_t>(i));
+    else if (b.Plot > number) --b.Plot;
+  }
+}
+
 void TDeletePlotDlg::FormCreate() { DialogShowing = true; }
 void TDeletePlotDlg::FormDestroy() { DialogShowing = false; }
 

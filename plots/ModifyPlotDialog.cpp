@@ -16,12 +16,12 @@
 #include "plots/DeletePlotDialog.h"
 #include "plots/ErrorBarDialog.h"
 #include "plots/HotWireDialog.h"
+#include "plots/PlotRemap.h"
 #include "plots/PlotWindow.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
 
-std::function<void(TPlotWindow&, const TShortRect&)> RemapPlotToFrame;
 std::function<TModalResult(TModPlot&)> ShowModPlotDlg;
 
 namespace {
@@ -302,9 +302,15 @@ bool TModPlot::ApplyToCurve(bool fromOK) {
   if (!ReadFrameSize(Width, w) || !ReadFrameSize(Height, h)) return false;
   const TShortRect oldFrame = s.PlotRect;
   const int32_t ppi = ScreenPixelsPerInch();
-  s.PlotRect.Right = Short(s.PlotRect.Left + static_cast<int32_t>(std::lround(static_cast<double>(ppi * w))));
-  s.PlotRect.Bottom = Short(s.PlotRect.Top + static_cast<int32_t>(std::lround(static_cast<double>(ppi * h))));
-  if (RemapPlotToFrame) RemapPlotToFrame(window_, oldFrame);
+  // A size left as shown keeps its pixels: the shown text is rounded (0.1 cm is over 3 pixels).
+  if (Width.Value != FrameText(s.PlotRect.Right - s.PlotRect.Left))
+    s.PlotRect.Right = Short(s.PlotRect.Left + static_cast<int32_t>(std::lround(static_cast<double>(ppi * w))));
+  if (Height.Value != FrameText(s.PlotRect.Bottom - s.PlotRect.Top))
+    s.PlotRect.Bottom = Short(s.PlotRect.Top + static_cast<int32_t>(std::lround(static_cast<double>(ppi * h))));
+  if (oldFrame.Right != s.PlotRect.Right || oldFrame.Bottom != s.PlotRect.Bottom) {
+    MapPlotText(window_, oldFrame, false);
+    MapObjects(window_, oldFrame);
+  }
   if (XChangeEnabled && XChangeVisible && XChange != XChangeState) {
     if (!fromOK || ExchangeCount == 0) ExchangeXY();
     ++ExchangeCount;

@@ -127,10 +127,6 @@ class TModPlot {
   bool keepOpen_ = false;
 };
 
-// Moves and stretches the current plot's text items and drawn objects from
-// the frame `oldFrame` to the working copy's frame (the editing code fills it).
-extern std::function<void(TPlotWindow& window, const TShortRect& oldFrame)> RemapPlotToFrame;
-
 // Shows the dialog modally (the form installs it); unset, nothing is shown.
 extern std::function<TModalResult(TModPlot&)> ShowModPlotDlg;
 
