@@ -354,6 +354,35 @@ TEST_F(PlotModifyTest, DeletingCurvesRenumbersLegendsAndIntegralsAndCancelRestor
   EXPECT_EQ(PlotWindow().UndoFlags, 0);
 }
 
+TEST_F(PlotModifyTest, DeletingEveryCurveRemovesThePlotAndTheLastClosesTheWindow) {
+  MakePlot(1);
+  MakePlot(2);
+  PlotWindow().Show();
+  std::vector<int32_t> deleted;
+  PlotDiagramLink.deletePlotButtons = [&](int32_t n) { deleted.push_back(n); };
+  TModPlot d(PlotWindow());
+  d.FormActivate();
+  ASSERT_EQ(PlotWindow().PlotNumber, 2);
+  Choose(d, {1, 2});
+  d.DeleteClick();
+  EXPECT_TRUE(d.PlotListBox.empty());
+  EXPECT_EQ(d.OKBtnClick(), mrOK);
+  ASSERT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(CurrentPlotNo, 1);
+  EXPECT_EQ(deleted, (std::vector<int32_t>{2}));
+  EXPECT_TRUE(PlotWindow().Shown);
+
+  TModPlot last(PlotWindow());
+  last.FormActivate();
+  Choose(last, {1});
+  last.DeleteClick();
+  ModelSaved = true;
+  EXPECT_EQ(last.OKBtnClick(), mrOK);
+  EXPECT_TRUE(PlotList.empty());
+  EXPECT_FALSE(PlotWindow().Shown);
+  EXPECT_FALSE(ModelSaved);
+}
+
 TEST_F(PlotModifyTest, SecondAxesFollowTheRemainingCurves) {
   TPlotRec& p = MakePlot(3);
   p.Curves[2]->XSide = 2;
