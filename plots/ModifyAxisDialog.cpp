@@ -430,15 +430,18 @@ void TModAxisDlg::StyleClick(char letter) {
 
 void TModAxisDlg::DigitClick(int32_t digit) { DigitBox = static_cast<char>('0' + std::clamp(digit, 0, 9)); }
 
-void ShowModifyAxis(int32_t axis) {
+bool ShowModifyAxis(int32_t axis) {
   TPlotWindow& window = PlotWindow();
-  if (window.TabCaptions.empty() || CurrentPlotNo < 1) return;
+  // The plot shown is the one changed, whichever way the dialog is opened.
+  if (window.PlotNumber >= 1) CurrentPlotNo = window.PlotNumber;
+  if (window.TabCaptions.empty() || CurrentPlotNo < 1) return false;
   TModAxisDlg dialog(window);
   dialog.Axis = axis;
   dialog.FormCreate();
   dialog.FormActivate();
-  if (ShowModAxisDlg) ShowModAxisDlg(dialog);
+  const bool ok = ShowModAxisDlg && ShowModAxisDlg(dialog) == mrOK;
   dialog.FormDestroy();
+  return ok;
 }
 
 }  // namespace ombrel

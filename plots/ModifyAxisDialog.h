@@ -116,7 +116,8 @@ extern std::function<TModalResult(TModAxisDlg&)> ShowModAxisDlg;
 
 // Opens the Modify Axis dialog on axis `axis` (0 upper X, 1 lower X, 2 left Y,
 // 3 right Y) of the current plot: the Plots menu's Modify Axes (axis 1) and a
-// double click on an axis of the Plot window. Nothing without a plot.
-void ShowModifyAxis(int32_t axis);
+// double click on an axis of the Plot window. True when it closed with OK;
+// false at once without a plot.
+bool ShowModifyAxis(int32_t axis);
 
 }  // namespace ombrel

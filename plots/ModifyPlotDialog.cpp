@@ -625,14 +625,17 @@ void TModPlot::ShowSymbolEditExit() {
 
 void TModPlot::BandedLegendBoxClick() { window_.Settings.IncludeLegend = BandedLegendBox ? 1 : 0; }
 
-void ShowModifyPlot() {
+bool ShowModifyPlot() {
   TPlotWindow& window = PlotWindow();
-  if (window.TabCaptions.empty() || CurrentPlotNo < 1) return;
+  // The plot shown is the one changed, whichever way the dialog is opened.
+  if (window.PlotNumber >= 1) CurrentPlotNo = window.PlotNumber;
+  if (window.TabCaptions.empty() || CurrentPlotNo < 1) return false;
   TModPlot dialog(window);
   dialog.FormCreate();
   dialog.FormActivate();
-  if (ShowModPlotDlg) ShowModPlotDlg(dialog);
+  const bool ok = ShowModPlotDlg && ShowModPlotDlg(dialog) == mrOK;
   dialog.FormDestroy();
+  return ok;
 }
 
 }  // namespace ombrel

@@ -132,7 +132,8 @@ extern std::function<TModalResult(TModPlot&)> ShowModPlotDlg;
 
 // Opens the Modify Plot dialog on the current plot: the Plots menu's command
 // and the Plot window's double click inside the plot rectangle (which then
-// refreshes automatically updated curves). Nothing without a plot.
-void ShowModifyPlot();
+// refreshes automatically updated curves). True when it closed with OK;
+// false at once without a plot.
+bool ShowModifyPlot();
 
 }  // namespace ombrel

@@ -127,7 +127,8 @@ TEST_F(PlotModifyFormsTest, ModifyAxesRefusesABadIntervalThenApplies) {
     for (QPushButton* b : form.findChildren<QPushButton*>())
       if (b->text() == "OK") b->click();
     EXPECT_TRUE(form.isVisible()) << "an interval of the whole range is refused";
-    EXPECT_TRUE(form.IntervalV->hasFocus());
+    EXPECT_EQ(form.focusWidget(), form.IntervalV);
+    EXPECT_EQ(form.IntervalV->selectedText(), "10");
     form.IntervalV->setText("2");
     for (QPushButton* b : form.findChildren<QPushButton*>())
       if (b->text() == "OK") b->click();
