@@ -345,6 +345,13 @@ void TModPlot::ExchangeXY() {
     TCurveRec& c = *p;
     std::swap(c.XValues, c.YValues);
     std::swap(c.XErrorPlus, c.YErrorPlus);
+    // The lower uncertainties and the recipes of both sides go with their values.
+    std::swap(c.XErrorMinus, c.YErrorMinus);
+    std::swap(c.XPlusKind, c.YPlusKind), std::swap(c.XMinusKind, c.YMinusKind);
+    std::swap(c.XPlusValue, c.YPlusValue), std::swap(c.XMinusValue, c.YMinusValue);
+    std::swap(c.XPlusTableKind, c.YPlusTableKind), std::swap(c.XMinusTableKind, c.YMinusTableKind);
+    std::swap(c.XPlusColumn, c.YPlusColumn), std::swap(c.XMinusColumn, c.YMinusColumn);
+    std::swap(c.XPlusTableNumber, c.YPlusTableNumber), std::swap(c.XMinusTableNumber, c.YMinusTableNumber);
     std::swap(c.XErrorBars, c.YErrorBars);
     std::swap(c.XLog, c.YLog);
     std::swap(c.XGrid, c.YGrid);

@@ -447,10 +447,15 @@ TEST_F(PlotModifyTest, FrameSizeLimitsAndTheRecordedLine) {
   // 350 / 96 / 0.875 = 4.1667 in; 263 / 96 / 0.875 = 3.1310 in.
   EXPECT_EQ(d.Width.Value, "4.17");
   EXPECT_EQ(d.Height.Value, "3.13");
-  d.Width.Value = "5";
   EXPECT_EQ(d.OKBtnClick(), mrOK);
-  ASSERT_EQ(RecordedMacroLines().size(), 1u);
-  EXPECT_EQ(RecordedMacroLines()[0], "ModifyPlot 1 Width=5 in Height=3.13 in");
+  EXPECT_EQ(PlotWindow().Settings.PlotRect.Right, 400);
+  TModPlot wider(PlotWindow());
+  wider.FormActivate();
+  wider.Width.Value = "5";
+  EXPECT_EQ(wider.OKBtnClick(), mrOK);
+  ASSERT_EQ(RecordedMacroLines().size(), 2u);
+  EXPECT_EQ(RecordedMacroLines()[0], "ModifyPlot 1 Width=4.17 in Height=3.13 in");
+  EXPECT_EQ(RecordedMacroLines()[1], "ModifyPlot 1 Width=5 in Height=3.13 in");
   // 5 in x 0.875 x 96 = 420 pixels.
   EXPECT_EQ(PlotWindow().Settings.PlotRect.Right, 50 + 420);
   EXPECT_EQ(PlotList[0]->Settings.PlotRect.Right, 50 + 420);
@@ -486,6 +491,9 @@ TEST_F(PlotModifyTest, ExchangeXYSwapsCurvesLabelsAndMovesInnerTexts) {
   TPlotRec& p = MakePlot(2);
   p.Curves[0]->XName = "a", p.Curves[0]->YName = "b";
   p.Curves[0]->YFormat = 2, p.Curves[0]->XFormat = 1;
+  p.Curves[0]->YErrorPlus = {1, 1, 1, 1};
+  p.Curves[0]->YErrorMinus = {2, 2, 2, 2};
+  p.Curves[0]->YPlusKind = p.Curves[0]->YMinusKind = 1;
   Text(p, "X title");
   Text(p, "Y title");
   TPlotTextRec& inner = Text(p, "abcd");
@@ -509,6 +517,10 @@ TEST_F(PlotModifyTest, ExchangeXYSwapsCurvesLabelsAndMovesInnerTexts) {
   EXPECT_EQ(p.Curves[0]->YName, "a");
   EXPECT_EQ(p.Curves[0]->XValues, (std::vector<Extended>{1, 2, 3, 4}));
   EXPECT_EQ(p.Curves[0]->XFormat, 2) << "a hidden Y scale hides both";
+  EXPECT_EQ(p.Curves[0]->XErrorPlus, (std::vector<Extended>{1, 1, 1, 1}));
+  EXPECT_EQ(p.Curves[0]->XErrorMinus, (std::vector<Extended>{2, 2, 2, 2})) << "both sides go with X";
+  EXPECT_TRUE(p.Curves[0]->YErrorMinus.empty());
+  EXPECT_EQ(p.Curves[0]->XMinusKind, 1);
   EXPECT_EQ(p.Curves[0]->YFormat, 2);
   EXPECT_EQ(p.Curves[1]->XMax, 20);
   EXPECT_EQ(p.Curves[1]->YMax, 5);
@@ -899,6 +911,20 @@ TEST_F(ModifyAxisTest, TheRecordedLineAndAHiddenRun) {
   EXPECT_EQ(p.Curves[0]->XDivisions, 5);
   EXPECT_EQ(PlotWindow().Settings.AxisFontSize[1], 10);
   EXPECT_FALSE(ModelSaved);
+
+  // The upper X axis: applied, but the macro language has no word for it.
+  RecordedMacroLines().clear();
+  TPlotRec& upper = MakePlot(2);
+  upper.Curves[1]->XSide = 2;
+  TModAxisDlg top(PlotWindow());
+  Open(top, 0);
+  EXPECT_TRUE(top.XAxis2Enabled);
+  EXPECT_EQ(top.ScaleCurve, upper.Curves[1].get());
+  top.MaxVE.Type("9");
+  ASSERT_EQ(top.OKBtnClick(), mrOK);
+  EXPECT_EQ(upper.Curves[1]->XMax, 9);
+  EXPECT_EQ(upper.Curves[0]->XMax, 5);
+  EXPECT_TRUE(RecordedMacroLines().empty());
 
   // Axis 3 asked without a right-axis curve: a beep, nothing applied, no line.
   RecordedMacroLines().clear();
