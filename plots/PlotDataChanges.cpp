@@ -85,13 +85,10 @@ void TPlotDataChanges::RecordDataChange(TCurveRec& curve, const TCurveRec& refer
   curve.AllRows = d.HWAllRows ? 1 : 0;
   // The dialog gives the chosen tab from 0 for Parametric and Lookup tables, the run for the Integral table.
   const bool tabbed = kind == tkParametric || kind == tkLookup;
-  change->NewTableNumber = tabbed ? d.HWTableNo + 1 : d.HWTableNo;
+  TTableWindow* window = TableWindow(kind);
+  change->NewTableNumber = tabbed && window ? d.HWTableNo + 1 : d.HWTableNo;
   curve.TableNumber = change->NewTableNumber;
-  change->NewTableRef = nullptr;
-  if (tabbed) {
-    TTableWindow* window = TableWindow(kind);
-    change->NewTableRef = window ? window->TableNumber(change->NewTableNumber) : nullptr;
-  }
+  change->NewTableRef = tabbed && window ? window->TableNumber(change->NewTableNumber) : nullptr;
   curve.TableRef = change->NewTableRef;
   change->Applied = false;
   change->Initialised = true;
