@@ -35,6 +35,7 @@
 #include "tables/UncertColumnWidths.h"
 #include "plots/forms/PlotForm.h"
 #include "plots/forms/LinearRegressionForm.h"
+#include "plots/forms/PlotModifyForms.h"
 #include "plots/forms/PlotSetupForm.h"
 #include "plots/forms/PlotTextForm.h"
 #include "printing/forms/PrintCommands.h"
@@ -221,6 +222,7 @@ void TProgramWindows::CreateChildWindows() {
   LinkLinearRegressionDialog(frame_.get());
   frame_->SetCommand("LinearRegression1", [] { LinearRegressionCommand(); });
   LinkPlotDialogs(frame_.get());
+  LinkPlotModifyDialogs(frame_.get());
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());

@@ -68,6 +68,7 @@ class TPlotWindow {
   int32_t ScrollX = 0, ScrollY = 0;
   bool ToolBarShown = false;
   int32_t ToolBarLeft = 0, ToolBarTop = 0;
+  int32_t ToolBarWidth = 0, ToolBarHeight = 0;  // as the window lays it out
   int32_t AnimatePanelLeft = 0, AnimatePanelTop = 0, AnimatePanelWidth = 120, AnimatePanelHeight = 30;
   bool AnimatePanelShown = false;
   // Called when the state changed so that the window shows it again.

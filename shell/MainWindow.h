@@ -189,6 +189,12 @@ class TKUV_D {
   void DeleteTables(int32_t kind);
   // Plots menu: X-Y Plot and New Plot Window, Bar Plot (bar), Overlay Plot (overlay).
   void PlotSetupCommand(bool bar, bool overlay);
+  // The plot shown becomes current, the Plot window brought to the front; false when no plot exists.
+  bool SelectPlot();
+  void ModifyPlot1Click();
+  void ModifyAxes1Click();
+  void ShowToolBar1Click();
+  void DeletePlotWindow1Click();
   void StoreParametricTable1Click();
   void RetrieveParametricTable1Click();
   void OpenLookupTable1Click();

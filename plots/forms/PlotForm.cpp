@@ -284,6 +284,8 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
     ToolBar->hide();
   });
   ToolBar->adjustSize();
+  Engine.ToolBarWidth = ToolBar->width();
+  Engine.ToolBarHeight = ToolBar->height();
   ToolBar->moved = [this](int32_t left, int32_t top) {
     Engine.ToolBarLeft = left;
     Engine.ToolBarTop = top + kPlotTabHeight;
