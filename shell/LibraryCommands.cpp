@@ -126,6 +126,9 @@ void LoadOneLibraryFile(const std::string& path) {
   editor.SetSelection(start, length);
   ModelSaved = saved;
   SortRoutines(1, FuncProcCount);
+  // What was compiled last was the library's text, and the sort moved the
+  // routines compiled code names by slot.
+  CompiledCurrent = false;
   LoadingLibrary = false;
 }
 
@@ -167,6 +170,9 @@ void ApplyAutoLoad() {
     if (unloaded) MarkUnloaded(path);
     ClearError();
   }
+  // The compiled equations name routines by their slots, which the freeing
+  // below moves: the model compiles again at its next command.
+  ClearCompiledEquations();
   DisposeFuncProcs();
   Platform().SetCursor(TCursorKind::Normal);
   LoadingLibrary = false;
