@@ -1,6 +1,7 @@
 #include "shell/LibraryCommands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -184,8 +185,15 @@ void InstallFunctionInfoLinks() {
   FunctionInfoLinks.loadedLibraries = [] { return LoadedLibraries; };
   FunctionInfoLinks.loadedDLLFiles = [] { return LoadedDLLFiles; };
   FunctionInfoLinks.applyAutoLoad = ApplyAutoLoad;
+  // The help of built-in functions and substances is looked for with the
+  // default folder current; the folder left becomes a search folder.
   FunctionInfoLinks.showHelp = [](int32_t context) {
-    if (MainWindow) MainWindow->ShowHelp(context);
+    if (!MainWindow) return;
+    const TKeptFolder folder;
+    AddSearchFolder(CurrentFolder());
+    std::error_code ec;
+    std::filesystem::current_path(DefaultFolder, ec);
+    MainWindow->ShowHelp(context);
   };
 }
 
