@@ -5,7 +5,9 @@
 
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
+#include "core/FileNames.h"
 #include "core/FileReading.h"
+#include "core/MessageNumbers.h"
 #include "core/FuncProcs.h"
 #include "core/ProgramState.h"
 #include "core/StringValues.h"
@@ -16,6 +18,10 @@
 #include "core/ShortString.h"
 #include "core/UnitSettings.h"
 #include "core/WindowLinks.h"
+#include "evaluator/HelpWindow.h"
+#include "evaluator/LookupFileList.h"
+#include "evaluator/externals/ExternalCalls.h"
+#include "evaluator/externals/ExternalRoutines.h"
 
 namespace ombrel {
 
@@ -93,6 +99,10 @@ void TFuncInfoDlg::FormCreate() {
 
 void TFuncInfoDlg::FormActivate() {
   HelpContext = 36;
+  if (FunctionInfoLinks.loadedLibraries) LoadedLibraries = FunctionInfoLinks.loadedLibraries();
+  if (FunctionInfoLinks.loadedDLLFiles) LoadedDLLFiles = FunctionInfoLinks.loadedDLLFiles();
+  Selection[0] = static_cast<int32_t>(ExternalFunctions.size());
+  ExternalfunctionsEnabled = !ExternalFunctions.empty() || !ExternalProcedures.empty();
   UserlibraryEnabled = false;
   for (int32_t r = 1; r <= FuncProcCount && r <= kMaxFuncProcs; ++r)
     if (FuncProcs[static_cast<size_t>(r)] && FuncProcs[static_cast<size_t>(r)]->IsLibrary) UserlibraryEnabled = true;
@@ -103,6 +113,7 @@ void TFuncInfoDlg::FormActivate() {
   switch (remembered) {
     case 2: ThermoFunctionsClick(); break;
     case 3: UserlibraryClick(); break;
+    case 4: ExternalfunctionsClick(); break;
     case 5:
       if (SolidLiquidRBClick()) break;
       [[fallthrough]];
@@ -197,6 +208,45 @@ void TFuncInfoDlg::UserlibraryClick() {
   SetExample();
 }
 
+void TFuncInfoDlg::ExternalfunctionsClick() {
+  AutoLoadVisible = TreeVisible = true;
+  ListsVisible = false;
+  HelpEnabled = true;
+  ViewEnabled = false;
+  if (Mode != 4) {
+    Mode = 4;
+    FluidInfoVisible = false;
+    Outline1.clear();
+    Selection[0] = static_cast<int32_t>(ExternalFunctions.size());
+    for (const std::string& dll : LoadedDLLFiles) Outline1.push_back({FileNameOf(dll), 0, -1});
+    struct TRoutine {
+      std::string name, dll;
+      bool procedure;
+      int32_t data;
+    };
+    std::vector<TRoutine> routines;
+    for (size_t i = 0; i < ExternalFunctions.size(); ++i)
+      if (const TExternalFunctionRec* f = ExternalFunctions[i].get())
+        routines.push_back({f->Name, f->DLLPath, false, static_cast<int32_t>(i) + 1});
+    for (size_t j = 0; j < ExternalProcedures.size(); ++j)
+      if (const TExternalProcedureRec* p = ExternalProcedures[j].get())
+        routines.push_back({p->Name, p->DLLPath, true, Selection[0] + static_cast<int32_t>(j) + 1});
+    std::stable_sort(routines.begin(), routines.end(), [](const TRoutine& a, const TRoutine& b) {
+      const std::string ua = UpperCase(a.name), ub = UpperCase(b.name);
+      return ua != ub ? ua < ub : !a.procedure && b.procedure;
+    });
+    for (const TRoutine& r : routines) {
+      const std::string file = UpperCase(FileNameOf(r.dll));
+      int32_t parent = -1;
+      for (size_t i = 0; i < Outline1.size() && parent < 0; ++i)
+        if (Outline1[i].Parent < 0 && Outline1[i].Data == 0 && Outline1[i].Text == file) parent = static_cast<int32_t>(i);
+      // A routine of a file of its own (".DLF", ".DLP", ".FDL") stands at the top.
+      Outline1.push_back({r.name, r.data, parent});
+    }
+  }
+  SetExample();
+}
+
 bool TFuncInfoDlg::SolidLiquidRBClick() {
   const std::string path = SolidLiquidFolder + "/SOLID-LIQUID_PROPS.TXT";
   const int32_t saved = ErrorNumber;
@@ -222,18 +272,53 @@ bool TFuncInfoDlg::SolidLiquidRBClick() {
         if (close != std::string::npos) text = text.substr(0, close + 1);
       } else {
         const size_t open = text.find('['), close = text.find(']');
-        if (open != std::string::npos && close != std::string::npos && close > open)
-          text.erase(open, close - open + 1);
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+          const size_t from = open > 0 && text[open - 1] == ' ' ? open - 1 : open;
+          text.erase(from, close - from + 1);
+        }
       }
-      ListBox1.push_back({TrimRight(text), ++i});
+      text = Trim(text);
+      if (!text.empty()) ListBox1.push_back({text, ++i});
     }
+    SortItems(ListBox1);
   }
+  FillMaterials();
   SetExample();
   return true;
 }
 
+void TFuncInfoDlg::FillMaterials() {
+  ListBox2.clear();
+  const int32_t i = Checked(Selection[5], ListBox1.size());
+  if (i < 0) return;
+  std::string base = UpperCase(CutTo(ListBox1[static_cast<size_t>(i)].Text, 30));
+  if (const size_t bar = base.rfind('_'); bar != std::string::npos) base.resize(bar);
+  std::error_code ec;
+  const int32_t saved = ErrorNumber;
+  for (const auto& entry : std::filesystem::directory_iterator(SolidLiquidFolder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (UpperCase(FileExtension(name)) != ".LKT" || !entry.is_regular_file(ec)) continue;
+    TLookupFileRec file;
+    ErrorNumber = 0;
+    LoadLookupFile(file, entry.path().string(), 0);
+    if (ErrorNumber != 0) continue;
+    for (const TLookupColumnRec& column : file.ColumnList) {
+      const std::string title = UpperCase(column.Name.substr(0, column.Name.find('\r')));
+      if (title.starts_with(base)) {
+        ListBox2.push_back({name.substr(0, name.size() - 4), 0});
+        break;
+      }
+    }
+  }
+  ClearError();
+  ErrorNumber = saved;
+  SortItems(ListBox2);
+  if (Checked(Material, ListBox2.size()) < 0) Material = 0;
+}
+
 void TFuncInfoDlg::ListBox1Click(int32_t index) {
   if (Mode >= 1 && Mode <= 5) Selection[static_cast<size_t>(Mode)] = index;
+  if (Mode == 5) FillMaterials();
   SetExample();
 }
 
@@ -244,17 +329,19 @@ void TFuncInfoDlg::ListBox2Click(int32_t index) {
 }
 
 void TFuncInfoDlg::Outline1Click(int32_t node) {
-  Selection[3] = node;
+  if (Mode != 3 && Mode != 4) return;
+  Selection[static_cast<size_t>(Mode)] = node;
   const int32_t n = Checked(node, Outline1.size());
   const int32_t data = n >= 0 ? Outline1[static_cast<size_t>(n)].Data : 0;
   HelpEnabled = data != 0;
-  ViewEnabled = data > 0 && !DistributableMode;
+  ViewEnabled = Mode == 3 && data > 0 && !DistributableMode;
   SetExample();
 }
 
 void TFuncInfoDlg::SetExample() {
   ViewVisible = false;
   ExampleLibraryFile.clear();
+  const std::string previous = Example;
   Example.clear();
   if (Mode == 1 || Mode == 2 || Mode == 5) {
     const int32_t i = Checked(Selection[static_cast<size_t>(Mode)], ListBox1.size());
@@ -313,15 +400,163 @@ void TFuncInfoDlg::SetExample() {
       }
     }
   } else if (Mode == 4) {
-    Example = "There are no external library routines";
+    const int32_t n = Checked(Selection[4], Outline1.size());
+    if (n < 0) {
+      Example = "There are no external library routines";
+    } else if (const int32_t data = Outline1[static_cast<size_t>(n)].Data; data > 0) {
+      Example = previous;
+      ExternalExample(data);
+    } else {
+      Example = " ";
+    }
   }
   if (ArgumentSeparator != ',') std::replace(Example.begin(), Example.end(), ',', ArgumentSeparator);
+}
+
+void TFuncInfoDlg::ExternalExample(int32_t data) {
+  const int32_t functions = Selection[0];
+  std::string text;
+  bool answered = true, standard = true;
+  std::string name;
+  if (data <= functions) {
+    TExternalFunctionRec* f =
+        static_cast<size_t>(data) <= ExternalFunctions.size() ? ExternalFunctions[static_cast<size_t>(data - 1)].get() : nullptr;
+    if (!f) return;
+    name = f->Name;
+    answered = ExternalRoutineExample(*f, text);
+  } else {
+    const size_t j = static_cast<size_t>(data - functions - 1);
+    TExternalProcedureRec* p = j < ExternalProcedures.size() ? ExternalProcedures[j].get() : nullptr;
+    if (!p) return;
+    name = p->Name;
+    standard = p->Fortran == 0;
+    answered = ExternalRoutineExample(*p, text);
+  }
+  if (!answered) {
+    // The example shown before stays.
+    SetMessageParam(1, name);
+    std::string message = GetMessageText(kMsgUnresolvableRoutine);
+    if (standard) message += GetMessageText(kMsgRoutineParameters);
+    ShowAlert(message, akErrorOK, true);
+    return;
+  }
+  Example = text.empty() ? "no example available" : text;
 }
 
 TModalResult TFuncInfoDlg::PasteClick() {
   Platform().SetClipboardText(Example);
   EquationsEditor().SetSelText(Example);
   return mrOK;
+}
+
+namespace {
+
+void ShowHelpOf(THelpWindow& request) {
+  request.JoinLines = true;
+  request.ListingMode = false;
+  ShowHelpRequest(request);
+}
+
+}  // namespace
+
+void TFuncInfoDlg::HelpBtnClick() {
+  if (Mode == 1 || Mode == 2) {
+    const int32_t i = Checked(Selection[static_cast<size_t>(Mode)], ListBox1.size());
+    int32_t topic = 36;
+    if (i >= 0) {
+      const int32_t number = ListBox1[static_cast<size_t>(i)].Data;
+      const TFunctionCatalogRec* f = Mode == 1 ? FunctionCatalog[static_cast<size_t>(number)]
+                                               : PropertyFunctionCatalog[static_cast<size_t>(number)];
+      if (f) topic = f->HelpContext;
+    }
+    if (FunctionInfoLinks.showHelp) FunctionInfoLinks.showHelp(topic);
+    return;
+  }
+  THelpWindow request;
+  if (Mode == 3) {
+    const int32_t n = Checked(Selection[3], Outline1.size());
+    if (n < 0) return;
+    const int32_t data = Outline1[static_cast<size_t>(n)].Data;
+    if (data > kUnitNodeBase) {
+      const size_t u = static_cast<size_t>(data - kUnitNodeBase);
+      if (u >= ProgramUnits.size() || !ProgramUnits[u]) return;
+      const TProgramUnitRec& unit = *ProgramUnits[u];
+      request.SubjectName = UpperCase(unit.Name);
+      request.HasSections = unit.HelpPath.size() <= 2;
+      request.HelpFileName = request.HasSections ? unit.LibraryPath : unit.HelpPath;
+    } else if (data >= 1) {
+      const TFuncProcRec* f = FuncProcs[static_cast<size_t>(data)].get();
+      if (!f || f->LibraryPath.empty() || f->HelpPath.empty()) return;
+      request.SubjectName = UpperCase(f->Name);
+      request.HasSections = f->HelpPath.size() <= 2;
+      request.HelpFileName = request.HasSections ? f->LibraryPath : f->HelpPath;
+    } else if (data < 0) {
+      request.HelpFileName = GetStringValue(-data);
+      request.HasSections = false;
+    } else {
+      return;
+    }
+  } else if (Mode == 4) {
+    const int32_t n = Checked(Selection[4], Outline1.size());
+    if (n < 0) return;
+    const int32_t data = Outline1[static_cast<size_t>(n)].Data, functions = Selection[0];
+    const TExternalRoutineRec* rec = nullptr;
+    if (data >= 1 && data <= functions && static_cast<size_t>(data) <= ExternalFunctions.size()) {
+      rec = ExternalFunctions[static_cast<size_t>(data - 1)].get();
+    } else if (data > functions && static_cast<size_t>(data - functions) <= ExternalProcedures.size()) {
+      rec = ExternalProcedures[static_cast<size_t>(data - functions - 1)].get();
+    }
+    if (!rec) return;
+    request.HelpFileName = rec->HelpFile;
+    request.SubjectName = rec->Name;
+    request.HasSections = false;
+  } else if (Mode == 5) {
+    request.HelpFileName = SolidLiquidFolder + "/SOLID-LIQUID_PROPS.HLP";
+    request.HasSections = false;
+  } else {
+    return;
+  }
+  ShowHelpOf(request);
+}
+
+void TFuncInfoDlg::ViewClick() {
+  THelpWindow request;
+  request.HelpFileName = request.SubjectName = ExampleLibraryFile;
+  const size_t call = Example.find("CALL ");
+  request.SearchText = call != std::string::npos && Example.size() > 5 ? Example.substr(5) : Example;
+  request.HasSections = false;
+  request.JoinLines = false;
+  request.ListingMode = true;
+  ShowHelpRequest(request);
+}
+
+void TFuncInfoDlg::FluidInfoClick() {
+  if (Mode == 5) {
+    HelpBtnClick();
+    return;
+  }
+  const int32_t s = Checked(Substance, ListBox2.size());
+  if (s < 0) return;
+  const int32_t fluid = ListBox2[static_cast<size_t>(s)].Data;
+  if (fluid < 0 || static_cast<size_t>(fluid) >= FluidTable.size()) return;
+  const int32_t context = FluidTable[static_cast<size_t>(fluid)].HelpContext;
+  if (context > 0) {
+    if (FunctionInfoLinks.showHelp) FunctionInfoLinks.showHelp(context);
+  } else if (context < 0 && static_cast<size_t>(-context) <= UserFluidDescriptions.size()) {
+    ShowAlert(UserFluidDescriptions[static_cast<size_t>(-context - 1)], akInfoOK, false);
+  }
+}
+
+void TFuncInfoDlg::AutoLoadBtnClick() {
+  if (!FunctionInfoLinks.chooseAutoLoad || !FunctionInfoLinks.chooseAutoLoad()) return;
+  if (FunctionInfoLinks.applyAutoLoad) FunctionInfoLinks.applyAutoLoad();
+  if (FunctionInfoLinks.loadedLibraries) LoadedLibraries = FunctionInfoLinks.loadedLibraries();
+  if (FunctionInfoLinks.loadedDLLFiles) LoadedDLLFiles = FunctionInfoLinks.loadedDLLFiles();
+  Selection[0] = static_cast<int32_t>(ExternalFunctions.size());
+  ExternalfunctionsEnabled = !ExternalFunctions.empty() || !ExternalProcedures.empty();
+  // The tree is built again from the lists as they now stand.
+  Mode = 0;
+  UserlibraryClick();
 }
 
 }  // namespace ombrel

@@ -45,7 +45,11 @@ class TFuncInfoDlg {
   std::string Example;
   // The library entries shown in mode 3 (the loaded-libraries list).
   std::vector<std::string> LoadedLibraries;
-  // The solid/liquid property folder (USERLIB\SOLID-LIQUID_PROPS of the program folder).
+  // The shared libraries that announced routines by name lists (upper case).
+  std::vector<std::string> LoadedDLLFiles;
+  // The solid/liquid property folder (USERLIB\SOLID-LIQUID_PROPS of the
+  // program folder), which holds the property list, its lookup files and
+  // its help file alike.
   std::string SolidLiquidFolder;
 
   void FormCreate();
@@ -53,6 +57,7 @@ class TFuncInfoDlg {
   void MathfunctionsClick();
   void ThermoFunctionsClick();
   void UserlibraryClick();
+  void ExternalfunctionsClick();
   // False (message 374 shown, the mode disabled, fluid properties entered) when
   // the property list cannot be read.
   bool SolidLiquidRBClick();
@@ -61,14 +66,31 @@ class TFuncInfoDlg {
   void Outline1Click(int32_t node);
   void SetExample();
   TModalResult PasteClick();
+  void HelpBtnClick();
+  void ViewClick();
+  void FluidInfoClick();
+  // The selection dialog in its library mode, then the loads and unloads it
+  // asks for; the dialog shows the library routines after.
+  void AutoLoadBtnClick();
 
  private:
   void EnterLists(int32_t mode);
+  void FillMaterials();
+  void ExternalExample(int32_t data);
   std::vector<std::string> solidLiquidLines_;
 };
 
+// What the dialog needs of the loader and the main window, which stand above
+// the evaluator; a link not set acts as an empty list or a declined dialog.
 struct TFunctionInfoLinks {
   std::function<void()> run;
+  std::function<std::vector<std::string>()> loadedLibraries;
+  std::function<std::vector<std::string>()> loadedDLLFiles;
+  // The selection dialog in its library mode: false on Cancel.
+  std::function<bool()> chooseAutoLoad;
+  std::function<void()> applyAutoLoad;
+  // The program's help at a topic (TKUV_D::ShowHelp).
+  std::function<void(int32_t)> showHelp;
 };
 extern TFunctionInfoLinks FunctionInfoLinks;
 

@@ -2,6 +2,7 @@
 #include "core/UnitListing.h"
 #include "evaluator/ConstantsDialog.h"
 #include "evaluator/FunctionInfo.h"
+#include "shell/LibraryCommands.h"
 #include "shell/MainWindow.h"
 #include "units/DefaultInfoDialog.h"
 
@@ -16,6 +17,7 @@ void TKUV_D::UnitConversionInfo1Click() {
 void TKUV_D::DefaultInfo1Click() { DefaultInfoCommand(); }
 
 void TKUV_D::FunctionInfo1Click() {
+  InstallFunctionInfoLinks();
   if (FunctionInfoLinks.run) FunctionInfoLinks.run();
 }
 

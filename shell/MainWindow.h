@@ -209,6 +209,9 @@ class TKUV_D {
   void UnitConversionInfo1Click();
   void DefaultInfo1Click();
   void FunctionInfo1Click();
+  // One library or external routine file loaded with the model open
+  // (shell/LibraryCommands.h).
+  void LoadOneLibraryFile(const std::string& path);
 
   // Options: the Preferences dialog on its Unit System, Stop Crit and Options pages.
   void UnitSystem1Click();

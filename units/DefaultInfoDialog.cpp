@@ -57,6 +57,8 @@ std::vector<std::string> DefVarInfoMacroLines(const TDefaultVarInfoTable& now, c
 }
 
 void TDVarInfoDlg::FormCreate() {
+  // The main window's shortcuts would act on the model behind the dialog.
+  DialogShowing = true;
   LimitFormat = {fkExponential, 4};
   Col = dcGuess;
   Row = 0;
@@ -68,7 +70,10 @@ void TDVarInfoDlg::FormActivate() {
   BadCellRow = BadCellCol = -1;
 }
 
-void TDVarInfoDlg::FormDestroy() { haveSaved_ = false; }
+void TDVarInfoDlg::FormDestroy() {
+  haveSaved_ = false;
+  DialogShowing = false;
+}
 
 std::string TDVarInfoDlg::HeaderText(int32_t col) const {
   static const char* const kHeaders[] = {"Letter", "Guess", "Lower", "Upper", "Display", "", "Units"};

@@ -342,4 +342,42 @@ void ExternalFunctionOpcode(TEvalFrame& f) {
   f.s[base] = value;
 }
 
+bool ExternalRoutineExample(TExternalFunctionRec& rec, std::string& example) {
+  TTextBuffer buffer(0);
+  if (!rec.Entry) return true;
+  try {
+    TRoutineFolder folder(rec.LoadFolder);
+    rec.Entry(buffer.text, -1, nullptr);
+  } catch (...) {
+    return false;
+  }
+  example = buffer.Returned();
+  return true;
+}
+
+bool ExternalRoutineExample(TExternalProcedureRec& rec, std::string& example) {
+  TTextBuffer buffer(0);
+  try {
+    TRoutineFolder folder(rec.LoadFolder);
+    if (rec.Fortran) {
+      int32_t error = -1, inputCount = rec.CallInputs, outputCount = rec.CallOutputs;
+      std::vector<double> in(static_cast<size_t>(std::max(inputCount, kArrayFormMinimum)), 0.0);
+      std::vector<double> out(static_cast<size_t>(std::max(outputCount, kArrayFormMinimum)), 0.0);
+      if (Upper(rec.Name) == "VERAVEZ6" && ExternalCallLinks.outsideFluid) {
+        ExternalCallLinks.outsideFluid(buffer.text, 0, &error, &inputCount, in.data(), &outputCount, out.data());
+      } else if (rec.FortranEntry) {
+        rec.FortranEntry(buffer.text, 0, &error, &inputCount, in.data(), &outputCount, out.data());
+      }
+    } else if (Upper(rec.Name) == "JANAF" && ExternalCallLinks.janaf) {
+      ExternalCallLinks.janaf(rec.LoadFolder, buffer.text, -1, nullptr, nullptr);
+    } else if (rec.Entry) {
+      rec.Entry(buffer.text, -1, nullptr, nullptr);
+    }
+  } catch (...) {
+    return false;
+  }
+  example = buffer.Returned();
+  return true;
+}
+
 }  // namespace ombrel

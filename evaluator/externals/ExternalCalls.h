@@ -36,4 +36,10 @@ void ExternalProcedureOpcode(TEvalFrame& f);
 // less: none), the numeric arguments and their count plus one.
 void ExternalFunctionOpcode(TEvalFrame& f);
 
+// The routine's calling example, asked for with mode -1 the way a run-time
+// call asks (its load folder current, the program's own bodies for JANAF and
+// the outside fluid library). False when the routine raised an exception.
+bool ExternalRoutineExample(TExternalFunctionRec& rec, std::string& example);
+bool ExternalRoutineExample(TExternalProcedureRec& rec, std::string& example);
+
 }  // namespace ombrel

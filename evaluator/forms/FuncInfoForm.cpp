@@ -17,6 +17,7 @@
 #include "core/ProgramState.h"
 #include "platform/PathResolver.h"
 #include "platform/qt/QtText.h"
+#include "printing/forms/PrintDlg.h"
 
 namespace ombrel {
 
@@ -26,9 +27,14 @@ TFuncInfoForm::TFuncInfoForm(TFuncInfoDlg& dlg, QWidget* parent) : TDlgForm(pare
   Mathfunctions = new QRadioButton(QStringLiteral("Math functions"), this);
   ThermoFunctions = new QRadioButton(QStringLiteral("Fluid properties"), this);
   Userlibrary = new QRadioButton(QStringLiteral("KUV library routines"), this);
+  Externalfunctions = new QRadioButton(QStringLiteral("External routines"), this);
   SolidLiquidRB = new QRadioButton(QStringLiteral("Solid/liquid properties"), this);
-  auto* modes = new QHBoxLayout;
-  for (QRadioButton* b : {Mathfunctions, ThermoFunctions, Userlibrary, SolidLiquidRB}) modes->addWidget(b);
+  auto* modes = new QGridLayout;
+  int cell = 0;
+  for (QRadioButton* b : {Mathfunctions, ThermoFunctions, Userlibrary, Externalfunctions, SolidLiquidRB}) {
+    modes->addWidget(b, cell / 3, cell % 3);
+    ++cell;
+  }
   ListBox1 = new QListWidget(this);
   ListBox2 = new QListWidget(this);
   Outline1 = new QTreeWidget(this);
@@ -41,13 +47,17 @@ TFuncInfoForm::TFuncInfoForm(TFuncInfoDlg& dlg, QWidget* parent) : TDlgForm(pare
   auto* example = new QHBoxLayout;
   example->addWidget(new QLabel(QStringLiteral("Ex:"), this));
   example->addWidget(Example);
-  auto* paste = new QPushButton(QStringLiteral("Paste"), this);
-  paste->setDefault(true);
-  auto* done = new QPushButton(QStringLiteral("Done"), this);
+  OKBtn = new QPushButton(QStringLiteral("Paste"), this);
+  OKBtn->setDefault(true);
+  HelpBtn = new QPushButton(QStringLiteral("Function Info"), this);
+  View = new QPushButton(QStringLiteral("View Code"), this);
+  FluidInfo = new QPushButton(QStringLiteral("Fluid Info"), this);
+  AutoLoadBtn = new QPushButton(QStringLiteral("Auto Load"), this);
+  CancelBtn = new QPushButton(QStringLiteral("Done"), this);
   auto* bar = new QHBoxLayout;
-  bar->addWidget(paste);
+  for (QPushButton* b : {OKBtn, HelpBtn, View, FluidInfo, AutoLoadBtn}) bar->addWidget(b);
   bar->addStretch();
-  bar->addWidget(done);
+  bar->addWidget(CancelBtn);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(modes);
   layout->addLayout(lists, 1);
@@ -58,6 +68,7 @@ TFuncInfoForm::TFuncInfoForm(TFuncInfoDlg& dlg, QWidget* parent) : TDlgForm(pare
   connect(Mathfunctions, &QRadioButton::clicked, this, [this] { dlg_.MathfunctionsClick(); Show(); });
   connect(ThermoFunctions, &QRadioButton::clicked, this, [this] { dlg_.ThermoFunctionsClick(); Show(); });
   connect(Userlibrary, &QRadioButton::clicked, this, [this] { dlg_.UserlibraryClick(); Show(); });
+  connect(Externalfunctions, &QRadioButton::clicked, this, [this] { dlg_.ExternalfunctionsClick(); Show(); });
   connect(SolidLiquidRB, &QRadioButton::clicked, this, [this] { dlg_.SolidLiquidRBClick(); Show(); });
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_) return;
@@ -72,22 +83,40 @@ TFuncInfoForm::TFuncInfoForm(TFuncInfoDlg& dlg, QWidget* parent) : TDlgForm(pare
   connect(Outline1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (filling_ || !item) return;
     dlg_.Outline1Click(item->data(0, Qt::UserRole).toInt());
+    ShowButtons();
     Example->setText(QtFromWin1252(dlg_.Example));
   });
-  connect(paste, &QPushButton::clicked, this, [this] {
+  connect(OKBtn, &QPushButton::clicked, this, [this] {
     dlg_.Example = Win1252FromQt(Example->text());
     QDialog::done(dlg_.PasteClick());
   });
-  connect(done, &QPushButton::clicked, this, &QDialog::reject);
+  connect(HelpBtn, &QPushButton::clicked, this, [this] { dlg_.HelpBtnClick(); });
+  connect(View, &QPushButton::clicked, this, [this] { dlg_.ViewClick(); });
+  connect(FluidInfo, &QPushButton::clicked, this, [this] { dlg_.FluidInfoClick(); });
+  connect(AutoLoadBtn, &QPushButton::clicked, this, [this] {
+    dlg_.AutoLoadBtnClick();
+    Show();
+  });
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   dlg_.FormActivate();
   Show();
+}
+
+void TFuncInfoForm::ShowButtons() {
+  HelpBtn->setEnabled(dlg_.HelpEnabled);
+  View->setVisible(dlg_.ViewVisible);
+  View->setEnabled(dlg_.ViewEnabled);
+  FluidInfo->setVisible(dlg_.FluidInfoVisible);
+  FluidInfo->setText(QtFromWin1252(dlg_.FluidInfoCaption));
+  AutoLoadBtn->setVisible(dlg_.AutoLoadVisible);
 }
 
 void TFuncInfoForm::Show() {
   filling_ = true;
   Userlibrary->setEnabled(dlg_.UserlibraryEnabled);
+  Externalfunctions->setEnabled(dlg_.ExternalfunctionsEnabled);
   SolidLiquidRB->setEnabled(dlg_.SolidLiquidEnabled);
-  QRadioButton* checked[] = {nullptr, Mathfunctions, ThermoFunctions, Userlibrary, nullptr, SolidLiquidRB};
+  QRadioButton* checked[] = {nullptr, Mathfunctions, ThermoFunctions, Userlibrary, Externalfunctions, SolidLiquidRB};
   if (dlg_.Mode >= 1 && dlg_.Mode <= 5 && checked[dlg_.Mode]) checked[dlg_.Mode]->setChecked(true);
   ListBox1->setVisible(dlg_.ListsVisible);
   ListBox2->setVisible(dlg_.ListsVisible && dlg_.ListBox2Visible);
@@ -116,9 +145,10 @@ void TFuncInfoForm::Show() {
       nodes.push_back(item);
     }
     Outline1->expandAll();
-    const int32_t s = dlg_.Selection[3];
+    const int32_t s = dlg_.Selection[static_cast<size_t>(dlg_.Mode == 4 ? 4 : 3)];
     if (s >= 0 && static_cast<size_t>(s) < nodes.size()) Outline1->setCurrentItem(nodes[static_cast<size_t>(s)]);
   }
+  ShowButtons();
   Example->setText(QtFromWin1252(dlg_.Example));
   filling_ = false;
 }
@@ -129,7 +159,12 @@ void LinkFunctionInfoDialog(QWidget* parent) {
   FunctionInfoLinks.run = [] {
     static TFuncInfoDlg dlg;
     static bool created = false;
-    dlg.LoadedLibraries = LoadedLibraries;
+    FunctionInfoLinks.loadedLibraries = [] { return LoadedLibraries; };
+    FunctionInfoLinks.loadedDLLFiles = [] { return LoadedDLLFiles; };
+    FunctionInfoLinks.chooseAutoLoad = [] {
+      TPrintSelectDlg select(TPrintSelectDlg::kLibraryManager, owner.data());
+      return select.exec() == QDialog::Accepted;
+    };
     if (!created) {
       dlg.SolidLiquidFolder = ResolveWindowsPath("USERLIB\\SOLID-LIQUID_PROPS", ProgramFolder).value_or("");
       dlg.FormCreate();

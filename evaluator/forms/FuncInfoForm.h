@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
@@ -15,13 +16,15 @@ namespace ombrel {
 class TFuncInfoForm : public TDlgForm {
  public:
   TFuncInfoForm(TFuncInfoDlg& dlg, QWidget* parent = nullptr);
-  QRadioButton *Mathfunctions, *ThermoFunctions, *Userlibrary, *SolidLiquidRB;
+  QRadioButton *Mathfunctions, *ThermoFunctions, *Userlibrary, *Externalfunctions, *SolidLiquidRB;
   QListWidget *ListBox1, *ListBox2;
   QTreeWidget* Outline1;
   QLineEdit* Example;
+  QPushButton *OKBtn, *HelpBtn, *CancelBtn, *View, *FluidInfo, *AutoLoadBtn;
 
  private:
   void Show();
+  void ShowButtons();
   TFuncInfoDlg& dlg_;
   bool filling_ = false;
 };

@@ -1,6 +1,5 @@
 // The macro commands for models, calculations and settings. Each calls the
 // handler of the menu command it repeats; their progress lines go to the log.
-#include <unistd.h>
 
 #include <cctype>
 #include <optional>
@@ -25,6 +24,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
 #include "results/SolutionWindow.h"
+#include "shell/LibraryCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/macros/MacroCommands.h"
 #include "shell/macros/MacroInterpreter.h"
@@ -67,22 +67,6 @@ constexpr TUnitWord kUnitWords[] = {
     {"J", [](TUnitSettingsRec& s) { s.UnitSystem = 0, s.EnergyKJ = 0; }},
     {"KJ", [](TUnitSettingsRec& s) { s.UnitSystem = 0, s.EnergyKJ = 1; }},
 };
-
-// A library file that is not compiled code passes through the Equations
-// editor: the user's text, selection and saved state are kept around it.
-void LoadOneLibraryFile(const std::string& path) {
-  TEquationsEditor& editor = EquationsEditor();
-  const std::string text = editor.Text();
-  const int32_t start = editor.SelStart(), length = editor.SelLength();
-  const bool saved = ModelSaved;
-  const std::string folder = CurrentFolder();
-  LoadLibraryFile(path, BatchMode);
-  // The library's folder became current; the macro's stays.
-  if (chdir(folder.c_str()) != 0) ThrottledBeep();
-  editor.SetText(text);
-  editor.SetSelection(start, length);
-  ModelSaved = saved;
-}
 
 }  // namespace
 

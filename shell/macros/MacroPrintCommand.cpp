@@ -12,6 +12,7 @@
 #include "shell/macros/MacroCommands.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "shell/macros/MacroWindow.h"
+#include "shell/macros/MacroWords.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -23,23 +24,18 @@ constexpr int32_t kErrPrinterException = 412;
 
 bool PartExists(const TPrintPart* part) { return part && part->Print && (!part->Exists || part->Exists()); }
 
-// The number after a table word; nothing when it is not whole.
-std::optional<int32_t> NumberAfter(const std::string& word, size_t from) {
-  const std::string digits = word.substr(std::min(from, word.size()));
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  return std::stoi(digits);
-}
-
-// One table item: false ends the command (no window, or no such table).
+// One table item: false ends the command (no window, no such table, or a
+// table number that is not whole, which stops the macro naming the line).
 bool PrintTableItem(int32_t kind, const std::string& word, size_t prefix, const char* windowName,
-                    std::string& log) {
+                    std::string& log, const TMacroLine& line) {
   TPrintPart* part = PrintPartOf(kind);
   if (!PartExists(part)) {
     RaiseError(kErrPrintPart, windowName);
     return false;
   }
-  const std::optional<int32_t> n = NumberAfter(word, prefix);
+  const std::string number = word.substr(std::min(prefix, word.size()));
+  if (number.empty()) return false;
+  const std::optional<int32_t> n = WholeNumber(number, line);
   const int32_t tables = part->ItemCount ? part->ItemCount() : 1;
   if (!n || *n < 1 || *n > tables) return false;
   if (TTableWindow* window = TableWindow(WindowKindToTableKind(kind))) window->SelectTab(*n - 1);
@@ -49,7 +45,7 @@ bool PrintTableItem(int32_t kind, const std::string& word, size_t prefix, const 
 }
 
 // One item; false ends the items.
-bool PrintItem(const std::string& word, std::string& log) {
+bool PrintItem(const std::string& word, std::string& log, const TMacroLine& line) {
   auto starts = [&word](const char* prefix) { return word.rfind(prefix, 0) == 0; };
   auto simple = [&log](int32_t kind, const char* piece) {
     if (TPrintPart* part = PrintPartOf(kind); PartExists(part)) {
@@ -73,9 +69,9 @@ bool PrintItem(const std::string& word, std::string& log) {
     }
     simple(solution ? pkSolution : pkResiduals, solution ? " SOL" : " RES");
   } else if (starts("PAR")) {
-    if (!PrintTableItem(pkParametric, word, 3, "Parametric Table Window", log)) return false;
+    if (!PrintTableItem(pkParametric, word, 3, "Parametric Table Window", log, line)) return false;
   } else if (starts("LOOK")) {
-    if (!PrintTableItem(pkLookup, word, 4, "Lookup Table Window", log)) return false;
+    if (!PrintTableItem(pkLookup, word, 4, "Lookup Table Window", log, line)) return false;
   } else if (starts("ARR")) {
     TPrintPart* part = PrintPartOf(pkArrays);
     if (!PartExists(part)) {
@@ -120,7 +116,7 @@ void MacroPrint(const TMacroLine& line) {
   }
   for (;;) {
     SplitFirstWord(rest, word);
-    if (word.empty() || !PrintItem(word, log)) break;
+    if (word.empty() || !PrintItem(word, log, line)) break;
   }
   if (line.logging) WriteMacroLog(log);
   EndPrintJob(ErrorNumber != 0);

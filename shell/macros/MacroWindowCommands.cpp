@@ -172,7 +172,7 @@ void MacroShow(const TMacroLine& line) {
   if (starts("EQUATION")) {
     if (main) main->Equations1Click();
   } else if (starts("FORMAT")) {
-    if (MacroWindowLinks.showFormatted) MacroWindowLinks.showFormatted();
+    if (main) main->FormattedEquations1Click();
   } else if (starts("SOLUTION")) {
     if (main && results) main->Solution1Click();
   } else if (starts("RESID")) {

@@ -1,6 +1,5 @@
 // What the window macro commands (SHOW, PRINTSETUP, COPY) need of windows
-// the engine does not hold: the Formatted Equations and Plot windows and the
-// system's printers. A link not set acts as a window that does not exist.
+// the engine does not hold: the Plot window and the system's printers. A link not set acts as a window that does not exist.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,6 @@
 namespace ombrel {
 
 struct TMacroWindowLinks {
-  void (*showFormatted)() = nullptr;
   int32_t (*plotCount)() = nullptr;
   // The caption of plot tab `index` (from 0).
   std::string (*plotCaption)(int32_t index) = nullptr;

@@ -1,12 +1,19 @@
 // The Function Information dialog's lists and examples, headless.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/CharTables.h"
 #include "core/FuncProcs.h"
+#include "core/ProgramInit.h"
 #include "core/FunctionCatalog.h"
 #include "core/PropertyCatalog.h"
 #include "core/UnitSettings.h"
 #include "evaluator/FunctionInfo.h"
+#include "evaluator/HelpWindow.h"
+#include "tables/LookupTableFiles.h"
+#include "tables/TableRecords.h"
+#include "tables/TableStore.h"
 #include "support/EngineTest.h"
 
 namespace ombrel::testing {
@@ -22,6 +29,9 @@ class FunctionInfoTest : public EngineTest {
     ArgumentSeparator = ',';
   }
   void TearDown() override {
+    FunctionInfoLinks = {};
+    HelpWindowLinks = {};
+    ResetTableStore();
     for (int r = 1; r <= 2; ++r) FuncProcs[static_cast<size_t>(r)].reset();
     FuncProcCount = 0;
     UnitSettings = TUnitSettingsRec{};
@@ -32,6 +42,18 @@ class FunctionInfoTest : public EngineTest {
     for (size_t i = 0; i < items.size(); ++i)
       if (items[i].Text.rfind(prefix, 0) == 0) return static_cast<int32_t>(i);
     return -1;
+  }
+  // A lookup file of one row with these column headers ("name\r[units]").
+  static void WriteLookupFile(const std::string& path, const std::vector<std::string>& headers) {
+    ResetTableStore();
+    TTableWindow* window = SetUpTable(tkLookup, 1, static_cast<int32_t>(headers.size()));
+    ASSERT_NE(window, nullptr);
+    for (size_t c = 0; c < headers.size(); ++c)
+      FindColumn(window->Columns(), static_cast<int32_t>(c) + 1)->Header = headers[c];
+    ProgramVersion = "6.927";
+    SaveLookupFile(path);
+    ASSERT_EQ(ErrorNumber, 0);
+    ResetTableStore();
   }
   void AddLibraryRoutine(int slot, const std::string& name, const std::string& header, int32_t outputs,
                          int32_t colon, const std::string& library) {
@@ -155,6 +177,110 @@ TEST_F(FunctionInfoTest, AMissingSolidLiquidListGives374) {
   EXPECT_EQ(shown()[0].text, "File " + folder.path() + "/SOLID-LIQUID_PROPS.TXT was not found.");
   EXPECT_FALSE(d.SolidLiquidEnabled);
   EXPECT_EQ(d.Mode, 2);
+}
+
+TEST_F(FunctionInfoTest, SolidLiquidMaterialsComeFromTheLookupFilesOfTheFolder) {
+  TempFolder folder;
+  std::ofstream(folder / "SOLID-LIQUID_PROPS.TXT", std::ios::binary)
+      << "Density_ [kg/m^3] [lbm/ft^3]\r\n\r\n  Conductivity_ [W/m-K] [Btu/hr-ft-R]  \r\n";
+  WriteLookupFile(folder / "Copper.lkt", {"T\r[K]", "Density\r[kg/m^3]"});
+  WriteLookupFile(folder / "Aluminum.LKT", {"T\r[K]", "density\r[kg/m^3]", "Conductivity\r[W/m-K]"});
+  WriteLookupFile(folder / "Glass.lkt", {"T\r[K]", "Conductivity\r[W/m-K]"});
+  std::ofstream(folder / "Broken.lkt", std::ios::binary) << "not a table";
+  std::vector<THelpWindow> requests;
+  HelpWindowLinks.show = [&requests](const THelpWindow& r) { requests.push_back(r); };
+
+  TFuncInfoDlg d;
+  d.SolidLiquidFolder = folder.path();
+  d.FormCreate();
+  d.FormActivate();
+  ASSERT_TRUE(d.SolidLiquidRBClick());
+  EXPECT_EQ(d.FluidInfoCaption, "Property Info");
+  // In SI each line is cut after its first "]".
+  ASSERT_EQ(d.ListBox1.size(), 2u);
+  EXPECT_EQ(d.ListBox1[0].Text, "Conductivity_ [W/m-K]");
+  EXPECT_EQ(d.ListBox1[1].Text, "Density_ [kg/m^3]");
+  struct TCase {
+    int32_t property;
+    std::vector<std::string> materials;
+    const char* example;
+  } cases[] = {
+      {0, {"Aluminum", "Glass"}, "Conductivity_('Aluminum', Temperature)"},
+      {1, {"Aluminum", "Copper"}, "Density_('Aluminum', Temperature)"},
+  };
+  for (const TCase& c : cases) {
+    d.ListBox1Click(c.property);
+    std::vector<std::string> materials;
+    for (const auto& item : d.ListBox2) materials.push_back(item.Text);
+    EXPECT_EQ(materials, c.materials) << c.property;
+    EXPECT_EQ(d.Example, c.example);
+  }
+  d.ListBox2Click(1);
+  ArgumentSeparator = ';';
+  d.SetExample();
+  EXPECT_EQ(d.Example, "Density_('Copper'; Temperature)");
+  // Its help comes from the same folder as its data.
+  d.HelpBtnClick();
+  d.FluidInfoClick();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].HelpFileName, folder / "SOLID-LIQUID_PROPS.HLP");
+  EXPECT_EQ(requests[1].HelpFileName, requests[0].HelpFileName);
+  EXPECT_TRUE(requests[0].SubjectName.empty());
+  EXPECT_FALSE(requests[0].HasSections);
+  EXPECT_TRUE(requests[0].JoinLines);
+
+  // In English the first bracketed part goes with the blank before it.
+  UnitSettings.UnitSystem = 1;
+  ArgumentSeparator = ',';
+  TFuncInfoDlg e;
+  e.SolidLiquidFolder = folder.path();
+  e.FormCreate();
+  ASSERT_TRUE(e.SolidLiquidRBClick());
+  ASSERT_EQ(e.ListBox1.size(), 2u);
+  EXPECT_EQ(e.ListBox1[1].Text, "Density_ [lbm/ft^3]");
+  EXPECT_EQ(e.Example, "Conductivity_('Aluminum', Temperature)") << "the first property and material";
+}
+
+TEST_F(FunctionInfoTest, HelpAndViewCodeAskForWhatTheSelectionNames) {
+  std::vector<int32_t> topics;
+  FunctionInfoLinks.showHelp = [&topics](int32_t topic) { topics.push_back(topic); };
+  std::vector<THelpWindow> requests;
+  HelpWindowLinks.show = [&requests](const THelpWindow& r) { requests.push_back(r); };
+  TFuncInfoDlg d;
+  d.FormCreate();
+  d.FormActivate();
+  d.ListBox1Click(-1);
+  d.HelpBtnClick();
+  d.ListBox1Click(IndexOf(d.ListBox1, "SIN"));
+  d.HelpBtnClick();
+  ASSERT_EQ(topics.size(), 2u);
+  EXPECT_EQ(topics[0], 36) << "no selection: the dialog's own topic";
+  EXPECT_EQ(topics[1], FunctionCatalog[static_cast<size_t>(d.ListBox1[static_cast<size_t>(d.Selection[1])].Data)]->HelpContext);
+
+  // A routine whose library has no help file of its own: its section of the library text.
+  AddLibraryRoutine(1, "Area", "FUNCTION Area(w,h)", 0, 0, "/lib/SHAPES.LIB");
+  FuncProcs[1]->HelpPath = "$";
+  AddLibraryRoutine(2, "Split", "FUNCTION Split(x,a,b)", 2, 8, "/lib/SHAPES.LIB");
+  FuncProcs[2]->HelpPath = "/lib/SHAPES.TXT";
+  d.LoadedLibraries = {"/lib/SHAPES.LIB"};
+  d.FormActivate();
+  d.UserlibraryClick();
+  d.Outline1Click(1);
+  d.HelpBtnClick();
+  d.Outline1Click(2);
+  d.HelpBtnClick();
+  d.ViewClick();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].HelpFileName, "/lib/SHAPES.LIB");
+  EXPECT_EQ(requests[0].SubjectName, "AREA");
+  EXPECT_TRUE(requests[0].HasSections);
+  EXPECT_EQ(requests[1].HelpFileName, "/lib/SHAPES.TXT");
+  EXPECT_FALSE(requests[1].HasSections);
+  // View Code lists the library and looks for the call without its "CALL ".
+  EXPECT_EQ(requests[2].HelpFileName, "/lib/SHAPES.LIB");
+  EXPECT_EQ(requests[2].SearchText, "Split(x:a,b)");
+  EXPECT_TRUE(requests[2].ListingMode);
+  EXPECT_FALSE(requests[2].JoinLines);
 }
 
 }  // namespace

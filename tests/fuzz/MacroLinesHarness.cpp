@@ -23,7 +23,7 @@ namespace ombrel::fuzz {
 
 namespace {
 
-const std::array<const char*, 60> kTokens = {
+const std::array<const char*, 100> kTokens = {
     "OPEN ",     "UNITS ",     "QUIT",       "SOLVETABLE ", "SOLVE",       "SAVESOL ",  "SAVETABLE ", "LOADLIB ",
     "SAVE ",     "MERGE m.txt /", "NEW",     "UPDATEGUESS", "RESETGUESS",  "STOPCRIT ", "MINIMIZE ",  "MAXIMIZE ",
     "CHECK",     "RUN ",       "PRINT ",     "SHOW ",       "WORD ",       "VARINFO ",  "K ",         "F ",
@@ -32,6 +32,12 @@ const std::array<const char*, 60> kTokens = {
     "m.txt",     "out.txt ",   "APPEND",     "a.lib",       "b.dlf",       " ",         "=",          ",",
     ";",         "'",          "[",          "]",           "%%1",         "%%",        "//",         "\n",
     "2.5E-3",    "99999",      "x.KUV",      "\t",
+    // The table, variable, window, print and clipboard commands and their words.
+    "NEWTABLE ", "ALTERVAL ",  "SAVELOOK ",  "SAVEARR ",    "NEWLOOK ",    "OPENLOOK ", "PARAMETRIC[", "LOOKUP[",
+    "DEFVARINFO ", "PRINTSETUP ", "COPY ",   "PASTE ",      "FIRST=",      "LAST=",     "INC=",       "MULT=",
+    "CLEAR",     "GUESS=",     "LOWER=",     "UPPER=",      "DISPLAY=",    "UNITS='",   "COLS=",      "PRINTER='",
+    "ORIENTATION=", "COPIES=", "PORTRAIT",   "R1 ",         "C2",          "L2",        ":",          "EQU ",
+    "SOL ",      "PAR1 ",      "LOOK1 ",     "PLOT12 ",     "ParametricTable ", "Equations ", "FORMAT", "INF",
 };
 
 char folderName[] = "/tmp/ombrel-macrofuzz-XXXXXX";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/EngineTest.h"
+#include "support/PdfText.h"
 
 extern char** environ;
 
@@ -107,7 +108,53 @@ TEST(CommandLineMacro, AMacroBuildsAlterSolvesAndSavesATable) {
   }
 }
 
+// The lines of a file written with CR LF.
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = text.find("\r\n", from);
+    lines.push_back(text.substr(from, end - from));
+    from = end == std::string::npos ? text.size() : end + 2;
+  }
+  return lines;
+}
+
+TEST(CommandLineMacro, AnExampleTableIsSolvedSavedAndPrintedToPdf) {
+  if (access(testing::kPdfToText, X_OK) != 0) GTEST_SKIP() << "poppler-utils not installed";
+  testing::TempFolder folder;
+  // The heat-exchanger example with the oil's outlet temperature left to the table.
+  std::string model = ReadAll(std::string(OMBREL_EXAMPLES_DIR) + "/HeatExchanger.txt");
+  const size_t fixed = model.find("T_h_out = 60 [C]");
+  ASSERT_NE(fixed, std::string::npos);
+  model.erase(fixed, std::string("T_h_out = 60 [C]").size());
+  {
+    std::ofstream(folder / "exchanger.txt", std::ios::binary) << model;
+    std::ofstream m(folder / "study.emf", std::ios::binary);
+    m << "OPEN " << (folder / "exchanger.txt") << "\r\nNEWTABLE 'Runs' 5 T_h_out q\r\n"
+      << "ALTERVAL 'Runs' T_h_out ROWS 1..5 FIRST=40 LAST=80\r\nSOLVETABLE 'Runs' 1..5\r\n"
+      << "SAVETABLE 'Runs' runs.txt\r\nPRINTSETUP PRINTER='Print to PDF file'\r\nPRINT EQU PAR1\r\nQUIT\r\n";
+  }
+  std::string errors;
+  ASSERT_EQ(RunProgram(folder, "study.emf", errors), 0) << errors << ReadAll(folder / "KUVMacro.log");
+  // q = m_dot_h c_p_h (150 - T_h_out) = 4.2 kW/K times 110, 100, 90, 80, 70 K (by hand).
+  const double q[] = {462, 420, 378, 336, 294};
+  const std::vector<std::string> lines = CrLfLines(ReadAll(folder / "runs.txt"));
+  ASSERT_EQ(lines.size(), 6u) << ReadAll(folder / "runs.txt");
+  for (int run = 1; run <= 5; ++run) {
+    const std::string& line = lines[static_cast<size_t>(run)];
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    EXPECT_NEAR(std::stod(line.substr(0, tab)), 30 + 10 * run, 1e-9) << line;
+    EXPECT_NEAR(std::stod(line.substr(tab + 1)), q[run - 1], 1e-6) << line;
+  }
+  const std::string pdf = testing::PdfText(folder / "study.pdf");
+  ASSERT_FALSE(pdf.empty()) << ReadAll(folder / "KUVMacro.log");
+  EXPECT_NE(pdf.find("C_h = m_dot_h*c_p_h"), std::string::npos) << pdf;
+  for (const char* value : {"462", "420", "378", "336", "294"}) EXPECT_NE(pdf.find(value), std::string::npos) << value;
+}
+
 #endif
+
 
 }  // namespace
 }  // namespace ombrel

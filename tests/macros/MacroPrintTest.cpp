@@ -78,16 +78,27 @@ TEST_F(MacroPrintTest, TableNumbersOutsideTheTablesEndTheCommand) {
   } cases[] = {
       {"PRINT PAR1 EQU", {pkParametric * 10, pkEquations * 10}, "Printing  PAR1 EQU", false},
       {"PRINT PAR2 EQU", {}, "Printing ", false},
-      {"PRINT PARx EQU", {}, "Printing ", false},
+      {"PRINT PAR EQU", {}, "Printing ", false},
       {"PRINT PLOT3 EQU", {pkEquations * 10}, "Printing  EQU", false},
+      // A table number that is not whole stops the macro naming the line.
+      {"PRINT EQU PAR1.5 SOL", {pkEquations * 10}, "Printing  EQU", true},
+      {"PRINT PARx EQU", {}, "Printing ", true},
+      {"PRINT PAR-1", {}, "Printing ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     printed.clear();
-    EXPECT_EQ(Play({c.line}).End, TMacroEnd::RanToEnd);
+    device.begun = device.ended = false;
+    EXPECT_EQ(Play({c.line}).End, c.error ? TMacroEnd::StoppedAtError : TMacroEnd::RanToEnd);
     EXPECT_EQ(printed, c.printed);
-    EXPECT_EQ(Body(), std::vector<std::string>{c.log});
+    std::vector<std::string> body{c.log};
+    if (c.error)
+      body.push_back("*** Error *** The macro line " + c.line + " needs a whole number where it has none; the macro "
+                     "stops here.");
+    EXPECT_EQ(Body(), body);
     EXPECT_FALSE(Printing);
+    EXPECT_FALSE(PrintJobActive);
+    EXPECT_TRUE(device.begun && device.ended);
   }
   parametricExists = false;
   EXPECT_EQ(Play({"PRINT PAR1"}).End, TMacroEnd::StoppedAtError);

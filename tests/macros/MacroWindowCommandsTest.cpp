@@ -4,6 +4,7 @@
 #include "core/ShortString.h"
 #include "shell/macros/MacroMessages.h"
 #include "core/NumberText.h"
+#include "equations/FormattedView.h"
 #include "shell/macros/MacroWindowCommands.h"
 #include "tables/TableStore.h"
 
@@ -89,6 +90,27 @@ TEST_F(MacroWindowCommandsTest, ShowFollowsTheWindowsMenuRuleAtThatMoment) {
   // Without a Lookup window nothing is shown.
   ASSERT_EQ(Play({"SHOW LOOKUP 'x'"}).End, TMacroEnd::RanToEnd);
   EXPECT_EQ(shownKinds.size(), 1u);
+}
+
+TEST_F(MacroWindowCommandsTest, ShowFormattedCompilesAndShowsTheWindow) {
+  struct TFormatted : TFormattedWindowLink {
+    void CopytoClip() override {}
+    void SelectAll() override {}
+    bool IsSelected() override { return false; }
+    void ShowAtCaret() override { ++shown; }
+    void Bookmark(int32_t) override {}
+    int shown = 0;
+  } formatted;
+  RegisterFormattedWindow(&formatted);
+  Type("x = 3\r\n");
+  EXPECT_EQ(Play({"SHOW FORMATTED"}).End, TMacroEnd::RanToEnd);
+  EXPECT_EQ(formatted.shown, 1);
+  EXPECT_EQ(Log()[1], "SHOW FORMATTED");
+  // Equations that do not compile stop the macro with their error and show nothing.
+  Type("x = (3\r\n");
+  EXPECT_EQ(Play({"SHOW FORMAT"}).End, TMacroEnd::StoppedAtError);
+  EXPECT_EQ(formatted.shown, 1);
+  RegisterFormattedWindow(nullptr);
 }
 
 TEST_F(MacroWindowCommandsTest, CopyTakesTheClippedRangeOfTheNamedTable) {

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/ProgramState.h"
 #include "platform/FileDialogs.h"
 #include "units/DefaultInfoDialog.h"
 #include "units/VarInfoFixture.h"
@@ -145,6 +146,18 @@ TEST_F(DefaultInfoDialogTest, AShortFileIsReportedAndChangesNothing) {
   EXPECT_EQ(DefaultVarInfoTable[0].Guess, before[0].Guess);
   EXPECT_EQ(shown().size(), 1u) << "the short read is reported";
   EXPECT_EQ(ErrorNumber, 0);
+}
+
+TEST_F(DefaultInfoDialogTest, TheMainWindowShortcutsWaitWhileItIsOpen) {
+  bool during = false;
+  DefaultInfoLinks.run = [&during](TDVarInfoDlg&) {
+    during = DialogShowing;
+    return mrCancel;
+  };
+  DefaultInfoCommand();
+  EXPECT_TRUE(during);
+  EXPECT_FALSE(DialogShowing);
+  DefaultInfoLinks = {};
 }
 
 }  // namespace

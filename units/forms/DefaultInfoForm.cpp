@@ -21,13 +21,14 @@ TDVarInfoForm::TDVarInfoForm(TDVarInfoDlg& dlg, QWidget* parent) : TDlgForm(pare
   Grid = new QTableWidget(TDVarInfoDlg::kRows, 7, this);
   Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grid->verticalHeader()->hide();
-  Grid->verticalHeader()->setDefaultSectionSize(19);
+  const int dpi = logicalDpiY();
+  Grid->verticalHeader()->setDefaultSectionSize(dpi > 100 ? 20 : 19);
   QStringList headers;
   for (int c = 0; c < 7; ++c) headers << QtFromWin1252(dlg.HeaderText(c));
   Grid->setHorizontalHeaderLabels(headers);
   // Wide enough for the "Display" label the two narrow columns share.
   const int widths[] = {64, 85, 85, 85, 46, 20};
-  for (int c = 0; c < 6; ++c) Grid->setColumnWidth(c, widths[c]);
+  for (int c = 0; c < 6; ++c) Grid->setColumnWidth(c, c == 0 ? widths[c] : widths[c] * dpi / 96);
   Grid->horizontalHeader()->setStretchLastSection(true);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);
