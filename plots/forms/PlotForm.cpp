@@ -1,5 +1,7 @@
 #include "plots/forms/PlotForm.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
+#include "plots/forms/PlotToolBar.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
@@ -134,29 +137,7 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   layout->addWidget(Scroller, 1);
   setWidget(client);
 
-  ToolBar = new TDragPanel(PlotArea);
-  auto* tools = new QVBoxLayout(ToolBar);
-  tools->setContentsMargins(3, 3, 3, 3);
-  tools->setSpacing(2);
-  const std::pair<const char*, const char*> buttons[] = {
-      {"Add text", "T"}, {"Add line", "/"}, {"Add rectangle ", "\u25AD"}, {"Add ellipse", "\u25CB"}, {"Align", "\u2261"}};
-  for (const auto& [tip, face] : buttons) {
-    auto* b = new QPushButton(QString::fromUtf8(face), ToolBar);
-    b->setToolTip(tip);
-    b->setFixedSize(24, 22);
-    // Aligning needs a selection (the editing commands enable it).
-    if (std::string(tip) == "Align") b->setEnabled(false);
-    tools->addWidget(b);
-  }
-  auto* closeTools = new QPushButton("x", ToolBar);
-  closeTools->setFixedSize(24, 16);
-  tools->addWidget(closeTools);
-  connect(closeTools, &QPushButton::clicked, this, [this] {
-    Engine.ToolBarShown = false;
-    Engine.Settings.ToolBarVisible = 0;
-    ToolBar->hide();
-  });
-  ToolBar->adjustSize();
+  ToolBar = new TPlotToolBar(PlotArea, Scroller, Engine);
   ToolBar->moved = [this](int32_t left, int32_t top) {
     Engine.ToolBarLeft = left;
     Engine.ToolBarTop = top + kPlotTabHeight;
@@ -201,6 +182,7 @@ void TPlotForm::Sync() {
   setWindowTitle(QtFromWin1252(Engine.Caption));
   ToolBar->setVisible(Engine.ToolBarShown && Engine.PlotNumber > 0);
   ToolBar->move(Engine.ToolBarLeft, Engine.ToolBarTop - kPlotTabHeight);
+  ToolBar->Sync();
   AnimatePanel->setVisible(Engine.Settings.AnimationMode != 0);
   AnimatePanel->move(Engine.AnimatePanelLeft, Engine.AnimatePanelTop);
   if (Engine.Shown && !isVisible()) {
@@ -265,6 +247,9 @@ TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
     s.PlotCaptions = engine.TabCaptions;
     const TPlotRec* plot = engine.Current();
     s.SelectedPlotTexts = s.SelectedPlotObjects = 0;
+    s.PlotHasUndo = engine.UndoFlags != 0;
+    s.CopiedPlotTexts = PlotCutLists.Texts ? std::max(1, PlotCutLists.TextsWritten) : 0;
+    s.CopiedPlotObjects = PlotCutLists.Objects ? std::max(1, PlotCutLists.ObjectsWritten) : 0;
     if (!plot) return;
     for (const auto& t : plot->TextItems) s.SelectedPlotTexts += t->Selected ? 1 : 0;
     for (const auto& o : plot->DrawObjects) s.SelectedPlotObjects += o->Selected ? 1 : 0;
