@@ -21,6 +21,10 @@ namespace {
 constexpr int16_t kUnmeasured = 999;
 constexpr int16_t kPasteOffset = 10;
 
+void BandMoved() {
+  if (PlotEditingLinks.RubberBandMoved) PlotEditingLinks.RubberBandMoved();
+}
+
 int16_t Shifted(int16_t v, int32_t by) { return static_cast<int16_t>(v + by); }
 
 // A pasted text keeps "not measured yet" on the edges that were not measured.
@@ -289,7 +293,7 @@ bool TPlotWindow::DrawingPress(int32_t x, int32_t y) {
   if (RubberBand.Mode == TRubberBand::WaitingForPress) {
     RubberBand.Mode = TRubberBand::Dragging;
     RubberBand.Start = RubberBand.End = {x, y};
-    Changed();
+    BandMoved();
   }
   return true;
 }
@@ -300,7 +304,7 @@ bool TPlotWindow::DrawingMove(int32_t x, int32_t y, bool shift) {
   const TPoint to{x, y};
   const bool line = RubberBand.Object.Kind == okLine;
   RubberBand.End = !shift ? to : line ? ConstrainLineEnd(RubberBand.Start, to) : ConstrainBoxCorner(RubberBand.Start, to);
-  Changed();
+  BandMoved();
   return true;
 }
 

@@ -42,14 +42,16 @@ struct TPlotCutLists {
 // Program-wide, as the copied items are.
 extern TPlotCutLists PlotCutLists;
 
-// The dialogs the tool bar opens, filled by their windows; empty: none opens
-// (headless: Align does nothing).
+// The dialogs the tool bar opens and the band's repaint, filled by their
+// windows; empty: none opens (headless: Align does nothing).
 struct TPlotEditingLinks {
   // "Alignment" for `selectedCount` items; OK gives the horizontal and
   // vertical choices (0 no change, 1 left/top, 2 right/bottom, 3 centres, 4 space equally).
   std::function<bool(int32_t selectedCount, int32_t& horizontal, int32_t& vertical)> ShowAlignDialog;
   // "Format Text Item" for a new item, modal.
   std::function<void()> ShowNewTextDialog;
+  // Repaints the rubber band alone (the plot under it is unchanged while it moves).
+  std::function<void()> RubberBandMoved;
 };
 extern TPlotEditingLinks PlotEditingLinks;
 

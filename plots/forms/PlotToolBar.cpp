@@ -112,21 +112,28 @@ void TPlotToolBar::Sync() {
 
 TPlotDrawingLayer::TPlotDrawingLayer(QWidget* area, QScrollArea* scroller, TPlotWindow& engine)
     : QWidget(area), scroller_(scroller), engine_(engine) {
-  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setCursor(Qt::CrossCursor);
   area->installEventFilter(this);
   resize(area->size());
   hide();
+  PlotEditingLinks.RubberBandMoved = [this] { update(); };
 }
+
+TPlotDrawingLayer::~TPlotDrawingLayer() { PlotEditingLinks.RubberBandMoved = nullptr; }
 
 void TPlotDrawingLayer::Sync() {
   const bool drawing = engine_.RubberBand.Mode != TRubberBand::Off;
-  if (drawing) {
+  if (drawing && !isVisible()) {
+    backdrop_ = parentWidget()->grab();
     resize(parentWidget()->size());
     raise();
+    show();
+  } else if (!drawing && isVisible()) {
+    hide();
+    backdrop_ = QPixmap();
   }
-  setVisible(drawing);
   update();
 }
 
@@ -164,9 +171,10 @@ void TPlotDrawingLayer::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TPlotDrawingLayer::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawPixmap(0, 0, backdrop_);
   const TRubberBand& band = engine_.RubberBand;
   if (band.Mode != TRubberBand::Dragging) return;
-  QPainter p(this);
   const QPoint from = ToLocal(band.Start), to = ToLocal(band.End);
   if (band.Object.Kind == okLine) {
     QPen pen(QtColorOf(band.Object.LineColor), band.Object.LineStyle == 2 ? 2 : 1);

@@ -3,6 +3,7 @@
 // line or box is drawn and paints its rubber band.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "plots/PlotWindow.h"
@@ -39,6 +40,7 @@ class TPlotToolBar : public TDragPanel {
 class TPlotDrawingLayer : public QWidget {
  public:
   TPlotDrawingLayer(QWidget* area, QScrollArea* scroller, TPlotWindow& engine);
+  ~TPlotDrawingLayer() override;
   void Sync();
 
  protected:
@@ -53,6 +55,9 @@ class TPlotDrawingLayer : public QWidget {
   QPoint ToLocal(TPoint window) const;
   QScrollArea* scroller_;
   TPlotWindow& engine_;
+  // The plot as it was when the mode began: the band moves over it without
+  // the plot being painted again.
+  QPixmap backdrop_;
 };
 
 }  // namespace ombrel
