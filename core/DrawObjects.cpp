@@ -1,6 +1,7 @@
 #include "core/DrawObjects.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/RecordImage.h"
 
@@ -40,6 +41,15 @@ void VisitDrawObject(V& v, O& o) {
 }
 
 }  // namespace
+
+TSharedPicture::TSharedPicture(std::vector<uint8_t> bytes) {
+  if (!bytes.empty()) bytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+}
+
+const std::vector<uint8_t>& TSharedPicture::Bytes() const {
+  static const std::vector<uint8_t> kNone;
+  return bytes_ ? *bytes_ : kNone;
+}
 
 void DrawObjectToImage(const TDrawObjectRec& o, uint8_t* p) {
   std::memset(p, 0, kDrawObjectSize);

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "core/DrawingPrimitives.h"
@@ -15,6 +17,31 @@ namespace ombrel {
 constexpr size_t kDrawObjectSize = 115;
 // Files before 5.5 hold the leading part only.
 constexpr size_t kOldDrawObjectSize = 67;
+
+// The bytes of a picture in its own stream form, shared by the object, its
+// undo copies and its copies on their way to the clipboard. The bytes never
+// change once made, so a holder that outlives the others (an undo copy of a
+// cut object) still has them, and none sees another's change.
+class TSharedPicture {
+ public:
+  TSharedPicture() = default;
+  TSharedPicture(std::vector<uint8_t> bytes);  // NOLINT: a picture is its bytes
+  TSharedPicture(std::initializer_list<uint8_t> bytes) : TSharedPicture(std::vector<uint8_t>(bytes)) {}
+
+  bool empty() const { return !bytes_ || bytes_->empty(); }
+  size_t size() const { return bytes_ ? bytes_->size() : 0; }
+  const uint8_t* data() const { return bytes_ ? bytes_->data() : nullptr; }
+  const std::vector<uint8_t>& Bytes() const;
+  // How many holders share these bytes (0: none).
+  long Holders() const { return bytes_ ? bytes_.use_count() : 0; }
+  bool SameAs(const TSharedPicture& other) const { return bytes_ == other.bytes_; }
+
+  friend bool operator==(const TSharedPicture& a, const TSharedPicture& b) { return a.Bytes() == b.Bytes(); }
+  friend bool operator==(const TSharedPicture& a, const std::vector<uint8_t>& b) { return a.Bytes() == b; }
+
+ private:
+  std::shared_ptr<const std::vector<uint8_t>> bytes_;
+};
 
 enum TDrawObjectKind : uint8_t { okLine = 0, okBox = 1, okEllipse = 2, okPicture = 3, okGroup = 4, okTextBox = 5 };
 
@@ -43,8 +70,8 @@ struct TDrawObjectRec {
   int16_t Reserved93 = 0;
   float ObjectScale = 1.0f;
   int32_t PictureSize = 0;
-  // The picture's bytes in its own stream form (kind 3); empty: none.
-  std::vector<uint8_t> Picture;
+  // The picture of kind 3; empty: none.
+  TSharedPicture Picture;
 
   int16_t CornerRadius() const { return ArrowSize; }
 };

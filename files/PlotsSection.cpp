@@ -418,8 +418,9 @@ bool TPlotsReader::ReadObjects(TPlotRec& plot) {
       if (!Have(4)) return false;
       const int32_t bytes = in_.ReadI32();
       if (bytes < 0 || !Have(static_cast<uint64_t>(bytes))) return false;
-      o.Picture.resize(static_cast<size_t>(bytes));
-      in_.ReadBytes(o.Picture.data(), o.Picture.size());
+      std::vector<uint8_t> picture(static_cast<size_t>(bytes));
+      in_.ReadBytes(picture.data(), picture.size());
+      o.Picture = std::move(picture);
       o.PictureSize = bytes;
     } else {
       o.PictureSize = 0;

@@ -38,6 +38,29 @@ TPlatformServices& Platform() { return installed ? *installed : HeadlessPlatform
 
 void InstallPlatform(TPlatformServices* services) { installed = services; }
 
+const char* ClipboardFormatMime(int32_t format) {
+  switch (format) {
+    case kClipDrawObjects: return "application/x-ombrel-diagram-objects";
+    case kClipPlotTexts: return "application/x-ombrel-plot-texts";
+    default: return "";
+  }
+}
+
+bool THeadlessPlatform::SetClipboardBytes(const TClipboardBytes& formats) {
+  for (const auto& entry : formats)
+    if (*ClipboardFormatMime(entry.first) == 0) return false;
+  clipboard.clear();
+  clipboardBytes = formats;
+  return true;
+}
+
+bool THeadlessPlatform::ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) {
+  const auto found = clipboardBytes.find(format);
+  if (found == clipboardBytes.end()) return false;
+  bytes = found->second;
+  return true;
+}
+
 TModalResult THeadlessPlatform::MessageBox(int32_t kind, const std::string& text,
                                            int32_t helpContext) {
   TModalResult answer = ButtonsOfKind(kind).front();

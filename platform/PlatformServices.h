@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ uint32_t MonotonicTickCount();
 // before the start (an end left from an earlier run), measures 0.
 uint32_t ElapsedTicks(uint32_t start, uint32_t end);
 
+// The program's private clipboard formats, by the numbers its windows use;
+// each travels as a MIME type of its own, its bytes exactly as made.
+constexpr int32_t kClipDrawObjects = 768;  // drawn objects (Plot and Diagram windows)
+constexpr int32_t kClipPlotTexts = 770;    // plot text items
+// The MIME type of a private format; "" for a number the program does not know.
+const char* ClipboardFormatMime(int32_t format);
+// Private formats by number, with their bytes.
+using TClipboardBytes = std::map<int32_t, std::vector<uint8_t>>;
+
 class TPlatformServices {
  public:
   virtual ~TPlatformServices() = default;
@@ -64,6 +74,12 @@ class TPlatformServices {
   virtual void Beep() = 0;
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual std::string ClipboardText() = 0;
+  // Replaces the clipboard's content by these private formats (none: empties
+  // it). False when the clipboard could not be had or a format is unknown.
+  virtual bool SetClipboardBytes(const TClipboardBytes& formats) { return false; }
+  virtual bool ClipboardHasBytes(int32_t format) { return false; }
+  // The bytes of a private format on the clipboard; false when it is absent.
+  virtual bool ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) { return false; }
   // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
   virtual uint32_t TickCount() = 0;
   virtual bool KeyDown(TKey key) = 0;
@@ -112,11 +128,16 @@ class THeadlessPlatform : public TPlatformServices {
   TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) override;
   TModalResult CaptionedMessageBox(int32_t kind, const std::string& caption, const std::string& text) override;
   void Beep() override { ++beeps; }
+  // Text replaces the private formats, as on a real clipboard, and they it.
   bool SetClipboardText(const std::string& text) override {
     clipboard = text;
+    clipboardBytes.clear();
     return true;
   }
   std::string ClipboardText() override { return clipboard; }
+  bool SetClipboardBytes(const TClipboardBytes& formats) override;
+  bool ClipboardHasBytes(int32_t format) override { return clipboardBytes.count(format) != 0; }
+  bool ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) override;
   uint32_t TickCount() override;
   bool KeyDown(TKey key) override;
   bool TakePendingEscape() override;
@@ -146,6 +167,7 @@ class THeadlessPlatform : public TPlatformServices {
   int beeps = 0;
   int pumps = 0;
   std::string clipboard;
+  TClipboardBytes clipboardBytes;
   TCursorKind cursor = TCursorKind::Normal;
   // Injected clock: when set, TickCount returns *clock.
   const uint32_t* clock = nullptr;

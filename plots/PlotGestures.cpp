@@ -290,7 +290,7 @@ void TPlotGestures::MouseDown(TPoint p, TMouseButton button, TKeyState keys) {
       if (TextsSelected() == 0) {
         Repaint();
       } else {
-        SelectionKind = 1;
+        w_.SelectionKind = 1;
         if (Links.setFirstSelectedText) {
           Links.setFirstSelectedText();
         } else {
@@ -315,7 +315,7 @@ void TPlotGestures::MouseDown(TPoint p, TMouseButton button, TKeyState keys) {
       }
       const TDrawObjectRec& o = *plot->DrawObjects[static_cast<size_t>(objectHit)];
       static constexpr int32_t kKindOf[] = {2, 3, 4, 5};
-      SelectionKind = o.Kind <= okPicture ? kKindOf[o.Kind] : 3;
+      w_.SelectionKind = static_cast<uint8_t>(o.Kind <= okPicture ? kKindOf[o.Kind] : 3);
       MovingObjects = true;
       SetCursor(CursorOfDragMode(DragMode));
       if (o.Locked && o.Selected && ObjectsSelected() == 1) MovingObjects = false;
@@ -579,7 +579,7 @@ void TPlotGestures::DispatchDoubleClick(TPoint p, TKeyState keys) {
     TPlotTextRec& t = *plot->TextItems[i];
     const TRect r = TextHitRect(t);
     if (!In(r, PressPoint)) continue;
-    if (SelectionKind != 1) w_.UnselectAll();
+    if (w_.SelectionKind != 1) w_.UnselectAll();
     t.Selected = 1;
     Invalidate(r);
     w_.SelectedTextIndex = static_cast<int32_t>(i);
@@ -612,8 +612,8 @@ void TPlotGestures::DispatchDoubleClick(TPoint p, TKeyState keys) {
     if (o.Kind == okLine) candidate = OnLine(o, PressPoint, beep) ? 2 : 0;
     else if (o.Kind >= okBox && o.Kind <= okPicture && In(n, PressPoint)) candidate = o.Kind == okBox ? 3 : o.Kind == okEllipse ? 4 : 5;
     if (candidate == 0) continue;
-    if (candidate != SelectionKind) w_.UnselectAll();
-    SelectionKind = candidate;
+    if (candidate != w_.SelectionKind) w_.UnselectAll();
+    w_.SelectionKind = static_cast<uint8_t>(candidate);
     const bool othersSelected = ObjectsSelected() > 0;
     o.Selected = 1;
     if (!othersSelected || HitObjectIndex < 0) HitObjectIndex = static_cast<int32_t>(i);

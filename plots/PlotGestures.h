@@ -111,8 +111,6 @@ class TPlotGestures {
   int32_t HitObjectIndex = -1;
   TShortRect OutlineRect;
   bool IgnoreNextPress = false, RightClick = false;
-  // 0 none, 1 text items, 2 line, 3 rectangle, 4 ellipse, 5 picture.
-  int32_t SelectionKind = 0;
   TPlotCursor Cursor = TPlotCursor::Arrow;
   // A rubber band another tool (adding a line or a box) shows while it drags.
   std::optional<TOverlayShape> RubberBand;

@@ -2,6 +2,7 @@
 // a change, exchanged with the plot on Undo so that a second Undo redoes.
 #include <utility>
 
+#include "platform/PlatformServices.h"
 #include "plots/PlotWindow.h"
 
 namespace ombrel {
@@ -43,14 +44,17 @@ void TPlotWindow::MakeUndo(uint8_t flags) {
 }
 
 void TPlotWindow::UnselectAll() {
-  TPlotRec* plot = Current();
-  if (!plot) return;
-  for (auto& text : plot->TextItems) text->Selected = 0;
-  for (auto& object : plot->DrawObjects) object->Selected = 0;
-  plot->FirstSelectedText = nullptr;
+  if (TPlotRec* plot = Current()) {
+    for (auto& text : plot->TextItems) text->Selected = 0;
+    for (auto& object : plot->DrawObjects) object->Selected = 0;
+    plot->FirstSelectedText = nullptr;
+  }
   SelectedTextIndex = -1;
   AlignAnchorIndex = -1;
   AlignAnchorKind = 0;
+  SelectionKind = 0;
+  Platform().SetCursor(TCursorKind::Normal);
+  Changed();
 }
 
 void TPlotWindow::doUndo() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plots/PlotObjectEditing.h"
 #include "plots/PlotRecords.h"
 
 namespace ombrel {
@@ -106,6 +107,47 @@ class TPlotWindow {
   void doUndo();
   // Clears every selection mark of the current plot's texts and objects.
   void UnselectAll();
+  // Editing the plot's items (plots/PlotObjectEditing.cpp, plots/PlotAlignment.cpp).
+  // 0 nothing selected, 1 text items, 2 a line, 3 a rectangle, 4 an ellipse, 5 a picture.
+  uint8_t SelectionKind = 0;
+  TPlotTool PressedTool = TPlotTool::None;
+  TRubberBand RubberBand;
+  int32_t NTextItemsSelected() const;
+  int32_t NObjectItemsSelected() const;
+  void SetFirstSelectedText();
+  // Edit, Select All: the text items whose top-left corner lies in the frame.
+  void SelectAllText();
+  void CutText();
+  void CutObject();
+  // Edit, Delete: the selected text items, else the selected objects.
+  void CuttoClip();
+  // Edit, Copy of selected items: texts, else objects; false when none is selected.
+  bool CopyItemsToClip();
+  // Writes the cut lists to the clipboard and empties them.
+  void FlushCutLists();
+  void PasteText();
+  // Objects of the private format; a picture on the clipboard is pasted elsewhere.
+  void PasteObject();
+  // Edit, Cut and Paste as the main window dispatches them.
+  void EditCut();
+  void EditPaste();
+  // The tool bar.
+  void TextButtonClick();
+  void LineButtonClick();
+  void BoxButtonClick();
+  void CircleButtonClick();
+  void AlignButtonClick();
+  void CloseToolBarClick();
+  // Drawing a new line, or a box of kind 1 (rectangle) or 2 (ellipse): the
+  // mode waits for the left button; the press starts the band, moves drag
+  // it and the release ends it (window coordinates; shift: Shift held).
+  void AddLine();
+  void AddBox(uint8_t kind);
+  bool DrawingPress(int32_t x, int32_t y);
+  bool DrawingMove(int32_t x, int32_t y, bool shift);
+  bool DrawingRelease(int32_t x, int32_t y, bool shift);
+  // Lines up the selection by the anchor (choices as the Alignment dialog gives them).
+  void DoAlign(int32_t horizontal, int32_t vertical);
   // Moves plot `plot`'s rectangle with its text items and drawn objects.
   void MovePlot(TPlotRec& plot, int32_t dx, int32_t dy);
   // A curve after the first uses the upper X (right Y) axis.
@@ -118,6 +160,7 @@ class TPlotWindow {
  private:
   void NewPlotSettings(TPlotSettingsRec& s, int32_t tabHeight) const;
   void ClampAnimatePanel();
+  void StartDrawing(uint8_t kind);
   void Changed() {
     if (changed) changed();
   }

@@ -7,6 +7,7 @@
 #include "equations/FormattedView.h"
 #include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
+#include "plots/PlotWindow.h"
 #include "shell/MainWindow.h"
 #include "tables/TableClipboard.h"
 #include "tables/TableEditing.h"
@@ -77,6 +78,7 @@ void TKUV_D::Undo1Click() {
     case cwSolution:
       if (TResultWindowsLink* results = ResultWindows()) results->UndoFormat();
       break;
+    case cwPlot: PlotWindow().doUndo(); break;
     default: {  // the Macro window's Undo does nothing
       bool editable = false;
       if (TTableGrid* grid = FrontTableGrid(editable); grid && editable && Undo(*grid->Window())) {
@@ -95,6 +97,8 @@ void TKUV_D::Clear1Click() {
     if (memo.SelLength() > 0) memo.SetSelText(std::string());
   } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
     macro->ClearSelection();
+  } else if (ActiveChildWindow == cwPlot) {
+    PlotWindow().CuttoClip();
   } else {
     bool editable = false;
     if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
@@ -113,6 +117,8 @@ void TKUV_D::SelectAll1Click() {
     if (TResultWindowsLink* results = ResultWindows()) results->SelectAll();
   } else if (ActiveChildWindow == cwFormatted) {
     if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->SelectAll();
+  } else if (ActiveChildWindow == cwPlot) {
+    PlotWindow().SelectAllText();
   } else {
     bool editable = false;
     if (TTableGrid* grid = FrontTableGrid(editable)) grid->SelectAll();
@@ -126,6 +132,8 @@ void TKUV_D::Cut1Click() {
     EquationCut();
   } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
     macro->Cut();
+  } else if (ActiveChildWindow == cwPlot) {
+    PlotWindow().EditCut();
   } else if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
     CutToClip(*grid, ShiftDown());
   }
@@ -145,6 +153,7 @@ void TKUV_D::Copy1Click() {
     case kMacroWindowTag:
       if (TMacroEditorLink* macro = MacroEditor()) macro->Copy();
       break;
+    case cwPlot: PlotWindow().CopyItemsToClip(); break;
     default: {
       bool editable = false;
       if (TTableGrid* grid = FrontTableGrid(editable)) CopytoClip(*grid, ShiftDown());
@@ -160,6 +169,8 @@ void TKUV_D::Paste1Click() {
     if (!Platform().ClipboardText().empty()) EquationPaste();
   } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
     macro->Paste();
+  } else if (ActiveChildWindow == cwPlot) {
+    PlotWindow().EditPaste();
   } else if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
     PasteTable(*grid);
   }

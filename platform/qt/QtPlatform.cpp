@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
 
@@ -101,6 +102,38 @@ bool TQtPlatform::SetClipboardText(const std::string& text) {
 std::string TQtPlatform::ClipboardText() {
   QClipboard* cb = QGuiApplication::clipboard();
   return cb ? Win1252FromQt(cb->text()) : std::string();
+}
+
+bool TQtPlatform::SetClipboardBytes(const TClipboardBytes& formats) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (!cb) return false;
+  auto* data = new QMimeData;
+  for (const auto& [format, bytes] : formats) {
+    const char* mime = ClipboardFormatMime(format);
+    if (*mime == 0) {
+      delete data;
+      return false;
+    }
+    data->setData(QString::fromLatin1(mime),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  }
+  cb->setMimeData(data);  // the clipboard owns it
+  return true;
+}
+
+bool TQtPlatform::ClipboardHasBytes(int32_t format) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  const char* mime = ClipboardFormatMime(format);
+  const QMimeData* data = cb && *mime ? cb->mimeData() : nullptr;
+  return data && data->hasFormat(QString::fromLatin1(mime));
+}
+
+bool TQtPlatform::ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) {
+  if (!ClipboardHasBytes(format)) return false;
+  const QByteArray raw = QGuiApplication::clipboard()->mimeData()->data(QString::fromLatin1(ClipboardFormatMime(format)));
+  bytes.assign(reinterpret_cast<const uint8_t*>(raw.constData()),
+               reinterpret_cast<const uint8_t*>(raw.constData()) + raw.size());
+  return true;
 }
 
 uint32_t TQtPlatform::TickCount() { return MonotonicTickCount(); }

@@ -19,6 +19,9 @@ class TQtPlatform : public QObject, public TPlatformServices {
   void Beep() override;
   bool SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
+  bool SetClipboardBytes(const TClipboardBytes& formats) override;
+  bool ClipboardHasBytes(int32_t format) override;
+  bool ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) override;
   uint32_t TickCount() override;
   bool KeyDown(TKey key) override;
   bool TakePendingEscape() override;

@@ -1,5 +1,6 @@
 #include "plots/forms/PlotForm.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
+#include "plots/forms/PlotToolBar.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
@@ -261,28 +263,7 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   layout->addWidget(Scroller, 1);
   setWidget(client);
 
-  ToolBar = new TDragPanel(PlotArea);
-  auto* tools = new QVBoxLayout(ToolBar);
-  tools->setContentsMargins(3, 3, 3, 3);
-  tools->setSpacing(2);
-  const std::pair<const char*, const char*> buttons[] = {
-      {"Add text", "T"}, {"Add line", "/"}, {"Add rectangle ", "\u25AD"}, {"Add ellipse", "\u25CB"}, {"Align", "\u2261"}};
-  for (const auto& [tip, face] : buttons) {
-    auto* b = new QPushButton(QString::fromUtf8(face), ToolBar);
-    b->setToolTip(tip);
-    b->setFixedSize(24, 22);
-    // Aligning needs more than one item selected.
-    if (std::string(tip) == "Align") b->setEnabled(false), AlignButton = b;
-    tools->addWidget(b);
-  }
-  auto* closeTools = new QPushButton("x", ToolBar);
-  closeTools->setFixedSize(24, 16);
-  tools->addWidget(closeTools);
-  connect(closeTools, &QPushButton::clicked, this, [this] {
-    Engine.ToolBarShown = false;
-    Engine.Settings.ToolBarVisible = 0;
-    ToolBar->hide();
-  });
+  ToolBar = new TPlotToolBar(PlotArea, Scroller, Engine);
   ToolBar->adjustSize();
   Engine.ToolBarWidth = ToolBar->width();
   Engine.ToolBarHeight = ToolBar->height();
@@ -333,6 +314,7 @@ void TPlotForm::Sync() {
   setWindowTitle(QtFromWin1252(Engine.Caption));
   ToolBar->setVisible(Engine.ToolBarShown && Engine.PlotNumber > 0);
   ToolBar->move(Engine.ToolBarLeft, Engine.ToolBarTop - kPlotTabHeight);
+  ToolBar->Sync();
   AnimatePanel->setVisible(Engine.Settings.AnimationMode != 0);
   AnimatePanel->move(Engine.AnimatePanelLeft, Engine.AnimatePanelTop);
   if (Engine.Shown && !isVisible()) {
@@ -397,6 +379,9 @@ TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
     s.PlotCaptions = engine.TabCaptions;
     const TPlotRec* plot = engine.Current();
     s.SelectedPlotTexts = s.SelectedPlotObjects = 0;
+    s.PlotHasUndo = engine.UndoFlags != 0;
+    s.CopiedPlotTexts = PlotCutLists.Texts ? std::max(1, PlotCutLists.TextsWritten) : 0;
+    s.CopiedPlotObjects = PlotCutLists.Objects ? std::max(1, PlotCutLists.ObjectsWritten) : 0;
     if (!plot) return;
     for (const auto& t : plot->TextItems) s.SelectedPlotTexts += t->Selected ? 1 : 0;
     for (const auto& o : plot->DrawObjects) s.SelectedPlotObjects += o->Selected ? 1 : 0;

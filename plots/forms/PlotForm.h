@@ -23,6 +23,7 @@ class QPushButton;
 namespace ombrel {
 
 class TKUV_DForm;
+class TPlotToolBar;
 
 // A panel that the mouse drags by its background; `moved` reports the new place.
 class TDragPanel : public QFrame {
@@ -78,7 +79,7 @@ class TPlotForm : public TGForm {
   TPlotTabBar* PlotTabControl = nullptr;
   QScrollArea* Scroller = nullptr;
   QWidget* PlotArea = nullptr;
-  TDragPanel* ToolBar = nullptr;
+  TPlotToolBar* ToolBar = nullptr;
   TDragPanel* AnimatePanel = nullptr;
   QPushButton* ReturntoDiagramBtn = nullptr;
 

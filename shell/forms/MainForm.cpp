@@ -23,6 +23,7 @@
 #include "core/ProgramUnits.h"
 #include "core/UnitSettings.h"
 #include "platform/qt/QtText.h"
+#include "plots/PlotObjectEditing.h"
 #include "shell/AutoSave.h"
 #include "shell/KeyHook.h"
 #include "shell/forms/AutoSaveDlg.h"
@@ -406,6 +407,7 @@ void TKUV_DForm::Idle() {
   in.Solved = SolutionValid;
   in.ResidualsAvailable = ResidualsAvailable;
   in.FormattedEquationSelected = FormattedWindow() && FormattedWindow()->IsSelected();
+  in.PlotTextHeld = PlotCutLists.Texts.has_value();
   const TIdleOutput out = engine_.Idle(in, ActiveSlot());
   auto apply = [this](const char* name, const std::optional<bool>& on) {
     TMenuItemRec* item = FindMenuItem(engine_.Menu, name);

@@ -136,7 +136,7 @@ TEST_F(PlotGesturesTest, DraggingTextsStopsAtTheWindowEdge) {
   EXPECT_EQ(a.TextTop, 60);
   EXPECT_EQ(b.TextLeft, 110);
   EXPECT_EQ(b.TextRight, 170);
-  EXPECT_EQ(g.SelectionKind, 1);
+  EXPECT_EQ(PlotWindow().SelectionKind, 1);
   // A press on a selected text keeps the others selected; dragged past the
   // top-left corner, each text stops at 0 on its own with its size.
   g.MouseDown({110, 65}, TMouseButton::Left, kNone);
@@ -204,7 +204,7 @@ TEST_F(PlotGesturesTest, BoxHandlesAndLockedObjects) {
   // Body drag moves it whole.
   Drag({250, 150}, {{260, 170}});
   EXPECT_EQ(box.Bounds, (TShortRect{210, 100, 410, 220}));
-  EXPECT_EQ(g.SelectionKind, 3);
+  EXPECT_EQ(PlotWindow().SelectionKind, 3);
   // A locked object alone does not move.
   box.Locked = 1;
   Drag({250, 150}, {{300, 200}});

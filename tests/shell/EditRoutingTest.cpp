@@ -12,6 +12,7 @@
 #include "evaluator/WarningsList.h"
 #include "shell/MainWindow.h"
 #include "platform/PlatformServices.h"
+#include "plots/PlotWindow.h"
 #include "support/FakeFrame.h"
 #include "tables/TableGrid.h"
 #include "tables/TableStore.h"
@@ -232,6 +233,46 @@ TEST_F(EditRoutingTest, TheTableInFrontTakesTheEditCommands) {
 
   RegisterTableGrid(tkLookup, nullptr);
   ResetTableStore();
+}
+
+TEST_F(EditRoutingTest, ThePlotWindowInFrontTakesItsEditCommands) {
+  TPlotWindow& plots = PlotWindow();
+  plots.DisposeAll();
+  plots.CreateMPRPtr();
+  plots.SelectTab(0);
+  TPlotRec& plot = *plots.Current();
+  plots.Settings.PlotRect = {100, 50, 500, 350};
+  for (int16_t left : {120, 600}) {
+    plot.TextItems.push_back(std::make_unique<TPlotTextRec>());
+    plot.TextItems.back()->TextLeft = left;
+    plot.TextItems.back()->TextTop = 100;
+  }
+  plot.DrawObjects.push_back(std::make_unique<TDrawObjectRec>());
+  PlotCutLists = {};
+  HeadlessPlatform().clipboardBytes.clear();
+  ActiveChildWindow = cwPlot;
+
+  main.SelectAll1Click();  // the text inside the frame
+  EXPECT_EQ(plots.NTextItemsSelected(), 1);
+  main.Copy1Click();
+  EXPECT_EQ(HeadlessPlatform().clipboardBytes.count(kClipPlotTexts), 1u);
+  plots.ClearUndo();
+  plots.MakeUndo(TPlotWindow::kUndoTexts);
+  main.Cut1Click();
+  EXPECT_EQ(plot.TextItems.size(), 1u);
+  main.Undo1Click();
+  EXPECT_EQ(plot.TextItems.size(), 2u);
+  main.Paste1Click();
+  ASSERT_EQ(plot.TextItems.size(), 3u);
+  EXPECT_EQ(plot.TextItems[2]->TextLeft, 130);
+  plot.DrawObjects[0]->Selected = 1;
+  main.Clear1Click();  // Delete
+  EXPECT_TRUE(plot.DrawObjects.empty());
+  EXPECT_EQ(HeadlessPlatform().clipboardBytes.count(kClipDrawObjects), 1u);
+
+  plots.DisposeAll();
+  PlotCutLists = {};
+  HeadlessPlatform().clipboardBytes.clear();
 }
 
 }  // namespace
