@@ -35,6 +35,7 @@
 #include "tables/UncertColumnWidths.h"
 #include "plots/forms/PlotForm.h"
 #include "plots/forms/PlotSetupForm.h"
+#include "plots/forms/PropPlotForm.h"
 #include "printing/forms/PrintCommands.h"
 #include "printing/PrintJob.h"
 #include "equations/EquationsPrint.h"
@@ -216,6 +217,8 @@ void TProgramWindows::CreateChildWindows() {
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);
   LinkPlotSetupDialogs(frame_.get());
+  LinkPropPlotDialog(frame_.get());
+  InstallPropertyPlotHooks();
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());

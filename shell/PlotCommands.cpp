@@ -3,6 +3,7 @@
 #include "shell/MainWindow.h"
 #include "plots/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
+#include "plots/PropertyPlot.h"
 
 namespace ombrel {
 
@@ -18,6 +19,14 @@ void TKUV_D::PlotSetupCommand(bool bar, bool overlay) {
   dialog.Overlay = overlay;
   dialog.FormCreate();
   if (ShowPlotSetup) ShowPlotSetup(dialog);
+  dialog.FormDestroy();
+}
+
+void TKUV_D::PropertyPlot1Click() {
+  // Made, shown modally and freed for each command.
+  TPropPlotDlg dialog;
+  dialog.FormCreate();
+  if (ShowPropPlotDlg) ShowPropPlotDlg(dialog);
   dialog.FormDestroy();
 }
 
