@@ -351,7 +351,7 @@ void TPropPlotDlg::FluidInfoClick() {
   if (topic > 0) {
     if (openHelp) openHelp(topic);
   } else if (topic < 0 && static_cast<int32_t>(UserFluidDescriptions.size()) >= -topic) {
-    ShowAlert(UserFluidDescriptions[static_cast<size_t>(-topic - 1)], 1, false);
+    ShowAlert(UserFluidDescriptions[static_cast<size_t>(-topic - 1)], akInfoOK, false);
   }
 }
 
@@ -622,7 +622,7 @@ void TPropPlotDlg::DiagramSequence(int32_t fluidIndex) {
     const int32_t n = LineData(d * 10 + 3, k, FirstValues, x, y);
     if (PlotType == ptPV && n <= 4) continue;
     if ((PlotType == ptPH || PlotType == ptHS) && ErrorNumber > 0) {
-      if (PlotType == ptPH && !BatchMode) ShowAlert(GetMessageText(ErrorNumber), 0, true);
+      if (PlotType == ptPH && !BatchMode) ShowAlert(GetMessageText(ErrorNumber), akErrorOK, true);
       continue;
     }
     const Extended value = FirstValues[static_cast<size_t>(k - 1)];

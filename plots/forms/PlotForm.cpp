@@ -14,6 +14,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
+#include "plots/forms/AnimationPanel.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
@@ -168,6 +169,7 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
     Engine.AnimatePanelLeft = left;
     Engine.AnimatePanelTop = top;
   };
+  FillAnimatePanel(*this);
   ReturntoDiagramBtn = new QPushButton("Return", client);
   ReturntoDiagramBtn->hide();
   connect(ReturntoDiagramBtn, &QPushButton::clicked, this, [this] {

@@ -372,6 +372,7 @@ QAction* TKUV_DForm::Action(const std::string& name) const {
 }
 
 void TKUV_DForm::Run(const std::function<void()>& command) {
+  EndPlotAnimation();
   SetBusy(true);
   struct TDone {
     TKUV_DForm* form;

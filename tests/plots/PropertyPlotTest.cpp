@@ -12,6 +12,7 @@
 #include "plots/PropertyPlot.h"
 #include "properties/SubstanceFactory.h"
 #include "properties/UnavailableSubstance.h"
+#include "properties/realfluid/RealFluidState.h"
 #include "support/PropertyTest.h"
 
 namespace ombrel::testing {
@@ -224,6 +225,39 @@ TEST_F(PropertyPlotTest, UnitLabelsFollowTheUnitSettings) {
     EXPECT_EQ(TPropPlotDlg::SUnits(c.kind, text), c.digits) << c.text;
     EXPECT_EQ(text, c.text);
   }
+}
+
+TEST_F(PropertyPlotTest, ReferenceStateAndFluidInfo) {
+  TPropPlotDlg d;
+  std::vector<int32_t> topics;
+  d.openHelp = [&](int32_t topic) { topics.push_back(topic); };
+  Open(d, "Nitrogen", ptTV);
+  EXPECT_TRUE(d.ReferenceBoxVisible);
+  TFluidRec& nitrogen = FluidTable[static_cast<size_t>(FindFluid("Nitrogen"))];
+  const std::string entropy = d.Line(11).Edit->Value;
+  // The default isentropes follow the new reference state, solved afresh.
+  d.ReferenceListChange(rsNBP);
+  EXPECT_EQ(nitrogen.ReferenceState, rsNBP);
+  EXPECT_EQ(d.ReferenceListIndex, rsNBP);
+  EXPECT_NE(d.Line(11).Edit->Value, entropy);
+  EXPECT_EQ(RealFluidStateValues[kRealFluidReferenceKey], rsNBP);
+  nitrogen.ReferenceState = rsDefault;
+  d.FluidInfoClick();
+  EXPECT_EQ(topics, (std::vector<int32_t>{288}));
+  // A user substance's description line in an information box.
+  nitrogen.HelpContext = -2;
+  UserFluidDescriptions = {"first", "A gas of our own"};
+  d.FluidInfoClick();
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].kind, 1);
+  EXPECT_EQ(shown()[0].text, "A gas of our own");
+  UserFluidDescriptions = {"first"};
+  d.FluidInfoClick();  // no such line: nothing
+  EXPECT_EQ(shown().size(), 1u);
+  nitrogen.HelpContext = 288;
+  UserFluidDescriptions.clear();
+  Open(d, "Steam", ptTS);
+  EXPECT_FALSE(d.ReferenceBoxVisible);
 }
 
 // ----- the diagrams
