@@ -323,6 +323,51 @@ TEST_F(PropertyPlotTest, SteamTsDiagramWithItsMacroLine) {
   EXPECT_FALSE(PropPlotSecondChecks[0]);
 }
 
+TEST_F(PropertyPlotTest, EachDiagramWithItsDomeAxesAndTitle) {
+  struct TCase {
+    const char* fluid;
+    uint8_t type;
+    int16_t dome;
+    const char *x, *y, *title;
+    uint8_t xLog, yLog, spline;
+  };
+  const TCase cases[] = {
+      {"Steam", ptTV, -21, "v [m\\u3\\/kg]", "T [K]", "T-v: Steam", 1, 0, 0},
+      {"Steam", ptPV, -31, "v [m\\u3\\/kg]", "P [kPa]", "P-v: Steam", 1, 1, 0},
+      {"Steam", ptPH, -41, "h [kJ/kg]", "P [kPa]", "P-h: Steam", 0, 1, 1},
+      {"Steam", ptHS, -61, "s [kJ/kg-K]", "h [kJ/kg]", "h-s: Steam", 0, 0, 1},
+      {"R134a_mh", ptTS, -11, "s [kJ/kg-K]", "T [K]", "T-s: R134a_mh", 0, 0, 0},
+      {"Nitrogen", ptTH, -71, "h [kJ/kg]", "T [K]", "T-h: Nitrogen", 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    PlotWindow().DisposeAll();
+    TPropPlotDlg d;
+    Open(d, c.fluid, c.type);
+    d.doQualityBChecked = true;
+    d.OKBtnClick();
+    ASSERT_EQ(PlotList.size(), 1u);
+    TPlotRec& plot = Plot();
+    ASSERT_GE(plot.Curves.size(), 3u);
+    EXPECT_EQ(plot.Curves[0]->Source, c.dome);
+    EXPECT_EQ(plot.Curves[1]->Source, c.dome - 1);
+    EXPECT_EQ(plot.Curves[0]->Spline, c.spline);
+    EXPECT_EQ(plot.Title, c.title);
+    int32_t quality = 0;
+    for (const auto& curve : plot.Curves) {
+      EXPECT_EQ(curve->XLog, c.xLog);
+      EXPECT_EQ(curve->YLog, c.yLog);
+      EXPECT_EQ(curve->XMin, plot.Curves[0]->XMin);
+      EXPECT_LT(curve->YMin, curve->YMax);
+      quality += curve->Source == c.dome - 3;
+    }
+    EXPECT_EQ(quality, 4);
+    EXPECT_EQ(TextsStarting(c.x).size(), 1u);
+    EXPECT_EQ(TextsStarting(c.y).size(), 1u);
+    EXPECT_EQ(d.Substance, nullptr);
+  }
+}
+
 TEST_F(PropertyPlotTest, AnIdealGasHasNoDomeAndItsLinesCarryTheTypedValues) {
   TPropPlotDlg d;
   Open(d, "Air", ptTS);
