@@ -533,6 +533,20 @@ TEST_F(PropertyPlotTest, AxisScaling) {
   EXPECT_EQ(Plot().TextItems.size(), texts);
 }
 
+TEST_F(PropertyPlotTest, AFailingPhIsothermIsToldAndLeftOut) {
+  TPropPlotDlg d;
+  Open(d, "Steam", ptPH);
+  CheckOnly(d, {{1, "-50"}, {2, "500"}});  // below absolute zero, and a good one
+  d.OKBtnClick();
+  ASSERT_EQ(PlotList.size(), 1u);
+  int32_t isotherms = 0;
+  for (const auto& c : Plot().Curves) isotherms += c->Source == -43;
+  EXPECT_EQ(isotherms, 1);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].kind, akErrorOK);
+  EXPECT_EQ(d.Substance, nullptr);
+}
+
 TEST_F(PropertyPlotTest, AFluidWithoutItsPropertiesDrawsNothingAndTellsNothing) {
   const TSubstanceType type = SubstanceTypeOf(FindFluid("Nitrogen"));
   const TSubstanceConstructor built =
