@@ -38,6 +38,7 @@
 #include "plots/forms/PlotModifyForms.h"
 #include "plots/forms/PlotSetupForm.h"
 #include "plots/forms/PlotTextForm.h"
+#include "plots/forms/PropPlotForm.h"
 #include "printing/forms/PrintCommands.h"
 #include "printing/PrintJob.h"
 #include "equations/EquationsPrint.h"
@@ -223,6 +224,8 @@ void TProgramWindows::CreateChildWindows() {
   frame_->SetCommand("LinearRegression1", [] { LinearRegressionCommand(); });
   LinkPlotDialogs(frame_.get());
   LinkPlotModifyDialogs(frame_.get());
+  LinkPropPlotDialog(frame_.get());
+  InstallPropertyPlotHooks();
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());

@@ -12,6 +12,7 @@ namespace ombrel {
 TUnitSettingsRec UnitSettings;
 TUnitSettingsRec DefaultUnitSettings;
 uint8_t ConvertPropertyUnits = 0;
+void (*UnitSettingsStoredHook)() = nullptr;
 
 namespace {
 

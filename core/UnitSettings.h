@@ -55,6 +55,12 @@ extern TUnitSettingsRec DefaultUnitSettings;
 // 1 while a property function called from an equation takes and gives values
 // in the user's units; ConvertToSI and ConvertFromSI do nothing while it is 0.
 extern uint8_t ConvertPropertyUnits;
+// Run by each command that stores new unit settings (the unit-system command,
+// the UNITS macro line); what remembers values in the old units forgets them.
+extern void (*UnitSettingsStoredHook)();
+inline void UnitSettingsStored() {
+  if (UnitSettingsStoredHook) UnitSettingsStoredHook();
+}
 
 // Fills the model reset's slot of the unit settings: each reset gives the open
 // model the default settings.

@@ -49,6 +49,8 @@ std::vector<std::string>& RecordedMacroLines() {
   return lines;
 }
 
+void (*EndPlotAnimationHook)() = nullptr;
+
 void AppendMacroLine(const std::string& line) {
   if (macroLineSink) {
     macroLineSink(line);

@@ -237,6 +237,13 @@ using TMacroLineSink = void (*)(const std::string& line);
 void RegisterMacroLineSink(TMacroLineSink sink);
 void AppendMacroLine(const std::string& line);
 
+// Ends a running plot animation, every item it hid shown again, before a
+// command acts on the model (the plot animation installs it).
+extern void (*EndPlotAnimationHook)();
+inline void EndPlotAnimation() {
+  if (EndPlotAnimationHook) EndPlotAnimationHook();
+}
+
 // The save-or-append dialog (TSaveAppendDlg) with its caption: false on Cancel,
 // else the name typed and whether "Append to existing file" is checked. The
 // form installs it; without it nothing is asked.

@@ -145,6 +145,8 @@ TModelFileForm ModelFileForm(const std::string& name) {
 }
 
 bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool quiet) {
+  // The file keeps the plots as the user sees them, not a frame's hidden marks.
+  EndPlotAnimation();
   ClearError();
   RefreshTables();
   if (MacroRecording) AppendMacroLine("SAVE " + fileName);

@@ -699,7 +699,7 @@ void TPlotPainter::DrawCurve(TCurveRec& c) {
   if ((PlotOutput.DrawingToDevice && !Preferences.PrintInColor) ||
       ((PlotOutput.PictureExport || PlotOutput.ExportInProgress) && !Preferences.PlotCopyInColor))
     color = 0;
-  if (c.LineStyle != 0) {
+  if (c.LineStyle > 0) {  // a negative style is a curve an animation frame hides
     if (c.LineStyle >= 1 && c.LineStyle <= 16) SetPlotPen(c.LineStyle, color);
     if (!c.XValues.empty() && !c.YValues.empty()) {
       switch (c.PlotType) {

@@ -7,6 +7,7 @@
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
+#include "core/WindowLinks.h"
 
 namespace ombrel {
 
@@ -185,6 +186,7 @@ void TPlotWindow::PlotTabControlChange() {
 }
 
 void TPlotWindow::SelectTab(int32_t index) {
+  EndPlotAnimation();
   MPRFreshen(PlotNumber);
   TabIndex = index;
   PlotTabControlChange();
@@ -209,6 +211,8 @@ void TPlotWindow::MovePlot(TPlotRec& plot, int32_t dx, int32_t dy) {
 
 void TPlotWindow::DisposePlot(int32_t n) {
   if (n < 1 || n > static_cast<int32_t>(TabCaptions.size())) return;
+  // A running animation must not keep a plot it no longer finds.
+  EndPlotAnimation();
   UndoFlags = 0;
   if (n <= static_cast<int32_t>(PlotList.size())) PlotList.erase(PlotList.begin() + (n - 1));
   AxisFonts = {};

@@ -195,6 +195,8 @@ class TKUV_D {
   void ModifyAxes1Click();
   void ShowToolBar1Click();
   void DeletePlotWindow1Click();
+  // Plots menu: Property Plot.
+  void PropertyPlot1Click();
   void StoreParametricTable1Click();
   void RetrieveParametricTable1Click();
   void OpenLookupTable1Click();

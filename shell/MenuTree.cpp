@@ -125,7 +125,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("ShowToolBar1", "Show &Tool Bar", "", 236, kBuilt),
       Item("DeletePlotWindow1", "&Delete Plot Window", "", 70, kBuilt),
       Separator("N71"),
-      Item("PropertyPlot1", "&Property Plot", "", 71),
+      Item("PropertyPlot1", "&Property Plot", "", 71, kBuilt),
       Item("CurveFit1", "&Curve Fit", "", 72),
   }));
   tree.push_back(Menu("Windows1", "&Windows", 77, {

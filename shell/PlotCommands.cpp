@@ -8,6 +8,7 @@
 #include "plots/ModifyPlotDialog.h"
 #include "plots/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
+#include "plots/PropertyPlot.h"
 
 namespace ombrel {
 
@@ -74,6 +75,14 @@ void TKUV_D::ShowToolBar1Click() {
   window.MPRFreshen(window.PlotNumber);
   window.Show();
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwPlot)) frame->ShowAndFocus(cwPlot);
+}
+
+void TKUV_D::PropertyPlot1Click() {
+  // Made, shown modally and freed for each command.
+  TPropPlotDlg dialog;
+  dialog.FormCreate();
+  if (ShowPropPlotDlg) ShowPropPlotDlg(dialog);
+  dialog.FormDestroy();
 }
 
 }  // namespace ombrel

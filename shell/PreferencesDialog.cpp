@@ -572,6 +572,7 @@ TModalResult TPreferencesDlg::OKBtnClick(bool fromButton) {
 
   ModelSaved = false;
   if (English()) u.EnergyKJ = 1;
+  UnitSettingsStored();
   SolutionValid = false;
   ReloadUnitListForUnitSystem(ProgramFolder);
 

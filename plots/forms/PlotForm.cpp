@@ -20,6 +20,7 @@
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
 #include "plots/forms/PlotToolBar.h"
+#include "plots/forms/AnimationPanel.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
@@ -278,6 +279,7 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
     Engine.AnimatePanelLeft = left;
     Engine.AnimatePanelTop = top;
   };
+  FillAnimatePanel(*this);
   ReturntoDiagramBtn = new QPushButton("Return", client);
   ReturntoDiagramBtn->hide();
   connect(ReturntoDiagramBtn, &QPushButton::clicked, this, [this] {

@@ -161,6 +161,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"ModifyAxes1", [this] { engine_.ModifyAxes1Click(); }},
       {"ShowToolBar1", [this] { engine_.ShowToolBar1Click(); }},
       {"DeletePlotWindow1", [this] { engine_.DeletePlotWindow1Click(); }},
+      {"PropertyPlot1", [this] { engine_.PropertyPlot1Click(); }},
       {"StoreParametricTable1", [this] { engine_.StoreParametricTable1Click(); }},
       {"RetrieveParametricTable1", [this] { engine_.RetrieveParametricTable1Click(); }},
       {"OpenLookupTable1", [this] { engine_.OpenLookupTable1Click(); }},
@@ -376,6 +377,7 @@ QAction* TKUV_DForm::Action(const std::string& name) const {
 }
 
 void TKUV_DForm::Run(const std::function<void()>& command) {
+  EndPlotAnimation();
   SetBusy(true);
   struct TDone {
     TKUV_DForm* form;

@@ -107,6 +107,7 @@ void MacroUnits(const TMacroLine& line) {
     for (const TUnitWord& unit : kUnitWords)
       if (upper == unit.word) unit.apply(UnitSettings);
   }
+  UnitSettingsStored();
 }
 
 void MacroQuit(const TMacroLine& line) {
