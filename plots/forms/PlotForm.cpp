@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -20,6 +21,11 @@
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
 #include "plots/forms/PlotToolBar.h"
+#include "plots/Animation.h"
+#include "plots/ModifyAxisDialog.h"
+#include "plots/ModifyPlotDialog.h"
+#include "plots/PlotLineBoxDialogs.h"
+#include "plots/PlotTextDialog.h"
 #include "plots/forms/AnimationPanel.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
@@ -259,8 +265,38 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   links.setCursor = [area](TPlotCursor c) { area->setCursor(CursorShapeOf(c)); };
   links.captionChanged = [this](const std::string& caption) { setWindowTitle(QtFromWin1252(caption)); };
   links.alignButtonEnabled = [this](bool on) {
-    if (AlignButton) AlignButton->setEnabled(on);
+    if (ToolBar && ToolBar->AlignButton) ToolBar->AlignButton->setEnabled(on);
   };
+  auto indexIn = [](const auto& list, const auto& item) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == &item) return static_cast<int32_t>(i);
+    return int32_t{-1};
+  };
+  links.openTextDialog = [this, indexIn](TPlotTextRec& text) {
+    TPlotRec* plot = Engine.Current();
+    return plot && EditPlotText(Engine, indexIn(plot->TextItems, text));
+  };
+  links.openLineDialog = [this, indexIn](TDrawObjectRec& object) {
+    if (TPlotRec* plot = Engine.Current()) EditPlotLine(Engine, indexIn(plot->DrawObjects, object));
+  };
+  links.openBoxDialog = [this, indexIn](TDrawObjectRec& object) {
+    if (TPlotRec* plot = Engine.Current()) EditPlotBox(Engine, indexIn(plot->DrawObjects, object));
+  };
+  // The dialogs leave bound curves to their caller.
+  links.openModifyAxis = [this](int32_t axis) {
+    const bool ok = ShowModifyAxis(axis);
+    if (ok) Engine.CheckHotWire();
+    return ok;
+  };
+  links.openModifyPlot = [this] {
+    if (ShowModifyPlot()) Engine.CheckHotWire();
+  };
+  links.cutText = [this] { Engine.CutText(); };
+  links.cutObject = [this] { Engine.CutObject(); };
+  links.nTextItemsSelected = [this] { return Engine.NTextItemsSelected(); };
+  links.nObjectItemsSelected = [this] { return Engine.NObjectItemsSelected(); };
+  links.setFirstSelectedText = [this] { Engine.SetFirstSelectedText(); };
+  links.stopAnimation = [] { PlotAnimation().EscapePressed(); };
   layout->addWidget(Scroller, 1);
   setWidget(client);
 

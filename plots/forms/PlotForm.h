@@ -85,7 +85,6 @@ class TPlotForm : public TGForm {
 
   // Mouse and key gestures on the plot; its links reach the dialogs.
   std::unique_ptr<TPlotGestures> Gestures;
-  QPushButton* AlignButton = nullptr;
 
   void FormActivate() override;
   // Shows the engine's state: tabs, caption, size, panels, the plot.

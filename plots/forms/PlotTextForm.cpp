@@ -13,6 +13,9 @@
 #include <QVBoxLayout>
 
 #include "core/DisplayFonts.h"
+#include "plots/AlignDialog.h"
+#include "plots/PlotObjectEditing.h"
+#include "plots/PlotWindow.h"
 #include "plots/forms/AlignForm.h"
 #include "plots/forms/PlotBoxForm.h"
 #include "platform/qt/QtCanvas.h"
@@ -407,6 +410,9 @@ void TPlotTextForm::reject() {
 
 void LinkPlotDialogs(QWidget* parent) {
   owner() = parent;
+  // The tool bar's Add text and Align reach the dialogs through the editing links.
+  PlotEditingLinks.ShowAlignDialog = AskAlignment;
+  PlotEditingLinks.ShowNewTextDialog = [] { AddPlotText(PlotWindow()); };
   ShowPlotTextDlg = [](TPlotTextDlg& d) {
     d.FormActivate();
     if (d.ModalResult == mrCancel) return mrCancel;

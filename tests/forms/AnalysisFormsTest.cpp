@@ -383,7 +383,8 @@ TEST_F(AnalysisFormsTest, MinMaxDialogChecksItsChoices) {
     z->setSelected(true);
     emit form.ListBox2->itemClicked(z);
     EXPECT_EQ(platform().beeps, beeps + 1);
-    EXPECT_FALSE(z->isSelected());
+    // The click rebuilds the list: look the item up again.
+    EXPECT_FALSE(pick(form.ListBox2, "Z")->isSelected());
     for (const char* name : {"X", "Y"}) {
       pick(form.ListBox2, name)->setSelected(true);
       emit form.ListBox2->itemClicked(pick(form.ListBox2, name));
