@@ -11,6 +11,7 @@
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
+#include "plots/BandDrawing.h"
 
 namespace ombrel {
 
@@ -704,7 +705,7 @@ void TPlotPainter::DrawCurve(TCurveRec& c) {
     if (!c.XValues.empty() && !c.YValues.empty()) {
       switch (c.PlotType) {
         case 6: break;
-        case 5: break;  // colour bands are painted by their own painter
+        case 5: DrawBandPlot(*this, c); break;
         case 4:
           if (c.ExtraColumn != -1) canvas_.SetPen(static_cast<TColorValue>(static_cast<uint16_t>(c.ExtraColumn)), canvas_.PenWidth());
           DrawSegmentPairs(c);
