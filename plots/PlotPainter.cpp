@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
 #include "plots/BandDrawing.h"
+#include "plots/Plot3DView.h"
 
 namespace ombrel {
 
@@ -1304,6 +1305,13 @@ void TPlotPainter::DisplayPlot() {
   splineBins_ = PlotOutput.SplineSteps + 1;
   axisFonts_ = {};
   if (plot_.Curves.empty()) return;
+  if (plot_.Curves.front()->PlotType == 6) {
+    // A 3-D plot: the scene, then its objects and texts over it.
+    Draw3DPlot(canvas_, s_, *plot_.Curves.front(), {left_, top_, right_, bottom_});
+    DrawObjects();
+    DrawTexts();
+    return;
+  }
   upperXDrawn_ = rightYDrawn_ = yGridDrawn_ = false;
   canvas_.SetSolidBrush(kWhite);
   canvas_.FillRect({left_, top_, right_, bottom_});
