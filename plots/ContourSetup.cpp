@@ -301,6 +301,8 @@ void TContourSetup::PresentationCommon(bool threeD) {
   GridXVisible = GridYVisible = false;
   ColourChoice = true;
   SavedMinZ = Cut(MinZV.Value, 30), SavedMaxZ = Cut(MaxZV.Value, 30);
+  // The z variable stays chosen when the group returns to it.
+  if (ZIndex >= 0) SavedZIndex = ZIndex;
   GroupBox3Click(false);
   ColourColumn = -1;
   SavedZIndex = ZIndex;
