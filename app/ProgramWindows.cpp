@@ -34,6 +34,7 @@
 #include "tables/TableHeaders.h"
 #include "tables/UncertColumnWidths.h"
 #include "plots/forms/PlotForm.h"
+#include "plots/forms/ContourSetupForm.h"
 #include "plots/forms/PlotSetupForm.h"
 #include "printing/forms/PrintCommands.h"
 #include "printing/PrintJob.h"
@@ -216,6 +217,7 @@ void TProgramWindows::CreateChildWindows() {
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);
   LinkPlotSetupDialogs(frame_.get());
+  LinkContourSetupDialogs(frame_.get());
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());

@@ -189,6 +189,8 @@ class TKUV_D {
   void DeleteTables(int32_t kind);
   // Plots menu: X-Y Plot and New Plot Window, Bar Plot (bar), Overlay Plot (overlay).
   void PlotSetupCommand(bool bar, bool overlay);
+  // Plots menu: X-Y-Z Plot.
+  void ContourPlotCommand();
   void StoreParametricTable1Click();
   void RetrieveParametricTable1Click();
   void OpenLookupTable1Click();

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "shell/MainWindow.h"
+#include "plots/ContourSetup.h"
 #include "plots/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
 
@@ -18,6 +19,14 @@ void TKUV_D::PlotSetupCommand(bool bar, bool overlay) {
   dialog.Overlay = overlay;
   dialog.FormCreate();
   if (ShowPlotSetup) ShowPlotSetup(dialog);
+  dialog.FormDestroy();
+}
+
+void TKUV_D::ContourPlotCommand() {
+  // A fresh dialog for each command, never an overlay, shown modally and freed.
+  TContourSetup dialog;
+  dialog.FormCreate();
+  if (ShowContourSetup) ShowContourSetup(dialog);
   dialog.FormDestroy();
 }
 

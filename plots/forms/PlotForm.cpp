@@ -14,6 +14,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
+#include "plots/forms/Panel3DForm.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
@@ -132,6 +133,8 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   PlotArea = new TPlotArea(Scroller, Engine);
   Scroller->setWidget(PlotArea);
   layout->addWidget(Scroller, 1);
+  Panel3D = new TPanel3DForm(client, Engine, PlotArea);
+  layout->addWidget(Panel3D);
   setWidget(client);
 
   ToolBar = new TDragPanel(PlotArea);
@@ -211,6 +214,7 @@ void TPlotForm::Sync() {
   } else if (!Engine.Shown && isVisible()) {
     Hide();
   }
+  Panel3D->Sync();
   PlotArea->update();
 }
 

@@ -17,6 +17,7 @@ class QPushButton;
 namespace ombrel {
 
 class TKUV_DForm;
+class TPanel3DForm;
 
 // A panel that the mouse drags by its background; `moved` reports the new place.
 class TDragPanel : public QFrame {
@@ -57,6 +58,8 @@ class TPlotForm : public TGForm {
   TDragPanel* ToolBar = nullptr;
   TDragPanel* AnimatePanel = nullptr;
   QPushButton* ReturntoDiagramBtn = nullptr;
+  // The controls of a 3-D plot below its view.
+  TPanel3DForm* Panel3D = nullptr;
 
   void FormActivate() override;
   // Shows the engine's state: tabs, caption, size, panels, the plot.

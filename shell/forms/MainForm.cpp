@@ -156,6 +156,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"NewPlotWindow1", [this] { engine_.PlotSetupCommand(false, false); }},
       {"BarPlot1", [this] { engine_.PlotSetupCommand(true, false); }},
       {"OverlayPlot1", [this] { engine_.PlotSetupCommand(false, true); }},
+      {"XYZPlot1", [this] { engine_.ContourPlotCommand(); }},
       {"StoreParametricTable1", [this] { engine_.StoreParametricTable1Click(); }},
       {"RetrieveParametricTable1", [this] { engine_.RetrieveParametricTable1Click(); }},
       {"OpenLookupTable1", [this] { engine_.OpenLookupTable1Click(); }},

@@ -221,3 +221,17 @@ TEST_F(BandDrawingTest, GoldenRecordingOfATwoByTwoGrid) {
 
 }  // namespace
 }  // namespace ombrel::testing
+
+#include "fuzz/XyzCurveHarness.h"
+#include "support/CorpusReplay.h"
+
+namespace ombrel::testing {
+namespace {
+
+// Every input the curve fuzzer kept is drawn again (headers that promise more than the arrays hold).
+TEST(XyzCurveCorpus, EveryKeptInputDrawsWithinItsArrays) {
+  EXPECT_GE(ReplayCorpus(OMBREL_XYZCURVE_CORPUS_DIR, fuzz::DrawXyzCurveFromBytes), 5);
+}
+
+}  // namespace
+}  // namespace ombrel::testing
