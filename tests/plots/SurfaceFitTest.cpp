@@ -71,6 +71,19 @@ TEST_F(SurfaceFitTest, FitMatchesAnIndependentSolveAndInterpolatesItsPoints) {
   EXPECT_NEAR(EvaluateRbf(p, {2.67150677, 2.6658848, 1.14245671, -1.29434985, -2.64328167}, 0.04, 0.5, 0.5),
               2.964284528265846, 1e-7);
   EXPECT_GT(platform().pumps, 0);
+
+  // Two points at one place make two equal rows: fitted without an error.
+  TSurfacePoints twin;
+  twin.X = {0, 1, 0, 1, 0.5L, 0.5L};
+  twin.Y = {0, 0, 1, 1, 0.25L, 0.25L};
+  twin.Z = {1, 2, 3, 5, 2.5L, 2.5L};
+  TSurfaceFit again;
+  again.N = 4;
+  again.Shape = 0.04;
+  EXPECT_TRUE(FitGrid(twin, again));
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_EQ(again.Grid.size(), 5u);
 }
 
 TEST_F(SurfaceFitTest, TableOfFiveByFiveCellsIsReproducedAtItsNodes) {
