@@ -36,6 +36,7 @@
 #include "plots/forms/PlotForm.h"
 #include "plots/forms/LinearRegressionForm.h"
 #include "plots/forms/PlotModifyForms.h"
+#include "plots/forms/ContourSetupForm.h"
 #include "plots/forms/PlotSetupForm.h"
 #include "plots/forms/PlotTextForm.h"
 #include "plots/forms/PropPlotForm.h"
@@ -226,6 +227,7 @@ void TProgramWindows::CreateChildWindows() {
   LinkPlotModifyDialogs(frame_.get());
   LinkPropPlotDialog(frame_.get());
   InstallPropertyPlotHooks();
+  LinkContourSetupDialogs(frame_.get());
   LinkTableWindows(*frame_);
   LinkAnalysisWindows(frame_.get());
   LinkVarInfoWindows(frame_.get());

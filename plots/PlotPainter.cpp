@@ -11,6 +11,8 @@
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
+#include "plots/BandDrawing.h"
+#include "plots/Plot3DView.h"
 
 namespace ombrel {
 
@@ -704,7 +706,7 @@ void TPlotPainter::DrawCurve(TCurveRec& c) {
     if (!c.XValues.empty() && !c.YValues.empty()) {
       switch (c.PlotType) {
         case 6: break;
-        case 5: break;  // colour bands are painted by their own painter
+        case 5: DrawBandPlot(*this, c); break;
         case 4:
           if (c.ExtraColumn != -1) canvas_.SetPen(static_cast<TColorValue>(static_cast<uint16_t>(c.ExtraColumn)), canvas_.PenWidth());
           DrawSegmentPairs(c);
@@ -1303,6 +1305,13 @@ void TPlotPainter::DisplayPlot() {
   splineBins_ = PlotOutput.SplineSteps + 1;
   axisFonts_ = {};
   if (plot_.Curves.empty()) return;
+  if (plot_.Curves.front()->PlotType == 6) {
+    // A 3-D plot: the scene, then its objects and texts over it.
+    Draw3DPlot(canvas_, s_, *plot_.Curves.front(), {left_, top_, right_, bottom_});
+    DrawObjects();
+    DrawTexts();
+    return;
+  }
   upperXDrawn_ = rightYDrawn_ = yGridDrawn_ = false;
   canvas_.SetSolidBrush(kWhite);
   canvas_.FillRect({left_, top_, right_, bottom_});

@@ -78,6 +78,7 @@ class TPlotPainter {
   void SetPlotPen(int32_t style, int32_t colorNo);
 
  private:
+  friend class TBandPainter;  // the colour bands of plot type 5 (plots/BandDrawing)
   struct TNext {
     Extended value;
     int32_t pixel;

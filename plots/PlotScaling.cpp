@@ -25,20 +25,21 @@ int32_t Divisions(Extended min, Extended max, Extended step, bool widenEmpty) {
 }
 
 // Raises min and lowers max by whole divisions while the data stay inside.
-void Trim(Extended& min, Extended& max, int32_t& divisions, Extended dataMin, Extended dataMax) {
+void Trim(Extended& min, Extended& max, int32_t& divisions, Extended dataMin, Extended dataMax, bool exact = false) {
+  const Extended allowance = exact ? 0 : 1e-12L;
   for (bool moved = true; moved;) {
     moved = false;
     if (divisions == 5) divisions = 10;
     int32_t a = divisions;
     const Extended b = min + (a - 1) * (max - min) / a;
-    if (dataMax <= b + b * 1e-12L) {
+    if (dataMax <= b + b * allowance) {
       max = b;
       divisions = a - 1 < 5 ? 2 * (a - 1) : a - 1;
       moved = true;
     }
     a = divisions;
     const Extended d = min + (max - min) / a;
-    if (dataMin >= d - d * 1e-12L) {
+    if (dataMin >= d - d * allowance) {
       min = d;
       divisions = a - 1 < 5 ? 2 * (a - 1) : a - 1;
       moved = true;
@@ -46,7 +47,7 @@ void Trim(Extended& min, Extended& max, int32_t& divisions, Extended dataMin, Ex
   }
 }
 
-void LogScale(Extended& min, Extended& max, Extended dataMin, Extended dataMax) {
+void LogScale(Extended& min, Extended& max, Extended dataMin, Extended dataMax, bool exact = false) {
   if (min <= 0) min = 1e-6L;
   Extended e = Log10Ext(min);
   Extended k = std::trunc(std::fabs(e) + 0.99L);
@@ -54,8 +55,8 @@ void LogScale(Extended& min, Extended& max, Extended dataMin, Extended dataMax) 
   Extended f = Log10Ext(max) + 1;
   k = std::trunc(std::fabs(f) + 0.99L);
   max = RealPower(10, k * SignValue(f));
-  while (min > dataMin && min > 1e-99L) min /= 10;
-  while (min < dataMin / 10) min *= 10;
+  while (min > dataMin && min > (exact ? 0 : 1e-99L)) min /= 10;
+  while (min < dataMin / 10 && min != 0) min *= 10;
   while (max > dataMax * 10) max /= 10;
   while (max < dataMax) max *= 10;
 }
@@ -77,7 +78,7 @@ Extended LinearLimits(Extended& min, Extended& max, int32_t& p) {
 }  // namespace
 
 void ProposeAxisScale(bool log, Extended& min, Extended& max, TNumberFormat& format, int32_t& digits,
-                      int32_t& divisions) {
+                      int32_t& divisions, bool exact) {
   digits = 3;
   divisions = 5;
   if (std::fabs(min) >= UnsetValue) {
@@ -93,7 +94,7 @@ void ProposeAxisScale(bool log, Extended& min, Extended& max, TNumberFormat& for
   if (log) {
     // Data at or below zero are scaled as if they began at 1e-6.
     const Extended dataMin = min > 0 ? min : 1e-6L, dataMax = max;
-    LogScale(min, max, dataMin, dataMax);
+    LogScale(min, max, dataMin, dataMax, exact);
     digits = 0;
     return;
   }
@@ -106,7 +107,7 @@ void ProposeAxisScale(bool log, Extended& min, Extended& max, TNumberFormat& for
   int64_t c = q > 0 ? -q : 1 - q;
   if (c < 0) c = 0;
   if (std::abs(p) < 5) digits = static_cast<int32_t>(c);
-  Trim(min, max, divisions, dataMin, dataMax);
+  Trim(min, max, divisions, dataMin, dataMax, exact);
   divisions = Divisions(min, max, step, false);
   if (digits == 0 && std::fabs(static_cast<Extended>(RoundHalfEven(min)) - min) > 0.01L) digits = 1;
 }

@@ -197,6 +197,8 @@ class TKUV_D {
   void DeletePlotWindow1Click();
   // Plots menu: Property Plot.
   void PropertyPlot1Click();
+  // Plots menu: X-Y-Z Plot.
+  void ContourPlotCommand();
   void StoreParametricTable1Click();
   void RetrieveParametricTable1Click();
   void OpenLookupTable1Click();

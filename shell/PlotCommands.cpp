@@ -6,6 +6,7 @@
 #include "plots/DeletePlotDialog.h"
 #include "plots/ModifyAxisDialog.h"
 #include "plots/ModifyPlotDialog.h"
+#include "plots/ContourSetup.h"
 #include "plots/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
 #include "plots/PropertyPlot.h"
@@ -82,6 +83,14 @@ void TKUV_D::PropertyPlot1Click() {
   TPropPlotDlg dialog;
   dialog.FormCreate();
   if (ShowPropPlotDlg) ShowPropPlotDlg(dialog);
+  dialog.FormDestroy();
+}
+
+void TKUV_D::ContourPlotCommand() {
+  // A fresh dialog for each command, never an overlay, shown modally and freed.
+  TContourSetup dialog;
+  dialog.FormCreate();
+  if (ShowContourSetup) ShowContourSetup(dialog);
   dialog.FormDestroy();
 }
 

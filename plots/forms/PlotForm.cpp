@@ -27,6 +27,7 @@
 #include "plots/PlotLineBoxDialogs.h"
 #include "plots/PlotTextDialog.h"
 #include "plots/forms/AnimationPanel.h"
+#include "plots/forms/Panel3DForm.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
@@ -298,6 +299,8 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   links.setFirstSelectedText = [this] { Engine.SetFirstSelectedText(); };
   links.stopAnimation = [] { PlotAnimation().EscapePressed(); };
   layout->addWidget(Scroller, 1);
+  Panel3D = new TPanel3DForm(client, Engine, PlotArea);
+  layout->addWidget(Panel3D);
   setWidget(client);
 
   ToolBar = new TPlotToolBar(PlotArea, Scroller, Engine);
@@ -363,6 +366,7 @@ void TPlotForm::Sync() {
   } else if (!Engine.Shown && isVisible()) {
     Hide();
   }
+  Panel3D->Sync();
   static_cast<TPlotArea*>(PlotArea)->Stale();
 }
 

@@ -24,6 +24,7 @@ namespace ombrel {
 
 class TKUV_DForm;
 class TPlotToolBar;
+class TPanel3DForm;
 
 // A panel that the mouse drags by its background; `moved` reports the new place.
 class TDragPanel : public QFrame {
@@ -82,6 +83,8 @@ class TPlotForm : public TGForm {
   TPlotToolBar* ToolBar = nullptr;
   TDragPanel* AnimatePanel = nullptr;
   QPushButton* ReturntoDiagramBtn = nullptr;
+  // The controls of a 3-D plot below its view.
+  TPanel3DForm* Panel3D = nullptr;
 
   // Mouse and key gestures on the plot; its links reach the dialogs.
   std::unique_ptr<TPlotGestures> Gestures;

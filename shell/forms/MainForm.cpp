@@ -162,6 +162,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"ShowToolBar1", [this] { engine_.ShowToolBar1Click(); }},
       {"DeletePlotWindow1", [this] { engine_.DeletePlotWindow1Click(); }},
       {"PropertyPlot1", [this] { engine_.PropertyPlot1Click(); }},
+      {"XYZPlot1", [this] { engine_.ContourPlotCommand(); }},
       {"StoreParametricTable1", [this] { engine_.StoreParametricTable1Click(); }},
       {"RetrieveParametricTable1", [this] { engine_.RetrieveParametricTable1Click(); }},
       {"OpenLookupTable1", [this] { engine_.OpenLookupTable1Click(); }},
