@@ -706,6 +706,14 @@ void TPlotGestures::KeyDown(TPlotKey key, TKeyState keys, TPoint pointer) {
     AbortRequested = false;
   }
   const bool arrow = key == TPlotKey::Left || key == TPlotKey::Up || key == TPlotKey::Right || key == TPlotKey::Down;
+  if (arrow && plot && plot->FirstCurve() && plot->FirstCurve()->PlotType == 6) {
+    // The 3-D view zooms; nothing on it moves by the keys.
+    if ((key == TPlotKey::Up || key == TPlotKey::Down) && Links.focalLength && Links.setFocalLength) {
+      const int32_t f = Links.focalLength();
+      Links.setFocalLength(static_cast<int32_t>(std::lround(key == TPlotKey::Up ? f * 105.0 / 100 : f * 100.0 / 105)));
+    }
+    return;
+  }
   if (arrow && plot) {
     const int32_t dx = key == TPlotKey::Left ? -1 : key == TPlotKey::Right ? 1 : 0;
     const int32_t dy = key == TPlotKey::Up ? -1 : key == TPlotKey::Down ? 1 : 0;

@@ -52,6 +52,9 @@ struct TPlotEditLinks {
   std::function<void()> setFirstSelectedText;
   // Escape asks a running animation to stop.
   std::function<void()> stopAnimation;
+  // The 3-D view's focal length, which Up and Down change on a 3-D plot.
+  std::function<int32_t()> focalLength;
+  std::function<void(int32_t)> setFocalLength;
   // Window feedback: the plot changed (repaint from the records), a part of it
   // changed, only the overlay changed, the cursor and the caption.
   std::function<void()> repaint;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QToolButton>
 #include <QPainter>
 #include <QPushButton>
@@ -298,6 +299,10 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   links.nObjectItemsSelected = [this] { return Engine.NObjectItemsSelected(); };
   links.setFirstSelectedText = [this] { Engine.SetFirstSelectedText(); };
   links.stopAnimation = [] { PlotAnimation().EscapePressed(); };
+  links.focalLength = [this] { return Panel3D ? Panel3D->FocalLengthTB->value() : 100; };
+  links.setFocalLength = [this](int32_t f) {
+    if (Panel3D) Panel3D->FocalLengthTB->setValue(f);
+  };
   layout->addWidget(Scroller, 1);
   Panel3D = new TPanel3DForm(client, Engine, PlotArea);
   layout->addWidget(Panel3D);

@@ -22,6 +22,7 @@
 #include "plots/forms/ContourSetupForm.h"
 #include "plots/forms/Panel3DForm.h"
 #include "plots/forms/PlotForm.h"
+#include "plots/forms/PlotToolBar.h"
 #include "tables/TableStore.h"
 #include "support/WindowTest.h"
 

@@ -324,6 +324,22 @@ TEST_F(PlotGesturesTest, DoubleClickDispatch) {
   EXPECT_FALSE(g.IgnoreNextPress);
 }
 
+TEST_F(PlotGesturesTest, UpAndDownZoomTheThreeDView) {
+  W().CreateMPRPtr();
+  Plot().Curves.front()->PlotType = 6;
+  int32_t focal = 100;
+  g.Links.focalLength = [&] { return focal; };
+  g.Links.setFocalLength = [&](int32_t f) { focal = f; };
+  g.KeyDown(TPlotKey::Up, kNone, {});
+  EXPECT_EQ(focal, 105);
+  g.KeyDown(TPlotKey::Down, kNone, {});
+  EXPECT_EQ(focal, 100);  // 105 x 100 / 105
+  g.KeyDown(TPlotKey::Down, kNone, {});
+  EXPECT_EQ(focal, 95);  // 95.24
+  g.KeyDown(TPlotKey::Right, kNone, {});
+  EXPECT_EQ(W().TabIndex, 0) << "a 3-D plot keeps its tab";
+}
+
 TEST_F(PlotGesturesTest, ArrowKeysAndDelete) {
   // Nothing selected: Left on the first tab stays; Right shows the next.
   W().CreateMPRPtr();
