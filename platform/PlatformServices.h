@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RasterImage.h"
+
 namespace ombrel {
 
 // Message box kinds, in the numbering every caller uses.
@@ -64,6 +66,11 @@ class TPlatformServices {
   virtual void Beep() = 0;
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual std::string ClipboardText() = 0;
+  // Puts a picture on the clipboard in place of what it held: a vector
+  // document (SVG) and an image, either of which may be empty.
+  virtual bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) { return false; }
+  // The clipboard's picture; false when it holds neither form.
+  virtual bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) { return false; }
   // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
   virtual uint32_t TickCount() = 0;
   virtual bool KeyDown(TKey key) = 0;
@@ -117,6 +124,21 @@ class THeadlessPlatform : public TPlatformServices {
     return true;
   }
   std::string ClipboardText() override { return clipboard; }
+  bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) override {
+    clipboard.clear();
+    clipboardSvg = svg;
+    clipboardImage = image;
+    ++picturesSet;
+    return true;
+  }
+  bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) override {
+    svg = clipboardSvg;
+    image = clipboardImage;
+    return !svg.empty() || !image.Empty();
+  }
+  std::vector<uint8_t> clipboardSvg;
+  TRasterImage clipboardImage;
+  int picturesSet = 0;
   uint32_t TickCount() override;
   bool KeyDown(TKey key) override;
   bool TakePendingEscape() override;

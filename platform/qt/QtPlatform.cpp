@@ -10,12 +10,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
 #include "platform/TextCodec.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtSvgPicture.h"
 
 namespace ombrel {
 
@@ -101,6 +103,30 @@ bool TQtPlatform::SetClipboardText(const std::string& text) {
 std::string TQtPlatform::ClipboardText() {
   QClipboard* cb = QGuiApplication::clipboard();
   return cb ? Win1252FromQt(cb->text()) : std::string();
+}
+
+bool TQtPlatform::SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (!cb) return false;
+  auto* data = new QMimeData;
+  if (!svg.empty()) data->setData("image/svg+xml", QByteArray(reinterpret_cast<const char*>(svg.data()), static_cast<qsizetype>(svg.size())));
+  if (!image.Empty()) data->setImageData(QtImageOf(image));
+  cb->setMimeData(data);
+  return true;
+}
+
+bool TQtPlatform::ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) {
+  svg.clear();
+  image = {};
+  QClipboard* cb = QGuiApplication::clipboard();
+  const QMimeData* data = cb ? cb->mimeData() : nullptr;
+  if (!data) return false;
+  if (data->hasFormat("image/svg+xml")) {
+    const QByteArray bytes = data->data("image/svg+xml");
+    svg.assign(bytes.begin(), bytes.end());
+  }
+  if (data->hasImage()) image = RasterOf(qvariant_cast<QImage>(data->imageData()));
+  return !svg.empty() || !image.Empty();
 }
 
 uint32_t TQtPlatform::TickCount() { return MonotonicTickCount(); }

@@ -19,6 +19,8 @@ class TQtPlatform : public QObject, public TPlatformServices {
   void Beep() override;
   bool SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
+  bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) override;
+  bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) override;
   uint32_t TickCount() override;
   bool KeyDown(TKey key) override;
   bool TakePendingEscape() override;

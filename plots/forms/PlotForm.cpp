@@ -12,8 +12,11 @@
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtSvgPicture.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
+#include "plots/PlotPictures.h"
+#include "plots/PlotPrint.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
@@ -259,6 +262,10 @@ TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
   auto* form = new TPlotForm(frame.MdiArea());
   frame.SetChildWindow(cwPlot, form);
   InstallPlotsResetHook();
+  static TQtPictureMaker pictureMaker;
+  InstallPictureMaker(&pictureMaker);
+  InstallPlotPictureLinks();
+  InstallPlotPrinting();
   TPlotWindow& engine = form->Engine;
   MenuWindowLinks.addPlotState = [&engine](TMenuSnapshot& s) {
     s.PlotCount = static_cast<int32_t>(engine.TabCaptions.size());
@@ -277,6 +284,7 @@ TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
     SetResetHook(TResetHook::Plots, nullptr);
     MenuWindowLinks.addPlotState = nullptr;
     MenuWindowLinks.showPlot = nullptr;
+    InstallPictureMaker(nullptr);
   });
   return form;
 }
