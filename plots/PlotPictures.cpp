@@ -23,6 +23,7 @@ namespace ombrel {
 
 TPlot3DViewLink Plot3DViewLink;
 TPlotPictureLinks PlotPictureLinks;
+int64_t SimulatedPictureWriteFailureAt = -1;
 
 namespace {
 
@@ -201,7 +202,10 @@ void DropMarkedObjects(TPlotRec& plot) {
 bool WritePictureFile(const std::string& given, const std::vector<uint8_t>& bytes) {
   std::string path;
   if (!ResolveSaveTarget(given, path, false)) return false;
-  if (!ReplaceFileBytes(path, bytes)) {
+  const size_t failAfter =
+      SimulatedPictureWriteFailureAt >= 0 ? static_cast<size_t>(SimulatedPictureWriteFailureAt) : SIZE_MAX;
+  SimulatedPictureWriteFailureAt = -1;
+  if (!ReplaceFileBytes(path, bytes, failAfter)) {
     FailIO(IOResultOfErrno(errno), false);
     return false;
   }

@@ -64,6 +64,10 @@ bool CopyToClip(TPlotWindow& window, int32_t mode, const std::string& fileName, 
 // shrunk to the window unless Ctrl is held. False when there is none.
 bool PastePictureObject(TPlotWindow& window);
 
+// Test hook: the next picture file fails after this many bytes (as on a full
+// disk); negative: no failure.
+extern int64_t SimulatedPictureWriteFailureAt;
+
 // Links the tab information dialog's Save of a plot to the picture files.
 void InstallPlotPictureLinks();
 
