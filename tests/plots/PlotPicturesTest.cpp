@@ -5,10 +5,12 @@
 #include <iterator>
 #include <memory>
 
+#include "core/BinaryIO.h"
 #include "core/ErrorState.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
+#include "files/ModelSections.h"
 #include "platform/EmfPicture.h"
 #include "platform/JpegWriter.h"
 #include "platform/PlatformServices.h"
@@ -413,6 +415,33 @@ TEST_F(PlotPicturesTest, APastedPictureBecomesAPictureObjectAtTwentyTwenty) {
   EXPECT_EQ(screen.imageRects[0], (TRect{20, 20, 320, 170}));
   Headless().SetClipboardPicture({'x'}, {});
   EXPECT_FALSE(PastePictureObject(PlotWindow()));
+}
+
+TEST_F(PlotPicturesTest, APastedPictureKeepsItsBytesThroughTheModelFile) {
+  TRasterImage image;
+  MakeRasterImage(30, 20, image);
+  image.Pixels[4] = 7;
+  Headless().SetClipboardPicture({}, image);
+  ASSERT_TRUE(PastePictureObject(PlotWindow()));
+  const std::vector<uint8_t> picture = plot->DrawObjects.back()->Picture;
+  PlotWindow().MPRFreshen(1);
+  TBinaryWriter out(true);
+  WritePlotsSection(out);
+  PlotWindow().DisposeAll();
+  TBinaryReader in(true);
+  in.Assign(out.Bytes());
+  TReadContext rc{in, 6.9271, true, false, "p.kuv"};
+  ASSERT_TRUE(ReadPlotsSection(rc));
+  ASSERT_EQ(PlotList.size(), 1u);
+  const TDrawObjectRec& back = *PlotList[0]->DrawObjects.back();
+  EXPECT_EQ(back.Kind, okPicture);
+  EXPECT_EQ(back.Picture, picture);
+  EXPECT_EQ(back.PictureSize, static_cast<int32_t>(picture.size()));
+  EXPECT_EQ(back.Bounds, (TShortRect{20, 20, 50, 40}));
+  RecordingCanvas canvas;
+  ASSERT_TRUE(PlayEmf(back.Picture.data(), back.Picture.size(), canvas, {20, 20, 50, 40}));
+  ASSERT_EQ(canvas.images.size(), 1u);
+  EXPECT_EQ(canvas.images[0].Pixels, image.Pixels);
 }
 
 }  // namespace
