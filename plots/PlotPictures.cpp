@@ -271,6 +271,9 @@ TRect PictureExtents(const TPlotWindow& window) {
   TRect e;
   const TShortRect& f = window.Settings.PlotRect;
   Widen(e, f.Right + 25, f.Top - 25);
+  // The frame's bottom too: without it a plot whose items all lie high up
+  // would lose its lower part and its X axis.
+  Widen(e, f.Right + 25, f.Bottom);
   if (const TPlotRec* plot = window.Current()) {
     for (const auto& t : plot->TextItems) Widen(e, t->TextRight, t->TextBottom);
     for (const auto& o : plot->DrawObjects) Widen(e, o->Bounds.Right, o->Bounds.Bottom);

@@ -50,8 +50,9 @@ int32_t VectorExportScale(int32_t resolution);
 int32_t MapToPicture(int32_t v, int32_t origin, Extended scale);
 // The name a vector picture is written under: ".emf" and ".wmf" become ".svg".
 std::string VectorFileName(const std::string& fileName);
-// The picture area of a bitmap: the frame's top right corner 25 pixels out,
-// every text item's and object's bottom right corner, from (0, 0).
+// The picture area of a bitmap: the frame's corners 25 pixels out to the
+// right and its top 25 up, every text item's and object's bottom right
+// corner, from (0, 0).
 TRect PictureExtents(const TPlotWindow& window);
 
 // Edit, Copy of the Plot window and the picture files of the current plot

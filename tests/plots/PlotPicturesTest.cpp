@@ -152,12 +152,12 @@ TEST(PlotPictureScales, ResolutionsMappingAndNames) {
 }
 
 TEST_F(PlotPicturesTest, DefaultResolutionBitmapIsThreeTimesAndClipboardPictureSixTimes) {
-  // Extents from (0, 0): the frame's corner (525, 25) and the text's (620,
-  // 120); 3 × (620 + 50) by 3 × (120 + 25).
-  EXPECT_EQ(PictureExtents(PlotWindow()), (TRect{0, 0, 620, 120}));
+  // Extents from (0, 0): the frame's corners (525, 25) and (525, 250), the
+  // text's (620, 120); 3 × (620 + 50) by 3 × (250 + 25).
+  EXPECT_EQ(PictureExtents(PlotWindow()), (TRect{0, 0, 620, 250}));
   ASSERT_TRUE(CopyToClip(PlotWindow(), cmBitmapFile, (dir / "p.bmp").string(), 1));
   ASSERT_EQ(maker.rasterSizes.size(), 1u);
-  EXPECT_EQ(maker.rasterSizes[0], std::make_pair(2010, 435));
+  EXPECT_EQ(maker.rasterSizes[0], std::make_pair(2010, 825));
   const RecordingCanvas& bitmap = *maker.rasters[0];
   ASSERT_FALSE(bitmap.fills.empty());
   EXPECT_EQ(bitmap.fills[0].first, (TRect{300, 155, 1500, 755}));
@@ -165,6 +165,7 @@ TEST_F(PlotPicturesTest, DefaultResolutionBitmapIsThreeTimesAndClipboardPictureS
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->X, 1800);
   EXPECT_LT(text->X + 7, 2010);
+  EXPECT_LT(bitmap.fills[0].first.Bottom, 825);
   // The clipboard's vector picture is drawn at six times.
   Preferences.PlotCopyFormat = 0;
   ASSERT_TRUE(CopyToClip(PlotWindow(), cmClipboard, "", 1));
