@@ -18,7 +18,7 @@ class TRasterSurface {
  public:
   virtual ~TRasterSurface() = default;
   virtual TCanvas& Canvas() = 0;
-  // The pixels drawn so far.
+  // The pixels drawn; the drawing ends with it.
   virtual TRasterImage Image() = 0;
 };
 

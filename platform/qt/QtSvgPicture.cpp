@@ -13,19 +13,26 @@ namespace ombrel {
 
 namespace {
 
+// Qt draws straight into the engine's pixels, so a large picture is held once.
 class TQtRaster : public TRasterSurface {
  public:
-  explicit TQtRaster(QImage image) : image_(std::move(image)), painter_(&image_), canvas_(painter_) {
+  explicit TQtRaster(TRasterImage image)
+      : image_(std::move(image)),
+        view_(image_.Pixels.data(), image_.Width, image_.Height, static_cast<qsizetype>(image_.Width) * 3,
+              QImage::Format_RGB888),
+        painter_(&view_),
+        canvas_(painter_) {
     painter_.setRenderHint(QPainter::TextAntialiasing);
   }
   TCanvas& Canvas() override { return canvas_; }
   TRasterImage Image() override {
     if (painter_.isActive()) painter_.end();
-    return RasterOf(image_);
+    return std::move(image_);
   }
 
  private:
-  QImage image_;
+  TRasterImage image_;
+  QImage view_;
   QPainter painter_;
   TQtCanvas canvas_;
 };
@@ -94,10 +101,8 @@ TRasterImage RasterOf(const QImage& image) {
 }
 
 std::unique_ptr<TRasterSurface> TQtPictureMaker::NewRaster(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || int64_t{width} * height > (int64_t{1} << 29)) return nullptr;
-  QImage image(width, height, QImage::Format_RGB32);
-  if (image.isNull()) return nullptr;
-  image.fill(Qt::white);
+  TRasterImage image;
+  if (!MakeRasterImage(width, height, image)) return nullptr;
   return std::make_unique<TQtRaster>(std::move(image));
 }
 
