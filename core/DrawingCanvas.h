@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ColorTable.h"
+#include "platform/RasterImage.h"
 
 namespace ombrel {
 
@@ -87,6 +88,8 @@ class TCanvas {
   virtual void IntersectClip(const TRect& rect) {}
   virtual void SaveClip() {}
   virtual void RestoreClip() {}
+  // A picture stretched into `dest` (right and bottom exclusive).
+  virtual void StretchDraw(const TRect& dest, const TRasterImage& image) {}
 };
 
 }  // namespace ombrel

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RasterImage.h"
+
 namespace ombrel {
 
 // Message box kinds, in the numbering every caller uses.
@@ -80,6 +82,11 @@ class TPlatformServices {
   virtual bool ClipboardHasBytes(int32_t format) { return false; }
   // The bytes of a private format on the clipboard; false when it is absent.
   virtual bool ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) { return false; }
+  // Puts a picture on the clipboard in place of what it held: a vector
+  // document (SVG) and an image, either of which may be empty.
+  virtual bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) { return false; }
+  // The clipboard's picture; false when it holds neither form.
+  virtual bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) { return false; }
   // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
   virtual uint32_t TickCount() = 0;
   virtual bool KeyDown(TKey key) = 0;
@@ -129,15 +136,34 @@ class THeadlessPlatform : public TPlatformServices {
   TModalResult CaptionedMessageBox(int32_t kind, const std::string& caption, const std::string& text) override;
   void Beep() override { ++beeps; }
   // Text replaces the private formats, as on a real clipboard, and they it.
+  // Each kind of content replaces the others, as a desktop clipboard does.
   bool SetClipboardText(const std::string& text) override {
     clipboard = text;
     clipboardBytes.clear();
+    clipboardSvg.clear();
+    clipboardImage = TRasterImage{};
     return true;
   }
   std::string ClipboardText() override { return clipboard; }
   bool SetClipboardBytes(const TClipboardBytes& formats) override;
   bool ClipboardHasBytes(int32_t format) override { return clipboardBytes.count(format) != 0; }
   bool ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) override;
+  bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) override {
+    clipboard.clear();
+    clipboardBytes.clear();
+    clipboardSvg = svg;
+    clipboardImage = image;
+    ++picturesSet;
+    return true;
+  }
+  bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) override {
+    svg = clipboardSvg;
+    image = clipboardImage;
+    return !svg.empty() || !image.Empty();
+  }
+  std::vector<uint8_t> clipboardSvg;
+  TRasterImage clipboardImage;
+  int picturesSet = 0;
   uint32_t TickCount() override;
   bool KeyDown(TKey key) override;
   bool TakePendingEscape() override;

@@ -9,6 +9,7 @@
 #include "platform/PlatformServices.h"
 #include "plots/PlotClipFormats.h"
 #include "plots/PlotPainter.h"
+#include "plots/PlotPictures.h"
 #include "plots/PlotWindow.h"
 
 namespace ombrel {
@@ -212,9 +213,15 @@ void TPlotWindow::PasteText() {
 
 void TPlotWindow::PasteObject() {
   TPlotRec* plot = Current();
+  if (!plot) return;
+  // A picture from another program comes before the program's own objects.
+  if (PastePictureObject(*this)) {
+    UnselectAll();
+    return;
+  }
   std::vector<uint8_t> bytes;
   std::vector<std::unique_ptr<TDrawObjectRec>> objects;
-  if (!plot || !Platform().ClipboardBytes(kClipDrawObjects, bytes)) return;
+  if (!Platform().ClipboardBytes(kClipDrawObjects, bytes)) return;
   if (!ReadDrawObjectsFormat(bytes.data(), bytes.size(), objects)) return;
   for (auto& o : objects) {
     // Groups and formatted-text boxes belong to the Diagram window.
@@ -231,8 +238,10 @@ void TPlotWindow::PasteObject() {
 }
 
 void TPlotWindow::EditPaste() {
+  std::vector<uint8_t> svg;
+  TRasterImage image;
   if (PlotCutLists.Texts) PasteText();
-  else if (PlotCutLists.Objects) PasteObject();
+  else if (PlotCutLists.Objects || Platform().ClipboardPicture(svg, image)) PasteObject();
 }
 
 void TPlotWindow::TextButtonClick() {

@@ -13,6 +13,7 @@
 #include "core/ProgramUnits.h"
 #include "plots/BandDrawing.h"
 #include "plots/Plot3DView.h"
+#include "platform/EmfPicture.h"
 
 namespace ombrel {
 
@@ -907,8 +908,11 @@ void TPlotPainter::DrawObjects() {
         break;
       }
       case okPicture: {
-        // A framed cross stands for the picture until pictures are played.
-        const TRect r{b.Left, b.Top, b.Left + PlotRound((b.Right - b.Left) * s), b.Top + PlotRound((b.Bottom - b.Top) * s)};
+        // The picture fills its bounds, which a picture or the printer has
+        // already scaled; one that cannot be played shows as a framed cross.
+        const TRect r{std::min(b.Left, b.Right), std::min(b.Top, b.Bottom), std::max(b.Left, b.Right),
+                      std::max(b.Top, b.Bottom)};
+        if (!o.Picture.empty() && PlayEmf(o.Picture.data(), o.Picture.size(), canvas_, r)) break;
         canvas_.RoundRect(r, 0, 0);
         Line(r.Left, r.Top, r.Right - 1, r.Bottom - 1);
         Line(r.Right - 1, r.Top, r.Left, r.Bottom - 1);

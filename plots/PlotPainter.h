@@ -56,6 +56,11 @@ class TPlotPainter {
   TPlotPainter(TCanvas& canvas, const TPlotSettingsRec& settings, TPlotRec& plot);
 
   void DisplayPlot();
+  // The drawn objects and the text items alone (over a 3-D view's picture).
+  void DrawItems() {
+    DrawObjects();
+    DrawTexts();
+  }
   // The smallest rectangle holding the plot rectangle and all that was drawn.
   TRect PlotExtent;
 

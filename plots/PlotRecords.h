@@ -214,6 +214,8 @@ struct TPlotRec {
   int32_t UndoSettingsData = 0;
   int32_t SelectedTextIndex = -1;
   std::array<int32_t, 2> View3DDragState{};
+  // Chosen for printing, and the copy a cancelled choice goes back to.
+  uint8_t PrintChosen = 0, SavedPrintChosen = 0;
 
   TCurveRec* FirstCurve() const { return Curves.empty() ? nullptr : Curves.front().get(); }
   TCurveRec* CurveNumbered(int32_t number) const;

@@ -7,6 +7,7 @@
 #include "equations/FormattedView.h"
 #include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
+#include "plots/PlotPictures.h"
 #include "plots/PlotWindow.h"
 #include "shell/MainWindow.h"
 #include "tables/TableClipboard.h"
@@ -150,10 +151,10 @@ void TKUV_D::Copy1Click() {
     case cwFormatted:
       if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->CopytoClip();
       break;
+    case cwPlot: CopyToClip(PlotWindow(), cmClipboard, "", 1); break;
     case kMacroWindowTag:
       if (TMacroEditorLink* macro = MacroEditor()) macro->Copy();
       break;
-    case cwPlot: PlotWindow().CopyItemsToClip(); break;
     default: {
       bool editable = false;
       if (TTableGrid* grid = FrontTableGrid(editable)) CopytoClip(*grid, ShiftDown());

@@ -279,4 +279,10 @@ TTextMetrics TQtScreenFonts::Measure(const TFontDescription& font) {
   return t;
 }
 
+void TQtCanvas::StretchDraw(const TRect& dest, const TRasterImage& image) {
+  if (image.Empty() || image.Pixels.size() < image.Offset(0, image.Height)) return;
+  const QImage picture(image.Pixels.data(), image.Width, image.Height, image.Width * 3, QImage::Format_RGB888);
+  painter_.drawImage(QRect(dest.Left, dest.Top, dest.Right - dest.Left, dest.Bottom - dest.Top), picture);
+}
+
 }  // namespace ombrel

@@ -49,6 +49,7 @@ class TQtCanvas : public TCanvas {
   void IntersectClip(const TRect& rect) override;
   void SaveClip() override;
   void RestoreClip() override;
+  void StretchDraw(const TRect& dest, const TRasterImage& image) override;
 
   // The part of the surface that is painted (in surface coordinates).
   TRect Clip{0, 0, 32767, 32767};

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include "platform/TextCodec.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtSvgPicture.h"
 
 namespace ombrel {
 
@@ -134,6 +136,30 @@ bool TQtPlatform::ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) {
   bytes.assign(reinterpret_cast<const uint8_t*>(raw.constData()),
                reinterpret_cast<const uint8_t*>(raw.constData()) + raw.size());
   return true;
+}
+
+bool TQtPlatform::SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (!cb) return false;
+  auto* data = new QMimeData;
+  if (!svg.empty()) data->setData("image/svg+xml", QByteArray(reinterpret_cast<const char*>(svg.data()), static_cast<qsizetype>(svg.size())));
+  if (!image.Empty()) data->setImageData(QtImageOf(image));
+  cb->setMimeData(data);
+  return true;
+}
+
+bool TQtPlatform::ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) {
+  svg.clear();
+  image = {};
+  QClipboard* cb = QGuiApplication::clipboard();
+  const QMimeData* data = cb ? cb->mimeData() : nullptr;
+  if (!data) return false;
+  if (data->hasFormat("image/svg+xml")) {
+    const QByteArray bytes = data->data("image/svg+xml");
+    svg.assign(bytes.begin(), bytes.end());
+  }
+  if (data->hasImage()) image = RasterOf(qvariant_cast<QImage>(data->imageData()));
+  return !svg.empty() || !image.Empty();
 }
 
 uint32_t TQtPlatform::TickCount() { return MonotonicTickCount(); }

@@ -22,6 +22,8 @@ class TQtPlatform : public QObject, public TPlatformServices {
   bool SetClipboardBytes(const TClipboardBytes& formats) override;
   bool ClipboardHasBytes(int32_t format) override;
   bool ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) override;
+  bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) override;
+  bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) override;
   uint32_t TickCount() override;
   bool KeyDown(TKey key) override;
   bool TakePendingEscape() override;

@@ -19,6 +19,7 @@
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtSvgPicture.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
 #include "plots/forms/PlotToolBar.h"
@@ -29,6 +30,8 @@
 #include "plots/PlotTextDialog.h"
 #include "plots/forms/AnimationPanel.h"
 #include "plots/forms/Panel3DForm.h"
+#include "plots/PlotPictures.h"
+#include "plots/PlotPrint.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 
@@ -420,6 +423,10 @@ TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
   auto* form = new TPlotForm(frame.MdiArea());
   frame.SetChildWindow(cwPlot, form);
   InstallPlotsResetHook();
+  static TQtPictureMaker pictureMaker;
+  InstallPictureMaker(&pictureMaker);
+  InstallPlotPictureLinks();
+  InstallPlotPrinting();
   TPlotWindow& engine = form->Engine;
   MenuWindowLinks.addPlotState = [&engine](TMenuSnapshot& s) {
     s.PlotCount = static_cast<int32_t>(engine.TabCaptions.size());
@@ -441,6 +448,7 @@ TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
     SetResetHook(TResetHook::Plots, nullptr);
     MenuWindowLinks.addPlotState = nullptr;
     MenuWindowLinks.showPlot = nullptr;
+    InstallPictureMaker(nullptr);
   });
   return form;
 }

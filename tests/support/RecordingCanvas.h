@@ -96,6 +96,11 @@ class RecordingCanvas : public TCanvas {
   void IntersectClip(const TRect& r) override { Log("clip", r.Left, r.Top, r.Right, r.Bottom); }
   void SaveClip() override { Log("saveclip"); }
   void RestoreClip() override { Log("restoreclip"); }
+  void StretchDraw(const TRect& r, const TRasterImage& image) override {
+    images.push_back(image);
+    imageRects.push_back(r);
+    Log("image", r.Left, r.Top, r.Right, r.Bottom, image.Width, image.Height);
+  }
 
   // The log as one text, a line per call.
   std::string Ops() const {
@@ -136,6 +141,8 @@ class RecordingCanvas : public TCanvas {
   std::vector<std::pair<TRect, TColorValue>> fills;
   std::vector<TRect> frames;
   std::vector<TRect> inverted;
+  std::vector<TRasterImage> images;
+  std::vector<TRect> imageRects;
   TRect clip{0, 0, 32767, 32767};
   TColorValue brush = kWhite;
 
