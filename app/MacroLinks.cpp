@@ -5,6 +5,7 @@
 #include <QPrinterInfo>
 
 #include "platform/qt/QtPrintDevice.h"
+#include "plots/PlotPictures.h"
 #include "plots/PlotWindow.h"
 #include "platform/qt/QtText.h"
 #include "printing/forms/PrintCommands.h"
@@ -45,6 +46,11 @@ void LinkMacroWindows() {
   MacroWindowLinks.showPlot = [](int32_t index) {
     if (index >= 0) PlotWindow().SelectTab(index);
     PlotWindow().Show();
+  };
+  MacroWindowLinks.copyPlot = [](int32_t index) {
+    TPlotWindow& window = PlotWindow();
+    window.SelectTab(index);
+    CopyToClip(window, cmClipboard, "", 1);
   };
   MacroWindowLinks.printers = [] { return PrinterNames(); };
   MacroWindowLinks.selectPrinter = [](int32_t index) {

@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "fuzz/PlotClipFormatsHarness.h"
+#include "platform/EmfPicture.h"
 #include "platform/PlatformServices.h"
 #include "plots/PlotClipFormats.h"
 #include "plots/PlotPainter.h"
@@ -327,7 +328,9 @@ TEST_F(PlotObjectEditingTest, ACutObjectsPictureLivesOnInItsUndoCopy) {
   EXPECT_EQ(back.Picture, bytes);
   EXPECT_EQ(back.Picture.Holders(), 1);
   const RecordingCanvas canvas = Paint();
-  EXPECT_FALSE(canvas.roundRects.empty()) << "the picture's place is drawn";
+  RecordingCanvas probe;
+  const bool plays = PlayEmf(bytes.data(), bytes.size(), probe, {100, 100, 150, 140});
+  EXPECT_EQ(canvas.roundRects.empty(), plays) << "the picture, or its placeholder, is drawn";
   EXPECT_EQ(HeadlessPlatform().clipboardBytes.at(kClipDrawObjects).size(), 4u + 115 + 96);
 }
 

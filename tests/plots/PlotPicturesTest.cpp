@@ -421,7 +421,7 @@ TEST_F(PlotPicturesTest, APastedPictureKeepsItsBytesThroughTheModelFile) {
   image.Pixels[4] = 7;
   Headless().SetClipboardPicture({}, image);
   ASSERT_TRUE(PastePictureObject(PlotWindow()));
-  const std::vector<uint8_t> picture = plot->DrawObjects.back()->Picture;
+  const std::vector<uint8_t> picture = plot->DrawObjects.back()->Picture.Bytes();
   PlotWindow().MPRFreshen(1);
   TBinaryWriter out(true);
   WritePlotsSection(out);
