@@ -73,6 +73,11 @@ TLinearRegressionForm::TLinearRegressionForm(TLinearRegressionDlg& dialog, QWidg
   auto* tg = new QVBoxLayout(table);
   WhichTableBox = new QComboBox(table);
   TableIDBox = new QComboBox(table);
+  // Wide enough for "Parametric Table" and a tab's name.
+  for (QComboBox* box : {WhichTableBox, TableIDBox}) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumWidth(150);
+  }
   tg->addWidget(WhichTableBox);
   tg->addWidget(TableIDBox);
   auto* rows = new QGridLayout;
