@@ -68,19 +68,7 @@ class TPictureMapping {
     auto y = [&](int32_t v) { return Short(int64_t{MapToPicture(v, oy, s)} + 5); };
     TShortRect& f = window_.Settings.PlotRect;
     f = {x(frame_.Left), y(frame_.Top), x(frame_.Right), y(frame_.Bottom)};
-    for (auto& item : plot_.TextItems) {
-      TPlotTextRec& t = *item;
-      t.SavedPosition = {t.TextLeft, t.TextTop, t.TextRight, t.TextBottom};
-      t.TextLeft = x(t.TextLeft);
-      t.TextTop = y(t.TextTop);
-      t.TextRight = t.TextBottom = 999;
-      t.TextFont.reset();
-    }
-    for (auto& object : plot_.DrawObjects) {
-      TDrawObjectRec& o = *object;
-      o.SavedBounds = o.Bounds;
-      o.Bounds = {x(o.Bounds.Left), y(o.Bounds.Top), x(o.Bounds.Right), y(o.Bounds.Bottom)};
-    }
+    MapPlotItems(plot_, x, y);
     ReleaseAxisFonts();
     mapped_ = true;
   }
@@ -240,6 +228,22 @@ bool ShowJpegFailure(const TJpegResult& jpeg) {
 }
 
 }  // namespace
+
+void MapPlotItems(TPlotRec& plot, const std::function<int16_t(int32_t)>& x, const std::function<int16_t(int32_t)>& y) {
+  for (auto& item : plot.TextItems) {
+    TPlotTextRec& t = *item;
+    t.SavedPosition = {t.TextLeft, t.TextTop, t.TextRight, t.TextBottom};
+    t.TextLeft = x(t.TextLeft);
+    t.TextTop = y(t.TextTop);
+    t.TextRight = t.TextBottom = 999;
+    t.TextFont.reset();
+  }
+  for (auto& object : plot.DrawObjects) {
+    TDrawObjectRec& o = *object;
+    o.SavedBounds = o.Bounds;
+    o.Bounds = {x(o.Bounds.Left), y(o.Bounds.Top), x(o.Bounds.Right), y(o.Bounds.Bottom)};
+  }
+}
 
 bool IsPlot3D(const TPlotRec& plot) { return plot.FirstCurve() && plot.FirstCurve()->PlotType == 6; }
 

@@ -62,6 +62,10 @@ bool PastePictureObject(TPlotWindow& window);
 // disk); negative: no failure.
 extern int64_t SimulatedPictureWriteFailureAt;
 
+// Moves a plot's texts and objects onto a picture or a page, keeping their
+// places for the restore; texts become unmeasured and make their fonts again.
+void MapPlotItems(TPlotRec& plot, const std::function<int16_t(int32_t)>& x, const std::function<int16_t(int32_t)>& y);
+
 // Links the tab information dialog's Save of a plot to the picture files.
 void InstallPlotPictureLinks();
 

@@ -90,19 +90,7 @@ void Print2D(TPlotWindow& window, TPlotRec& plot, const TPlotPrintPage& page) {
   mapped.Left = Short(newLeft);
   mapped.Right = Short(int64_t{newLeft} + w);
   window.Settings.PlotRect = mapped;
-  for (auto& item : plot.TextItems) {
-    TPlotTextRec& t = *item;
-    t.SavedPosition = {t.TextLeft, t.TextTop, t.TextRight, t.TextBottom};
-    t.TextLeft = mapX(t.TextLeft);
-    t.TextTop = mapY(t.TextTop);
-    t.TextRight = t.TextBottom = 999;
-    t.TextFont.reset();
-  }
-  for (auto& object : plot.DrawObjects) {
-    TDrawObjectRec& o = *object;
-    o.SavedBounds = o.Bounds;
-    o.Bounds = {mapX(o.Bounds.Left), mapY(o.Bounds.Top), mapX(o.Bounds.Right), mapY(o.Bounds.Bottom)};
-  }
+  MapPlotItems(plot, mapX, mapY);
   PlotOutput.ExportScale = s;
   window.AxisFonts = {};
   {

@@ -104,29 +104,13 @@ TPlotBoxForm::TPlotBoxForm(TPlotBoxDlg& dialog, QWidget* parent) : TDlgForm(pare
   AnimationGroup = new TAnimationGroup(this);
   top->addWidget(AnimationGroup);
 
-  auto* row = new QHBoxLayout;
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setDefault(true);
-  Delete = new QPushButton(QStringLiteral("Delete"), this);
-  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-  row->addWidget(OKBtn);
-  row->addWidget(Delete);
-  row->addWidget(CancelBtn);
-  top->addLayout(row);
-  connect(OKBtn, &QPushButton::clicked, this, [this] {
-    Store();
-    if (Dlg.OKBtnClick() == mrOK) return accept();
-    Load();
-    QLineEdit* edits[] = {LeftE, TopE, WidthE, HeightE};
-    const std::string names[] = {"LeftE", "TopE", "WidthE", "HeightE"};
-    for (int i = 0; i < 4; ++i)
-      if (Dlg.Focus == names[i]) edits[i]->setFocus(), edits[i]->selectAll();
-  });
-  connect(Delete, &QPushButton::clicked, this, [this] {
-    Dlg.DeleteClick();
-    accept();
-  });
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  AddObjectButtons(*this, top, OKBtn, Delete, CancelBtn,
+                   [this] {
+                     Store();
+                     return Dlg.OKBtnClick() == mrOK;
+                   },
+                   [this] { Dlg.DeleteClick(); }, [this] { Load(); }, [this] { return Dlg.Focus; },
+                   {{"LeftE", LeftE}, {"TopE", TopE}, {"WidthE", WidthE}, {"HeightE", HeightE}});
   Load();
 }
 

@@ -130,6 +130,32 @@ TColorValue ButtonFaceOf(const QWidget& widget) {
   return MakeColor(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
 }
 
+void AddObjectButtons(TDlgForm& form, QBoxLayout* top, QPushButton*& ok, QPushButton*& del, QPushButton*& cancel,
+                      std::function<bool()> okClick, std::function<void()> deleteClick, std::function<void()> load,
+                      std::function<std::string()> focus, std::vector<std::pair<std::string, QLineEdit*>> edits) {
+  auto* row = new QHBoxLayout;
+  ok = new QPushButton(QStringLiteral("OK"), &form);
+  ok->setDefault(true);
+  del = new QPushButton(QStringLiteral("Delete"), &form);
+  cancel = new QPushButton(QStringLiteral("Cancel"), &form);
+  row->addWidget(ok);
+  row->addWidget(del);
+  row->addWidget(cancel);
+  top->addLayout(row);
+  QObject::connect(ok, &QPushButton::clicked, &form, [&form, okClick, load, focus, edits] {
+    if (okClick()) return form.accept();
+    load();
+    const std::string name = focus();
+    for (const auto& [editName, edit] : edits)
+      if (name == editName) edit->setFocus(), edit->selectAll();
+  });
+  QObject::connect(del, &QPushButton::clicked, &form, [&form, deleteClick] {
+    deleteClick();
+    form.accept();
+  });
+  QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
+}
+
 void SetPositionEdit(QLineEdit* edit, const TDialogEdit& state, bool masked) {
   if (masked && !edit->validator()) {
     edit->setValidator(new QIntValidator(0, 9999, edit));
@@ -234,29 +260,13 @@ TPlotLineForm::TPlotLineForm(TPlotLineDlg& dialog, QWidget* parent) : TDlgForm(p
   AnimationGroup = new TAnimationGroup(this);
   top->addWidget(AnimationGroup);
 
-  auto* row = new QHBoxLayout;
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setDefault(true);
-  Delete = new QPushButton(QStringLiteral("Delete"), this);
-  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-  row->addWidget(OKBtn);
-  row->addWidget(Delete);
-  row->addWidget(CancelBtn);
-  top->addLayout(row);
-  connect(OKBtn, &QPushButton::clicked, this, [this] {
-    Store();
-    if (Dlg.OKBtnClick() == mrOK) return accept();
-    Load();
-    QLineEdit* edits[] = {StartXE, StartYE, EndXE, EndYE};
-    const std::string names[] = {"StartXE", "StartYE", "EndXE", "EndYE"};
-    for (int i = 0; i < 4; ++i)
-      if (Dlg.Focus == names[i]) edits[i]->setFocus(), edits[i]->selectAll();
-  });
-  connect(Delete, &QPushButton::clicked, this, [this] {
-    Dlg.DeleteClick();
-    accept();
-  });
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  AddObjectButtons(*this, top, OKBtn, Delete, CancelBtn,
+                   [this] {
+                     Store();
+                     return Dlg.OKBtnClick() == mrOK;
+                   },
+                   [this] { Dlg.DeleteClick(); }, [this] { Load(); }, [this] { return Dlg.Focus; },
+                   {{"StartXE", StartXE}, {"StartYE", StartYE}, {"EndXE", EndXE}, {"EndYE", EndYE}});
   Load();
 }
 

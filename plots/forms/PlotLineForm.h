@@ -9,11 +9,15 @@
 #include <QGroupBox>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/DrawingCanvas.h"
 #include "plots/PlotLineBoxDialogs.h"
 #include "shell/forms/DlgForm.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -102,6 +106,12 @@ class TPlotLineForm : public TDlgForm {
   void Run(const std::function<void()>& handler);
   bool loading_ = false;
 };
+
+// The OK, Delete and Cancel row of the line and box dialogs. A refused OK
+// shows the state again and puts the focus on the position edit it names.
+void AddObjectButtons(TDlgForm& form, QBoxLayout* top, QPushButton*& ok, QPushButton*& del, QPushButton*& cancel,
+                      std::function<bool()> okClick, std::function<void()> deleteClick, std::function<void()> load,
+                      std::function<std::string()> focus, std::vector<std::pair<std::string, QLineEdit*>> edits);
 
 // Makes the edits of positions: four digits, or free text for names.
 void SetPositionEdit(QLineEdit* edit, const TDialogEdit& state, bool masked);
