@@ -191,7 +191,7 @@ bool TLinearRegressionDlg::FitAllowed() const {
   return ListBox1Index >= 0 && std::find(ListBox2Selected.begin(), ListBox2Selected.end(), true) != ListBox2Selected.end();
 }
 
-void TLinearRegressionDlg::RebuildAndDraw() {
+void TLinearRegressionDlg::RebuildEquation() {
   if (!OKEnabled) return;
   MakeEqn(false);
 }
@@ -204,7 +204,7 @@ void TLinearRegressionDlg::ListBox1Click() {
     OKEnabled = false;
   }
   if (!FitAllowed()) OKEnabled = false;
-  RebuildAndDraw();
+  RebuildEquation();
 }
 
 void TLinearRegressionDlg::ListBox2Click() {
@@ -215,22 +215,22 @@ void TLinearRegressionDlg::ListBox2Click() {
     OKEnabled = false;
   }
   if (ListBox1Index < 0) OKEnabled = false;
-  RebuildAndDraw();
+  RebuildEquation();
 }
 
 void TLinearRegressionDlg::CrossTermsBoxClick() {
   CrossTerms = CrossTermsBox;
-  RebuildAndDraw();
+  RebuildEquation();
 }
 
 void TLinearRegressionDlg::SpinDIGUpClick() {
   Order = std::min(Order + 1, 6);
-  RebuildAndDraw();
+  RebuildEquation();
 }
 
 void TLinearRegressionDlg::SpinDIGDownClick() {
   Order = std::max(Order - 1, 0);
-  RebuildAndDraw();
+  RebuildEquation();
 }
 
 std::string TLinearRegressionDlg::VariableName(int32_t listIndex) const {
@@ -320,19 +320,20 @@ void TLinearRegressionDlg::DrawEqn(TCanvas& canvas) {
     x += canvas.TextWidth(s);
   };
   const std::string& text = Equation;
+  // A sign right after the "E" of a number's exponent belongs to the number.
+  auto endsTerm = [&text](size_t p) {
+    if (!IsTermSign(text[p])) return false;
+    return !(text[p] != '=' && p >= 2 && (text[p - 1] == 'E' || text[p - 1] == 'e') &&
+             (std::isdigit(static_cast<unsigned char>(text[p - 2])) || text[p - 2] == '.'));
+  };
   for (size_t p = 0; p < text.size(); ++p) {
     const char c = text[p];
-    const bool exponentSign = (c == '+' || c == '-') && p >= 2 && (text[p - 1] == 'E' || text[p - 1] == 'e') &&
-                              (std::isdigit(static_cast<unsigned char>(text[p - 2])) || text[p - 2] == '.');
-    if (IsTermSign(c) && !exponentSign) {
+    if (endsTerm(p)) {
       subscript = false;
       closeBox();
       x += 3;
       size_t q = p + 1;
-      while (q < text.size() && !(IsTermSign(text[q]) && !(q >= 2 && (text[q - 1] == 'E' || text[q - 1] == 'e') &&
-                                                          (std::isdigit(static_cast<unsigned char>(text[q - 2])) ||
-                                                           text[q - 2] == '.'))))
-        ++q;
+      while (q < text.size() && !endsTerm(q)) ++q;
       if (ClientWidth - x < static_cast<int32_t>(q - p - 1) * hWidth) {
         y += 20;
         x = 25;
@@ -573,8 +574,6 @@ bool TLinearRegressionDlg::DoFit() {
   Coefficients = {};
   StdErrors = {};
   for (size_t p = 0; p < terms.size(); ++p) Coefficients[static_cast<size_t>(terms[p])] = b[p];
-  Rhs = {};
-  for (size_t p = 0; p < terms.size(); ++p) Rhs[p] = b[p];
   FitStatistics();
   StdErrors.fill(UnsetValue);
   for (size_t p = 0; p < terms.size(); ++p) StdErrors[static_cast<size_t>(terms[p])] = SafeSqrt(a[p][p]) * Rms;

@@ -64,7 +64,7 @@ class TLinearRegressionDlg {
   int32_t FirstRow = 1, LastRow = 1;
   int32_t LastTerm = 0;
   std::array<bool, kTermSlots> Excluded{};
-  std::array<Extended, kTermSlots> Coefficients{}, StdErrors{}, Rhs{};
+  std::array<Extended, kTermSlots> Coefficients{}, StdErrors{};
   Extended Bias = 0, Rms = 0, R2 = 0;
 
   void FormCreate();
@@ -106,7 +106,7 @@ class TLinearRegressionDlg {
   std::string VariableName(int32_t listIndex) const;
   void RefreshForTable();
   bool FitAllowed() const;
-  void RebuildAndDraw();
+  void RebuildEquation();
 };
 
 // Gauss-Jordan elimination with full pivoting and one right-hand side: the

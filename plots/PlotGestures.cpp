@@ -134,22 +134,6 @@ void PaintOverlay(TCanvas& canvas, const std::vector<TOverlayShape>& shapes) {
 
 TPlotGestures::TPlotGestures(TPlotWindow& window) : w_(window) {}
 
-int32_t TPlotGestures::TextsSelected() const {
-  if (Links.nTextItemsSelected) return Links.nTextItemsSelected();
-  const TPlotRec* plot = w_.Current();
-  if (!plot) return 0;
-  return static_cast<int32_t>(std::count_if(plot->TextItems.begin(), plot->TextItems.end(),
-                                            [](const auto& t) { return t->Selected != 0; }));
-}
-
-int32_t TPlotGestures::ObjectsSelected() const {
-  if (Links.nObjectItemsSelected) return Links.nObjectItemsSelected();
-  const TPlotRec* plot = w_.Current();
-  if (!plot) return 0;
-  return static_cast<int32_t>(std::count_if(plot->DrawObjects.begin(), plot->DrawObjects.end(),
-                                            [](const auto& o) { return o->Selected != 0; }));
-}
-
 void TPlotGestures::SetCursor(TPlotCursor c) {
   Cursor = c;
   if (Links.setCursor) Links.setCursor(c);
@@ -287,20 +271,11 @@ void TPlotGestures::MouseDown(TPoint p, TMouseButton button, TKeyState keys) {
         w_.ClearUndo();
         w_.MakeUndo(TPlotWindow::kUndoTexts | TPlotWindow::kUndoObjects);
       }
-      if (TextsSelected() == 0) {
+      if (w_.NTextItemsSelected() == 0) {
         Repaint();
       } else {
         w_.SelectionKind = 1;
-        if (Links.setFirstSelectedText) {
-          Links.setFirstSelectedText();
-        } else {
-          plot->FirstSelectedText = nullptr;
-          for (auto& t : plot->TextItems)
-            if (t->Selected) {
-              plot->FirstSelectedText = t.get();
-              break;
-            }
-        }
+        w_.SetFirstSelectedText();
         MovingTexts = true;
         SetCursor(TPlotCursor::Drag);
         Repaint();
@@ -318,7 +293,7 @@ void TPlotGestures::MouseDown(TPoint p, TMouseButton button, TKeyState keys) {
       w_.SelectionKind = static_cast<uint8_t>(o.Kind <= okPicture ? kKindOf[o.Kind] : 3);
       MovingObjects = true;
       SetCursor(CursorOfDragMode(DragMode));
-      if (o.Locked && o.Selected && ObjectsSelected() == 1) MovingObjects = false;
+      if (o.Locked && o.Selected && w_.NObjectItemsSelected() == 1) MovingObjects = false;
       Repaint();
     } else if (p.Y >= f.Top && p.Y <= f.Bottom && (std::abs(p.X - f.Left) < 2 || std::abs(p.X - f.Right) < 2)) {
       AxisEdgeMode = std::abs(p.X - f.Left) < 2 ? 1 : 2;
@@ -337,7 +312,7 @@ void TPlotGestures::MouseDown(TPoint p, TMouseButton button, TKeyState keys) {
       SetCursor(TPlotCursor::SizeAll);
       Repaint();
     } else {
-      const bool hadSelection = TextsSelected() + ObjectsSelected() > 0;
+      const bool hadSelection = w_.NTextItemsSelected() + w_.NObjectItemsSelected() > 0;
       w_.UnselectAll();
       SetCursor(TPlotCursor::Arrow);
       if (hadSelection) Repaint();
@@ -345,7 +320,7 @@ void TPlotGestures::MouseDown(TPoint p, TMouseButton button, TKeyState keys) {
   }
   OutlineRect = w_.Settings.PlotRect;
   IgnoreNextPress = false;
-  if (Links.alignButtonEnabled) Links.alignButtonEnabled(TextsSelected() + ObjectsSelected() > 1);
+  if (Links.alignButtonEnabled) Links.alignButtonEnabled(w_.NTextItemsSelected() + w_.NObjectItemsSelected() > 1);
 }
 
 void TPlotGestures::MoveSingleObject(TDrawObjectRec& o, TPoint p, int32_t dx, int32_t dy, bool shift) {
@@ -458,7 +433,7 @@ void TPlotGestures::MouseMove(TPoint p, TKeyState keys) {
   } else {
     ModelSaved = false;
     if (MovingObjects) {
-      const int32_t selected = ObjectsSelected();
+      const int32_t selected = w_.NObjectItemsSelected();
       if (selected > 1 || w_.AlignAnchorKind == 1) {
         for (auto& o : plot->DrawObjects)
           if (o->Selected) ShiftStopped(o->Bounds, dx, dy);
@@ -574,7 +549,7 @@ void TPlotGestures::DispatchDoubleClick(TPoint p, TKeyState keys) {
     if (RightClick) IgnoreNextPress = false;
     RightClick = false;
   };
-  if (TextsSelected() > 0 && ObjectsSelected() > 0) return finish();
+  if (w_.NTextItemsSelected() > 0 && w_.NObjectItemsSelected() > 0) return finish();
   for (size_t i = 0; i < plot->TextItems.size(); ++i) {
     TPlotTextRec& t = *plot->TextItems[i];
     const TRect r = TextHitRect(t);
@@ -587,7 +562,7 @@ void TPlotGestures::DispatchDoubleClick(TPoint p, TKeyState keys) {
   }
   w_.ClearUndo();
   const int32_t textIndex = w_.SelectedTextIndex;
-  if (TextsSelected() > 0 && textIndex >= 0 && textIndex < static_cast<int32_t>(plot->TextItems.size())) {
+  if (w_.NTextItemsSelected() > 0 && textIndex >= 0 && textIndex < static_cast<int32_t>(plot->TextItems.size())) {
     w_.MakeUndo(TPlotWindow::kUndoTexts);
     const bool ok = Links.openTextDialog && Links.openTextDialog(*plot->TextItems[static_cast<size_t>(textIndex)]);
     if (ok) {
@@ -614,14 +589,14 @@ void TPlotGestures::DispatchDoubleClick(TPoint p, TKeyState keys) {
     if (candidate == 0) continue;
     if (candidate != w_.SelectionKind) w_.UnselectAll();
     w_.SelectionKind = static_cast<uint8_t>(candidate);
-    const bool othersSelected = ObjectsSelected() > 0;
+    const bool othersSelected = w_.NObjectItemsSelected() > 0;
     o.Selected = 1;
     if (!othersSelected || HitObjectIndex < 0) HitObjectIndex = static_cast<int32_t>(i);
     hitIndex = static_cast<int32_t>(i);
     Invalidate(n);
     break;
   }
-  if (hitIndex < 0 && ObjectsSelected() > 0 && HitObjectIndex >= 0 &&
+  if (hitIndex < 0 && w_.NObjectItemsSelected() > 0 && HitObjectIndex >= 0 &&
       HitObjectIndex < static_cast<int32_t>(plot->DrawObjects.size()) &&
       plot->DrawObjects[static_cast<size_t>(HitObjectIndex)]->Selected)
     hitIndex = HitObjectIndex;
@@ -663,7 +638,7 @@ void TPlotGestures::DispatchDoubleClick(TPoint p, TKeyState keys) {
 
 bool TPlotGestures::NudgeSelection(int32_t dx, int32_t dy) {
   TPlotRec* plot = w_.Current();
-  if (TextsSelected() > 0) {
+  if (w_.NTextItemsSelected() > 0) {
     if (w_.UndoFlags != TPlotWindow::kUndoTexts) {
       w_.ClearUndo();
       w_.MakeUndo(TPlotWindow::kUndoTexts);
@@ -681,7 +656,7 @@ bool TPlotGestures::NudgeSelection(int32_t dx, int32_t dy) {
     ModelSaved = false;
     return true;
   }
-  if (ObjectsSelected() > 0) {
+  if (w_.NObjectItemsSelected() > 0) {
     for (auto& o : plot->DrawObjects) {
       if (!o->Selected) continue;
       const TRect before = Normalised(o->Bounds);
@@ -736,14 +711,14 @@ void TPlotGestures::KeyDown(TPlotKey key, TKeyState keys, TPoint pointer) {
     return;
   }
   if (key == TPlotKey::Delete && plot) {
-    if (TextsSelected() > 0) {
+    if (w_.NTextItemsSelected() > 0) {
       w_.ClearUndo();
       w_.MakeUndo(TPlotWindow::kUndoTexts);
-      if (Links.cutText) Links.cutText();
-    } else if (ObjectsSelected() > 0) {
+      w_.CutText();
+    } else if (w_.NObjectItemsSelected() > 0) {
       w_.ClearUndo();
       w_.MakeUndo(TPlotWindow::kUndoObjects);
-      if (Links.cutObject) Links.cutObject();
+      w_.CutObject();
     }
     Repaint();
     return;
@@ -817,7 +792,6 @@ std::vector<TOverlayShape> TPlotGestures::Overlay() const {
       shapes.push_back(s);
     }
   }
-  if (RubberBand) shapes.push_back(*RubberBand);
   if (Readout.Active) {
     shapes.push_back({TOverlayShape::Line, Readout.HorizontalLine(w_), kRed, false, 0});
     shapes.push_back({TOverlayShape::Line, Readout.VerticalLine(w_), kRed, false, 0});

@@ -44,12 +44,6 @@ struct TPlotEditLinks {
   // Axis 0 upper X, 1 lower X, 2 left Y, 3 right Y; true when it closed with OK.
   std::function<bool(int32_t axis)> openModifyAxis;
   std::function<void()> openModifyPlot;
-  // Remove the selected text items / drawn objects (undo copies already taken).
-  std::function<void()> cutText, cutObject;
-  // Counts of the selected items; empty: counted here.
-  std::function<int32_t()> nTextItemsSelected, nObjectItemsSelected;
-  // Makes the plot's first selected text the one the dialogs edit; empty: done here.
-  std::function<void()> setFirstSelectedText;
   // Escape asks a running animation to stop.
   std::function<void()> stopAnimation;
   // The 3-D view's focal length, which Up and Down change on a 3-D plot.
@@ -115,8 +109,6 @@ class TPlotGestures {
   TShortRect OutlineRect;
   bool IgnoreNextPress = false, RightClick = false;
   TPlotCursor Cursor = TPlotCursor::Arrow;
-  // A rubber band another tool (adding a line or a box) shows while it drags.
-  std::optional<TOverlayShape> RubberBand;
 
   // Hit rectangles.
   TRect ResizeHandle, LowerXStrip, UpperXStrip, LeftYStrip, RightYStrip;
@@ -125,8 +117,6 @@ class TPlotGestures {
 
  private:
   TPlotWindow& w_;
-  int32_t TextsSelected() const;
-  int32_t ObjectsSelected() const;
   void SetCursor(TPlotCursor c);
   void Repaint();
   void Invalidate(const TRect& r);

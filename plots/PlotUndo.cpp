@@ -60,19 +60,13 @@ void TPlotWindow::UnselectAll() {
 void TPlotWindow::doUndo() {
   TPlotRec* plot = Current();
   if (!plot) return;
-  if (UndoFlags & kUndoTexts) {
-    std::swap(plot->TextItems, plot->UndoTextItems);
-    UnselectAll();
-  }
-  if (UndoFlags & kUndoObjects) {
-    std::swap(plot->DrawObjects, plot->UndoDrawObjects);
-    UnselectAll();
-  }
+  if (UndoFlags & kUndoTexts) std::swap(plot->TextItems, plot->UndoTextItems);
+  if (UndoFlags & kUndoObjects) std::swap(plot->DrawObjects, plot->UndoDrawObjects);
   if (UndoFlags & kUndoSettingsAndCurves) {
     std::swap(Settings, UndoSettings);
     std::swap(plot->Curves, plot->UndoCurves);
-    UnselectAll();
   }
+  if (UndoFlags != 0) UnselectAll();
   MPRFreshen(PlotNumber);
   Changed();
 }

@@ -296,11 +296,6 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   links.openModifyPlot = [this] {
     if (ShowModifyPlot()) Engine.CheckHotWire();
   };
-  links.cutText = [this] { Engine.CutText(); };
-  links.cutObject = [this] { Engine.CutObject(); };
-  links.nTextItemsSelected = [this] { return Engine.NTextItemsSelected(); };
-  links.nObjectItemsSelected = [this] { return Engine.NObjectItemsSelected(); };
-  links.setFirstSelectedText = [this] { Engine.SetFirstSelectedText(); };
   links.stopAnimation = [] { PlotAnimation().EscapePressed(); };
   links.focalLength = [this] { return Panel3D ? Panel3D->FocalLengthTB->value() : 100; };
   links.setFocalLength = [this](int32_t f) {

@@ -373,18 +373,16 @@ TEST_F(PlotGesturesTest, ArrowKeysAndDelete) {
   EXPECT_EQ(Plot().UndoTextItems[0]->TextLeft, 200);
 
   // Delete takes an undo copy of the texts and cuts them.
-  int cutTexts = 0, cutObjects = 0;
-  g.Links.cutText = [&] { ++cutTexts; };
-  g.Links.cutObject = [&] { ++cutObjects; };
+  W().SelectionKind = 1;
+  const size_t texts = Plot().TextItems.size();
   g.KeyDown(TPlotKey::Delete, kNone, {});
-  EXPECT_EQ(cutTexts, 1);
+  EXPECT_EQ(Plot().TextItems.size(), texts - 1) << "the selected text is cut";
   EXPECT_EQ(W().UndoFlags, TPlotWindow::kUndoTexts);
-  t.Selected = 0;
   AddObject(okBox, TShortRect{10, 10, 20, 20}).Selected = 1;
   g.KeyDown(TPlotKey::Left, kNone, {});
   EXPECT_EQ(Plot().DrawObjects[0]->Bounds.Left, 9);
   g.KeyDown(TPlotKey::Delete, kNone, {});
-  EXPECT_EQ(cutObjects, 1);
+  EXPECT_TRUE(Plot().DrawObjects.empty()) << "the selected object is cut";
   EXPECT_EQ(W().UndoFlags, TPlotWindow::kUndoObjects);
   EXPECT_EQ(Plot().UndoDrawObjects.size(), 1u);
 }
