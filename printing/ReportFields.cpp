@@ -135,6 +135,8 @@ std::string TReportEdit::KUVVarInfo(int32_t type, int32_t number) {
   EraseFirst(name, "\\.");
   EraseFirst(name, "\\_");
   EraseFirst(name, "\\^");
+  // Our names' markup joins a Greek prefix to the rest with "_@".
+  EraseFirst(name, "_@");
   if (const size_t underscore = name.find('_'); underscore != std::string::npos) {
     std::string part = name.substr(underscore + 1);
     bool partGreek = false;
