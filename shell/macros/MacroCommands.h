@@ -75,6 +75,7 @@ void MacroModifyAxis(const TMacroLine& line);
 void MacroModifyPlot(const TMacroLine& line);
 void MacroPropPlot(const TMacroLine& line);
 void MacroDeletePlot(const TMacroLine& line);
+void MacroWord(const TMacroLine& line);
 
 using enum TMacroTest;
 inline constexpr TMacroForm kTyped = TMacroForm::Typed;
@@ -114,7 +115,7 @@ inline constexpr TMacroRow kMacroRows[] = {
     {31, FirstWordStarts, "PARAMETRIC[|LOOKUP[", kUpper, MacroCellAssignment},
     {32, Begins, "COPY ", kUpper, MacroCopy},
     {33, FirstWordIs, "SHOW", kUpper, MacroShow},
-    {34, TrimmedStarts, "WORD", kTyped, nullptr},
+    {34, TrimmedStarts, "WORD", kTyped, MacroWord},
     {35, FirstWordIs, "MINIMIZE|MAXIMIZE", kTyped, MacroMinMax},
     {36, FirstWordIs, "CHECK", kTyped, MacroCheck},
     {37, TrimmedContains, "RUN ", kTyped, MacroRun},
