@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+
+#include "core/CharTables.h"
 
 namespace ombrel {
 
@@ -50,6 +53,24 @@ std::string ColorName(int32_t number) {
   static const char* const kNames[] = {"Blue", "Red",  "Green",   "Purple", "Maroon", "Yellow", "Lime",   "Olive",
                                        "Aqua", "Gray", "Fuchsia", "Navy",   "Teal",   "Silver", "ltGray", "White"};
   return number >= 1 && number <= 16 ? kNames[number - 1] : "Black";
+}
+
+int32_t ParseColorWord(const std::string& word) {
+  if (word.empty()) return 0;
+  if ((word[0] >= '0' && word[0] <= '9') || word[0] == DecimalSeparator) {
+    if (word.size() > 9) return 0;
+    int32_t n = 0;
+    for (char c : word) {
+      if (c < '0' || c > '9') return 0;
+      n = n * 10 + (c - '0');
+    }
+    return n;
+  }
+  static const char* const kWords[] = {"BLACK", "BLUE", "RED",  "GREEN",   "PURPLE", "MAROON", "YELLOW", "LIME", "OLIVE",
+                                       "AQUA",  "GRAY", "FUCHSIA", "NAVY", "TEAL",   "SILVER", "LTGRAY", "WHITE"};
+  for (int32_t i = 0; i <= 16; ++i)
+    if (word == kWords[i]) return i;
+  return 0;
 }
 
 }  // namespace ombrel

@@ -70,6 +70,12 @@ void MacroPaste(const TMacroLine& line);
 void MacroPrintSetup(const TMacroLine& line);
 void MacroCopy(const TMacroLine& line);
 void MacroShow(const TMacroLine& line);
+void MacroNewPlot(const TMacroLine& line);
+void MacroModifyAxis(const TMacroLine& line);
+void MacroModifyPlot(const TMacroLine& line);
+void MacroPropPlot(const TMacroLine& line);
+void MacroDeletePlot(const TMacroLine& line);
+void MacroWord(const TMacroLine& line);
 
 using enum TMacroTest;
 inline constexpr TMacroForm kTyped = TMacroForm::Typed;
@@ -101,15 +107,15 @@ inline constexpr TMacroRow kMacroRows[] = {
     {23, FirstWordIs, "STOPCRIT", kUpper, MacroStopCrit},
     {24, FirstWordStarts, "NEWLOOK", kUpper, MacroNewLook},
     {25, FirstWordStarts, "OPENLOOK", kUpper, MacroOpenLook},
-    {26, FirstWordIs, "NEWPLOT|NEWXYPLOT|OVERLAYPLOT", kUpper, nullptr},
-    {27, FirstWordContains, "MODIFYAX", kUpper, nullptr},
-    {28, FirstWordIs, "MODIFYPLOT", kUpper, nullptr},
-    {29, Begins, "PROPPLOT", kUpper, nullptr},
-    {30, Contains, "DELETEPLOT", kUpper, nullptr},
+    {26, FirstWordIs, "NEWPLOT|NEWXYPLOT|OVERLAYPLOT", kUpper, MacroNewPlot},
+    {27, FirstWordContains, "MODIFYAX", kUpper, MacroModifyAxis},
+    {28, FirstWordIs, "MODIFYPLOT", kUpper, MacroModifyPlot},
+    {29, Begins, "PROPPLOT", kUpper, MacroPropPlot},
+    {30, Contains, "DELETEPLOT", kUpper, MacroDeletePlot},
     {31, FirstWordStarts, "PARAMETRIC[|LOOKUP[", kUpper, MacroCellAssignment},
     {32, Begins, "COPY ", kUpper, MacroCopy},
     {33, FirstWordIs, "SHOW", kUpper, MacroShow},
-    {34, TrimmedStarts, "WORD", kTyped, nullptr},
+    {34, TrimmedStarts, "WORD", kTyped, MacroWord},
     {35, FirstWordIs, "MINIMIZE|MAXIMIZE", kTyped, MacroMinMax},
     {36, FirstWordIs, "CHECK", kTyped, MacroCheck},
     {37, TrimmedContains, "RUN ", kTyped, MacroRun},

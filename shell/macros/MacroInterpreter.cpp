@@ -21,6 +21,7 @@
 #include "platform/TextCodec.h"
 #include "shell/macros/MacroCommands.h"
 #include "shell/macros/MacroMessages.h"
+#include "shell/macros/MacroWordCommands.h"
 #include "core/FileNames.h"
 
 namespace ombrel {
@@ -300,6 +301,7 @@ TMacroOutcome PlayMacro(const std::string& source, bool quitAtEnd, const std::ve
     if (file) run.file.open(*file, std::ios::binary);
     sourceRead = run.file.is_open();
   }
+  ResetWordApplication();
   if (MacroLinks.resetWordApplication) MacroLinks.resetWordApplication();
   MacroParameters = parameters ? *parameters : std::vector<std::string>();
   MacroParametersGiven = parameters != nullptr;
