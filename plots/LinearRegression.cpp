@@ -466,7 +466,7 @@ bool TLinearRegressionDlg::BuildNormalEquations(std::vector<std::vector<Extended
   return true;
 }
 
-bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vector<Extended>& b) {
+bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vector<Extended>& b, bool showMessage) {
   const size_t size = static_cast<size_t>(std::max(n, 0));
   std::vector<int32_t> used(size, 0), rowIndex(size, 0), columnIndex(size, 0);
   for (size_t step = 0; step < size; ++step) {
@@ -486,8 +486,11 @@ bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vec
         }
       }
     }
+    // A column chosen twice is as singular as a zero pivot, and says so.
     if (!found || ++used[pc] > 1) {
       ErrorNumber = kSingularity;
+      if (showMessage) ShowAlert(GetMessageText(kSingularity), akErrorOK, true);
+      else ThrottledBeep();
       return false;
     }
     if (pr != pc) {
@@ -498,7 +501,8 @@ bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vec
     columnIndex[step] = static_cast<int32_t>(pc);
     if (a[pc][pc] == 0) {
       ErrorNumber = kSingularity;
-      ShowAlert(GetMessageText(kSingularity), akErrorOK, true);
+      if (showMessage) ShowAlert(GetMessageText(kSingularity), akErrorOK, true);
+      else ThrottledBeep();
       return false;
     }
     const Extended inverse = 1 / a[pc][pc];
