@@ -469,6 +469,12 @@ void TCurveFitDlg::CopytoClip() {
   CopyMode = false;
 }
 
+void TCurveFitDlg::StatsBtnClick() {
+  TCFStatsDlg stats(*this);
+  stats.FormActivate();
+  if (ShowCurveFitStats) ShowCurveFitStats(stats);
+}
+
 void TCurveFitDlg::CancelBtnClick() {
   if (CopyEnabled && CopyBox) CopytoClip();
   ModalResult = mrCancel;

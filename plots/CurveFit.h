@@ -92,6 +92,7 @@ class TCurveFitDlg {
   void UserEqnChange();
   void PaintEqnPaint(TCanvas& canvas);
   void OKBtnClick();
+  void StatsBtnClick();
   void CancelBtnClick();
   void RetryBtnClick();
   // The caption's close button: Exit's copy, then Cancel.
