@@ -833,15 +833,17 @@ void TCurveFitDlg::NonlinearFit() {
     const Extended old = chiSquare;
     MarquardtStep(CoefficientCount, lambda, chiSquare, false, a);
     if (ErrorNumber != 0) break;
-    // Small improvements in a row mean convergence, rejected steps in a row
-    // that no step helps any more; a large improvement starts the count anew,
-    // or a fit still far from its minimum would stop after a few good steps.
+    // Three small improvements mean convergence, and 2n + 1 rejected steps in
+    // a row that no step helps any more. A large improvement starts the count
+    // anew, or a fit far from its minimum would stop after a few good steps;
+    // a rejected step between small improvements keeps their count, or a fit
+    // crawling along a flat valley would alternate until the last iteration.
     if (chiSquare < old && old - chiSquare <= CurveFitSettings.StopTolerance * chiSquare) {
       if (counter >= 2) stop = true;
       else counter = std::max(counter, 0) + 1;
     } else if (chiSquare < old) {
       counter = 0;
-    } else {
+    } else if (counter <= 0) {
       --counter;
       if (counter < -2 * CoefficientCount) stop = true;
     }

@@ -391,10 +391,10 @@ TEST_F(CurveFitTest, UserEquationConvergesFromItsGuesses) {
   Plot({0, 1, 2}, {2, 2 * std::exp(0.5L), 2 * std::exp(1.0L)}, "X", "Y");
   TCurveFitDlg d;
   Open(d);
+  // The bounds as the new coefficients have them by default.
   Guesses([](TcfGuessDlg& g) {
     EXPECT_EQ(g.Caption, "Y = a0*exp(a1*X)");
-    Cells(g, 0, "1", "-1E10", "1E10");
-    Cells(g, 1, "0.1", "-1E10", "1E10");
+    g.Grid[2][1] = "0.1";
   });
   UserFit(d, " Y = a0*exp(a1*X) ");
   ASSERT_TRUE(d.PlotState) << ErrorNumber;
