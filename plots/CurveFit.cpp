@@ -399,10 +399,11 @@ void TCurveFitDlg::MakeEqn(bool values) {
     return;
   }
   EqnColor = values ? kRed : kBlue;
+  ValuesShown = values;
 }
 
 void TCurveFitDlg::PaintEqnPaint(TCanvas& canvas) {
-  MakeEqn(PlotState);
+  MakeEqn(PlotState || ValuesShown);
   DrawText(canvas, EqnText, EqnColor);
 }
 

@@ -67,6 +67,8 @@ class TCurveFitDlg {
   std::vector<Extended> Rhs = std::vector<Extended>(kMaxCoefficients, 0);
   std::string EqnText;
   TColorValue EqnColor = 0;
+  // The equation was last shown with values (kept by a repaint until names change).
+  bool ValuesShown = false;
   int32_t YVariable = 0, XVariable = 0;
   std::string Instruction1, Instruction2;
   int32_t FitKind = 1, Order = 1;

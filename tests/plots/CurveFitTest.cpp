@@ -529,6 +529,12 @@ TEST_F(CurveFitTest, BoundsDerivativeStepsAndIterationLimit) {
   EXPECT_FALSE(e.PlotState);
   EXPECT_EQ(e.EqnText.find("A0"), std::string::npos);
   EXPECT_FALSE(AbortRequested);
+  // A repaint keeps the values until the equation changes.
+  RecordingCanvas canvas;
+  e.PaintEqnPaint(canvas);
+  EXPECT_EQ(e.EqnText.find("A0"), std::string::npos);
+  e.UserEqnChange();
+  EXPECT_FALSE(e.ValuesShown);
 }
 
 TEST_F(CurveFitTest, GuessDialogChecksItsCells) {
