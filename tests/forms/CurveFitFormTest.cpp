@@ -118,6 +118,18 @@ TEST_F(CurveFitFormTest, FitsShowsStatisticsAndPlots) {
     plot->resize(700, 520);
     Shot(*plot, "curvefit-plot");
   }
+  // Opened again, the dialog lists the fitted curve too, with the plot behind.
+  bool again = false;
+  testing::WhenShown<TCurveFitForm>([&](TCurveFitForm& form) {
+    again = true;
+    EXPECT_EQ(form.ListBox->count(), 2);
+    form.move(520, 300);
+    Shot(form, "curvefit-again");
+    form.reject();
+  });
+  RunCurveFit();
+  EXPECT_TRUE(again);
+  EXPECT_EQ(PlotWindow().Current()->Curves.size(), 2u);
 }
 
 TEST_F(CurveFitFormTest, UserEquationGoesThroughTheGuessDialog) {

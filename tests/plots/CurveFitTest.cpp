@@ -125,6 +125,30 @@ struct TExactCase {
   Extended a0, a1;
 };
 
+TEST_F(CurveFitTest, SettingsStartAsTheProgramStarts) {
+  CurveFitSettings.FitKind = 5;
+  CurveFitSettings.UserEquation = "Y = a0";
+  InitCurveFitSettings();
+  const TCurveFitSettingsRec& s = CurveFitSettings;
+  EXPECT_EQ(s.FitKind, 1);
+  EXPECT_EQ(s.PolyOrder, 1);
+  EXPECT_TRUE(s.PlaceOnPlot);
+  EXPECT_FALSE(s.CopyEquation);
+  EXPECT_EQ(s.UserEquation, "");
+  EXPECT_EQ(s.MaxIterations, 100);
+  EXPECT_EQ(s.Iterations, 0);
+  EXPECT_EQ(s.StopTolerance, 0.0001L);
+  // A new dialog starts from them: order 1 polynomial, legend on, names unknown.
+  TCurveFitDlg d;
+  d.FormCreate();
+  EXPECT_EQ(d.XName, "?9");
+  EXPECT_EQ(d.YName, "Y");
+  d.FormActivate();
+  EXPECT_EQ(d.CheckedTag, 201);
+  EXPECT_TRUE(d.LegendBox);
+  EXPECT_EQ(d.OKCaption, "Fit");
+}
+
 TEST_F(CurveFitTest, EachFormFindsItsExactCoefficients) {
   const TExactCase cases[] = {
       {"line through the origin", 201, 1, {1, 2, 3}, {2, 4, 6}, 0, 2},
