@@ -34,6 +34,7 @@
 #include "tables/TableHeaders.h"
 #include "tables/UncertColumnWidths.h"
 #include "plots/forms/PlotForm.h"
+#include "plots/forms/CurveFitForm.h"
 #include "plots/forms/LinearRegressionForm.h"
 #include "plots/forms/PlotModifyForms.h"
 #include "plots/forms/ContourSetupForm.h"
@@ -223,6 +224,10 @@ void TProgramWindows::CreateChildWindows() {
   LinkPlotSetupDialogs(frame_.get());
   LinkLinearRegressionDialog(frame_.get());
   frame_->SetCommand("LinearRegression1", [] { LinearRegressionCommand(); });
+  LinkCurveFitDialogs(frame_.get());
+  frame_->SetCommand("CurveFit1", [] {
+    if (MainWindow && MainWindow->SelectPlot()) CurveFitCommand();
+  });
   LinkPlotDialogs(frame_.get());
   LinkPlotModifyDialogs(frame_.get());
   LinkPropPlotDialog(frame_.get());

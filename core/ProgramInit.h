@@ -17,9 +17,17 @@ extern std::string ProgramVersion;
 // Shown by the about box beside the version.
 extern std::string ProgramReleaseDate;
 
-// The settings of curve fitting, read by the curve-fit dialogs.
+// The settings of curve fitting, kept for the whole run: what the curve-fit
+// dialog showed last, and the limits of its nonlinear fit.
 struct TCurveFitSettingsRec {
+  int32_t FitKind = 1;  // 1 polynomial, 2 exponential, 3 power, 4 logarithmic, 5 the user's own
+  int32_t PolyOrder = 1;  // 0..6
+  bool PlaceOnPlot = true;
+  bool CopyEquation = false;
+  std::string UserEquation;  // 255
   int32_t MaxIterations = 100;
+  int32_t Iterations = 0;  // of the last nonlinear fit
+  // The relative decrease of chi-square that counts as converged.
   Extended StopTolerance = 0.0001L;
 };
 extern TCurveFitSettingsRec CurveFitSettings;

@@ -466,7 +466,7 @@ bool TLinearRegressionDlg::BuildNormalEquations(std::vector<std::vector<Extended
   return true;
 }
 
-bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vector<Extended>& b) {
+bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vector<Extended>& b, bool showMessage) {
   const size_t size = static_cast<size_t>(std::max(n, 0));
   std::vector<int32_t> used(size, 0), rowIndex(size, 0), columnIndex(size, 0);
   for (size_t step = 0; step < size; ++step) {
@@ -486,8 +486,11 @@ bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vec
         }
       }
     }
+    // A column chosen twice is as singular as a zero pivot, and says so.
     if (!found || ++used[pc] > 1) {
       ErrorNumber = kSingularity;
+      if (showMessage) ShowAlert(GetMessageText(kSingularity), akErrorOK, true);
+      else ThrottledBeep();
       return false;
     }
     if (pr != pc) {
@@ -498,7 +501,8 @@ bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vec
     columnIndex[step] = static_cast<int32_t>(pc);
     if (a[pc][pc] == 0) {
       ErrorNumber = kSingularity;
-      ShowAlert(GetMessageText(kSingularity), akErrorOK, true);
+      if (showMessage) ShowAlert(GetMessageText(kSingularity), akErrorOK, true);
+      else ThrottledBeep();
       return false;
     }
     const Extended inverse = 1 / a[pc][pc];
@@ -542,14 +546,15 @@ void TLinearRegressionDlg::FitStatistics() {
     sumY += y;
   }
   Bias = sumDiff / n;
-  Rms = n > 2 ? std::sqrt(sumSquares / (n - 2)) : 0;
+  // Two rows leave nothing to divide by, a constant Y no spread: not defined.
+  Rms = n > 2 ? std::sqrt(sumSquares / (n - 2)) : NotDefinedValue;
   const Extended mean = sumY / n;
   Extended explained = 0, total = 0;
   for (size_t i = 0; i < predicted.size(); ++i) {
     explained += (predicted[i] - mean) * (predicted[i] - mean);
     total += (actual[i] - mean) * (actual[i] - mean);
   }
-  R2 = total != 0 ? 100 * explained / total : 100;
+  R2 = total != 0 ? 100 * explained / total : NotDefinedValue;
 }
 
 bool TLinearRegressionDlg::DoFit() {
@@ -576,7 +581,8 @@ bool TLinearRegressionDlg::DoFit() {
   for (size_t p = 0; p < terms.size(); ++p) Coefficients[static_cast<size_t>(terms[p])] = b[p];
   FitStatistics();
   StdErrors.fill(UnsetValue);
-  for (size_t p = 0; p < terms.size(); ++p) StdErrors[static_cast<size_t>(terms[p])] = SafeSqrt(a[p][p]) * Rms;
+  for (size_t p = 0; p < terms.size(); ++p)
+    StdErrors[static_cast<size_t>(terms[p])] = Rms == NotDefinedValue ? NotDefinedValue : SafeSqrt(a[p][p]) * Rms;
   return true;
 }
 
@@ -635,11 +641,14 @@ void TLinRegressStatsDlg::FormActivate() {
                static_cast<int32_t>(std::lround(108 * scale))};
   ClientWidth = 270;
   NoPts = "No. points = " + std::to_string(fit_.LastRow - fit_.FirstRow + 1);
-  Rms = "rms = " + RegressionScientific(fit_.Rms, 5);
-  Bias = "bias = " + RegressionScientific(fit_.Bias, 5);
+  auto scientific = [](Extended x, int32_t digits) {
+    return x == NotDefinedValue ? std::string("not defined") : RegressionScientific(x, digits);
+  };
+  Rms = "rms = " + scientific(fit_.Rms, 5);
+  Bias = "bias = " + scientific(fit_.Bias, 5);
   char r2[64];
   std::snprintf(r2, sizeof r2, "%.2Lf", fit_.R2);
-  R2 = std::string("R^2 = ") + r2 + "%";
+  R2 = fit_.R2 == NotDefinedValue ? std::string("R^2 = not defined") : std::string("R^2 = ") + r2 + "%";
   Grid.assign(static_cast<size_t>(rows), {});
   Grid[0] = {"", "         Value", "     Std. Error"};
   for (int32_t r = 1; r < rows; ++r) {
@@ -650,7 +659,7 @@ void TLinRegressStatsDlg::FormActivate() {
       row[1] = row[2] = "  *****";
     } else {
       row[1] = "  " + RegressionScientific(fit_.Coefficients[k], 7);
-      row[2] = "  " + RegressionScientific(fit_.StdErrors[k], 7);
+      row[2] = "  " + scientific(fit_.StdErrors[k], 7);
     }
   }
 }

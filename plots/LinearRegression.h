@@ -111,8 +111,10 @@ class TLinearRegressionDlg {
 
 // Gauss-Jordan elimination with full pivoting and one right-hand side: the
 // solution replaces b and the inverse replaces a. False on a singular matrix
-// (384; its message is shown on a zero pivot).
-bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vector<Extended>& b);
+// (384, shown unless the caller shows its errors itself). The curve fit
+// solves through it too.
+bool GaussJordanSolve(std::vector<std::vector<Extended>>& a, int32_t n, std::vector<Extended>& b,
+                      bool showMessage = true);
 
 class TLinRegressStatsDlg {
  public:

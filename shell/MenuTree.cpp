@@ -126,7 +126,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("DeletePlotWindow1", "&Delete Plot Window", "", 70, kBuilt),
       Separator("N71"),
       Item("PropertyPlot1", "&Property Plot", "", 71, kBuilt),
-      Item("CurveFit1", "&Curve Fit", "", 72),
+      Item("CurveFit1", "&Curve Fit", "", 72, kBuilt),
   }));
   tree.push_back(Menu("Windows1", "&Windows", 77, {
       Item("Equations1", "&Equations", "Ctrl+E", 0, kBuilt),

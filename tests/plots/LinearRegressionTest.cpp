@@ -198,6 +198,25 @@ TEST_F(LinearRegressionTest, RefusalsAndMissingData) {
   s.OKBtnClick();
   EXPECT_FALSE(s.Results);
   EXPECT_EQ(ErrorNumber, 384);
+  EXPECT_EQ(shown().back().text, "Singularity encountered.");
+}
+
+TEST_F(LinearRegressionTest, StatisticsWithNothingToDivideByAreNotDefined) {
+  // Rows 1..2 of three: the rms over N - 2 and the errors with it have no value;
+  // a constant y has no spread for R^2.
+  Lookup({"y", "x"}, {{4, 4, 9}, {1, 2, 3}});
+  TLinearRegressionDlg d;
+  Define(d, 0, {1}, 0);
+  d.SpinLast.Value = "2";
+  d.OKBtnClick();
+  ASSERT_TRUE(d.Results);
+  EXPECT_EQ(d.Coefficients[0], 4);
+  TLinRegressStatsDlg stats(d);
+  stats.FormActivate();
+  EXPECT_EQ(stats.Rms, "rms = not defined");
+  EXPECT_EQ(stats.R2, "R^2 = not defined");
+  EXPECT_EQ(stats.Grid[1][2], "  not defined");
+  EXPECT_EQ(stats.Grid[1][1], "  4.000000E+00");
 }
 
 TEST_F(LinearRegressionTest, RowRangesOfParametricAndArraysTables) {
