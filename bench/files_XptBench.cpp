@@ -1,6 +1,7 @@
-// The text export of the 12,000-equation chain model as a solve leaves it:
-// its text, 12,000 variables with their values and a Parametric table of 100
-// runs. Export and import each take well under a second.
+// The text export of the 12,000-equation chain model (its DUPLICATE form) as
+// a solve leaves it: its text, 12,000 variables with their values and a
+// Parametric table of 100 runs. Export and import each take well under a
+// second.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "BenchModels.h"
 #include "core/CharTables.h"
+#include "core/ErrorState.h"
 #include "core/ModelReset.h"
 #include "core/ProgramInit.h"
 #include "core/ProgramState.h"
@@ -36,7 +38,8 @@ void MakeSolvedChain(int n) {
     DisposeAll(tkParametric);
     DisposeAll(tkLookup);
   });
-  MemoryEditor().SetText(bench::Chain(n));
+  // The loop form: the chain written out is longer than the editor holds.
+  MemoryEditor().SetText(bench::ChainLoops(n));
   Extended x = 1;
   for (int i = 1; i <= n; ++i) {
     if (i > 1) x += 0.5L * i;
@@ -73,7 +76,7 @@ static void BM_XptImport12000(benchmark::State& state) {
   const std::string path = Path();
   SaveModelFile(path, false, false, true);
   for (auto _ : state) {
-    if (!ReadModelFile(false, path)) state.SkipWithError("the export did not read");
+    if (!ReadModelFile(false, path)) state.SkipWithError(("the export did not read: " + GetMessageText(ErrorNumber)).c_str());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
   std::filesystem::remove(path);

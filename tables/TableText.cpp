@@ -141,19 +141,48 @@ void ReadTable(TTableWindow& window, const std::string& text, size_t& pos, bool 
   }
 }
 
+namespace {
+
+std::string ScientificText(Extended x, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*LE", digits - 1, x);
+  return text;
+}
+
+// The fewest significant digits that read back as `x`: 21 hold every 64-bit
+// mantissa, and a text that reads back keeps doing so with more digits, so
+// the count is found by halving.
+std::string SearchShortest(Extended x) {
+  int low = 1, high = 21;
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    if (std::strtold(ScientificText(x, mid).c_str(), nullptr) == x) high = mid;
+    else low = mid + 1;
+  }
+  return ScientificText(x, low);
+}
+
+// The markers stand in thousands of cells and bounds, and their exponents
+// make them slow to print: they are worked out once.
+std::string ShortestExactText(Extended x) {
+  static const std::string unset = SearchShortest(UnsetValue);
+  static const std::string infinity = SearchShortest(InfinityValue);
+  static const std::string minusInfinity = SearchShortest(-InfinityValue);
+  if (x == UnsetValue) return unset;
+  if (x == InfinityValue) return infinity;
+  if (x == -InfinityValue) return minusInfinity;
+  return SearchShortest(x);
+}
+
+}  // namespace
+
 std::string ExactValueField(Extended x) {
   std::string s;
   if (std::isnan(x)) x = UnsetValue;
   if (std::isinf(x)) {
     s = x < 0 ? "-INF" : "INF";
   } else {
-    char text[64];
-    // 21 significant digits hold every 64-bit mantissa; fewer serve most values.
-    for (int digits = 1; digits <= 21; ++digits) {
-      std::snprintf(text, sizeof text, "%.*LE", digits - 1, x);
-      if (std::strtold(text, nullptr) == x) break;
-    }
-    s = text;
+    s = ShortestExactText(x);
   }
   if (s.size() < 20) s.insert(0, 20 - s.size(), ' ');
   return s;
