@@ -266,7 +266,6 @@ constexpr int32_t kMsgDamagedModelFile = 871;
 constexpr int32_t kMsgOldPlotsLost = 872;
 constexpr int32_t kMsgWorkingFolderQuestion = 873;
 constexpr int32_t kMsgFormNotReadable = 874;
-constexpr int32_t kMsgExportNotRead = 875;
 // The calculator.
 constexpr int32_t kMsgCalculatorLineTooLong = 880;
 constexpr int32_t kMsgCalculatorNeedsOneName = 881;

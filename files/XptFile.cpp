@@ -65,6 +65,7 @@ struct TXptColumn {
 
 struct TXptTable {
   int32_t Rows = 0;
+  bool Details = false;  // the Lookup columns' headers and formats were stored
   std::vector<TXptColumn> Columns;
   size_t CellsAt = 0;  // where the cell lines begin in the text
 };
@@ -181,6 +182,7 @@ bool TXptParser::Table(TXptTable& table, int32_t kind, int64_t variables, int64_
       if (v < 1 || v > variables) return Fail(TXptFault::Column);
       column.Variable = static_cast<int16_t>(v);
     } else if (std::abs(format) > kLookupDetailsFormat) {
+      table.Details = true;
       std::string header;
       if (!NextLine(header)) return false;
       if (const size_t bracket = header.find('['); bracket != std::string::npos) header.insert(bracket, 1, '\r');
@@ -329,9 +331,8 @@ void ApplyTable(const TXptTable& t, int32_t kind, const std::string& text, const
   TColumnList& list = window->Columns();
   if (kind == tkParametric) {
     window->Name = "Table 1";
-  } else {
+  } else if (t.Details) {
     for (size_t c = 0; c < list.size() && c < t.Columns.size(); ++c) {
-      if (t.Columns[c].Header.empty() && t.Columns[c].Kind == fkAutomatic) continue;
       list[c]->Header = t.Columns[c].Header;
       list[c]->Format = TColumnFormat{t.Columns[c].Kind, t.Columns[c].Digits};
       list[c]->IsString = t.Columns[c].Kind == fkString;
@@ -468,6 +469,8 @@ bool ReadXptFile(bool merge, const std::string& fileName, const std::string& byt
   ResetModel();
   editor.SetText(x.Equations);
   editor.SetHighlights({});
+  // As for a model file: without a unit list of its own the default one is used.
+  DefaultUnitsInUse = UpperCase(x.Equations).find(".UNT") == std::string::npos || DefaultUnitsInUse;
   UnitSettings = x.Units;
   StopCriteria = x.Criteria;
   TPreferencesRec prefs = Preferences;

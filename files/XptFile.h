@@ -15,9 +15,13 @@
 // anew; the tables and the Min/Max settings refer to the new numbers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace ombrel {
+
+// "The export file %%1 cannot be read at its line %%2: %%3.  Nothing was imported."
+constexpr int32_t kMsgExportNotRead = 875;
 
 // The export of the open model.
 std::string XptFileText();
