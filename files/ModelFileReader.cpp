@@ -30,6 +30,7 @@
 #include "files/ModelFiles.h"
 #include "files/ModelSections.h"
 #include "files/TextDirectives.h"
+#include "files/XptFile.h"
 #include "platform/PlatformServices.h"
 #include "plots/PlotWindow.h"
 #include "tables/TableBlock.h"
@@ -246,14 +247,8 @@ TReadOutcome TModelReader::Read(const std::string* given) {
   const std::filesystem::path path(fileName_);
   const TModelFileForm form = ModelFileForm(fileName_);
   if (form == TModelFileForm::ExternalRoutines) return TReadOutcome::Refused;
-  if (form == TModelFileForm::Export) {
-    SetMessageParam(1, ".XPT");
-    SetMessageParam(2, fileName_);
-    RaiseError(kMsgFormNotReadable);
-    ShowAlert(GetMessageText(kMsgFormNotReadable), akInfoOK, false);
-    return TReadOutcome::Refused;
-  }
-  if (!merge_ && !LoadingLibrary) ResetModel();
+  // The export is checked whole before the model is reset for it.
+  if (form != TModelFileForm::Export && !merge_ && !LoadingLibrary) ResetModel();
   std::string bytes;
   TReadFailure failure;
   int32_t ioResult = 0;
@@ -270,6 +265,7 @@ TReadOutcome TModelReader::Read(const std::string* given) {
     return TReadOutcome::Refused;
   }
   AddSearchFolder(path.parent_path().string());
+  if (form == TModelFileForm::Export) return ReadXptFile(merge_, fileName_, bytes) ? TReadOutcome::Whole : TReadOutcome::Refused;
   in_.Assign(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   rc_.Ctrl = Platform().KeyDown(TKey::Ctrl);
   rc_.FileName = fileName_;
@@ -278,6 +274,8 @@ TReadOutcome TModelReader::Read(const std::string* given) {
   bool refused = false;
   if (!ReadHeader(text, refused)) return Damaged(binary_ ? "header" : "library header");
   if (refused) return TReadOutcome::Refused;
+  // Older files end the text with its NUL.
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
   if (text.starts_with("{$DS")) {
     if (text.size() > 4 && text[4] == ',') SourceDecimalSeparator = ',';
     text.erase(0, std::min<size_t>(6, text.size()));

@@ -33,8 +33,10 @@
 #include "files/ModelFileState.h"
 #include "files/ModelFiles.h"
 #include "files/ModelSections.h"
+#include "files/OldModelFile.h"
 #include "files/SafeFileWrite.h"
 #include "files/TextDirectives.h"
+#include "files/XptFile.h"
 #include "platform/TextCodec.h"
 #include "tables/TableBlock.h"
 #include "tables/TableStore.h"
@@ -151,11 +153,8 @@ bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool
   RefreshTables();
   if (MacroRecording) AppendMacroLine("SAVE " + fileName);
   const TModelFileForm form = ModelFileForm(fileName);
-  if (oldFormat || form == TModelFileForm::Export) {
-    RaiseError(kMsgFormNotAvailable, oldFormat ? "5.182" : ".XPT");
-    ShowAlert(GetMessageText(kMsgFormNotAvailable), akInfoOK, false);
-    return false;
-  }
+  // The export leaves the model's name and saved state alone; it has no old form.
+  if (form == TModelFileForm::Export) return WriteXptFile(fileName);
   // Plots and a diagram dropped from an older file are lost when the model is saved over it.
   if (form == TModelFileForm::Binary && OldPlotsDropped && !quiet && !ModelFileName.empty() &&
       std::filesystem::path(fileName).lexically_normal() == std::filesystem::path(ModelFileName).lexically_normal()) {
@@ -165,8 +164,8 @@ bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool
   std::vector<uint8_t> bytes;
   bool built = true;
   switch (form) {
-    case TModelFileForm::Binary: built = BuildModelFileBytes(bytes, purge); break;
-    case TModelFileForm::Library: built = BuildLibraryFileBytes(bytes); break;
+    case TModelFileForm::Binary: built = oldFormat ? WriteOldModelFile(bytes, purge) : BuildModelFileBytes(bytes, purge); break;
+    case TModelFileForm::Library: built = oldFormat ? WriteOldLibraryFile(bytes) : BuildLibraryFileBytes(bytes); break;
     default: {
       const std::string text = PlainTextFileBytes();
       bytes.assign(text.begin(), text.end());

@@ -31,8 +31,9 @@ TModelFileForm ModelFileForm(const std::string& name);
 // Saves the model to `fileName` in the form of its extension. `purge` keeps
 // only the variables in use (binary models); `quiet` (auto-save, reports)
 // leaves ModelSaved and the "~" copy alone. Failures are shown as messages and
-// left in ErrorNumber; true after a good save. The old-format writer and the
-// text export are not built: both show message 870 and save nothing.
+// left in ErrorNumber; true after a good save. `oldFormat` writes models and
+// libraries in the layout of version 5.182 (files/OldModelFile.h); ".XPT" is
+// the text export (files/XptFile.h), which leaves ModelSaved and the name alone.
 bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool quiet);
 
 // Reads `fileName` into the model (after a reset), or with `merge` inserts its

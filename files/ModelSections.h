@@ -54,7 +54,9 @@ void WriteVariablesSection(TBinaryWriter& out, const TProgramUnitRec& unit,
 // False for a damaged section; 397 (and false) for more variables than a unit holds.
 bool ReadVariablesSection(TReadContext& rc, TProgramUnitRec& unit);
 
-void WriteWindowsSection(TBinaryWriter& out);
+// `oldLayout`: the 8 + plots records of version 5.182, the Plot window's
+// record once for each plot (its own width and height, flags 0).
+void WriteWindowsSection(TBinaryWriter& out, bool oldLayout = false);
 bool ReadWindowsSection(TReadContext& rc);
 
 // The 43-byte block of the Min/Max settings.
@@ -83,7 +85,11 @@ void BlankKeyVariableNotes();
 
 // Every plot of PlotList (the plot shown stored first); the reader replaces
 // PlotList with the file's plots, upgrading older records. False: damaged.
-void WritePlotsSection(TBinaryWriter& out);
+// `oldLayout`: the records of version 5.182 as our reader takes them back
+// (180-byte curves, error values only behind Parametric curves' upper
+// markers, 122-byte texts, 67-byte objects, the 79-byte settings, positions
+// without the tab strip, axis intervals as interval counts).
+void WritePlotsSection(TBinaryWriter& out, bool oldLayout = false);
 bool ReadPlotsSection(TReadContext& rc);
 // Every later curve on an axis side takes the scale of the first curve there.
 void AlignCurveAxes(TPlotRec& plot);

@@ -6,6 +6,7 @@
 // announces is reported and removed, and the reading stops there unless
 // Shift is held.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/ColorTable.h"
@@ -49,14 +50,14 @@ void RefreshSourceTableNumber(TCurveRec& c) {
   }
 }
 
-void WriteErrorBarRecord(TBinaryWriter& out, const TCurveRec& c, bool second) {
-  if (second || c.Source != 1) out.WriteI32(static_cast<int32_t>(kCurveRecordSize));
+void WriteErrorBarRecord(TBinaryWriter& out, const TCurveRec& c, bool second, bool old = false) {
+  if (!old && (second || c.Source != 1)) out.WriteI32(static_cast<int32_t>(kCurveRecordSize));
   uint8_t image[kCurveRecordSize];
   CurveToImage(c, image);
   PutI16(image + 153, static_cast<int16_t>(-c.CurveNumber));
   PutI16(image + 169, 0);
   PutI16(image + 171, 0);
-  out.WriteBytes(image, kCurveRecordSize);
+  out.WriteBytes(image, old ? kOldCurveRecordSize : kCurveRecordSize);
   WriteValues(out, second ? c.XErrorMinus : c.XErrorPlus, c.NPoints);
   WriteValues(out, second ? c.YErrorMinus : c.YErrorPlus, c.NPoints);
 }
@@ -83,48 +84,75 @@ bool IsBlankPlaceholder(const TPlotTextRec& t, const std::string& chunk) {
   return chunk == " " && t.TextRight - t.TextLeft == 1 && t.TextBottom - t.TextTop == 1 && t.LegendCurve == 0;
 }
 
-void WriteTextItem(TBinaryWriter& out, const TPlotTextRec& t) {
+// Old files place the plot below no tab strip: the reader moves it down again.
+int16_t WithoutTabStrip(int16_t y) { return static_cast<int16_t>(y - kPlotTabHeight); }
+
+void WriteTextItem(TBinaryWriter& out, const TPlotTextRec& t, bool old) {
   uint8_t image[kPlotTextRecordSize];
   const std::string& s = t.TextString;
   for (size_t from = 0; from < std::min<size_t>(s.size(), 3 * kChunk); from += kChunk) {
     TPlotTextRec part = t;
     part.Continued = from > 0 ? 1 : 0;
+    if (old) {
+      part.TextTop = WithoutTabStrip(part.TextTop);
+      part.TextBottom = WithoutTabStrip(part.TextBottom);
+    }
     PlotTextToImage(part, s.substr(from, kChunk), image);
-    out.WriteBytes(image, kPlotTextRecordSize);
+    out.WriteBytes(image, old ? kOldPlotTextRecordSize : kPlotTextRecordSize);
   }
 }
 
-void WritePlotTitleRecord(TBinaryWriter& out, const std::string& title) {
+void WritePlotTitleRecord(TBinaryWriter& out, const std::string& title, bool old) {
   uint8_t image[kPlotTextRecordSize] = {};
   PutShort(image, title, kChunk);
   PutI16(image + 101, kTitleLegendMark);
-  out.WriteBytes(image, kPlotTextRecordSize);
+  out.WriteBytes(image, old ? kOldPlotTextRecordSize : kPlotTextRecordSize);
 }
 
-void WritePlot(TBinaryWriter& out, TPlotRec& plot, const std::string& caption) {
+// Old files hold an axis's interval as the number of intervals.
+int16_t IntervalCount(Extended low, Extended high, Extended interval, int16_t held) {
+  if (!(interval != 0) || !std::isfinite(interval)) return held;
+  const Extended n = std::round((high - low) / interval);
+  return std::isfinite(n) && n >= -32767 && n <= 32767 ? static_cast<int16_t>(n) : held;
+}
+
+// What the old layout keeps of a curve: its reader takes error values only
+// behind the upper markers of a Parametric curve.
+TCurveRec OldCurve(const TCurveRec& c) {
+  TCurveRec stored = c;
+  stored.XErrorMinus.clear();
+  stored.YErrorMinus.clear();
+  if (stored.Source != 1) stored.XErrorPlus.clear(), stored.YErrorPlus.clear();
+  stored.XDivisions = IntervalCount(c.XMin, c.XMax, c.XInterval, c.XDivisions);
+  stored.YDivisions = IntervalCount(c.YMin, c.YMax, c.YInterval, c.YDivisions);
+  return stored;
+}
+
+void WritePlot(TBinaryWriter& out, TPlotRec& plot, const std::string& caption, bool old) {
   int32_t records = 0;
   for (const auto& c : plot.Curves) {
     if (c->NPoints < 1) {
       records = 0;
       break;
     }
-    records += 1 + (c->HasUpperErrors() ? 1 : 0) + (c->HasUpperErrors() && c->HasLowerErrors() ? 1 : 0);
+    if (old) records += 1 + (c->Source == 1 && c->HasUpperErrors() ? 1 : 0);
+    else records += 1 + (c->HasUpperErrors() ? 1 : 0) + (c->HasUpperErrors() && c->HasLowerErrors() ? 1 : 0);
   }
   out.WriteI16(static_cast<int16_t>(records));
   if (records == 0) return;
   for (auto& c : plot.Curves) {
     RefreshSourceTableNumber(*c);
     // Error values stand only behind upper ones; lone lower ones are not stored.
-    TCurveRec stored = *c;
+    TCurveRec stored = old ? OldCurve(*c) : *c;
     if (!stored.HasUpperErrors()) stored.XErrorMinus.clear(), stored.YErrorMinus.clear();
     uint8_t image[kCurveRecordSize];
     CurveToImage(stored, image);
-    out.WriteI32(static_cast<int32_t>(kCurveRecordSize));
-    out.WriteBytes(image, kCurveRecordSize);
+    if (!old) out.WriteI32(static_cast<int32_t>(kCurveRecordSize));
+    out.WriteBytes(image, old ? kOldCurveRecordSize : kCurveRecordSize);
     WriteValues(out, c->XValues, c->NPoints);
     WriteValues(out, c->YValues, c->NPoints);
     if (stored.HasUpperErrors()) {
-      WriteErrorBarRecord(out, stored, false);
+      WriteErrorBarRecord(out, stored, false, old);
       if (stored.HasLowerErrors()) WriteErrorBarRecord(out, stored, true);
     }
   }
@@ -141,24 +169,34 @@ void WritePlot(TBinaryWriter& out, TPlotRec& plot, const std::string& caption) {
     texts = 2;
   }
   out.WriteI16(static_cast<int16_t>(texts));
-  for (const TPlotTextRec* t : items) WriteTextItem(out, *t);
-  WritePlotTitleRecord(out, caption);
+  for (const TPlotTextRec* t : items) WriteTextItem(out, *t, old);
+  WritePlotTitleRecord(out, caption, old);
   out.WriteI16(static_cast<int16_t>(plot.DrawObjects.size()));
   for (const auto& o : plot.DrawObjects) {
     TDrawObjectRec stored = *o;
     if (stored.Kind == okPicture) stored.PictureSize = static_cast<int32_t>(stored.Picture.size());
+    if (old) {
+      stored.Bounds.Top = WithoutTabStrip(stored.Bounds.Top);
+      stored.Bounds.Bottom = WithoutTabStrip(stored.Bounds.Bottom);
+    }
     uint8_t image[kDrawObjectSize];
     DrawObjectToImage(stored, image);
-    out.WriteBytes(image, kDrawObjectSize);
+    out.WriteBytes(image, old ? kOldDrawObjectSize : kDrawObjectSize);
     if (stored.Kind == okPicture) {
       out.WriteI32(static_cast<int32_t>(stored.Picture.size()));
       out.WriteBytes(stored.Picture.data(), stored.Picture.size());
     }
   }
-  out.WriteI32(static_cast<int32_t>(kPlotSettingsSize));
+  TPlotSettingsRec settingsRec = plot.Settings;
+  if (old) {
+    settingsRec.PlotRect.Top = WithoutTabStrip(settingsRec.PlotRect.Top);
+    settingsRec.PlotRect.Bottom = WithoutTabStrip(settingsRec.PlotRect.Bottom);
+  } else {
+    out.WriteI32(static_cast<int32_t>(kPlotSettingsSize));
+  }
   uint8_t settings[kPlotSettingsSize];
-  PlotSettingsToImage(plot.Settings, settings);
-  out.WriteBytes(settings, kPlotSettingsSize);
+  PlotSettingsToImage(settingsRec, settings);
+  out.WriteBytes(settings, old ? kOldPlotSettingsSize : kPlotSettingsSize);
 }
 
 // ----- reading
@@ -568,12 +606,12 @@ void AlignCurveAxes(TPlotRec& plot) {
   }
 }
 
-void WritePlotsSection(TBinaryWriter& out) {
+void WritePlotsSection(TBinaryWriter& out, bool oldLayout) {
   TPlotWindow& window = PlotWindow();
   window.MPRFreshen(window.PlotNumber);
   const size_t count = std::min(PlotList.size(), window.TabCaptions.size());
   out.WriteI16(static_cast<int16_t>(count));
-  for (size_t i = 0; i < count; ++i) WritePlot(out, *PlotList[i], window.TabCaptions[i]);
+  for (size_t i = 0; i < count; ++i) WritePlot(out, *PlotList[i], window.TabCaptions[i], oldLayout);
 }
 
 bool ReadPlotsSection(TReadContext& rc) {

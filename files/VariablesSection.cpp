@@ -177,15 +177,24 @@ bool ReadVariablesSection(TReadContext& rc, TProgramUnitRec& unit) {
   return !in.Failed();
 }
 
-void WriteWindowsSection(TBinaryWriter& out) {
-  out.WriteI16(9);
-  for (int32_t kind = 1; kind <= 9; ++kind) {
+void WriteWindowsSection(TBinaryWriter& out, bool oldLayout) {
+  const int32_t plots = oldLayout ? static_cast<int32_t>(PlotList.size()) : 1;
+  out.WriteI16(static_cast<int16_t>(8 + plots));
+  for (int32_t record = 1; record <= 8 + plots; ++record) {
+    const int32_t kind = std::min(record, static_cast<int32_t>(cwPlot));
     TStoredWindowRec w = StoredWindows[static_cast<size_t>(kind)];
     if (!w.Held) w = TStoredWindowRec{};
     // The result windows are never reopened by a read: Solution and Formatted
     // Equations are stored closed, Residuals too unless the model is solved.
     if (kind == cwSolution || kind == cwFormatted || (kind == cwResiduals && !SolutionValid)) w.Shown = 0;
     if (kind == cwResiduals || (kind == cwSolution && !SolutionValid)) w.StackPosition = 0;
+    // That version had a window for each plot, placed where the Plot window is.
+    if (oldLayout && kind == cwPlot) {
+      const TPlotSettingsRec& s = PlotList[static_cast<size_t>(record - cwPlot)]->Settings;
+      if (s.WindowWidth > 0) w.Right = static_cast<int16_t>(w.Left + s.WindowWidth);
+      if (s.WindowHeight > 0) w.Bottom = static_cast<int16_t>(w.Top + s.WindowHeight);
+      w.Flags = 0;
+    }
     out.WriteI16(w.Left);
     out.WriteI16(w.Top);
     out.WriteI16(w.Right);
@@ -201,6 +210,8 @@ void WriteWindowsSection(TBinaryWriter& out) {
   const int16_t magnitude = active < 0 ? static_cast<int16_t>(-active) : active;
   if (magnitude != 12 && (magnitude < 1 || magnitude > 9)) active = 1;
   if (magnitude == cwPlot && PlotList.empty()) active = 1;  // no plots
+  // Its reader takes 9 to 19 for plot windows: the Report window is not among them.
+  if (oldLayout && magnitude == cwReport) active = 1;
   out.WriteI16(active);
 }
 

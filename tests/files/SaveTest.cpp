@@ -66,11 +66,12 @@ TEST_F(SaveTest, ReadOnlyFileIsRefusedWith388) {
   EXPECT_EQ(ReadAll(model), "read only");
 }
 
-TEST_F(SaveTest, FormsNotBuiltSaveNothing) {
-  EXPECT_FALSE(SaveModelFile(folder_ / "m.xpt", false, false, false));
-  EXPECT_EQ(ErrorNumber, kMsgFormNotAvailable);
-  EXPECT_FALSE(SaveModelFile(folder_ / "m.kuv", true, false, false));
-  EXPECT_TRUE(FolderEntries().empty());
+TEST_F(SaveTest, ExportLeavesTheModelUnsavedAndLongExtensionsAreCut) {
+  ModelSaved = false;
+  ASSERT_TRUE(SaveModelFile(folder_ / "m.xpt", false, false, false));
+  EXPECT_FALSE(ModelSaved);
+  EXPECT_TRUE(ModelFileName.empty());
+  EXPECT_EQ(ReadAll(folder_ / "m.xpt").substr(0, 6), "-303\r\n");
   // An extension is cut to four characters: ".KUVX" is a binary model, ".kuv" too.
   ASSERT_TRUE(SaveModelFile(folder_ / "long.KUVX", false, false, false));
   ASSERT_TRUE(SaveModelFile(folder_ / "low.kuv", false, false, false));
