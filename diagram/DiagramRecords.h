@@ -18,6 +18,7 @@
 #include "core/DrawObjects.h"
 #include "core/DrawingPrimitives.h"
 #include "core/Extended.h"
+#include "core/ModelRecords.h"  // TLongRect
 
 namespace ombrel {
 
@@ -147,12 +148,6 @@ struct TWindowButton {
   TShortRect Bounds;
   bool Visible = false;
   std::string Caption;
-};
-
-// A rectangle of four int32 (hot areas, extents).
-struct TLongRect {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  friend bool operator==(const TLongRect&, const TLongRect&) = default;
 };
 
 // One diagram window: the main one (number 0) or a hot area's child.
