@@ -165,4 +165,36 @@ bool MakeJPG(TDiagramWindowRec& window, const TDiagramDrawState& screen, const s
   return static_cast<bool>(out);
 }
 
+namespace {
+
+void ClearChild(int32_t number) {
+  auto& items = Diagram.TextItems;
+  items.erase(std::remove_if(items.begin(), items.end(), [&](const TDiagramTextRec& t) { return t.Window == number; }),
+              items.end());
+  auto& objects = Diagram.DrawObjects;
+  objects.erase(std::remove_if(objects.begin(), objects.end(),
+                               [&](const TDiagramObject& o) { return o.Rec.OwnerWindow == number; }),
+                objects.end());
+  if (TDiagramWindowRec* w = DiagramWindow(number)) w->Picture.reset();
+  ModelSaved = false;
+}
+
+}  // namespace
+
+void ClearDiagramWindow(int32_t number) {
+  if (number != 0) {
+    ClearChild(number);
+    return;
+  }
+  for (int32_t n = 1; n <= static_cast<int32_t>(Diagram.HotAreas.size()); ++n) ClearChild(n);
+  Diagram.Main.Picture.reset();
+  Diagram.TextItems.clear();
+  Diagram.DrawObjects.clear();
+  Diagram.HotAreas.clear();
+  Diagram.BackupTextItems.clear();
+  Diagram.BackupObjects.clear();
+  DiagramEmpty = true;
+  ModelSaved = false;
+}
+
 }  // namespace ombrel

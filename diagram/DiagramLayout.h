@@ -54,4 +54,9 @@ TPoint PrintPoint(const TDiagramPrintLayout& layout, const TDiagramWindowRec& wi
 // the file cannot be written.
 bool MakeJPG(TDiagramWindowRec& window, const TDiagramDrawState& screen, const std::string& path, int32_t quality);
 
+// Empties a window after message 400 was answered Yes: a child loses its items,
+// objects and picture (its hot area stays); the main window every child's and
+// its own contents and its hot areas. Buttons stay.
+void ClearDiagramWindow(int32_t number);
+
 }  // namespace ombrel
