@@ -245,6 +245,11 @@ void UpdateInputs(bool* restoring) {
       pending.push_back({i, static_cast<int32_t>(at - list.begin())});
   }
   for (const TPending& p : pending) {
+    // The choice shown so far, so that its assignments are taken back.
+    TDiagramTextRec& item = Diagram.TextItems[static_cast<size_t>(p.Index)];
+    const auto& list = item.DropDown->Items;
+    if (item.SelectedString >= 0 && item.SelectedString < static_cast<int32_t>(list.size()))
+      item.Text = list[static_cast<size_t>(item.SelectedString)];
     if (restoring) *restoring = true;
     DiagramInputList().updatingInputs = true;
     SelectionChanged(p.Index, p.Choice);
