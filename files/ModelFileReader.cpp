@@ -25,6 +25,7 @@
 #include "core/TextServices.h"
 #include "core/UnitSettings.h"
 #include "core/WindowLinks.h"
+#include "diagram/DiagramRecords.h"
 #include "files/DiagramSections.h"
 #include "files/EquationText.h"
 #include "files/ModelFileState.h"
@@ -402,6 +403,8 @@ bool ReadModelFileBytes(bool merge, const std::string& fileName, const std::stri
 
 void InstallModelFileLinks() {
   SetResetHook(TResetHook::ModelFiles, [] { ResetModelFileState(); });
+  // A model without a Diagram window still frees its diagram; the window takes the slot over.
+  if (!ResetHookFilled(TResetHook::Diagram)) SetResetHook(TResetHook::Diagram, ResetDiagramState);
   InstallPlotsResetHook();
   // A library file is read as a model file of its own form, into the Equations window.
   LibraryLoadLinks.readLibraryFile = [](const std::string& path) { return ReadModelFile(false, path); };

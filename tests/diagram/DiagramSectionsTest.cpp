@@ -9,6 +9,8 @@
 #include "files/ByteImage.h"
 #include "files/DiagramSections.h"
 #include "files/FilesFixture.h"
+#include "fuzz/DiagramSectionsHarness.h"
+#include "support/CorpusReplay.h"
 
 namespace ombrel {
 namespace {
@@ -637,6 +639,56 @@ TEST_F(DiagramSectionsTest, PurgeRenumbersEveryVariableOfTheDiagram) {
   EXPECT_EQ(Diagram.TextItems[0].LeftVariable, 1);
   EXPECT_EQ(Diagram.HotAreas[0].WidthVariable, 2);
   EXPECT_EQ(Diagram.DrawObjects[0].Rec.CoordinateVariables, (std::array<int16_t, 4>{0, 1, 0, 2}));
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+TEST(DiagramSectionsCorpusTest, EveryCorpusInputReadsWithoutFault) {
+  const std::filesystem::path folder = OMBREL_DIAGRAM_CORPUS_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_GT(testing::ReplayCorpus(folder, fuzz::ReadDiagramSectionsFromBytes), 0);
+}
+
+// Run once by hand (--gtest_also_run_disabled_tests) to seed the corpus.
+TEST(DiagramSectionsCorpusTest, DISABLED_WriteSeeds) {
+  const std::filesystem::path folder = OMBREL_DIAGRAM_CORPUS_DIR;
+  std::filesystem::create_directories(folder);
+  auto seed = [&](const std::string& name, uint8_t selector, const std::vector<uint8_t>& bytes) {
+    std::string file(1, static_cast<char>(selector));
+    file.append(bytes.begin(), bytes.end());
+    std::ofstream(folder / name, std::ios::binary) << file;
+  };
+  ResetDiagramState();
+  seed("empty", 21, Written());
+  seed("golden", 21, Bytes(GoldenSections()));
+  TDiagramTextRec input;
+  input.Kind = dkInput;
+  input.DropDown.emplace();
+  input.DropDown->Items = {"A", "B//X=1"};
+  Diagram.TextItems = {input};
+  THotAreaRec area;
+  area.Child.Picture = TDiagramPicture{8, 2540, 1270, 0, {1, 2, 3, 4}};
+  Diagram.HotAreas.push_back(area);
+  TDiagramObject group;
+  group.Rec.Kind = okPicture;
+  group.Rec.Picture = TSharedPicture{1};
+  group.Members = std::make_shared<TDiagramGroup>();
+  group.Members->Objects.resize(2);
+  group.Members->Objects[1].Rec.Kind = okGroup;
+  group.Members->Texts.resize(1);
+  Diagram.DrawObjects = {group};
+  seed("full", 21, Written());
+  const TOldRecord calc{3, 0, "Go", {{19, 5}, {23, 50}, {25, 20}}, {}};
+  const TOldRecord dropDown{1, 0, "1 2 ", {{5, 1}, {65, 2}}, {}};
+  seed("v407", 1, Bytes(OldDiagram({calc, dropDown}, true)));
+  seed("v45", 5, Bytes(OldDiagram({calc, dropDown}) + std::string("\x06\x00\x00\x00" "A\r\nB\r\n\x00\x00", 12)));
+  seed("v515", 12, Bytes(OldDiagram({calc, {0, -1, "Area", {{3, -1}}, {}}, {0, -2, "M_1.WMF", {}, {}}}) +
+                         std::string("\x01\x00\x00\x00\x00\x00\x00", 7)));
+  ResetDiagramState();
 }
 
 }  // namespace

@@ -574,6 +574,43 @@ TEST_F(ModelFileTest, ErrorBarRecordsFollowTheirMarkers) {
   EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(fewer, DiagramWithInput(1))));
 }
 
+// A diagram with a report: saved, reopened and saved again, the same bytes.
+TEST_F(ModelFileTest, DiagramAndReportTextSurviveSaveAndReopen) {
+  ASSERT_TRUE(ReadBytes(GoldenModel()));
+  TDiagramTextRec input;
+  input.Kind = dkInput;
+  input.Variable = 1;
+  input.Text = "2.0000E+00";  // x = 2 in its format: exponential, four digits
+  Diagram.TextItems.push_back(input);
+  TDiagramTextRec choice = input;
+  choice.Variable = 3;
+  choice.DropDown.emplace();
+  choice.DropDown->Items = {"abc", "def//x=3"};
+  Diagram.TextItems.push_back(choice);
+  THotAreaRec area;
+  area.Name = "Detail";
+  area.Area = {10, 10, 90, 60};
+  Diagram.HotAreas.push_back(area);
+  TDiagramObject box;
+  box.Rec.Kind = okTextBox;
+  box.Rec.OwnerWindow = 1;
+  box.RichText = {'{', '}'};
+  Diagram.DrawObjects.push_back(box);
+  Diagram.ReportText.Rtf = "{\\rtf1\\ansi The value is ##0N_1_x##99.\\par}";
+  const std::string first = folder_ / "report.kuv";
+  const std::string second = folder_ / "again.kuv";
+  ASSERT_TRUE(SaveModelFile(first, false, false, false));
+  ASSERT_TRUE(ReadModelFile(false, first)) << GetMessageText(ErrorNumber);
+  EXPECT_EQ(Diagram.ReportText.Rtf, "{\\rtf1\\ansi The value is ##0N_1_x##99.\\par}");
+  ASSERT_EQ(Diagram.TextItems.size(), 2u);
+  EXPECT_EQ(Diagram.TextItems[1].DropDown->Items, (std::vector<std::string>{"abc", "def//x=3"}));
+  EXPECT_EQ(Diagram.HotAreas.size(), 1u) << "the reset freed the diagram before the reading";
+  ASSERT_TRUE(SaveModelFile(second, false, false, false));
+
+  const std::string a = ReadAll(first), b = ReadAll(second);
+  EXPECT_TRUE(a == b) << "first difference at " << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin() << " of " << a.size() << " and " << b.size();
+}
+
 TEST_F(ModelFileTest, PurgeKeepsAndRenumbersTheDiagramsVariables) {
   // Variable 2 ("y", status 2) is kept anyway; make "x" unused so that "y" becomes 1.
   std::string file = WithPlotsAndDiagram(OnePlot(), DiagramWithInput(2));
