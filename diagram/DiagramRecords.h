@@ -244,7 +244,9 @@ extern bool DiagramEmpty;
 // when there is none.
 TDiagramWindowRec* DiagramWindow(int32_t number);
 
-// Empties every list, the windows and the flags as the model reset does.
+// Empties every list, the windows and the flags as the model reset does. The
+// model files fill the reset's Diagram slot with it while the slot is empty;
+// a window that fills the slot calls it as well.
 void ResetDiagramState();
 
 }  // namespace ombrel

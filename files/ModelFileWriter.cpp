@@ -156,7 +156,7 @@ bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool
     ShowAlert(GetMessageText(kMsgFormNotAvailable), akInfoOK, false);
     return false;
   }
-  // Plots and a diagram dropped from an older file are lost when the model is saved over it.
+  // Plots dropped from an older file are lost when the model is saved over it.
   if (form == TModelFileForm::Binary && OldPlotsDropped && !quiet && !ModelFileName.empty() &&
       std::filesystem::path(fileName).lexically_normal() == std::filesystem::path(ModelFileName).lexically_normal()) {
     SetMessageParam(1, fileName);

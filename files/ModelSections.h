@@ -88,16 +88,11 @@ bool ReadPlotsSection(TReadContext& rc);
 // Every later curve on an axis side takes the scale of the first curve there.
 void AlignCurveAxes(TPlotRec& plot);
 
-// The diagram: the kept sections of the file last read, or the empty forms (an
-// empty diagram with its four records and the Report window's empty text).
-// With a purge the kept diagram's input and output items take their
-// variables' new numbers.
+// The two diagram sections from the diagram's records (files/DiagramSections.h);
+// with a purge the diagram's variables take their new numbers.
 void WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNumbers);
-// Walk the sections by their layouts, checking every count; `keep` keeps the
-// bytes walked for the next save.
+// Read the sections into the diagram's records, checking every count.
 bool WalkDiagramSection(TReadContext& rc, bool keep);
 bool WalkDiagramWindowsSection(TReadContext& rc, bool keep);
-// The variables of the kept diagram's input and output items.
-std::vector<int16_t> KeptDiagramVariables();
 
 }  // namespace ombrel
