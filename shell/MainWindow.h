@@ -288,6 +288,8 @@ struct TDiagramCommandLinks {
   std::function<bool()> hasChildWindows;
   std::function<bool()> toolBarShown;
   std::function<void(bool show)> doToolBars;
+  // A model was read: the diagram's controls are made and its inputs take their variables' values.
+  std::function<void()> modelRead;
 };
 extern TDiagramCommandLinks DiagramCommandLinks;
 

@@ -128,7 +128,10 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
   Area = new TDiagramArea(*this, Scroller);
   Area->resize(500, 250);
   Scroller->setWidget(Area);
-  Scroller->setBackgroundRole(QPalette::Base);
+  Scroller->viewport()->setAutoFillBackground(true);
+  QPalette white = Scroller->viewport()->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  Scroller->viewport()->setPalette(white);
   setWidget(Scroller);
   resize(520, 290);
 
@@ -226,6 +229,7 @@ void TDiagramForm::BringToFront() {
 void TDiagramForm::FocusWindow() { Area->setFocus(); }
 
 void TDiagramForm::Invalidate(const TRect& r) {
+  Invalidated.push_back({r.Left, r.Top, r.Right, r.Bottom});
   Area->update(QRect(QPoint(r.Left - 1, r.Top - 1), QPoint(r.Right + 1, r.Bottom + 1)).normalized());
 }
 
@@ -252,9 +256,11 @@ void TDiagramForm::PaintOn(TCanvas& canvas, const QRect&) {
   };
   TDiagramPainter painter(canvas, rec, DrawState);
   painter.Paint();
-  // The surface covers the whole extent so that scrolling reaches every element.
-  const QSize want(std::max(rec.Extent.Right + 10, Scroller->viewport()->width()),
-                   std::max(rec.Extent.Bottom + 10, Scroller->viewport()->height()));
+  // The surface covers the whole extent so that scrolling reaches every element;
+  // it does not follow the viewport, whose size changes with the scroll bars.
+  int32_t right = rec.Extent.Right + 10, bottom = rec.Extent.Bottom + 10;
+  if (ToolBar->isVisible()) right = std::max(right, ToolBar->geometry().right() + 1), bottom = std::max(bottom, ToolBar->geometry().bottom() + 1);
+  const QSize want(std::max(right, 200), std::max(bottom, 100));
   if (Area->size() != want) QMetaObject::invokeMethod(Area, [this, want] { Area->resize(want); }, Qt::QueuedConnection);
 }
 
@@ -622,6 +628,13 @@ void InstallDiagramLinks(TDiagramForm* form) {
   };
   c.bringToFront = [form] { form->BringToFront(); };
   c.hasChildWindows = [] { return !Diagram.HotAreas.empty(); };
+  c.modelRead = [form] {
+    DiagramEmpty = Diagram.TextItems.empty() && Diagram.DrawObjects.empty() && Diagram.Buttons.empty();
+    form->ToolBar->setVisible(!form->RunMode());
+    form->SyncControls();
+    form->FormActivate();
+    UpdateInputs();
+  };
   c.toolBarShown = [form] { return !form->RunMode(); };
   c.doToolBars = [](bool show) {
     if (ActiveChildWindow == cwNone) return;

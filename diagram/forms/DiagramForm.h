@@ -70,6 +70,8 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   QPushButton* CloseToolBar = nullptr;
   TInputEditState Editing;
   TDiagramDrawState DrawState;
+  // The rectangles the engine asked to repaint since this was last emptied.
+  std::vector<TRect> Invalidated;
 
   // TDiagramWindowControls.
   int32_t Number() const override { return number_; }
