@@ -120,10 +120,10 @@ void BM_CommitOneInputRepaintsItsRectangle(benchmark::State& state) {
     QRegion region;
     for (const TRect& r : window.dirty) region += QRect(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1);
     pixels = region.boundingRect().width() * region.boundingRect().height();
-    QPainter painter(&image);
-    painter.setClipRegion(region);
-    TQtCanvas canvas(painter);
     const QRect b = region.boundingRect();
+    QPainter painter(&image);
+    painter.setClipRect(b);
+    TQtCanvas canvas(painter);
     canvas.Clip = {b.left(), b.top(), b.right() + 1, b.bottom() + 1};
     TDiagramPainter p(canvas, Diagram.Main, draw);
     p.Paint();

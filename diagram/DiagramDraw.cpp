@@ -428,9 +428,33 @@ bool TDiagramPainter::Paint() {
     PlayPicture(window_.Picture->Bits, canvas_, dest);
     if (pw || ph) window_.Extent = {dest.Left, dest.Top, dest.Right, dest.Bottom};
   }
-  DrawObjects(false);
+  // Elements wholly outside the part being painted only widen the extent.
+  const TRect clip = canvas_.ClipRect();
+  auto outside = [&](const TShortRect& b, int32_t margin) {
+    const int32_t l = std::min(b.Left, b.Right), r = std::max(b.Left, b.Right);
+    const int32_t t = std::min(b.Top, b.Bottom), bo = std::max(b.Top, b.Bottom);
+    return r + margin < clip.Left || l - margin > clip.Right || bo + margin < clip.Top || t - margin > clip.Bottom;
+  };
+  PenNormal();
+  for (TDiagramObject& o : Diagram.DrawObjects) {
+    if (o.Rec.OwnerWindow != state_.WindowNumber) continue;
+    const bool follows = state_.RunMode && std::any_of(o.Rec.CoordinateVariables.begin(), o.Rec.CoordinateVariables.end(),
+                                                       [&](int16_t v) { return VariableValid(v); });
+    if (!follows && outside(o.Rec.Bounds, 12 + o.Rec.ArrowSize)) {
+      SetMinMaxRect(o.Rec.Bounds.Left, o.Rec.Bounds.Top, o.Rec.Bounds.Right, o.Rec.Bounds.Bottom);
+      continue;
+    }
+    DrawObject(o, true);
+  }
+  PenNormal();
   for (TDiagramTextRec& item : Diagram.TextItems) {
     if (item.Hidden || item.Window != state_.WindowNumber) continue;
+    const bool measured = item.Bounds.Right != kNotMeasured && item.Bounds.Bottom != kNotMeasured;
+    const bool follows = state_.RunMode && (VariableValid(item.LeftVariable) || VariableValid(item.TopVariable));
+    if (measured && !follows && !item.HasDropDown() && outside(item.Bounds, 6)) {
+      SetMinMaxRect(item.Bounds.Left, item.Bounds.Top, item.Bounds.Right, item.Bounds.Bottom);
+      continue;
+    }
     DrawTextItem(item);
     if (item.Selected && !state_.Printing && !state_.ToPicture) {
       const TShortRect& s = item.Bounds;

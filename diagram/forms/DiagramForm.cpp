@@ -593,7 +593,7 @@ TDiagramForm* DiagramFormOf(int32_t number) {
   if (number >= static_cast<int32_t>(forms.size())) forms.resize(static_cast<size_t>(number) + 1, nullptr);
   TDiagramForm*& f = forms[static_cast<size_t>(number)];
   if (!f && number > 0 && frameOf) {
-    f = new TDiagramForm(number, frameOf->MdiArea());
+    f = new THotAreaForm(number, frameOf->MdiArea());
     frameOf->MdiArea()->addSubWindow(f);
     f->setWindowTitle(QtFromWin1252(Diagram.HotAreas[static_cast<size_t>(number - 1)].Name));
     f->hide();

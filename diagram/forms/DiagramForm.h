@@ -124,6 +124,13 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   std::unique_ptr<TMeasureSurface> measure_;
 };
 
+// A child diagram: the window hot area n opens; it owns no lists and shows
+// the elements whose window number is n.
+class THotAreaForm : public TDiagramForm {
+ public:
+  THotAreaForm(int32_t number, QWidget* parent) : TDiagramForm(number, parent) { resize(520, 290); }
+};
+
 // The main Diagram window (made hidden at start); its children by window number.
 TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame);
 TDiagramForm* MainDiagramForm();

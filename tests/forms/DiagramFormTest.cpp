@@ -45,6 +45,7 @@ class DiagramFormTest : public testing::WindowTest {
   // built on them, saved and opened again.
   void OpenFixture() {
     Start();
+    Preferences.DisplaySubscripts = 1;
     Type("y = 2*x + c\nz = y + 1\nT$ = Mode$");
     main->DoDiagramUpdate();
     const int16_t x = Var("x"), y = Var("y"), z = Var("z"), c = Var("c"), mode = Var("Mode$"), t = Var("T$");
