@@ -55,6 +55,10 @@ struct TInputEditState {
 struct TDiagramLinks {
   std::function<void()> doDiagramUpdate;
   std::function<void()> invalidateAllWindows;
+  // The main window's diagram as a JPEG file (the report writer's picture).
+  std::function<bool(const std::string& path, int32_t quality)> makeJpg;
+  // Prints the main window's diagram into the open print job.
+  std::function<void(bool lastPart)> print;
 };
 extern TDiagramLinks DiagramLinks;
 

@@ -606,6 +606,8 @@ namespace {
 void InstallDiagramLinks(TDiagramForm* form) {
   RegisterDiagramInputSource(&DiagramInputList());
   DiagramLinks.invalidateAllWindows = [form] { form->InvalidateAllWindows(); };
+  DiagramLinks.makeJpg = [form](const std::string& path, int32_t quality) { return form->MakeJPG(path, quality); };
+  DiagramLinks.print = [form](bool lastPart) { form->Print(lastPart); };
   DiagramLinks.doDiagramUpdate = [] {
     if (MainWindow) MainWindow->DoDiagramUpdate();
   };

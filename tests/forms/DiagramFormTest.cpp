@@ -20,6 +20,8 @@
 #include "diagram/DiagramRecords.h"
 #include "diagram/forms/DiagramForm.h"
 #include "files/ModelFiles.h"
+#include "printing/PrintServices.h"
+#include "support/FakePrintDevice.h"
 #include "support/RecordingCanvas.h"
 #include "support/WindowTest.h"
 
@@ -191,6 +193,30 @@ TEST_F(DiagramFormTest, CommittingOneInputRepaintsOnlyItsRectangle) {
     EXPECT_LT(r.Bottom - r.Top, 40);
     EXPECT_GE(r.Top, 30);
   }
+}
+
+TEST_F(DiagramFormTest, PrintsTheDiagramCentredAtPrinterScale) {
+  OpenFixture();
+  ShowDiagram();
+  testing::FakePrintDevice device;
+  SetPrintDevice(&device);
+  Printing = true;
+  ASSERT_TRUE(BeginPrintJob("fixture.kuv", 1));
+  diagram()->Print(true);
+  EndPrintJob(false);
+  Printing = false;
+  SetPrintDevice(nullptr);
+  ASSERT_FALSE(device.pages.empty());
+  const testing::RecordingCanvas& page = *device.pages.front();
+  // The rectangle (10, 105)-(330, 175) of a diagram that starts at 10 lands at
+  // page scale 100 / 96, its left edge where the centring puts the extent's left.
+  ASSERT_EQ(page.roundRects.size(), 1u);
+  const TRect r = page.roundRects[0];
+  EXPECT_NEAR(r.Right - r.Left, 320 * 100 / 96.0, 1.5);
+  EXPECT_NEAR(r.Bottom - r.Top, 70 * 100 / 96.0, 1.5);
+  bool solvedText = false;
+  for (const auto& t : page.texts) solvedText = solvedText || t.Text.find("y") == 0;
+  EXPECT_TRUE(solvedText);
 }
 
 }  // namespace
