@@ -47,7 +47,6 @@ class DiagramFormTest : public testing::WindowTest {
   // built on them, saved and opened again.
   void OpenFixture() {
     Start();
-    Preferences.DisplaySubscripts = 1;
     Type("y = 2*x + c\nz = y + 1\nT$ = Mode$");
     main->DoDiagramUpdate();
     const int16_t x = Var("x"), y = Var("y"), z = Var("z"), c = Var("c"), mode = Var("Mode$"), t = Var("T$");
@@ -78,6 +77,8 @@ class DiagramFormTest : public testing::WindowTest {
     const std::string path = folder / "fixture.kuv";
     ASSERT_TRUE(SaveModelFile(path, false, false, true));
     main->ReadaFile(path);
+    // Names with subscripts, Greek letters and exponents.
+    Preferences.DisplaySubscripts = 1;
     QApplication::processEvents();
     ASSERT_EQ(Diagram.TextItems.size(), 7u);
   }
