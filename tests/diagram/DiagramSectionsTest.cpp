@@ -693,3 +693,43 @@ TEST(DiagramSectionsCorpusTest, DISABLED_WriteSeeds) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// The old form: 67-byte objects, a group without its members, no Report
+// window text, a child's picture in a file of its own beside the model.
+TEST_F(DiagramSectionsTest, OldFormWritesWhatOldReadersRead) {
+  THotAreaRec area;
+  area.Child.Picture = TDiagramPicture{8, 2540, 1270, 0, {5, 6}};
+  Diagram.HotAreas.push_back(area);
+  TDiagramObject group;
+  group.Rec.Kind = okPicture;
+  group.Rec.Picture = TSharedPicture{1, 2};
+  group.Members = std::make_shared<TDiagramGroup>();
+  group.Members->Objects.resize(1);
+  Diagram.DrawObjects = {group};
+  Diagram.ReportText.Rtf = "{report}";
+  const std::string model = folder_ / "Plant.kuv";
+  const std::vector<uint8_t> b = Written({true, model});
+  EXPECT_EQ(GetI16(&b[4]), 9);
+  // Last: no strings, one object of 67 bytes with its picture.
+  const size_t windows = b.size() - (4 + 1 + 2 + 67 + 4 + 2);
+  EXPECT_EQ(GetI32(&b[windows]), 1);
+  EXPECT_EQ(GetI16(&b[windows + 5]), 1) << "the group alone";
+  EXPECT_EQ(b[windows + 7], okPicture);
+  EXPECT_EQ(GetI32(&b[windows + 7 + 67]), 2);
+  TBinaryReader file(true);
+  ASSERT_TRUE(file.Open(folder_ / "PLANT_1.WMF"));
+  EXPECT_EQ(file.ReadI32(), 16);
+  ResetDiagramState();
+  ASSERT_TRUE(ReadBack(b, 5.182, model));
+  ASSERT_EQ(Diagram.HotAreas.size(), 1u);
+  ASSERT_TRUE(Diagram.HotAreas[0].Child.Picture);
+  EXPECT_EQ(Diagram.HotAreas[0].Child.Picture->Bits, (std::vector<uint8_t>{5, 6}));
+  ASSERT_EQ(Diagram.DrawObjects.size(), 1u);
+  EXPECT_EQ(Diagram.DrawObjects[0].Rec.Picture, (std::vector<uint8_t>{1, 2}));
+}
+
+}  // namespace
+}  // namespace ombrel
