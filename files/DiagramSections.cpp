@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "compiler/Names.h"
 #include "core/ColorTable.h"
@@ -18,6 +19,7 @@
 #include "diagram/DiagramRecords.h"
 #include "files/ByteImage.h"
 #include "files/ModelFiles.h"
+#include "tables/TableStore.h"
 
 namespace ombrel {
 namespace {
@@ -389,6 +391,7 @@ class TDiagramReader {
   void RecreateButton(const THead& head, const std::string& text);
   void ReadChildPictureFile(TDiagramWindowRec& child, const std::string& name);
   bool ReadDiagramStringsBlock();
+  void RemapTableStrings(int32_t kind);
   bool ReadObjects(std::vector<TDiagramObject>& list, TDiagramGroup* group, int32_t depth);
 
   TReadContext& rc_;
@@ -712,7 +715,34 @@ bool TDiagramReader::ReadDiagramStringsBlock() {
     if (at < text.size() && text[at] == '\n') ++at;
   }
   for (const std::string& line : stringLines_) StoreStringValue(line);
+  RemapTableStrings(tkParametric);
+  RemapTableStrings(tkLookup);
   return true;
+}
+
+void TDiagramReader::RemapTableStrings(int32_t kind) {
+  // The string cells of these files hold the numbers of the block's lines.
+  std::set<TColumnRec*> done;
+  const TProgramUnitRec* main = MainProgramUnit();
+  auto remap = [&](TColumnRec* column) {
+    if (!column || !done.insert(column).second) return;
+    const bool text = column->IsString != 0 ||
+                      (kind == tkParametric && main && main->HasVariable(column->Variable) &&
+                       main->Var(column->Variable).IsString);
+    if (!text) return;
+    for (Extended& cell : column->Values) {
+      if (!(cell >= 1 && cell < static_cast<Extended>(stringLines_.size())) || cell != std::floor(cell)) continue;
+      cell = StoreStringValue(stringLines_[static_cast<size_t>(cell)]);
+    }
+  };
+  if (const TTableList* tables = TableLists[static_cast<size_t>(kind)].get()) {
+    for (const auto& table : *tables) {
+      for (const auto& column : table->ColumnList) remap(column.get());
+    }
+  }
+  if (TTableWindow* window = TableWindow(kind)) {
+    for (const auto& column : window->Columns()) remap(column.get());
+  }
 }
 
 bool TDiagramReader::ReadObjects(std::vector<TDiagramObject>& list, TDiagramGroup* group, int32_t depth) {

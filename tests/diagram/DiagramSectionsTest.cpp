@@ -10,6 +10,7 @@
 #include "files/DiagramSections.h"
 #include "files/FilesFixture.h"
 #include "fuzz/DiagramSectionsHarness.h"
+#include "tables/TableStore.h"
 #include "support/CorpusReplay.h"
 
 namespace ombrel {
@@ -463,6 +464,21 @@ TEST_F(DiagramSectionsTest, OldDropDownsTakeTheirStringsFromTheGateOfTheirVersio
   EXPECT_EQ(old.DropDown->Items, (std::vector<std::string>{"A", "B//X=1"}));
   EXPECT_EQ(GetStringValue(static_cast<int32_t>(old.Value)), "B//X=1") << "the shown string";
   EXPECT_TRUE(Diagram.Buttons.empty()) << "a hidden first calculate button is not made";
+  // The string cells of a Lookup table hold line numbers of the block too.
+  TableLists[tkLookup] = std::make_unique<TTableList>();
+  auto table = std::make_unique<TTableRec>();
+  auto column = std::make_unique<TColumnRec>();
+  column->IsString = 1;
+  column->Values = {1, 2, 3, 0};
+  table->ColumnList.push_back(std::move(column));
+  TableLists[tkLookup]->push_back(std::move(table));
+  ASSERT_TRUE(ReadBack(Bytes(OldDiagram({{3, 0, "", {}, {{67, 1}}}}) + windows.Str()), 4.5));
+  const std::vector<Extended>& cells = (*TableLists[tkLookup])[0]->ColumnList[0]->Values;
+  EXPECT_EQ(GetStringValue(static_cast<int32_t>(cells[0])), "A");
+  EXPECT_EQ(GetStringValue(static_cast<int32_t>(cells[1])), "B//X=1");
+  EXPECT_EQ(cells[2], 3) << "no line of that number";
+  EXPECT_EQ(cells[3], 0);
+  TableLists[tkLookup].reset();
   // From 4.815 the strings follow their item as records.
   TBytes newer;
   newer.I32(0).I16(4).Raw(Record({11, 0, "Calculate", {}, {}})).Raw(Record({1, 0, "1", dropDown, {}}));
