@@ -122,13 +122,15 @@ void TDiagramWriter::WriteItem(const TDiagramTextRec& item) {
     copy.StringCount = static_cast<int16_t>(item.DropDown->Items.size());
     copy.Text = "1";
   }
-  if (copy.StringsFile > 0) {
+  if (copy.StringsFile > 0 && copy.StringsFile <= StringValueCount()) {
     const std::string name = GetStringValue(copy.StringsFile);
     if (FileExists(name)) {
       copy.Text = name;
     } else {
       copy.StringsFile = 0;
     }
+  } else {
+    copy.StringsFile = 0;
   }
   THead head;
   DiagramHeadToImage(copy, head.data());
@@ -314,18 +316,32 @@ void TDiagramWriter::WriteObjects(const std::vector<TDiagramObject>& objects,
                                   const std::vector<TDiagramTextRec>* texts, bool top, int32_t depth) {
   const bool old = form_.OldFormat;
   const size_t size = old ? kOldDrawObjectSize : kDrawObjectSize;
-  // Texts follow only an end marker; one is added when the list has none.
+  // An end marker belongs at the end of a member list, before its texts; one
+  // is added when texts have none.
+  std::vector<const TDiagramObject*> plain;
+  const TDiagramObject* marker = nullptr;
+  for (const TDiagramObject& o : objects) {
+    if (o.Rec.Kind == okGroup) {
+      marker = &o;
+    } else {
+      plain.push_back(&o);
+    }
+  }
   const bool hasTexts = texts && !texts->empty();
-  const bool addMarker = hasTexts && (objects.empty() || objects.back().Rec.Kind != okGroup);
-  int32_t count = static_cast<int32_t>(objects.size()) + (addMarker ? 1 : 0) + (top && !old ? 1 : 0);
-  if (hasTexts) {
+  TDiagramObject added;
+  added.Rec.Kind = okGroup;
+  if (top) marker = nullptr;
+  if (!marker && hasTexts) marker = &added;
+  int32_t count = static_cast<int32_t>(plain.size()) + (marker ? 1 : 0) + (top && !old ? 1 : 0);
+  if (marker && hasTexts) {
     for (const TDiagramTextRec& t : *texts) {
       count += 1 + (t.HasDropDown() ? static_cast<int32_t>(t.DropDown->Items.size()) : 0);
     }
   }
   out_.WriteI16(static_cast<int16_t>(count));
   uint8_t image[kDrawObjectSize];
-  for (const TDiagramObject& o : objects) {
+  for (const TDiagramObject* object : plain) {
+    const TDiagramObject& o = *object;
     TDrawObjectRec rec = o.Rec;
     rec.CoordinateVariables = {Renumbered(rec.CoordinateVariables[0]), Renumbered(rec.CoordinateVariables[1]),
                                Renumbered(rec.CoordinateVariables[2]), Renumbered(rec.CoordinateVariables[3])};
@@ -343,14 +359,12 @@ void TDiagramWriter::WriteObjects(const std::vector<TDiagramObject>& objects,
       out_.WriteBytes(o.RichText.data(), o.RichText.size());
     }
   }
-  if (addMarker) {
-    TDrawObjectRec marker;
-    marker.Kind = okGroup;
-    DrawObjectToImage(marker, image);
+  if (marker) {
+    DrawObjectToImage(marker->Rec, image);
     out_.WriteBytes(image, size);
-  }
-  if (hasTexts) {
-    for (const TDiagramTextRec& t : *texts) WriteItem(t);
+    if (hasTexts) {
+      for (const TDiagramTextRec& t : *texts) WriteItem(t);
+    }
   }
   if (top && !old) {
     std::memset(image, 0, sizeof image);
@@ -786,9 +800,10 @@ bool TDiagramReader::ReadObjects(std::vector<TDiagramObject>& list, TDiagramGrou
       o.Reserved93 = 0;
       o.ObjectScale = 1.0f;
     }
-    if (o.Kind == okGroup && groups) {
-      records = true;
-      if (group) list.push_back(std::move(object));
+    if (o.Kind == okGroup) {
+      // Before groups an end marker meant nothing; at the top it has no group.
+      records = groups;
+      if (group && groups) list.push_back(std::move(object));
       continue;
     }
     if (groups && size == kDrawObjectSize && GetI32(image + 103) != 0) {
@@ -828,7 +843,7 @@ bool TDiagramReader::ReadDiagramWindowsSection() {
         for (int32_t n : DropDownStringNumbers(item.Text)) {
           item.DropDown->Items.push_back(n >= 0 && static_cast<size_t>(n) < stringLines_.size()
                                              ? stringLines_[static_cast<size_t>(n)]
-                                             : GetStringValue(n));
+                                             : n >= 1 && n <= StringValueCount() ? GetStringValue(n) : "??");
         }
         const int16_t shown = item.SelectedString;
         if (shown >= 0 && static_cast<size_t>(shown) < item.DropDown->Items.size())

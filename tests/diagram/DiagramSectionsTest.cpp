@@ -198,6 +198,7 @@ TEST_F(DiagramSectionsTest, LinkButtonAndGroupComeBackEqual) {
   }
   TDiagramObject marker;
   marker.Rec.Kind = okGroup;
+  marker.Rec.Bounds = {0, 10, 100, 30};  // the extent of the member objects
   group.Members->Objects.push_back(marker);
   TDiagramTextRec label;
   label.Text = "Flow";
@@ -232,6 +233,7 @@ TEST_F(DiagramSectionsTest, LinkButtonAndGroupComeBackEqual) {
   ASSERT_EQ(g.Members->Objects.size(), 3u);
   EXPECT_EQ(g.Members->Objects[1].Rec.Bounds, (TShortRect{0, 30, 100, 30}));
   EXPECT_EQ(g.Members->Objects[2].Rec.Kind, okGroup);
+  EXPECT_EQ(g.Members->Objects[2].Rec.Bounds, (TShortRect{0, 10, 100, 30}));
   ASSERT_EQ(g.Members->Texts.size(), 1u);
   EXPECT_EQ(g.Members->Texts[0].Text, "Flow");
   EXPECT_TRUE(Diagram.TextItems.empty()) << "members stay in their group";
