@@ -781,7 +781,7 @@ bool TDiagramReader::ReadObjects(std::vector<TDiagramObject>& list, TDiagramGrou
     TDiagramObject object;
     TDrawObjectRec& o = object.Rec;
     DrawObjectFromImage(image, size, o);
-    o.Locked = 0;
+    // Byte 55 is the lock the user set: it stays (clearing it lost the lock at every read).
     if (o.Kind == okLine && v_ < 5.014) {
       o.ArrowSize = 3;
       o.SingleArrow = 1;

@@ -340,7 +340,7 @@ std::string GoldenSections() {
   // Windows section: no strings, a rectangle in the child, the Report window's text.
   d.I32(1).U8(0).I16(2);
   d.U8(1).I16(2).I16(0).I16(10).I16(10).I16(60).I16(40).I32(0xFF).I32(0xFFFFFF).Zeros(32);
-  d.U8(0).U8(0).U8(0).U8(1).I16(1).I16(5).I16(0).I16(0).I16(1).I16(10).I16(10).I16(60).I16(40);
+  d.U8(0).U8(0).U8(1).U8(1).I16(1).I16(5).I16(0).I16(0).I16(1).I16(10).I16(10).I16(60).I16(40);
   d.Zeros(8).I16(0).I16(3).I16(0).I16(0).I16(0).I16(0).F32(1.0f).Zeros(16);
   d.U8(5).Zeros(56).I16(-999).Zeros(36).F32(1.0f).Zeros(16).I32(5).Raw("{rtf}");
   return d.Str();
@@ -376,6 +376,7 @@ TEST_F(DiagramSectionsTest, GoldenSectionsReadAndWriteBackIdentical) {
   EXPECT_EQ(Diagram.Buttons[1].Action, laChildWindow);
   ASSERT_EQ(Diagram.DrawObjects.size(), 1u);
   EXPECT_EQ(Diagram.DrawObjects[0].Rec.OwnerWindow, 1);
+  EXPECT_EQ(Diagram.DrawObjects[0].Rec.Locked, 1) << "a locked object stays locked";
   EXPECT_EQ(Diagram.ReportText.Rtf, "{rtf}");
   const std::vector<uint8_t> again = Written();
   ASSERT_EQ(again.size(), golden.size());
