@@ -1,5 +1,6 @@
 #include "files/DiagramSections.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -480,6 +481,8 @@ void TDiagramReader::RecreateButton(const THead& h, const std::string& text) {
         return;
       }
       b.Kind = bkCalculate;
+      // Its window is at 3 and 61 alike; a damaged 3 gives way to 61.
+      if (window < 0 || window > kMaxWindowNumber) b.Window = std::clamp<int16_t>(GetI16(&h[61]), 0, kMaxWindowNumber);
       b.Caption = text;
       b.Tag = GetI16(&h[1]);
       b.Visible = h[67] == 0;
