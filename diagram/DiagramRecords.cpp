@@ -9,6 +9,7 @@ namespace ombrel {
 TDiagramState Diagram;
 bool ResultsCurrent = false;
 bool DiagramEmpty = true;
+TDiagramReadLinks DiagramReadLinks;
 
 namespace {
 

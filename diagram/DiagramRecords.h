@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,6 +240,14 @@ extern bool ResultsCurrent;
 // Set after the window's creation and after Clear; cleared by the first paint
 // that finds content.
 extern bool DiagramEmpty;
+
+// What the model reader tells the windows once a file's diagram is read. Empty
+// links do nothing.
+struct TDiagramReadLinks {
+  std::function<void()> diagramRead;     // the Diagram window rebuilds its controls from the records
+  std::function<void()> reportTextRead;  // the Report window takes Diagram.ReportText and lists its fields
+};
+extern TDiagramReadLinks DiagramReadLinks;
 
 // The window of number `number`: 0 the main one, n hot area n's child; null
 // when there is none.

@@ -1,10 +1,12 @@
 #include "files/DiagramSections.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "compiler/Names.h"
 #include "core/ColorTable.h"
@@ -18,6 +20,7 @@
 #include "diagram/DiagramRecords.h"
 #include "files/ByteImage.h"
 #include "files/ModelFiles.h"
+#include "tables/TableStore.h"
 
 namespace ombrel {
 namespace {
@@ -120,13 +123,15 @@ void TDiagramWriter::WriteItem(const TDiagramTextRec& item) {
     copy.StringCount = static_cast<int16_t>(item.DropDown->Items.size());
     copy.Text = "1";
   }
-  if (copy.StringsFile > 0) {
+  if (copy.StringsFile > 0 && copy.StringsFile <= StringValueCount()) {
     const std::string name = GetStringValue(copy.StringsFile);
     if (FileExists(name)) {
       copy.Text = name;
     } else {
       copy.StringsFile = 0;
     }
+  } else {
+    copy.StringsFile = 0;
   }
   THead head;
   DiagramHeadToImage(copy, head.data());
@@ -312,18 +317,32 @@ void TDiagramWriter::WriteObjects(const std::vector<TDiagramObject>& objects,
                                   const std::vector<TDiagramTextRec>* texts, bool top, int32_t depth) {
   const bool old = form_.OldFormat;
   const size_t size = old ? kOldDrawObjectSize : kDrawObjectSize;
-  // Texts follow only an end marker; one is added when the list has none.
+  // An end marker belongs at the end of a member list, before its texts; one
+  // is added when texts have none.
+  std::vector<const TDiagramObject*> plain;
+  const TDiagramObject* marker = nullptr;
+  for (const TDiagramObject& o : objects) {
+    if (o.Rec.Kind == okGroup) {
+      marker = &o;
+    } else {
+      plain.push_back(&o);
+    }
+  }
   const bool hasTexts = texts && !texts->empty();
-  const bool addMarker = hasTexts && (objects.empty() || objects.back().Rec.Kind != okGroup);
-  int32_t count = static_cast<int32_t>(objects.size()) + (addMarker ? 1 : 0) + (top && !old ? 1 : 0);
-  if (hasTexts) {
+  TDiagramObject added;
+  added.Rec.Kind = okGroup;
+  if (top) marker = nullptr;
+  if (!marker && hasTexts) marker = &added;
+  int32_t count = static_cast<int32_t>(plain.size()) + (marker ? 1 : 0) + (top && !old ? 1 : 0);
+  if (marker && hasTexts) {
     for (const TDiagramTextRec& t : *texts) {
       count += 1 + (t.HasDropDown() ? static_cast<int32_t>(t.DropDown->Items.size()) : 0);
     }
   }
   out_.WriteI16(static_cast<int16_t>(count));
   uint8_t image[kDrawObjectSize];
-  for (const TDiagramObject& o : objects) {
+  for (const TDiagramObject* object : plain) {
+    const TDiagramObject& o = *object;
     TDrawObjectRec rec = o.Rec;
     rec.CoordinateVariables = {Renumbered(rec.CoordinateVariables[0]), Renumbered(rec.CoordinateVariables[1]),
                                Renumbered(rec.CoordinateVariables[2]), Renumbered(rec.CoordinateVariables[3])};
@@ -341,14 +360,12 @@ void TDiagramWriter::WriteObjects(const std::vector<TDiagramObject>& objects,
       out_.WriteBytes(o.RichText.data(), o.RichText.size());
     }
   }
-  if (addMarker) {
-    TDrawObjectRec marker;
-    marker.Kind = okGroup;
-    DrawObjectToImage(marker, image);
+  if (marker) {
+    DrawObjectToImage(marker->Rec, image);
     out_.WriteBytes(image, size);
-  }
-  if (hasTexts) {
-    for (const TDiagramTextRec& t : *texts) WriteItem(t);
+    if (hasTexts) {
+      for (const TDiagramTextRec& t : *texts) WriteItem(t);
+    }
   }
   if (top && !old) {
     std::memset(image, 0, sizeof image);
@@ -389,6 +406,7 @@ class TDiagramReader {
   void RecreateButton(const THead& head, const std::string& text);
   void ReadChildPictureFile(TDiagramWindowRec& child, const std::string& name);
   bool ReadDiagramStringsBlock();
+  void RemapTableStrings(int32_t kind);
   bool ReadObjects(std::vector<TDiagramObject>& list, TDiagramGroup* group, int32_t depth);
 
   TReadContext& rc_;
@@ -463,6 +481,8 @@ void TDiagramReader::RecreateButton(const THead& h, const std::string& text) {
         return;
       }
       b.Kind = bkCalculate;
+      // Its window is at 3 and 61 alike; a damaged 3 gives way to 61.
+      if (window < 0 || window > kMaxWindowNumber) b.Window = std::clamp<int16_t>(GetI16(&h[61]), 0, kMaxWindowNumber);
       b.Caption = text;
       b.Tag = GetI16(&h[1]);
       b.Visible = h[67] == 0;
@@ -712,7 +732,34 @@ bool TDiagramReader::ReadDiagramStringsBlock() {
     if (at < text.size() && text[at] == '\n') ++at;
   }
   for (const std::string& line : stringLines_) StoreStringValue(line);
+  RemapTableStrings(tkParametric);
+  RemapTableStrings(tkLookup);
   return true;
+}
+
+void TDiagramReader::RemapTableStrings(int32_t kind) {
+  // The string cells of these files hold the numbers of the block's lines.
+  std::set<TColumnRec*> done;
+  const TProgramUnitRec* main = MainProgramUnit();
+  auto remap = [&](TColumnRec* column) {
+    if (!column || !done.insert(column).second) return;
+    const bool text = column->IsString != 0 ||
+                      (kind == tkParametric && main && main->HasVariable(column->Variable) &&
+                       main->Var(column->Variable).IsString);
+    if (!text) return;
+    for (Extended& cell : column->Values) {
+      if (!(cell >= 1 && cell < static_cast<Extended>(stringLines_.size())) || cell != std::floor(cell)) continue;
+      cell = StoreStringValue(stringLines_[static_cast<size_t>(cell)]);
+    }
+  };
+  if (const TTableList* tables = TableLists[static_cast<size_t>(kind)].get()) {
+    for (const auto& table : *tables) {
+      for (const auto& column : table->ColumnList) remap(column.get());
+    }
+  }
+  if (TTableWindow* window = TableWindow(kind)) {
+    for (const auto& column : window->Columns()) remap(column.get());
+  }
 }
 
 bool TDiagramReader::ReadObjects(std::vector<TDiagramObject>& list, TDiagramGroup* group, int32_t depth) {
@@ -737,7 +784,7 @@ bool TDiagramReader::ReadObjects(std::vector<TDiagramObject>& list, TDiagramGrou
     TDiagramObject object;
     TDrawObjectRec& o = object.Rec;
     DrawObjectFromImage(image, size, o);
-    o.Locked = 0;
+    // Byte 55 is the lock the user set: it stays (clearing it lost the lock at every read).
     if (o.Kind == okLine && v_ < 5.014) {
       o.ArrowSize = 3;
       o.SingleArrow = 1;
@@ -756,9 +803,10 @@ bool TDiagramReader::ReadObjects(std::vector<TDiagramObject>& list, TDiagramGrou
       o.Reserved93 = 0;
       o.ObjectScale = 1.0f;
     }
-    if (o.Kind == okGroup && groups) {
-      records = true;
-      if (group) list.push_back(std::move(object));
+    if (o.Kind == okGroup) {
+      // Before groups an end marker meant nothing; at the top it has no group.
+      records = groups;
+      if (group && groups) list.push_back(std::move(object));
       continue;
     }
     if (groups && size == kDrawObjectSize && GetI32(image + 103) != 0) {
@@ -798,7 +846,7 @@ bool TDiagramReader::ReadDiagramWindowsSection() {
         for (int32_t n : DropDownStringNumbers(item.Text)) {
           item.DropDown->Items.push_back(n >= 0 && static_cast<size_t>(n) < stringLines_.size()
                                              ? stringLines_[static_cast<size_t>(n)]
-                                             : GetStringValue(n));
+                                             : n >= 1 && n <= StringValueCount() ? GetStringValue(n) : "??");
         }
         const int16_t shown = item.SelectedString;
         if (shown >= 0 && static_cast<size_t>(shown) < item.DropDown->Items.size())

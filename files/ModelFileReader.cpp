@@ -229,6 +229,8 @@ TReadOutcome TModelReader::ReadBinarySections() {
   if (v >= 3.51 && !ReadDiagramSection(rc_)) return Damaged("diagram");
   if (!ReadDiagramWindowsSection(rc_)) return Damaged("diagram windows");
   BackgroundPicturesToObjects();
+  if (DiagramReadLinks.diagramRead) DiagramReadLinks.diagramRead();
+  if (DiagramReadLinks.reportTextRead) DiagramReadLinks.reportTextRead();
   if (v >= 4.6 && !rc_.Ctrl && !ReadSubprogramsSection(rc_)) return Damaged("Modules and Subprograms");
   if (v >= 4.617 && !rc_.Ctrl && !ReadUncertaintySection(rc_)) return Damaged("uncertainty settings");
   if (v >= 5.042 && !rc_.Ctrl && !ReadCustomColorsSection(rc_)) return Damaged("custom colours");

@@ -45,8 +45,8 @@ constexpr size_t kWindowRecordSize = 19;
 
 // The new numbers of a purging save: entry v is variable v's number in the
 // file (0: dropped). Kept are the variables with a status, the column
-// variables of every Parametric table and the variables of the Diagram's
-// input and output items.
+// variables of every Parametric table and every variable the Diagram names
+// (its items' variables and the position variables of its elements).
 std::vector<int16_t> PurgeNumbering(const TProgramUnitRec& unit);
 
 void WriteVariablesSection(TBinaryWriter& out, const TProgramUnitRec& unit,

@@ -10,6 +10,7 @@
 #include "files/DiagramSections.h"
 #include "files/FilesFixture.h"
 #include "fuzz/DiagramSectionsHarness.h"
+#include "tables/TableStore.h"
 #include "support/CorpusReplay.h"
 
 namespace ombrel {
@@ -197,6 +198,7 @@ TEST_F(DiagramSectionsTest, LinkButtonAndGroupComeBackEqual) {
   }
   TDiagramObject marker;
   marker.Rec.Kind = okGroup;
+  marker.Rec.Bounds = {0, 10, 100, 30};  // the extent of the member objects
   group.Members->Objects.push_back(marker);
   TDiagramTextRec label;
   label.Text = "Flow";
@@ -231,6 +233,7 @@ TEST_F(DiagramSectionsTest, LinkButtonAndGroupComeBackEqual) {
   ASSERT_EQ(g.Members->Objects.size(), 3u);
   EXPECT_EQ(g.Members->Objects[1].Rec.Bounds, (TShortRect{0, 30, 100, 30}));
   EXPECT_EQ(g.Members->Objects[2].Rec.Kind, okGroup);
+  EXPECT_EQ(g.Members->Objects[2].Rec.Bounds, (TShortRect{0, 10, 100, 30}));
   ASSERT_EQ(g.Members->Texts.size(), 1u);
   EXPECT_EQ(g.Members->Texts[0].Text, "Flow");
   EXPECT_TRUE(Diagram.TextItems.empty()) << "members stay in their group";
@@ -337,7 +340,7 @@ std::string GoldenSections() {
   // Windows section: no strings, a rectangle in the child, the Report window's text.
   d.I32(1).U8(0).I16(2);
   d.U8(1).I16(2).I16(0).I16(10).I16(10).I16(60).I16(40).I32(0xFF).I32(0xFFFFFF).Zeros(32);
-  d.U8(0).U8(0).U8(0).U8(1).I16(1).I16(5).I16(0).I16(0).I16(1).I16(10).I16(10).I16(60).I16(40);
+  d.U8(0).U8(0).U8(1).U8(1).I16(1).I16(5).I16(0).I16(0).I16(1).I16(10).I16(10).I16(60).I16(40);
   d.Zeros(8).I16(0).I16(3).I16(0).I16(0).I16(0).I16(0).F32(1.0f).Zeros(16);
   d.U8(5).Zeros(56).I16(-999).Zeros(36).F32(1.0f).Zeros(16).I32(5).Raw("{rtf}");
   return d.Str();
@@ -373,6 +376,7 @@ TEST_F(DiagramSectionsTest, GoldenSectionsReadAndWriteBackIdentical) {
   EXPECT_EQ(Diagram.Buttons[1].Action, laChildWindow);
   ASSERT_EQ(Diagram.DrawObjects.size(), 1u);
   EXPECT_EQ(Diagram.DrawObjects[0].Rec.OwnerWindow, 1);
+  EXPECT_EQ(Diagram.DrawObjects[0].Rec.Locked, 1) << "a locked object stays locked";
   EXPECT_EQ(Diagram.ReportText.Rtf, "{rtf}");
   const std::vector<uint8_t> again = Written();
   ASSERT_EQ(again.size(), golden.size());
@@ -463,6 +467,21 @@ TEST_F(DiagramSectionsTest, OldDropDownsTakeTheirStringsFromTheGateOfTheirVersio
   EXPECT_EQ(old.DropDown->Items, (std::vector<std::string>{"A", "B//X=1"}));
   EXPECT_EQ(GetStringValue(static_cast<int32_t>(old.Value)), "B//X=1") << "the shown string";
   EXPECT_TRUE(Diagram.Buttons.empty()) << "a hidden first calculate button is not made";
+  // The string cells of a Lookup table hold line numbers of the block too.
+  TableLists[tkLookup] = std::make_unique<TTableList>();
+  auto table = std::make_unique<TTableRec>();
+  auto column = std::make_unique<TColumnRec>();
+  column->IsString = 1;
+  column->Values = {1, 2, 3, 0};
+  table->ColumnList.push_back(std::move(column));
+  TableLists[tkLookup]->push_back(std::move(table));
+  ASSERT_TRUE(ReadBack(Bytes(OldDiagram({{3, 0, "", {}, {{67, 1}}}}) + windows.Str()), 4.5));
+  const std::vector<Extended>& cells = (*TableLists[tkLookup])[0]->ColumnList[0]->Values;
+  EXPECT_EQ(GetStringValue(static_cast<int32_t>(cells[0])), "A");
+  EXPECT_EQ(GetStringValue(static_cast<int32_t>(cells[1])), "B//X=1");
+  EXPECT_EQ(cells[2], 3) << "no line of that number";
+  EXPECT_EQ(cells[3], 0);
+  TableLists[tkLookup].reset();
   // From 4.815 the strings follow their item as records.
   TBytes newer;
   newer.I32(0).I16(4).Raw(Record({11, 0, "Calculate", {}, {}})).Raw(Record({1, 0, "1", dropDown, {}}));
@@ -689,6 +708,46 @@ TEST(DiagramSectionsCorpusTest, DISABLED_WriteSeeds) {
   seed("v515", 12, Bytes(OldDiagram({calc, {0, -1, "Area", {{3, -1}}, {}}, {0, -2, "M_1.WMF", {}, {}}}) +
                          std::string("\x01\x00\x00\x00\x00\x00\x00", 7)));
   ResetDiagramState();
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// The old form: 67-byte objects, a group without its members, no Report
+// window text, a child's picture in a file of its own beside the model.
+TEST_F(DiagramSectionsTest, OldFormWritesWhatOldReadersRead) {
+  THotAreaRec area;
+  area.Child.Picture = TDiagramPicture{8, 2540, 1270, 0, {5, 6}};
+  Diagram.HotAreas.push_back(area);
+  TDiagramObject group;
+  group.Rec.Kind = okPicture;
+  group.Rec.Picture = TSharedPicture{1, 2};
+  group.Members = std::make_shared<TDiagramGroup>();
+  group.Members->Objects.resize(1);
+  Diagram.DrawObjects = {group};
+  Diagram.ReportText.Rtf = "{report}";
+  const std::string model = folder_ / "Plant.kuv";
+  const std::vector<uint8_t> b = Written({true, model});
+  EXPECT_EQ(GetI16(&b[4]), 9);
+  // Last: no strings, one object of 67 bytes with its picture.
+  const size_t windows = b.size() - (4 + 1 + 2 + 67 + 4 + 2);
+  EXPECT_EQ(GetI32(&b[windows]), 1);
+  EXPECT_EQ(GetI16(&b[windows + 5]), 1) << "the group alone";
+  EXPECT_EQ(b[windows + 7], okPicture);
+  EXPECT_EQ(GetI32(&b[windows + 7 + 67]), 2);
+  TBinaryReader file(true);
+  ASSERT_TRUE(file.Open(folder_ / "PLANT_1.WMF"));
+  EXPECT_EQ(file.ReadI32(), 16);
+  ResetDiagramState();
+  ASSERT_TRUE(ReadBack(b, 5.182, model));
+  ASSERT_EQ(Diagram.HotAreas.size(), 1u);
+  ASSERT_TRUE(Diagram.HotAreas[0].Child.Picture);
+  EXPECT_EQ(Diagram.HotAreas[0].Child.Picture->Bits, (std::vector<uint8_t>{5, 6}));
+  ASSERT_EQ(Diagram.DrawObjects.size(), 1u);
+  EXPECT_EQ(Diagram.DrawObjects[0].Rec.Picture, (std::vector<uint8_t>{1, 2}));
 }
 
 }  // namespace
