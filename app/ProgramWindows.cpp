@@ -35,6 +35,7 @@
 #include "tables/UncertColumnWidths.h"
 #include "plots/forms/PlotForm.h"
 #include "plots/forms/CurveFitForm.h"
+#include "diagram/forms/DiagramForm.h"
 #include "plots/forms/LinearRegressionForm.h"
 #include "plots/forms/PlotModifyForms.h"
 #include "plots/forms/ContourSetupForm.h"
@@ -221,6 +222,7 @@ void TProgramWindows::CreateChildWindows() {
   CreateHelpWindow(frame_.get());
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);
+  CreateDiagramWindow(*frame_);
   LinkPlotSetupDialogs(frame_.get());
   LinkLinearRegressionDialog(frame_.get());
   frame_->SetCommand("LinearRegression1", [] { LinearRegressionCommand(); });

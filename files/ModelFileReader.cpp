@@ -25,6 +25,8 @@
 #include "core/TextServices.h"
 #include "core/UnitSettings.h"
 #include "core/WindowLinks.h"
+#include "diagram/DiagramRecords.h"
+#include "files/DiagramSections.h"
 #include "files/EquationText.h"
 #include "files/ModelFileState.h"
 #include "files/ModelFiles.h"
@@ -221,20 +223,15 @@ TReadOutcome TModelReader::ReadBinarySections() {
   }
   if (in.Failed()) return Damaged("tables");
   if (rc_.Ctrl && Platform().KeyDown(TKey::Shift)) return TReadOutcome::Partial;
-  // The diagram of files from 6.807 on is kept to be written back; no upgrade applies to it.
-  const bool keep = v >= 6.807;
   // A plot that could not be read stops the reading here unless Shift was held.
   if (!ReadPlotsSection(rc_) || ErrorNumber == kErrUnexpectedRead) return Damaged("plots");
   if (!ReadOptionFlagsSection(rc_)) return Damaged("Min/Max settings");
   if (!ReadWindowsSection(rc_)) return Damaged("windows");
-  if (v >= 3.51) {
-    const size_t diagramAt = in.Position();
-    if (!WalkDiagramSection(rc_, keep)) return Damaged("diagram");
-    // More than the empty diagram's picture flag, count and four records.
-    const bool hadDiagram = in.Position() - diagramAt > 6 + 4 * 76 + 9 + 4 + 4 + 5;
-    if (!keep && hadDiagram) OldPlotsDropped = true;
-  }
-  if (v >= 4.42 && !WalkDiagramWindowsSection(rc_, keep)) return Damaged("diagram windows");
+  if (v >= 3.51 && !ReadDiagramSection(rc_)) return Damaged("diagram");
+  if (!ReadDiagramWindowsSection(rc_)) return Damaged("diagram windows");
+  BackgroundPicturesToObjects();
+  if (DiagramReadLinks.diagramRead) DiagramReadLinks.diagramRead();
+  if (DiagramReadLinks.reportTextRead) DiagramReadLinks.reportTextRead();
   if (v >= 4.6 && !rc_.Ctrl && !ReadSubprogramsSection(rc_)) return Damaged("Modules and Subprograms");
   if (v >= 4.617 && !rc_.Ctrl && !ReadUncertaintySection(rc_)) return Damaged("uncertainty settings");
   if (v >= 5.042 && !rc_.Ctrl && !ReadCustomColorsSection(rc_)) return Damaged("custom colours");
@@ -406,6 +403,8 @@ bool ReadModelFileBytes(bool merge, const std::string& fileName, const std::stri
 
 void InstallModelFileLinks() {
   SetResetHook(TResetHook::ModelFiles, [] { ResetModelFileState(); });
+  // A model without a Diagram window still frees its diagram; the window takes the slot over.
+  if (!ResetHookFilled(TResetHook::Diagram)) SetResetHook(TResetHook::Diagram, ResetDiagramState);
   InstallPlotsResetHook();
   // A library file is read as a model file of its own form, into the Equations window.
   LibraryLoadLinks.readLibraryFile = [](const std::string& path) { return ReadModelFile(false, path); };

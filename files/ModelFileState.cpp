@@ -1,5 +1,6 @@
 #include "files/ModelFileState.h"
 
+#include "diagram/DiagramRecords.h"
 #include "files/ModelFiles.h"
 
 namespace ombrel {
@@ -20,8 +21,6 @@ std::vector<std::string> DefaultCustomColors() {
 }  // namespace
 
 std::vector<std::string> CustomColorEntries = DefaultCustomColors();
-std::vector<uint8_t> KeptDiagramSection;
-std::vector<uint8_t> KeptDiagramWindowsSection;
 bool PrinterIsLandscape = false;
 std::vector<int32_t> NoUnitCheckLines;
 std::string ModelFileName;
@@ -33,8 +32,7 @@ void ResetModelFileState() {
   StoredWindows = {};
   StoredActiveWindow = 1;
   UncertaintySettingsBlock = {};
-  KeptDiagramSection.clear();
-  KeptDiagramWindowsSection.clear();
+  ResetDiagramState();
   OldPlotsDropped = false;
   NoUnitCheckLines.clear();
 }

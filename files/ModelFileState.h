@@ -1,6 +1,6 @@
 // What the model file carries for records that have no engine owner of their
 // own yet: the child windows' places, the uncertainty settings block, the
-// colour dialog's custom colours, and the diagram sections kept as read. Each
+// colour dialog's custom colours. Each
 // window refreshes its record before a save; a model read headless writes
 // back what it read.
 #pragma once
@@ -50,11 +50,6 @@ extern std::array<uint8_t, kUncertaintyBlockSize> UncertaintySettingsBlock;
 extern std::vector<std::string> CustomColorEntries;
 void ResetCustomColors();
 
-// The two diagram sections of the file last read, when no upgrade applies to
-// them (files from 6.807 on); empty: the empty forms.
-extern std::vector<uint8_t> KeptDiagramSection;
-extern std::vector<uint8_t> KeptDiagramWindowsSection;
-
 // The default printer prints landscape (set by the printing services, and
 // by the reader from a file's header).
 extern bool PrinterIsLandscape;
@@ -64,7 +59,8 @@ extern bool PrinterIsLandscape;
 // check off again, and a save before any compile lists them again.
 extern std::vector<int32_t> NoUnitCheckLines;
 
-// The state above as a new model has it (not the custom colours).
+// The state above as a new model has it (not the custom colours), and the
+// diagram's records.
 void ResetModelFileState();
 
 }  // namespace ombrel

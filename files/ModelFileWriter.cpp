@@ -155,7 +155,7 @@ bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool
   const TModelFileForm form = ModelFileForm(fileName);
   // The export leaves the model's name and saved state alone; it has no old form.
   if (form == TModelFileForm::Export) return WriteXptFile(fileName);
-  // Plots and a diagram dropped from an older file are lost when the model is saved over it.
+  // Plots dropped from an older file are lost when the model is saved over it.
   if (form == TModelFileForm::Binary && OldPlotsDropped && !quiet && !ModelFileName.empty() &&
       std::filesystem::path(fileName).lexically_normal() == std::filesystem::path(ModelFileName).lexically_normal()) {
     SetMessageParam(1, fileName);

@@ -55,8 +55,8 @@ std::string PlainTextFileBytes();
 // The file the model was read from or last saved to (not by a quiet save);
 // empty while the model is untitled, so that Save asks for a name.
 extern std::string ModelFileName;
-// Set when a file older than the stored diagram layout was read: its diagram
-// was not kept, and the next save over it warns first.
+// Set when plots of an older file could not be kept: the next save over it
+// warns first.
 extern bool OldPlotsDropped;
 
 // Gives the fatal-error hook and the model reset what they need of the files.

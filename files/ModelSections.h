@@ -45,8 +45,8 @@ constexpr size_t kWindowRecordSize = 19;
 
 // The new numbers of a purging save: entry v is variable v's number in the
 // file (0: dropped). Kept are the variables with a status, the column
-// variables of every Parametric table and the variables of the Diagram's
-// input and output items.
+// variables of every Parametric table and every variable the Diagram names
+// (its items' variables and the position variables of its elements).
 std::vector<int16_t> PurgeNumbering(const TProgramUnitRec& unit);
 
 void WriteVariablesSection(TBinaryWriter& out, const TProgramUnitRec& unit,
@@ -94,16 +94,11 @@ bool ReadPlotsSection(TReadContext& rc);
 // Every later curve on an axis side takes the scale of the first curve there.
 void AlignCurveAxes(TPlotRec& plot);
 
-// The diagram: the kept sections of the file last read, or the empty forms (an
-// empty diagram with its four records and the Report window's empty text).
-// With a purge the kept diagram's input and output items take their
-// variables' new numbers.
+// The two diagram sections from the diagram's records (files/DiagramSections.h);
+// with a purge the diagram's variables take their new numbers.
 void WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNumbers);
-// Walk the sections by their layouts, checking every count; `keep` keeps the
-// bytes walked for the next save.
+// Read the sections into the diagram's records, checking every count.
 bool WalkDiagramSection(TReadContext& rc, bool keep);
 bool WalkDiagramWindowsSection(TReadContext& rc, bool keep);
-// The variables of the kept diagram's input and output items.
-std::vector<int16_t> KeptDiagramVariables();
 
 }  // namespace ombrel

@@ -13,6 +13,7 @@
 #include "plots/PlotWindow.h"
 #include "core/VariableIndex.h"
 #include "files/ByteImage.h"
+#include "files/DiagramSections.h"
 #include "files/ModelFileState.h"
 #include "files/ModelSections.h"
 #include "tables/TableStore.h"
@@ -82,7 +83,7 @@ std::vector<int16_t> PurgeNumbering(const TProgramUnitRec& unit) {
     // The current table's columns live in the window while it is shown.
     for (const auto& column : TableWindow(tkParametric)->Columns()) mark(column->Variable);
   }
-  for (int16_t v : KeptDiagramVariables()) mark(v);
+  for (int16_t v : MarkDiagramVariables()) mark(v);
   std::vector<int16_t> numbers(static_cast<size_t>(count) + 1, 0);
   int16_t next = 0;
   for (int32_t v = 1; v <= count; ++v) {

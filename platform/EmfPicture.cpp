@@ -489,3 +489,216 @@ bool PlayEmf(const uint8_t* data, size_t size, TCanvas& canvas, const TRect& des
 }
 
 }  // namespace ombrel
+
+namespace ombrel {
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableSize = 22;
+constexpr size_t kWmfHeaderSize = 18;
+// More object slots than this is a damaged header, not a picture.
+constexpr uint16_t kMaxWmfObjects = 4096;
+
+enum TWmfRecord : uint16_t {
+  wmfEof = 0x0000,
+  wmfSetTextColor = 0x0209,
+  wmfSetWindowOrg = 0x020B,
+  wmfSetWindowExt = 0x020C,
+  wmfLineTo = 0x0213,
+  wmfMoveTo = 0x0214,
+  wmfSelectObject = 0x012D,
+  wmfDeleteObject = 0x01F0,
+  wmfCreatePen = 0x02FA,
+  wmfCreateFont = 0x02FB,
+  wmfCreateBrush = 0x02FC,
+  wmfPolygon = 0x0324,
+  wmfPolyline = 0x0325,
+  wmfEllipse = 0x0418,
+  wmfRectangle = 0x041B,
+  wmfTextOut = 0x0521,
+  wmfRoundRect = 0x061C,
+  wmfExtTextOut = 0x0A32,
+};
+
+class TWmfPlayer {
+ public:
+  TWmfPlayer(TCanvas& canvas, const TRect& dest, size_t objects, std::optional<TRect> window)
+      : canvas_(canvas), dest_(dest), objects_(objects) {
+    if (window) {
+      org_ = {window->Left, window->Top};
+      ext_ = {window->Right - window->Left, window->Bottom - window->Top};
+    }
+  }
+
+  void Play(uint16_t function, const TRecordReader& r) {
+    switch (function) {
+      case wmfSetWindowOrg: org_ = {r.I16(8), r.I16(6)}; break;
+      case wmfSetWindowExt: ext_ = {r.I16(8), r.I16(6)}; break;
+      case wmfSetTextColor: textColor_ = r.U32(6) & 0xFFFFFF; break;
+      case wmfMoveTo: canvas_.MoveTo(MapX(r.I16(8)), MapY(r.I16(6))); break;
+      case wmfLineTo: canvas_.LineTo(MapX(r.I16(8)), MapY(r.I16(6))); break;
+      case wmfRectangle: canvas_.RoundRect(Box(r), 0, 0); break;
+      case wmfEllipse: canvas_.Ellipse(Box(r)); break;
+      case wmfRoundRect: {
+        TRect b{MapX(r.I16(16)), MapY(r.I16(14)), MapX(r.I16(12)), MapY(r.I16(10))};
+        if (b.Left > b.Right) std::swap(b.Left, b.Right);
+        if (b.Top > b.Bottom) std::swap(b.Top, b.Bottom);
+        canvas_.RoundRect(b, Clamp(std::fabs(r.I16(8) * Fx())), Clamp(std::fabs(r.I16(6) * Fy())));
+        break;
+      }
+      case wmfPolygon:
+      case wmfPolyline: {
+        const size_t n = r.U16(6);
+        if (!r.Has(8, n * 4)) return;
+        std::vector<TPoint> points(n);
+        for (size_t i = 0; i < n; ++i) points[i] = {MapX(r.I16(8 + 4 * i)), MapY(r.I16(10 + 4 * i))};
+        if (function == wmfPolygon) canvas_.Polygon(points);
+        else canvas_.Polyline(points);
+        break;
+      }
+      case wmfCreatePen: {
+        TObject o;
+        o.Kind = TObject::Pen;
+        o.PenStyle = PenStyleOf(r.U16(6));
+        o.Width = std::max<int32_t>(1, r.I16(8));
+        o.Color = r.U32(12) & 0xFFFFFF;
+        Add(o);
+        break;
+      }
+      case wmfCreateBrush: {
+        TObject o;
+        o.Kind = TObject::Brush;
+        o.BrushStyle = BrushStyleOf(r.U16(6), r.U16(12));
+        o.Color = r.U32(8) & 0xFFFFFF;
+        Add(o);
+        break;
+      }
+      case wmfCreateFont: {
+        TObject o;
+        o.Kind = TObject::Font;
+        o.FontValue.Height = -std::abs(Clamp(r.I16(6) * Fy()));
+        o.FontValue.Escapement = r.I16(10);
+        o.FontValue.Weight = r.I16(14);
+        o.FontValue.Italic = r.U8(16) != 0;
+        o.FontValue.Underline = r.U8(17) != 0;
+        std::string face;
+        for (size_t i = 24; i < 56 && r.Has(i, 1) && r.U8(i) != 0; ++i) face += static_cast<char>(r.U8(i));
+        o.FontValue.Face = face;
+        Add(o);
+        break;
+      }
+      case wmfSelectObject: {
+        const uint16_t index = r.U16(6);
+        if (index >= objects_.size()) return;
+        const TObject& o = objects_[index];
+        if (o.Kind == TObject::Pen) {
+          canvas_.SetPen(o.Color, std::max(1, Clamp(o.Width * std::fabs(Fx()))));
+          canvas_.SetPenStyle(o.PenStyle);
+        } else if (o.Kind == TObject::Brush) {
+          canvas_.SetBrush(o.Color, o.BrushStyle);
+        } else if (o.Kind == TObject::Font) {
+          font_ = o.FontValue;
+        }
+        break;
+      }
+      case wmfDeleteObject:
+        if (const uint16_t index = r.U16(6); index < objects_.size()) objects_[index] = TObject{};
+        break;
+      case wmfTextOut: {
+        const size_t n = r.U16(6), padded = (n + 1) & ~size_t{1};
+        if (!r.Has(8, padded + 4)) return;
+        Text(r, 8, n, r.I16(8 + padded + 2), r.I16(8 + padded));
+        break;
+      }
+      case wmfExtTextOut: {
+        const size_t n = r.U16(10);
+        const size_t at = (r.U16(12) & 0x0006) ? 22 : 14;
+        if (!r.Has(at, n)) return;
+        Text(r, at, n, r.I16(8), r.I16(6));
+        break;
+      }
+      default: break;
+    }
+  }
+
+ private:
+  double Fx() const { return ext_.X ? static_cast<double>(dest_.Right - dest_.Left) / ext_.X : 1.0; }
+  double Fy() const { return ext_.Y ? static_cast<double>(dest_.Bottom - dest_.Top) / ext_.Y : 1.0; }
+  static int32_t Clamp(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int32_t>(std::lround(std::clamp(v, -1e7, 1e7)));
+  }
+  int32_t MapX(int32_t x) const { return Clamp(dest_.Left + (x - org_.X) * Fx()); }
+  int32_t MapY(int32_t y) const { return Clamp(dest_.Top + (y - org_.Y) * Fy()); }
+  TRect Box(const TRecordReader& r) const {
+    TRect b{MapX(r.I16(12)), MapY(r.I16(10)), MapX(r.I16(8)), MapY(r.I16(6))};
+    if (b.Left > b.Right) std::swap(b.Left, b.Right);
+    if (b.Top > b.Bottom) std::swap(b.Top, b.Bottom);
+    return b;
+  }
+  void Add(const TObject& o) {
+    for (TObject& slot : objects_) {
+      if (slot.Kind != TObject::None) continue;
+      slot = o;
+      return;
+    }
+  }
+  void Text(const TRecordReader& r, size_t at, size_t n, int32_t x, int32_t y) {
+    std::string text(reinterpret_cast<const char*>(r.At(at)), n);
+    if (!font_.Face.empty()) canvas_.SetFont(font_, textColor_);
+    canvas_.TextOut(MapX(x), MapY(y), text);
+  }
+
+  TCanvas& canvas_;
+  TRect dest_;
+  std::vector<TObject> objects_;
+  TPoint org_{0, 0}, ext_{0, 0};
+  TColorValue textColor_ = kBlack;
+  TFontDescription font_;
+};
+
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+bool WmfPlaceableBounds(const uint8_t* data, size_t size, TRect& bounds) {
+  if (!data || size < kPlaceableSize || Le32(data) != kPlaceableKey) return false;
+  const TRecordReader r(data, size);
+  bounds = {r.I16(6), r.I16(8), r.I16(10), r.I16(12)};
+  return true;
+}
+
+bool PlayWmf(const uint8_t* data, size_t size, TCanvas& canvas, const TRect& dest) {
+  if (!data) return false;
+  size_t at = 0;
+  std::optional<TRect> window;
+  TRect placeable;
+  if (WmfPlaceableBounds(data, size, placeable)) {
+    window = placeable;
+    at = kPlaceableSize;
+  }
+  if (size - at < kWmfHeaderSize) return false;
+  const TRecordReader header(data + at, size - at);
+  const uint16_t type = header.U16(0), headerWords = header.U16(2);
+  if ((type != 1 && type != 2) || headerWords != 9) return false;
+  const uint16_t objects = header.U16(10);
+  if (objects > kMaxWmfObjects) return false;
+  at += kWmfHeaderSize;
+  TWmfPlayer player(canvas, dest, objects, window);
+  while (size - at >= 6) {
+    const TRecordReader head(data + at, size - at);
+    const uint64_t bytes = uint64_t{head.U32(0)} * 2;
+    const uint16_t function = head.U16(4);
+    if (bytes < 6 || bytes > size - at) break;
+    if (function == wmfEof) break;
+    player.Play(function, TRecordReader(data + at, static_cast<size_t>(bytes)));
+    at += static_cast<size_t>(bytes);
+  }
+  return true;
+}
+
+}  // namespace ombrel

@@ -53,4 +53,13 @@ bool EmfPictureSize(const uint8_t* data, size_t size, int32_t& width, int32_t& h
 // other types are skipped. False when there is no valid header.
 bool PlayEmf(const uint8_t* data, size_t size, TCanvas& canvas, const TRect& dest);
 
+// The Windows-metafile form of the same drawing (diagram background
+// pictures), with or without its placeable header: lines, shapes, polygons,
+// pens, brushes, fonts and text. The window's origin and extent map onto
+// `dest`. False when the bytes hold no metafile header. The same checks as
+// for enhanced metafiles apply: a record that does not fit ends the picture.
+bool PlayWmf(const uint8_t* data, size_t size, TCanvas& canvas, const TRect& dest);
+// The placeable header's bounds in its own units; false without one.
+bool WmfPlaceableBounds(const uint8_t* data, size_t size, TRect& bounds);
+
 }  // namespace ombrel

@@ -37,6 +37,12 @@ void RepaintParametricGrid() {
   if (TTableGrid* grid = TableGridOf(tkParametric)) grid->Repaint();
 }
 
+// False when the value typed in the Diagram was refused: the command ends.
+bool CommitDiagram() { return !DiagramCommandLinks.commit || DiagramCommandLinks.commit(); }
+void DiagramAfterRun() {
+  if (DiagramCommandLinks.afterRun) DiagramCommandLinks.afterRun();
+}
+
 void CloseFormattedEquations() {
   if (CompileDriverLinks.closeFormattedEquations) CompileDriverLinks.closeFormattedEquations();
 }
@@ -56,6 +62,7 @@ void TKUV_D::SolveTable1Click() {
   window->UndoCopy.reset();
   UncertaintyMode = UncertaintyTableMode = false;
   ReleaseDebugWindow();
+  if (!CommitDiagram()) return;
   if (!window->RegisterEdit()) return;
   window->DisposeUncertainty();
   CloseFormattedEquations();
@@ -65,6 +72,7 @@ void TKUV_D::SolveTable1Click() {
     if (AnalysisDialogLinks.solveTable) AnalysisDialogLinks.solveTable();
   }
   RepaintParametricGrid();
+  DiagramAfterRun();
   if (ShowUnitWarningsFlag) WarnUnitProblems();
 }
 
@@ -77,9 +85,11 @@ void TKUV_D::MinMax1Click() {
   UncertaintyMode = UncertaintyTableMode = false;
   MinMaxRunning = true;
   ReleaseDebugWindow();
+  if (!CommitDiagram()) return;
   CloseResultWindows();
   CompileOnlyMode = false;
   CompileEquations(false, true);
+  DiagramAfterRun();
   ShowSolveOutcome();
 }
 
@@ -94,6 +104,7 @@ void TKUV_D::MinMaxTable1Click() {
   UncertaintyMode = UncertaintyTableMode = false;
   MinMaxRunning = true;
   ReleaseDebugWindow();
+  if (!CommitDiagram()) return;
   CloseResultWindows();
   TCalculationGuard busy(*this);
   CompileOnlyMode = true;
@@ -105,6 +116,7 @@ void TKUV_D::MinMaxTable1Click() {
     window->DisposeUncertainty();
     SolveTable();
     RepaintParametricGrid();
+    DiagramAfterRun();
   }
   WarnUnitProblems();
 }

@@ -240,6 +240,33 @@ void TKUV_D::ShowDiagramWindow(int32_t tag) {
   }
 }
 
+void TKUV_D::DiagramWindow1Click() {
+  TDiagramCommandLinks& diagram = DiagramCommandLinks;
+  if (diagram.hasChildWindows && diagram.hasChildWindows()) return;
+  if (ActiveChildWindow == cwNone) return;
+  const bool inFront = MenuWindowLinks.diagramInFront && MenuWindowLinks.diagramInFront(0);
+  if (!inFront) {
+    if (MacroRecording) AppendMacroLine("Show Diagram");
+    if (ActiveChildWindow == cwDiagram && diagram.commit && !diagram.commit()) return;
+    const bool solved = SolutionValid;
+    EnsureCompiled(false);
+    EquationsEditor().ClearUndo();
+    SolutionValid = solved;
+  }
+  ShowDiagramWindow(0);
+}
+
+void TKUV_D::ShowDiagramToolBarClick() {
+  TMenuWindowLinks& links = MenuWindowLinks;
+  if (!(links.diagramInFront && links.diagramInFront(0)) && links.showDiagram) links.showDiagram(0);
+  if (links.toggleDiagramToolBar) links.toggleDiagramToolBar(0);
+}
+
+void TKUV_D::ShowHideToolbars1Click() {
+  TDiagramCommandLinks& diagram = DiagramCommandLinks;
+  if (diagram.doToolBars) diagram.doToolBars(!(diagram.toolBarShown && diagram.toolBarShown()));
+}
+
 void TKUV_D::ShowDebugWindow() {
   doWindowControl(cwDebug);
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->ShowAndFocus(cwDebug);

@@ -49,6 +49,7 @@ std::string HelpFileName;
 bool IsWin2000 = true;
 bool NotWin98 = true;
 TKUV_D* MainWindow = nullptr;
+TDiagramCommandLinks DiagramCommandLinks;
 
 namespace {
 
@@ -324,6 +325,10 @@ void TKUV_D::Solve1Click() {
   TableCurrentRun = 0;
   UncertaintyMode = UncertaintyTableMode = false;
   ReleaseDebugWindow();
+  TDiagramCommandLinks& diagram = DiagramCommandLinks;
+  const bool diagramInFront = diagram.inFront && diagram.inFront();
+  if (diagram.commit && !diagram.commit()) return;
+  if (diagramInFront && diagram.hasInput && diagram.hasInput() && diagram.activate) diagram.activate();
   TCalculationGuard busy(*this);
   MinMaxRunning = false;
   CloseResultWindows();
@@ -331,6 +336,13 @@ void TKUV_D::Solve1Click() {
   CheckOnlyCompile = false;
   if (MacroRecording) AppendMacroLine("Solve");
   CompileEquations(false, true);
+  if (diagram.afterRun) diagram.afterRun();
+  if (SolutionValid && diagramInFront && diagram.hasInputOrOutput && diagram.hasInputOrOutput()) {
+    if (ErrorNumber == 0) UpdateAllGuesses();
+    if (TResultWindowsLink* results = ResultWindows()) results->SetSolutionCaption("Solution");
+    if (diagram.bringToFront) diagram.bringToFront();
+    return;
+  }
   if (ShowSolveOutcome()) {
     std::string file;
     bool append = false;

@@ -169,6 +169,11 @@ class TKUV_D {
   void ShowPlotWindow(int32_t tag);
   // A Diagram Window item: 0 the main diagram, n the n-th hot area's child.
   void ShowDiagramWindow(int32_t tag);
+  // Windows > Diagram Window: shows the Diagram, or in front switches its mode.
+  void DiagramWindow1Click();
+  void ShowDiagramToolBarClick();
+  // Shows or hides the tool bars of the Diagram and of all child diagrams together.
+  void ShowHideToolbars1Click();
   void ShowDebugWindow();
   // The table windows; with more tables than one their items' submenus are used.
   void ParametricTable1Click();
@@ -268,6 +273,25 @@ class TKUV_D {
 
 // The one main window, while it exists.
 extern TKUV_D* MainWindow;
+
+// The Diagram window's part in the calculation commands: they commit what is
+// typed there first and refresh it after. Empty without the window.
+struct TDiagramCommandLinks {
+  std::function<bool()> commit;  // false: the typed value was refused
+  std::function<bool()> inFront;
+  std::function<bool()> hasInput;
+  std::function<bool()> hasInputOrOutput;
+  std::function<void()> activate;       // reloads its inputs from their variables
+  // A run ended: its outputs are current when it solved; it and its child windows are repainted.
+  std::function<void()> afterRun;
+  std::function<void()> bringToFront;
+  std::function<bool()> hasChildWindows;
+  std::function<bool()> toolBarShown;
+  std::function<void(bool show)> doToolBars;
+  // A model was read: the diagram's controls are made and its inputs take their variables' values.
+  std::function<void()> modelRead;
+};
+extern TDiagramCommandLinks DiagramCommandLinks;
 
 // A compile made for opening a model or for the Diagram shows nothing: no
 // message box, and the user's selection and scroll position stay as they were.

@@ -78,7 +78,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("StopCriteria1", "&Stop Criteria", "", 38, kBuilt),
       Item("DefaultInfo1", "&Default Info", "", 39, kBuilt),
       Separator("N42"),
-      Item("ShowDiagramToolBar1", "Show Diagram &Tool Bar", "", 197),
+      Item("ShowDiagramToolBar1", "Show Diagram &Tool Bar", "", 197, kBuilt),
       Item("Preferences1", "&Preferences", "", 41, kBuilt),
   }));
   tree.push_back(Menu("Calculate1", "&Calculate", 42, {
@@ -138,14 +138,14 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("IntegralTables1", "&Integral Tables", "Ctrl+I", 0, kBuilt),
       Item("PlotWindows1", "Plot &Windows", "Ctrl+Alt+P", 0, kBuilt),
       Item("LookupTables1", "&Lookup Tables", "Ctrl+L", 0, kBuilt),
-      Item("DiagramWindow1", "&Diagram Window", "Ctrl+D"),
+      Item("DiagramWindow1", "&Diagram Window", "Ctrl+D", 0, kBuilt),
       Item("ReportWindow1", "Rep&ort Window", "Ctrl+Alt+R"),
       Item("DebugWindow1", "De&bug Window", "Ctrl+B", 0, kBuilt),
       Item("Warnings1", "Wa&rnings", ""),
       Separator("N81"),
       Item("Tile1", "&Tile", "", 78, kBuilt),
       Item("Cascade1", "&Cascade", "", 79, kBuilt),
-      Item("ShowHideToolbars1", "Show/Hide Toolbars", "Ctrl+Shift+D"),
+      Item("ShowHideToolbars1", "Show/Hide Toolbars", "Ctrl+Shift+D", 0, kBuilt),
       Item("Calculator1", "Calc&ulator", "Ctrl+Shift+C"),
   }));
   tree.push_back(Menu("Help1", "&Help", 80, {

@@ -162,6 +162,7 @@ void TKUV_D::ReadaFile(const std::string& name) {
   // A file that could not be read, or only in part, leaves the model untitled.
   ReadModelFile(false, std::string(name));
   const bool read = !ModelFileName.empty();
+  if (DiagramCommandLinks.modelRead) DiagramCommandLinks.modelRead();
   if (!CtrlHeld()) DoDiagramUpdate();
   if (view_) view_->FitEquationsWindow();
   ModelSaved = true;

@@ -6,6 +6,7 @@
 #include "core/FuncProcs.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
+#include "diagram/DiagramRecords.h"
 #include "files/GoldenModel.h"
 #include "files/ModelSections.h"
 #include "core/ProgramState.h"
@@ -477,21 +478,30 @@ std::string OnePlot() {
 }
 
 // Tool bar, Save, Load, an input item of variable `variable` with three
-// drop-down strings, the Help button.
+// drop-down strings, the Help button, as the writer puts them.
 std::string DiagramWithInput(int variable) {
   TBytes d;
-  auto record = [&](int kind, int number, int dropDown, int strings, const std::string& text) {
+  auto record = [&](int kind, const std::string& text) {
     TBytes head;
-    head.U8(kind).I16(number).I16(0).I32(dropDown).Zeros(65 - 9).I16(strings).Zeros(6).I16(static_cast<int>(text.size()));
+    head.U8(kind).Zeros(72).I16(static_cast<int>(text.size()));
     d.Raw(head.Str()).U8(static_cast<int>(text.size())).Raw(text);
   };
   d.I32(0).I16(8);
-  record(11, 0, 0, 0, "Calculate");
-  record(5, 0, 0, 0, "Save");
-  record(8, 0, 0, 0, "Load");
-  record(1, variable, 1, 3, "1");
-  for (const char* s : {"low", "mid", "high"}) record(0, 0, 0, 0, s);
-  record(6, 0, 0, 0, std::string("Help") + '\x01');
+  record(11, "Calculate");
+  record(5, "Save");
+  record(8, "Load");
+  // Not measured yet (right and bottom 9999), white on black, movable.
+  TBytes item;
+  item.U8(1).I16(variable).I16(0).I32(1).Zeros(10).I16(0).I16(0).I16(9999).I16(9999);
+  item.I32(0xFFFFFF).I32(0).Zeros(16).U8(1).Zeros(13).I16(3).Zeros(6).I16(1);
+  d.Raw(item.Str()).U8(1).Raw("1");
+  for (const char* s : {"low", "mid", "high"}) {
+    const std::string text(s);
+    TBytes head;
+    head.U8(0).Zeros(18).I16(-100).Zeros(6).I16(-100).Zeros(38).U8(1).Zeros(5).I16(static_cast<int>(text.size()) + 1);
+    d.Raw(head.Str()).U8(static_cast<int>(text.size())).Raw(text).U8(0);
+  }
+  record(6, std::string("Help") + '\x01');
   return d.Str();
 }
 
@@ -500,7 +510,9 @@ TEST_F(ModelFileTest, PlotsAndDiagramOfCurrentFilesComeBackAndAreWrittenBack) {
   ASSERT_TRUE(ReadBytes(file)) << GetMessageText(ErrorNumber);
   EXPECT_FALSE(OldPlotsDropped);
   EXPECT_TRUE(Saved() == file);
-  EXPECT_EQ(KeptDiagramVariables(), std::vector<int16_t>{2});
+  ASSERT_EQ(Diagram.TextItems.size(), 1u);
+  EXPECT_EQ(Diagram.TextItems[0].Variable, 2);
+  EXPECT_EQ(Diagram.TextItems[0].DropDown->Items, (std::vector<std::string>{"low", "mid", "high"}));
   // A record count past its records: the plot is reported and the reading stops
   // there, the file's name forgotten so that no Save writes over what was not read.
   std::string plots = OnePlot();
@@ -562,6 +574,43 @@ TEST_F(ModelFileTest, ErrorBarRecordsFollowTheirMarkers) {
   EXPECT_FALSE(ReadBytes(WithPlotsAndDiagram(fewer, DiagramWithInput(1))));
 }
 
+// A diagram with a report: saved, reopened and saved again, the same bytes.
+TEST_F(ModelFileTest, DiagramAndReportTextSurviveSaveAndReopen) {
+  ASSERT_TRUE(ReadBytes(GoldenModel()));
+  TDiagramTextRec input;
+  input.Kind = dkInput;
+  input.Variable = 1;
+  input.Text = "2.0000E+00";  // x = 2 in its format: exponential, four digits
+  Diagram.TextItems.push_back(input);
+  TDiagramTextRec choice = input;
+  choice.Variable = 3;
+  choice.DropDown.emplace();
+  choice.DropDown->Items = {"abc", "def//x=3"};
+  Diagram.TextItems.push_back(choice);
+  THotAreaRec area;
+  area.Name = "Detail";
+  area.Area = {10, 10, 90, 60};
+  Diagram.HotAreas.push_back(area);
+  TDiagramObject box;
+  box.Rec.Kind = okTextBox;
+  box.Rec.OwnerWindow = 1;
+  box.RichText = {'{', '}'};
+  Diagram.DrawObjects.push_back(box);
+  Diagram.ReportText.Rtf = "{\\rtf1\\ansi The value is ##0N_1_x##99.\\par}";
+  const std::string first = folder_ / "report.kuv";
+  const std::string second = folder_ / "again.kuv";
+  ASSERT_TRUE(SaveModelFile(first, false, false, false));
+  ASSERT_TRUE(ReadModelFile(false, first)) << GetMessageText(ErrorNumber);
+  EXPECT_EQ(Diagram.ReportText.Rtf, "{\\rtf1\\ansi The value is ##0N_1_x##99.\\par}");
+  ASSERT_EQ(Diagram.TextItems.size(), 2u);
+  EXPECT_EQ(Diagram.TextItems[1].DropDown->Items, (std::vector<std::string>{"abc", "def//x=3"}));
+  EXPECT_EQ(Diagram.HotAreas.size(), 1u) << "the reset freed the diagram before the reading";
+  ASSERT_TRUE(SaveModelFile(second, false, false, false));
+
+  const std::string a = ReadAll(first), b = ReadAll(second);
+  EXPECT_TRUE(a == b) << "first difference at " << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin() << " of " << a.size() << " and " << b.size();
+}
+
 TEST_F(ModelFileTest, PurgeKeepsAndRenumbersTheDiagramsVariables) {
   // Variable 2 ("y", status 2) is kept anyway; make "x" unused so that "y" becomes 1.
   std::string file = WithPlotsAndDiagram(OnePlot(), DiagramWithInput(2));
@@ -574,7 +623,8 @@ TEST_F(ModelFileTest, PurgeKeepsAndRenumbersTheDiagramsVariables) {
   ASSERT_TRUE(ReadBytes(std::string(purged.begin(), purged.end()), "purged.kuv"));
   ASSERT_EQ(MainProgramUnit()->VariableCount(), 2) << "y (on the diagram) and name$";
   EXPECT_EQ(MainProgramUnit()->Var(1).Name, "y");
-  EXPECT_EQ(KeptDiagramVariables(), std::vector<int16_t>{1});
+  ASSERT_EQ(Diagram.TextItems.size(), 1u);
+  EXPECT_EQ(Diagram.TextItems[0].Variable, 1);
 }
 
 }  // namespace

@@ -1,0 +1,727 @@
+#include "diagram/forms/DiagramForm.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "compiler/DiagramInputs.h"
+#include "core/DisplayNames.h"
+#include "core/ErrorState.h"
+#include "core/ModelReset.h"
+#include "core/Preferences.h"
+#include "core/ProgramState.h"
+#include "core/StringValues.h"
+#include "diagram/DiagramDropDowns.h"
+#include "diagram/DiagramLayout.h"
+#include "diagram/DiagramPicture.h"
+#include "platform/PlatformServices.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintServices.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuStates.h"
+#include "shell/forms/MainForm.h"
+#include "units/varinfo/VarInfoWindow.h"
+
+namespace ombrel {
+
+namespace {
+
+std::vector<TDiagramForm*> forms;  // by window number; null where none was made
+TKUV_DForm* frameOf = nullptr;
+
+// The tools of the tool bar, by their hints; they come with their own work and show disabled.
+const char* const kToolHints[] = {
+    "Add text", "Add line", "Add rectangle ", "Add ellipse", "Group", "Ungroup", "Align",
+    "Add file link button", "Add Calculate Button", "Add plot access button", "Show/Hide Print Button",
+    "Add Help button", "Play audio-visual file", "Show/Hide Load Inputs Button", "Show/Hide Save Inputs Button",
+};
+const char* const kToolFaces[] = {"T", "/", "[]", "()", "G", "U", "A", "L", "C", "P", "Pr", "?", "AV", "Ld", "Sv"};
+
+template <typename T>
+T* ControlOf(const TDiagramTextRec& item) {
+  if (!item.DropDown || !item.DropDown->Control) return nullptr;
+  return static_cast<QPointer<T>*>(item.DropDown->Control.get())->data();
+}
+
+QColor ColorOf(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+struct TDiagramForm::TMeasureSurface {
+  QImage image{8, 8, QImage::Format_RGB32};
+  QPainter painter{&image};
+  TQtCanvas canvas{painter};
+};
+
+TDropDown::TDropDown(TDiagramForm& form, QWidget* parent) : QComboBox(parent), form_(form) {
+  setFrame(false);
+  connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { form_.ChoiceMade(this, index); });
+}
+
+int32_t TDropDown::ItemIndex() const {
+  for (int32_t i = 0; i < static_cast<int32_t>(Diagram.TextItems.size()); ++i)
+    if (ControlOf<TDropDown>(Diagram.TextItems[static_cast<size_t>(i)]) == this) return i;
+  return -1;
+}
+
+void TDropDown::ApplyItemFont(const TDiagramTextRec& item) {
+  QFont f(QtFromWin1252(FontFaceName(item.FontFace)));
+  f.setPixelSize(std::max<int>(6, item.FontSize));
+  f.setBold(item.Style & 1);
+  f.setItalic(item.Style & 2);
+  f.setUnderline(item.Style & 4);
+  setFont(f);
+  QPalette p = palette();
+  p.setColor(QPalette::Text, ColorOf(item.TextColor));
+  p.setColor(QPalette::ButtonText, ColorOf(item.TextColor));
+  p.setColor(QPalette::Base, ColorOf(item.BackgroundColor));
+  setPalette(p);
+}
+
+void TDropDown::focusInEvent(QFocusEvent* event) {
+  const int32_t index = ItemIndex();
+  if (index >= 0) {
+    TDiagramTextRec& item = Diagram.TextItems[static_cast<size_t>(index)];
+    if (EnterList(item, StringsFileDate)) form_.SyncControls();
+  }
+  QComboBox::focusInEvent(event);
+}
+
+TDiagramArea::TDiagramArea(TDiagramForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TDiagramArea::paintEvent(QPaintEvent* event) {
+  ++Paints;
+  LastDirty = event->rect();
+  QPainter painter(this);
+  TQtCanvas canvas(painter);
+  canvas.Clip = {event->rect().left(), event->rect().top(), event->rect().right() + 1, event->rect().bottom() + 1};
+  form_.PaintOn(canvas, event->rect());
+}
+
+void TDiagramArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && form_.RunMode()) form_.RunModePress(event->position().toPoint());
+  QWidget::mousePressEvent(event);
+}
+
+TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
+    : TGForm(cwDiagram, parent), number_(number), measure_(std::make_unique<TMeasureSurface>()) {
+  setWindowTitle(number == 0 ? "Diagram Window" : QtFromWin1252(GetMessageText(442)));
+  Scroller = new QScrollArea(this);
+  Scroller->setFrameShape(QFrame::NoFrame);
+  Scroller->setWidgetResizable(false);
+  Area = new TDiagramArea(*this, Scroller);
+  Area->resize(500, 250);
+  Scroller->setWidget(Area);
+  Scroller->viewport()->setAutoFillBackground(true);
+  QPalette white = Scroller->viewport()->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  Scroller->viewport()->setPalette(white);
+  setWidget(Scroller);
+  resize(520, 290);
+
+  theEdit = new QLineEdit(Area);
+  theEdit->hide();
+  theEdit->setFrame(false);
+  theEdit->installEventFilter(this);
+  connect(theEdit, &QLineEdit::returnPressed, this, [this] { UnloadHide(); });
+  connect(theEdit, &QLineEdit::textEdited, this, [this] {
+    if (Editing.Filling) return;
+    const bool was = ResultsCurrent;
+    ResultsCurrent = false;
+    ModelSaved = false;
+    if (was) InvalidateAllWindows();
+    // The box grows with its text.
+    const int need = theEdit->fontMetrics().horizontalAdvance(theEdit->text() + "G") + 5;
+    if (theEdit->width() < need) theEdit->resize(need + 10, theEdit->height());
+  });
+
+  ToolBar = new QFrame(Area);
+  ToolBar->setFrameShape(QFrame::Panel);
+  ToolBar->setFrameShadow(QFrame::Raised);
+  ToolBar->setAutoFillBackground(true);
+  int x = 3;
+  for (size_t k = 0; k < std::size(kToolHints); ++k) {
+    auto* b = new QPushButton(kToolFaces[k], ToolBar);
+    b->setToolTip(kToolHints[k]);
+    b->setGeometry(x, 3, 24, 22);
+    b->setEnabled(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    ToolButtons.push_back(b);
+    x += 25;
+  }
+  CloseToolBar = new QPushButton("x", ToolBar);
+  CloseToolBar->setGeometry(x + 2, 3, 18, 22);
+  CloseToolBar->setFocusPolicy(Qt::NoFocus);
+  connect(CloseToolBar, &QPushButton::clicked, this, [this] { HideorShowToolBar(); });
+  ToolBar->resize(x + 24, 28);
+  const TDiagramWindowRec& rec = Record();
+  ToolBar->move(rec.ToolBar.Left, rec.ToolBar.Top);
+  ToolBar->setVisible(rec.ToolBarShown && !DistributableMode);
+  DrawState.WindowNumber = number;
+}
+
+TDiagramForm::~TDiagramForm() {
+  if (number_ >= 0 && number_ < static_cast<int32_t>(forms.size()) && forms[static_cast<size_t>(number_)] == this)
+    forms[static_cast<size_t>(number_)] = nullptr;
+}
+
+TDiagramWindowRec& TDiagramForm::Record() {
+  if (TDiagramWindowRec* w = DiagramWindow(number_)) return *w;
+  return Diagram.Main;
+}
+
+bool TDiagramForm::RunMode() const {
+  return DistributableMode || !const_cast<TDiagramForm*>(this)->Record().ToolBarShown;
+}
+
+std::string TDiagramForm::EditText() const { return Win1252FromQt(theEdit->text()); }
+bool TDiagramForm::EditVisible() const { return !theEdit->isHidden(); }
+
+void TDiagramForm::ShowEdit(const TRect& r, const std::string& text, bool enabled) {
+  const TDiagramTextRec* item = Editing.Edited >= 0 && Editing.Edited < static_cast<int32_t>(Diagram.TextItems.size())
+                                    ? &Diagram.TextItems[static_cast<size_t>(Editing.Edited)]
+                                    : nullptr;
+  if (item) {
+    QFont f(QtFromWin1252(FontFaceName(item->FontFace)));
+    f.setPixelSize(std::max<int>(6, item->FontSize));
+    f.setBold(item->Style & 1);
+    theEdit->setFont(f);
+  }
+  theEdit->setText(QtFromWin1252(text));
+  theEdit->setGeometry(r.Left + ScrollX(), r.Top + ScrollY(), r.Right - r.Left, r.Bottom - r.Top);
+  theEdit->setEnabled(enabled);
+  if (enabled) {
+    theEdit->show();
+    theEdit->raise();
+    theEdit->setFocus();
+  }
+}
+
+void TDiagramForm::HideEdit() { theEdit->hide(); }
+
+void TDiagramForm::SelectAllInEdit() {
+  theEdit->show();
+  theEdit->selectAll();
+  theEdit->setFocus();
+}
+
+void TDiagramForm::BringToFront() {
+  TGForm::Show();
+  if (mdiArea()) mdiArea()->setActiveSubWindow(this);
+}
+
+void TDiagramForm::FocusWindow() { Area->setFocus(); }
+
+void TDiagramForm::Invalidate(const TRect& r) {
+  Invalidated.push_back({r.Left, r.Top, r.Right, r.Bottom});
+  Area->update(QRect(QPoint(r.Left - 1, r.Top - 1), QPoint(r.Right + 1, r.Bottom + 1)).normalized());
+}
+
+TCanvas& TDiagramForm::MeasureCanvas() { return measure_->canvas; }
+int32_t TDiagramForm::ScrollX() const { return Scroller->horizontalScrollBar()->value(); }
+int32_t TDiagramForm::ScrollY() const { return Scroller->verticalScrollBar()->value(); }
+
+void TDiagramForm::PaintOn(TCanvas& canvas, const QRect&) {
+  if (Printing) return;
+  TDiagramWindowRec& rec = Record();
+  DrawState.WindowNumber = number_;
+  DrawState.RunMode = RunMode();
+  DrawState.Scale = 1.0L;
+  DrawState.Printing = DrawState.ToPicture = DrawState.MeasureOnly = false;
+  // The area scrolls as a whole: controls sit at diagram coordinates.
+  DrawState.ScrollX = DrawState.ScrollY = 0;
+  DrawState.ClientWidth = Scroller->viewport()->width();
+  DrawState.ClientHeight = Scroller->viewport()->height();
+  DrawState.placeDropDown = [this](TDiagramTextRec& item, int32_t x, int32_t y) {
+    if (TDropDown* box = ControlOf<TDropDown>(item)) {
+      box->move(x, y - box->height() / 2);
+      box->show();
+    }
+  };
+  TDiagramPainter painter(canvas, rec, DrawState);
+  painter.Paint();
+  // The surface covers the whole extent so that scrolling reaches every element;
+  // it does not follow the viewport, whose size changes with the scroll bars.
+  int32_t right = rec.Extent.Right + 10, bottom = rec.Extent.Bottom + 10;
+  if (ToolBar->isVisible()) right = std::max(right, ToolBar->geometry().right() + 1), bottom = std::max(bottom, ToolBar->geometry().bottom() + 1);
+  const QSize want(std::max(right, 200), std::max(bottom, 100));
+  if (Area->size() != want) QMetaObject::invokeMethod(Area, [this, want] { Area->resize(want); }, Qt::QueuedConnection);
+}
+
+void TDiagramForm::SyncControls() {
+  for (TDiagramTextRec& item : Diagram.TextItems) {
+    if (item.Window != number_ || !item.DropDown) continue;
+    TDropDown* box = ControlOf<TDropDown>(item);
+    if (!box) {
+      box = new TDropDown(*this, Area);
+      item.DropDown->Control = std::shared_ptr<void>(new QPointer<TDropDown>(box), [](void* p) {
+        auto* q = static_cast<QPointer<TDropDown>*>(p);
+        delete q->data();
+        delete q;
+      });
+    }
+    box->Loading = true;
+    box->clear();
+    for (const std::string& s : item.DropDown->Items)
+      box->addItem(QtFromWin1252(item.FormattedStrings > 0 ? s.substr(0, s.find("//")) : s));
+    box->setCurrentIndex(item.SelectedString);
+    box->ApplyItemFont(item);
+    item.DropDown->Width = FitToItems(item, MeasureCanvas());
+    box->resize(item.DropDown->Width, std::max<int>(22, item.FontSize + 8));
+    box->move(item.Bounds.Left, item.Bounds.Top);
+    box->setEnabled(RunMode());
+    box->setVisible(!item.Hidden);
+    box->Loading = false;
+  }
+  // Buttons: one face per record of this window.
+  for (auto& b : buttons_) delete b.data();
+  buttons_.clear();
+  for (const TPlotButtonRec& rec : Diagram.Buttons) {
+    if (rec.Window != number_ || !rec.Visible) continue;
+    auto* b = new QPushButton(QtFromWin1252(rec.Caption), Area);
+    QFont f("MS Sans Serif");
+    f.setPointSize(8);
+    f.setBold(true);
+    b->setFont(f);
+    b->setGeometry(rec.Bounds.Left, rec.Bounds.Top, rec.Bounds.Right - rec.Bounds.Left, rec.Bounds.Bottom - rec.Bounds.Top);
+    b->show();
+    buttons_.push_back(b);
+  }
+  ToolBar->raise();
+  Area->update();
+}
+
+void TDiagramForm::ChoiceMade(TDropDown* box, int index) {
+  if (box->Loading) return;
+  const int32_t item = box->ItemIndex();
+  if (item < 0) return;
+  MainDiagramForm()->Editing.Edited = item;
+  SelectionChanged(item, index);
+  // Outputs that became inputs (or back) are measured again.
+  Area->update();
+}
+
+void TDiagramForm::EnableDropDowns() {
+  const bool run = RunMode();
+  theEdit->setEnabled(run);
+  for (TDiagramTextRec& item : Diagram.TextItems)
+    if (item.Window == number_)
+      if (TDropDown* box = ControlOf<TDropDown>(item)) box->setEnabled(run);
+}
+
+void TDiagramForm::SetEditMode(bool edit) {
+  TDiagramWindowRec& rec = Record();
+  if (DistributableMode) edit = false;
+  rec.ToolBarShown = edit;
+  ToolBar->setVisible(edit);
+  if (edit) {
+    // The tool bar comes back inside the client area.
+    const QSize client = Scroller->viewport()->size();
+    int left = ToolBar->x(), top = ToolBar->y();
+    if (left + ToolBar->width() > client.width()) left = client.width() - ToolBar->width();
+    if (top + ToolBar->height() > client.height()) top = client.height() - ToolBar->height();
+    ToolBar->move(std::max(0, left), std::max(0, top));
+    ToolBar->raise();
+    HideEdit();
+  }
+  rec.ToolBar.Left = static_cast<int16_t>(ToolBar->x());
+  rec.ToolBar.Top = static_cast<int16_t>(ToolBar->y());
+  EnableDropDowns();
+  for (TDiagramTextRec& item : Diagram.TextItems)
+    if (item.Window == number_) item.Selected = 0;
+  ModelSaved = false;
+  Area->update();
+}
+
+void TDiagramForm::HideorShowToolBar() { SetEditMode(!Record().ToolBarShown); }
+
+void TDiagramForm::InvalidateAllWindows() {
+  for (TDiagramForm* f : forms)
+    if (f) f->Area->update();
+}
+
+void TDiagramForm::FormActivate() {
+  TGForm::FormActivate();
+  if (Printing) return;
+  DrawState.Scale = 1.0L;
+  ActiveChildWindow = cwDiagram;
+  theEdit->setEnabled(RunMode());
+  RefreshWindowInputs(number_);
+  Editing.Edited = Editing.Hit = -1;
+  SyncControls();
+  EnableDropDowns();
+  for (auto& b : buttons_)
+    if (b && (b->x() < 0 || b->y() < 0)) b->move(std::max(0, b->x()), std::max(0, b->y()));
+}
+
+void TDiagramForm::Clear() {
+  if (ShowAlert(GetMessageText(400), akWarningYesNo, false) != mrYes) return;
+  HideEdit();
+  Editing = {};
+  ClearDiagramWindow(number_);
+  SyncControls();
+  InvalidateAllWindows();
+}
+
+void TDiagramForm::FitToScreen(bool extentOnly) {
+  const QSize client = Scroller->viewport()->size();
+  if (ombrel::FitToScreen(Record(), client.width(), client.height(), extentOnly, [this](TDiagramTextRec& item) {
+        if (TDropDown* box = ControlOf<TDropDown>(item)) {
+          box->ApplyItemFont(item);
+          item.DropDown->Width = FitToItems(item, MeasureCanvas());
+          box->resize(item.DropDown->Width, box->height());
+        }
+      }))
+    Area->update();
+}
+
+bool TDiagramForm::MakeJPG(const std::string& path, int32_t quality) {
+  DrawState.RunMode = RunMode();
+  return ombrel::MakeJPG(Record(), DrawState, path, quality);
+}
+
+int32_t TDiagramForm::SizeButtonCaption(const std::string& caption, bool noGlyph) {
+  QFont f("MS Sans Serif");
+  f.setPointSize(8);
+  f.setBold(true);
+  return QFontMetrics(f).horizontalAdvance(QtFromWin1252(caption + "    ")) + (noGlyph ? 0 : 20);
+}
+
+void TDiagramForm::Print(bool lastPart) {
+  if (!PrintCanvas) return;
+  TDiagramWindowRec& rec = Record();
+  Printing = false;
+  // Measuring on the window's surface.
+  TDiagramDrawState measure = DrawState;
+  measure.RunMode = RunMode();
+  measure.Printing = false;
+  measure.MeasureOnly = true;
+  measure.Scale = 1.0L;
+  measure.placeDropDown = nullptr;
+  TDiagramPainter measurer(MeasureCanvas(), rec, measure);
+  int32_t pw = 0, ph = 0;
+  if (rec.Picture) PictureDrawnSize(*rec.Picture, Scroller->viewport()->width(), Scroller->viewport()->height(), 1.0L, pw, ph);
+  rec.Extent = {10000, 10000, 0, 0};
+  if (pw || ph) rec.Extent = {rec.PictureLeft, rec.PictureTop, rec.PictureLeft + pw, rec.PictureTop + ph};
+  for (TDiagramTextRec& item : Diagram.TextItems) {
+    if (item.Hidden || item.Window != number_) continue;
+    if (item.Bounds.Right == kNotMeasured || item.Bounds.Bottom == kNotMeasured) measurer.DrawTextItem(item);
+    measurer.SetMinMaxRect(item.Bounds.Left, item.Bounds.Top, item.Bounds.Right, item.Bounds.Bottom);
+  }
+  for (const TDiagramObject& o : Diagram.DrawObjects)
+    if (o.Rec.OwnerWindow == number_)
+      measurer.SetMinMaxRect(o.Rec.Bounds.Left, o.Rec.Bounds.Top, o.Rec.Bounds.Right, o.Rec.Bounds.Bottom);
+  const TLongRect extent = rec.Extent;
+
+  Printing = true;
+  AdvancePrintLines(1);
+  TPrintPage page{PrintPixelsPerInch, PrintPageWidth, PrintPageHeight, PrintLeftMargin, PrintRightMargin,
+                  PrintLineHeight, PrintLine, PrintLinesPerPage};
+  const TDiagramPrintLayout layout = DiagramPrintLayout(extent, rec, pw, ph, page);
+  TDiagramDrawState state = DrawState;
+  state.RunMode = RunMode();
+  state.Printing = true;
+  state.PrintInColor = Preferences.PlotCopyInColor != 0;
+  state.Scale = layout.Scale;
+  state.PrintOriginX = layout.X0;
+  state.PrintOriginY = layout.Top;
+  state.placeDropDown = nullptr;
+  TDiagramPainter painter(*PrintCanvas, rec, state);
+  if (rec.Picture)
+    PlayPicture(rec.Picture->Bits, *PrintCanvas,
+                {layout.X0, layout.Y0, layout.X0 + layout.PictureWidth, layout.Y0 + layout.PictureHeight});
+  auto mapRect = [&](TShortRect& b) {
+    const TPoint a = PrintPoint(layout, rec, b.Left, b.Top), c = PrintPoint(layout, rec, b.Right, b.Bottom);
+    b = {static_cast<int16_t>(a.X), static_cast<int16_t>(a.Y), static_cast<int16_t>(c.X), static_cast<int16_t>(c.Y)};
+  };
+  for (TDiagramObject& o : Diagram.DrawObjects) {
+    if (o.Rec.OwnerWindow != number_) continue;
+    const TShortRect kept = o.Rec.Bounds;
+    mapRect(o.Rec.Bounds);
+    painter.DrawObject(o, false);
+    o.Rec.Bounds = kept;
+  }
+  for (TDiagramTextRec& item : Diagram.TextItems) {
+    if (item.Window != number_) continue;
+    const TShortRect kept = item.Bounds;
+    const TPoint a = PrintPoint(layout, rec, item.Bounds.Left, item.Bounds.Top);
+    item.Bounds = {static_cast<int16_t>(a.X), static_cast<int16_t>(a.Y), kNotMeasured, kNotMeasured};
+    painter.DrawTextItem(item);
+    item.Bounds = kept;
+  }
+  // Button faces: a silver rounded rectangle with the caption centred.
+  const Extended s = layout.Scale;
+  auto face = [&](TShortRect b, const std::string& caption) {
+    mapRect(b);
+    PrintCanvas->SetPen(kBlack, 1);
+    PrintCanvas->SetBrush(MakeColor(192, 192, 192), TBrushStyle::Solid);
+    PrintCanvas->RoundRect({b.Left, b.Top, b.Right, b.Bottom}, static_cast<int32_t>(std::lround(5 * static_cast<double>(s))),
+                           static_cast<int32_t>(std::lround(5 * static_cast<double>(s))));
+    TDiagramFont font;
+    font.Face = 1;
+    font.Size = 8;
+    font.Style = 1;
+    SetDiagramFont(*PrintCanvas, font, s, 8, false, false);
+    PrintCanvas->SetTextBackground(false, kWhite);
+    const int32_t w = PrintCanvas->TextWidth(caption);
+    PrintCanvas->TextOut((b.Left + b.Right - w) / 2, b.Top + (b.Bottom - b.Top) / 4, caption);
+  };
+  if (number_ == 0) {
+    if (rec.SaveButton.Visible) face(rec.SaveButton.Bounds, rec.SaveButton.Caption);
+    if (rec.LoadButton.Visible) face(rec.LoadButton.Bounds, rec.LoadButton.Caption);
+  }
+  if (rec.HelpButton.Visible) face(rec.HelpButton.Bounds, rec.HelpButton.Caption);
+  for (const TPlotButtonRec& b : Diagram.Buttons)
+    if (b.Window == number_ && b.Visible) face(b.Bounds, b.Caption);
+  rec.Extent = extent;
+  if (!layout.EndsPage) AdvancePrintLines(layout.Lines + 3);
+  else if (!lastPart) NewPrintPage();
+}
+
+std::vector<QWidget*> TDiagramForm::FocusableButtons() const {
+  std::vector<QWidget*> out;
+  for (const auto& b : buttons_)
+    if (b && b->isVisible() && b->isEnabled()) out.push_back(b.data());
+  return out;
+}
+
+void TDiagramForm::RespondtoTabKey() {
+  if (!RunMode()) return;
+  const std::vector<QWidget*> buttons = FocusableButtons();
+  TTabStop focus;
+  QWidget* focused = QApplication::focusWidget();
+  if (auto at = std::find(buttons.begin(), buttons.end(), focused); at != buttons.end()) {
+    focus = {TTabStop::Button, static_cast<int32_t>(at - buttons.begin())};
+  } else if (auto* box = qobject_cast<QComboBox*>(focused)) {
+    focus = {TTabStop::Input, static_cast<TDropDown*>(box)->ItemIndex()};
+  } else if (Editing.Hit >= 0) {
+    focus = {TTabStop::Input, Editing.Hit};
+  }
+  const TTabStop next = ombrel::RespondtoTabKey(*this, Editing, focus, static_cast<int32_t>(buttons.size()));
+  if (next.Kind == TTabStop::Button) {
+    buttons[static_cast<size_t>(next.Index)]->setFocus();
+  } else if (next.Kind == TTabStop::Input) {
+    if (TDropDown* box = ControlOf<TDropDown>(Diagram.TextItems[static_cast<size_t>(next.Index)])) box->setFocus();
+  }
+}
+
+bool TDiagramForm::focusNextPrevChild(bool next) {
+  RespondtoTabKey();
+  return true;
+}
+
+bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == theEdit) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+      RespondtoTabKey();
+      return true;
+    }
+    if (event->type() == QEvent::FocusOut && !theEdit->isHidden() &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !Printing) {
+      // Leaving the edit commits; a refused value keeps it open.
+      QMetaObject::invokeMethod(this, [this] { if (!theEdit->isHidden()) UnloadHide(); }, Qt::QueuedConnection);
+    }
+  }
+  return TGForm::eventFilter(watched, event);
+}
+
+void TDiagramForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Tab) {
+    RespondtoTabKey();
+    return;
+  }
+  TGForm::keyPressEvent(event);
+}
+
+void TDiagramForm::RunModePress(QPoint p) {
+  if (!UnloadHide()) {
+    theEdit->show();
+    theEdit->setFocus();
+    return;
+  }
+  const int32_t x = p.x(), y = p.y();
+  // A hot area opens its child window.
+  int32_t hot = -1;
+  for (int32_t n = 1; n <= static_cast<int32_t>(Diagram.HotAreas.size()); ++n) {
+    const THotAreaRec& area = Diagram.HotAreas[static_cast<size_t>(n - 1)];
+    if (area.OwnerWindow != number_ || !area.Enabled) continue;
+    const TLongRect r = HotAreaRectangle(area, true);
+    if (x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom) hot = n;
+  }
+  if (hot >= 1) {
+    if (TDiagramForm* child = DiagramFormOf(hot)) {
+      Diagram.HotAreas[static_cast<size_t>(hot - 1)].OwnerWindow = number_;
+      Diagram.HotAreas[static_cast<size_t>(hot - 1)].Child.ParentNumber = number_;
+      child->BringToFront();
+    }
+    return;
+  }
+  for (int32_t i = static_cast<int32_t>(Diagram.TextItems.size()) - 1; i >= 0; --i) {
+    const TDiagramTextRec& item = Diagram.TextItems[static_cast<size_t>(i)];
+    if (item.Window != number_ || item.Hidden) continue;
+    const TShortRect& b = item.Bounds;
+    if (x < b.Left || x > b.Right || y < b.Top || y > b.Bottom) continue;
+    Editing.Hit = i;
+    if (Editing.Edited == i && !item.HasDropDown()) return;
+    Editing.Edited = i;
+    if (item.Kind == dkInput && !item.Selected && !item.HasDropDown()) LoadShow(*this, Editing);
+    return;
+  }
+}
+
+TDiagramForm* MainDiagramForm() { return forms.empty() ? nullptr : forms[0]; }
+
+TDiagramForm* DiagramFormOf(int32_t number) {
+  if (number < 0) return nullptr;
+  if (number > 0 && number > static_cast<int32_t>(Diagram.HotAreas.size())) return nullptr;
+  if (number >= static_cast<int32_t>(forms.size())) forms.resize(static_cast<size_t>(number) + 1, nullptr);
+  TDiagramForm*& f = forms[static_cast<size_t>(number)];
+  if (!f && number > 0 && frameOf) {
+    f = new THotAreaForm(number, frameOf->MdiArea());
+    frameOf->MdiArea()->addSubWindow(f);
+    f->setWindowTitle(QtFromWin1252(Diagram.HotAreas[static_cast<size_t>(number - 1)].Name));
+    f->hide();
+  }
+  return f;
+}
+
+namespace {
+
+void InstallDiagramLinks(TDiagramForm* form) {
+  RegisterDiagramInputSource(&DiagramInputList());
+  DiagramLinks.invalidateAllWindows = [form] { form->InvalidateAllWindows(); };
+  DiagramLinks.makeJpg = [form](const std::string& path, int32_t quality) { return form->MakeJPG(path, quality); };
+  DiagramLinks.print = [form](bool lastPart) { form->Print(lastPart); };
+  DiagramLinks.doDiagramUpdate = [] {
+    if (MainWindow) MainWindow->DoDiagramUpdate();
+  };
+  TDiagramCommandLinks& c = DiagramCommandLinks;
+  c.commit = [] {
+    for (TDiagramForm* f : forms)
+      if (f && !f->UnloadHide()) return false;
+    return true;
+  };
+  c.inFront = [form] {
+    QMdiArea* area = form->mdiArea();
+    return area && dynamic_cast<TDiagramForm*>(area->activeSubWindow()) != nullptr;
+  };
+  c.hasInput = [form] { return HasInput(form->Shown()); };
+  c.hasInputOrOutput = [form] { return HasInputorOutput(form->Shown(), 0); };
+  c.activate = [form] { form->FormActivate(); };
+  c.afterRun = [form] {
+    ResultsCurrent = SolutionValid && ErrorNumber == 0;
+    if (form->Shown()) form->InvalidateAllWindows();
+  };
+  c.bringToFront = [form] { form->BringToFront(); };
+  c.hasChildWindows = [] { return !Diagram.HotAreas.empty(); };
+  c.modelRead = [form] {
+    DiagramEmpty = Diagram.TextItems.empty() && Diagram.DrawObjects.empty() && Diagram.Buttons.empty();
+    form->ToolBar->setVisible(!form->RunMode());
+    form->SyncControls();
+    form->FormActivate();
+    UpdateInputs();
+  };
+  c.toolBarShown = [form] { return !form->RunMode(); };
+  c.doToolBars = [](bool show) {
+    if (ActiveChildWindow == cwNone) return;
+    for (TDiagramForm* f : forms)
+      if (f) f->SetEditMode(show && !DistributableMode);
+  };
+  MenuWindowLinks.diagramInFront = [](int32_t tag) {
+    TDiagramForm* f = DiagramFormOf(tag);
+    return f && f->mdiArea() && f->mdiArea()->activeSubWindow() == f;
+  };
+  MenuWindowLinks.showDiagram = [](int32_t tag) {
+    for (TDiagramForm* f : forms)
+      if (f && f->mdiArea() && f->mdiArea()->activeSubWindow() == f && !f->UnloadHide()) return;
+    if (TDiagramForm* f = DiagramFormOf(tag)) {
+      f->BringToFront();
+      f->FormActivate();
+    }
+  };
+  MenuWindowLinks.toggleDiagramToolBar = [](int32_t tag) {
+    if (TDiagramForm* f = DiagramFormOf(tag)) f->HideorShowToolBar();
+  };
+  MenuWindowLinks.addDiagramState = [form](TMenuSnapshot& s) {
+    s.DiagramHasContent = !Diagram.TextItems.empty() || !Diagram.DrawObjects.empty();
+    s.DiagramToolBarShown = !form->RunMode();
+  };
+  VarInfoLinks.diagramDropDowns = [] {
+    // The choices as the renaming reads them; it leaves them as they were.
+    static std::vector<int32_t> selected;
+    selected.clear();
+    selected.reserve(Diagram.TextItems.size());
+    std::vector<TDiagramDropDown> out;
+    for (TDiagramTextRec& item : Diagram.TextItems) {
+      if (!item.DropDown) continue;
+      TDiagramDropDown d;
+      d.Entries = &item.DropDown->Items;
+      selected.push_back(item.SelectedString);
+      d.ItemIndex = &selected.back();
+      d.Text = &item.Text;
+      d.Value = &item.Value;
+      out.push_back(d);
+    }
+    return out;
+  };
+  SetResetHook(TResetHook::Diagram, [] {
+    for (TDiagramForm* f : forms)
+      if (f) {
+        f->HideEdit();
+        f->Editing = {};
+        if (f->Number() != 0) f->hide();
+      }
+    ResetDiagramState();
+    if (TDiagramForm* main = MainDiagramForm()) main->SyncControls();
+  });
+  TPrintPart part;
+  part.Exists = [] { return true; };
+  part.Showing = [form] { return form->Shown(); };
+  part.ItemCount = [] { return 1; };
+  part.Print = [form](int32_t) { form->Print(false); };
+  RegisterPrintPart(pkDiagram, part);
+}
+
+}  // namespace
+
+TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
+  frameOf = &frame;
+  auto* form = new TDiagramForm(0, frame.MdiArea());
+  frame.SetChildWindow(cwDiagram, form);
+  if (forms.empty()) forms.resize(1, nullptr);
+  forms[0] = form;
+  DiagramEmpty = true;
+  InstallDiagramLinks(form);
+  QObject::connect(&frame, &QObject::destroyed, [] {
+    SetResetHook(TResetHook::Diagram, nullptr);
+    RegisterDiagramInputSource(nullptr);
+    DiagramLinks = {};
+    DiagramCommandLinks = {};
+    MenuWindowLinks.diagramInFront = nullptr;
+    MenuWindowLinks.showDiagram = nullptr;
+    MenuWindowLinks.toggleDiagramToolBar = nullptr;
+    MenuWindowLinks.addDiagramState = nullptr;
+    VarInfoLinks.diagramDropDowns = nullptr;
+    forms.clear();
+    frameOf = nullptr;
+  });
+  return form;
+}
+
+}  // namespace ombrel
