@@ -55,6 +55,7 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
 #include "shell/forms/SaveAppendDlg.h"
+#include "shell/forms/Speedbar.h"
 #include "shell/forms/WarnMultCopy.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "shell/macros/forms/MacroWindowForm.h"
@@ -167,7 +168,25 @@ void TProgramWindows::CreateMainWindow(TKUV_D& main) {
   QApplication::setWindowIcon(ProgramIcon());
   frame_ = std::make_unique<TKUV_DForm>(main);
   frame_->SetBusy(true);
+  CreateSpeedbar();
   InstallMacroWindowForm(*frame_);
+}
+
+void TProgramWindows::CreateSpeedbar() {
+  TKUV_DForm* frame = frame_.get();
+  speedbar_ = new TSpeedbarForm(frame);
+  frame->addToolBar(Qt::TopToolBarArea, speedbar_);
+  TSpeedbarForm* bar = speedbar_;
+  TSpeedbarState& state = bar->State();
+  state.hasCommand = [frame](const std::string& name) { return frame->HasCommand(name); };
+  state.runCommand = [frame](const std::string& name) { frame->RunCommand(name); };
+  bar->runClick = [frame](const std::function<void()>& click) { frame->RunGuarded(click); };
+  frame->idleApplied = [bar](const TIdleOutput& out) {
+    bar->Show(bar->State().ApplyIdle(out, ActiveChildWindow, DistributableMode));
+  };
+  frame->menuApplied = [bar, frame](const std::string& name) {
+    bar->Show(bar->State().ApplyMenu(name, frame->Engine().Menu, ActiveChildWindow));
+  };
 }
 
 void TProgramWindows::SetApplicationTitle(const std::string& title) {
@@ -252,6 +271,11 @@ void TProgramWindows::CreateChildWindows() {
     eq->ShowHoverHint(hint);
   };
   LinkPreferencesDialog();
+  // The preferences and the program's kind are known now.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  speedbar_->Show(speedbar_->State().ApplyStart(screen ? screen->geometry().width() : kNarrowScreenWidth,
+                                                DistributableMode));
+  speedbar_->setVisible(SpeedbarVisible());
   frame_->fitEquationsWindow = [eq] {
     QWidget* client = eq->widget();
     const int line = eq->Editor->fontMetrics().lineSpacing();
@@ -280,6 +304,11 @@ void TProgramWindows::LinkPreferencesDialog() {
     if (QWidget* content = form->widget()) content->update();
   };
   VarInfoLinks.repaintWindow = links.invalidateWindow;
+  static TSpeedbarForm* bar = nullptr;
+  bar = speedbar_;
+  links.setSpeedbarVisible = [](bool visible) {
+    if (bar) bar->setVisible(visible && !DistributableMode);
+  };
   links.setEquationsFontInfo = [] {
     if (equations) equations->SetFontInfo();
   };

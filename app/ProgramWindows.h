@@ -18,6 +18,7 @@ class TEquationForm;
 class TFindDialog;
 class TKUV_DForm;
 class TReplaceDialog;
+class TSpeedbarForm;
 
 // The application object: an exception that escapes a command is caught here,
 // at the event loop, and ends the program through the fatal-error path.
@@ -46,12 +47,16 @@ class TProgramWindows : public TStartupView {
   TKUV_DForm* Frame() { return frame_.get(); }
   TEquationForm* Equations() { return equations_; }
   TCompilingForm* Compiling() { return compiling_.get(); }
+  TSpeedbarForm* Speedbar() { return speedbar_; }
 
  private:
   // The Preferences dialog on screen, and what its OK redraws.
   void LinkPreferencesDialog();
+  // The main tool bar: its clicks run as the menu commands do, and it takes the idle pass.
+  void CreateSpeedbar();
   std::unique_ptr<TKUV_DForm> frame_;
   TEquationForm* equations_ = nullptr;
+  TSpeedbarForm* speedbar_ = nullptr;
   TFindDialog* find_ = nullptr;
   TReplaceDialog* replace_ = nullptr;
   std::unique_ptr<TCompilingForm> compiling_;
