@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QToolButton>
 
 #include <cmath>
@@ -316,6 +317,23 @@ void TPicturePainter::DrawOwn(const std::string& name) {
   }
 }
 
+// Without a desktop no theme is named and none is searched for: Adwaita is
+// then the theme, so that the bar looks the same on every display.
+void UseFallbackTheme() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (QIcon::themeName().isEmpty()) {
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons", QStandardPaths::LocateDirectory))
+      if (!paths.contains(dir)) paths << dir;
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName("Adwaita");
+  }
+  QIcon::setFallbackThemeName("Adwaita");
+}
+
 QPixmap Painted(const std::function<void(TPicturePainter&)>& draw, bool gray = false) {
   QPixmap picture(kPictureSize, kPictureSize);
   picture.fill(Qt::transparent);
@@ -347,7 +365,7 @@ QIcon TSpeedbarForm::Picture(int32_t image, bool themed) {
   static std::map<int32_t, QIcon> drawn;
   const char* theme = ThemeName(image);
   if (themed && *theme) {
-    if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName("Adwaita");
+    UseFallbackTheme();
     const QIcon icon = QIcon::fromTheme(theme);
     if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
   }
