@@ -45,6 +45,8 @@ TEST_F(SpeedbarFormTest, TheBarSitsUnderTheMenuWithEveryHintAndPicture) {
   EXPECT_TRUE(bar()->isVisible());
   EXPECT_EQ(frame()->toolBarArea(bar()), Qt::TopToolBarArea);
   EXPECT_EQ(bar()->height(), 24);
+  // Over the bar the cursor is the arrow, whatever the window below shows.
+  EXPECT_EQ(ButtonWidget("SolveButton1")->cursor().shape(), Qt::ArrowCursor);
   QStringList hints;
   int dividers = 0;
   for (QAction* a : bar()->actions()) {
