@@ -54,6 +54,10 @@
 #include "shell/forms/GForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
+#include "compiler/UserLibraryFolders.h"
+#include "shell/LibraryCommands.h"
+#include "shell/TextbookMenu.h"
+#include "shell/forms/IndexDlg.h"
 #include "shell/forms/SaveAppendDlg.h"
 #include "shell/forms/Speedbar.h"
 #include "shell/forms/WarnMultCopy.h"
@@ -82,6 +86,8 @@ TProgramWindows::TProgramWindows() = default;
 
 TProgramWindows::~TProgramWindows() {
   PreferencesDialogLinks = TPreferencesDialogLinks();
+  TextbookLinks = TTextbookLinks();
+  UserLibraryLinks = TUserLibraryLinks();
   UnitListingLinks = TUnitListingLinks();
   ConstantsDialogLinks = TConstantsDialogLinks();
   FunctionInfoLinks = TFunctionInfoLinks();
@@ -170,6 +176,18 @@ void TProgramWindows::CreateMainWindow(TKUV_D& main) {
   frame_->SetBusy(true);
   CreateSpeedbar();
   InstallMacroWindowForm(*frame_);
+}
+
+void TProgramWindows::LinkTextbookMenus() {
+  TKUV_DForm* frame = frame_.get();
+  TKUV_D& main = frame->Engine();
+  frame->SetCommand("LoadLibrary1", [] { LoadLibrary1Click(); });
+  frame->SetCommand("LoadTextbook1", [&main] { LoadTextbook1Click(main); });
+  frame->SetTagCommand(kTextbookGroupItem, [&main](int32_t tag) { TextBookItemClick(main, tag); });
+  frame->SetTagCommand(kTextbookHelpItem, [](int32_t) { doTextBookHelp(); });
+  TextbookLinks.showIndexDlg = [frame](TIndexDlg& dialog) { return TIndexDlgForm::Run(dialog, frame); };
+  TextbookLinks.menusChanged = [frame] { frame->MenusChanged(); };
+  InstallTextbookLinks();
 }
 
 void TProgramWindows::CreateSpeedbar() {
@@ -271,6 +289,7 @@ void TProgramWindows::CreateChildWindows() {
     eq->ShowHoverHint(hint);
   };
   LinkPreferencesDialog();
+  LinkTextbookMenus();
   // The preferences and the program's kind are known now.
   const QScreen* screen = QGuiApplication::primaryScreen();
   speedbar_->Show(speedbar_->State().ApplyStart(screen ? screen->geometry().width() : kNarrowScreenWidth,

@@ -54,6 +54,8 @@ class TProgramWindows : public TStartupView {
   void LinkPreferencesDialog();
   // The main tool bar: its clicks run as the menu commands do, and it takes the idle pass.
   void CreateSpeedbar();
+  // Load Library, Load Textbook and the textbook menus.
+  void LinkTextbookMenus();
   std::unique_ptr<TKUV_DForm> frame_;
   TEquationForm* equations_ = nullptr;
   TSpeedbarForm* speedbar_ = nullptr;

@@ -11,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
+#include "evaluator/HelpWindow.h"
 #include "files/ModelFiles.h"
 #include "platform/FileDialogs.h"
 #include "platform/PathResolver.h"
@@ -83,6 +84,18 @@ bool TrimHelpMenu(TKUV_D& main) {
   return std::erase_if(help->Items, [](const TMenuItemRec& item) {
            return item.Name == kTextbookHelpItem || item.Name == kTextbookHelpSeparator;
          }) > 0;
+}
+
+// The help window with the file as it is, not a section of it.
+void ShowHelpFile(const std::string& file, const std::string& title) {
+  if (TextbookLinks.showHelp) return TextbookLinks.showHelp(file, title);
+  THelpWindow request;
+  request.HelpFileName = file;
+  request.SubjectName = title;
+  request.HasSections = false;
+  request.JoinLines = true;
+  request.ListingMode = false;
+  ShowHelpRequest(request);
 }
 
 void MenusChanged() {
@@ -177,7 +190,8 @@ std::string TextbookPath(const std::string& path, const std::string& textbookFol
 
 void TIndexDlg::FormActivate() {
   HelpEnabled = false;
-  Caption = "Select problem from " + ModelFile;
+  // The model field is empty while the dialog opens: the caption then names no file.
+  Caption = ModelFile.empty() ? std::string("Select Problem") : "Select problem from " + ModelFile;
   TextbookFolder = FolderOf(Textbook.FileName);
   std::vector<std::string> lines;
   Problems.clear();
@@ -208,8 +222,7 @@ void TIndexDlg::OKBtnClick() {
 
 void TIndexDlg::HelpBtnClick() {
   if (HelpFile.empty() || !IsOrdinaryFile(HelpFile) || ItemIndex < 0) return;
-  if (TextbookLinks.showHelp)
-    TextbookLinks.showHelp(HelpFile, GetMessageText(kMsgHelpFor) + Problems[static_cast<size_t>(ItemIndex)].Name);
+  ShowHelpFile(HelpFile, GetMessageText(kMsgHelpFor) + Problems[static_cast<size_t>(ItemIndex)].Name);
 }
 
 void RemoveTextBookMenu(TKUV_D& main) {
@@ -271,8 +284,8 @@ void TextBookItemClick(TKUV_D& main, int32_t tag) {
 }
 
 void doTextBookHelp() {
-  if (!Textbook.HelpFile.empty() && IsOrdinaryFile(Textbook.HelpFile) && TextbookLinks.showHelp) {
-    TextbookLinks.showHelp(Textbook.HelpFile, Textbook.ProblemName);
+  if (!Textbook.HelpFile.empty() && IsOrdinaryFile(Textbook.HelpFile)) {
+    ShowHelpFile(Textbook.HelpFile, Textbook.ProblemName);
   } else {
     Platform().Beep();
   }

@@ -87,7 +87,8 @@ class TIndexDlg {
 struct TTextbookLinks {
   // Shows the Select Problem dialog modally; without it the dialog is cancelled.
   std::function<TModalResult(TIndexDlg&)> showIndexDlg;
-  // The help window shows `file` with `title` (an outside viewer may take it).
+  // The help window shows `file` with `title` (an outside viewer may take it);
+  // without it the help window's own request runs.
   std::function<void(const std::string& file, const std::string& title)> showHelp;
   // The main menu gained or lost its textbook item.
   std::function<void()> menusChanged;

@@ -271,6 +271,15 @@ void TKUV_DForm::FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items) {
 
 void TKUV_DForm::FileMenuChanged() { RebuildMenu("File1"); }
 
+void TKUV_DForm::MenusChanged() {
+  if (!menusPending_.insert("").second) return;
+  QTimer::singleShot(0, this, [this] {
+    menusPending_.erase("");
+    topMenus_.clear();
+    BuildMenus();
+  });
+}
+
 void TKUV_DForm::HelpMenuChanged() { RebuildMenu("Help1"); }
 
 void TKUV_DForm::RebuildMenu(const std::string& name) {

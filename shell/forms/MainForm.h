@@ -90,6 +90,10 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   // A menu command that a subsystem's windows carry out.
   void SetCommand(const std::string& name, std::function<void()> run) { commands_[name] = std::move(run); }
   bool HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
+  // A command of the items a subsystem adds, which takes its item's Tag.
+  void SetTagCommand(const std::string& name, std::function<void(int32_t)> run) { tagCommands_[name] = std::move(run); }
+  // The main menu gained or lost a top item: all menus are made again once the command is over.
+  void MenusChanged();
   // A command by name, and any other work of the user's, as the menus run theirs.
   void RunCommand(const std::string& name) { Command(name); }
   void RunGuarded(const std::function<void()>& work) { Run(work); }
