@@ -57,6 +57,8 @@
 #include "compiler/UserLibraryFolders.h"
 #include "shell/LibraryCommands.h"
 #include "shell/TextbookMenu.h"
+#include "shell/Splash.h"
+#include "shell/forms/AboutBox.h"
 #include "shell/forms/IndexDlg.h"
 #include "shell/forms/SaveAppendDlg.h"
 #include "shell/forms/Speedbar.h"
@@ -96,6 +98,7 @@ TProgramWindows::~TProgramWindows() {
   RegisterCalculator(nullptr);
   calculator_.reset();
   compiling_.reset();
+  splash_.reset();
   // The child windows belong to the frame's area and go with it.
   equations_ = nullptr;
   frame_.reset();
@@ -182,6 +185,10 @@ void TProgramWindows::LinkTextbookMenus() {
   TKUV_DForm* frame = frame_.get();
   TKUV_D& main = frame->Engine();
   frame->SetCommand("LoadLibrary1", [] { LoadLibrary1Click(); });
+  frame->SetCommand("AboutKUV1", [frame] {
+    TAboutBoxForm about(frame->Engine(), frame);
+    about.WaitEvent();
+  });
   frame->SetCommand("LoadTextbook1", [&main] { LoadTextbook1Click(main); });
   frame->SetTagCommand(kTextbookGroupItem, [&main](int32_t tag) { TextBookItemClick(main, tag); });
   frame->SetTagCommand(kTextbookHelpItem, [](int32_t) { doTextBookHelp(); });
@@ -349,6 +356,21 @@ void TProgramWindows::ShowEquationsWindow() {
   if (!equations_->Shown) new TFillUntilChanged(frame_->MdiArea()->viewport(), equations_, frame_->fitEquationsWindow);
   frame_->ShowAndFocus(cwEquations);
   equations_->Editor->SetSelection(0, 0);
+}
+
+void TProgramWindows::SplashBeforeLibraries() {
+  splash_ = std::make_unique<TAboutBoxForm>(frame_->Engine(), nullptr);
+  if (!BatchMode && !HiddenStart && ShowSplash) splash_->ShowLoading();
+}
+
+void TProgramWindows::SplashAfterLibraries() {
+  if (!splash_) return;
+  if (waitAtSplash && !BatchMode && !HiddenStart && ShowSplash) splash_->WaitEvent();
+  splash_->hide();
+  splash_.reset();
+  TKUV_DForm* frame = frame_.get();
+  ChooseTextbookAfterSplash(frame->Engine(),
+                            [frame](const std::vector<std::string>& names) { return ChooseTextbookFile(names, frame); });
 }
 
 void TProgramWindows::FocusEditor() { equations_->Editor->setFocus(); }

@@ -19,6 +19,7 @@ class TFindDialog;
 class TKUV_DForm;
 class TReplaceDialog;
 class TSpeedbarForm;
+class TAboutBoxForm;
 
 // The application object: an exception that escapes a command is caught here,
 // at the event loop, and ends the program through the fatal-error path.
@@ -40,6 +41,11 @@ class TProgramWindows : public TStartupView {
   void ShowEquationsWindow() override;
   void FocusEditor() override;
   bool CtrlHeld() override;
+  void SplashBeforeLibraries() override;
+  void SplashAfterLibraries() override;
+
+  // The program waits at the splash for the user; windows made for tests do not.
+  bool waitAtSplash = false;
 
   // The start-up is over: the user's input reaches the windows.
   void StartupDone();
@@ -62,6 +68,7 @@ class TProgramWindows : public TStartupView {
   TFindDialog* find_ = nullptr;
   TReplaceDialog* replace_ = nullptr;
   std::unique_ptr<TCompilingForm> compiling_;
+  std::unique_ptr<TAboutBoxForm> splash_;
   std::unique_ptr<TCalculatorWindowLink> calculator_;
 };
 

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   {
     ombrel::TKUV_D main;
     ombrel::TProgramWindows windows;
+    windows.waitAtSplash = true;
     const ombrel::TStartupOutcome outcome = ombrel::RunStartup(
         params, programFolder, ombrel::CurrentFolder(), main, windows, namesUsable ? &names : nullptr);
     windows.StartupDone();

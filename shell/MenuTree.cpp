@@ -154,7 +154,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("UsingHelp1", "&Using Help", "", 82, kBuilt),
       Item("KUVManual1", "KUV &Manual (Acrobat)", "", 0, kBuilt),
       Separator("N91"),
-      Item("AboutKUV1", "&About KUV", "", 83),
+      Item("AboutKUV1", "&About KUV", "", 83, kBuilt),
       Item("NewFeatures1", "&New Features", "", 0, kBuilt),
       Item("HalvernWebSite1", "Halvern &web site", ""),
       Item("KUVInstantUpdate1", "KUV Instant &Update", "", 0, kBuilt),

@@ -12,6 +12,10 @@
 #include "core/DefaultsFile.h"
 #include "core/FileNames.h"
 #include "core/TextServices.h"
+#include "core/Preferences.h"
+#include "core/DisplayFonts.h"
+#include "shell/MainWindow.h"
+#include "shell/PreferencesDialog.h"
 #include "shell/TextbookMenu.h"
 
 namespace ombrel {
@@ -81,6 +85,24 @@ TSplashAction SplashKey(int32_t keyCode, bool ctrl) {
     case 'P': return TSplashAction::Preferences;
     default: return TSplashAction::None;
   }
+}
+
+bool SplashPreferences(TKUV_D& main) {
+  TModalResult result = mrCancel;
+  {
+    TPreferencesDlg dialog;
+    dialog.PixelsPerInch = ScreenPixelsPerInch();
+    dialog.FormCreate();
+    dialog.TabIndex = ppUnitSystem;
+    dialog.TabSetClick();
+    if (PreferencesDialogLinks.showModal) result = PreferencesDialogLinks.showModal(dialog);
+    if (result != mrOK) dialog.CancelBtnClick();
+    dialog.FormDestroy();
+  }
+  if (result != mrOK) return false;
+  if (PreferencesDialogLinks.setSpeedbarVisible) PreferencesDialogLinks.setSpeedbarVisible(!Preferences.SpeedbarHidden);
+  if (Preferences.RecentFileCount == 0) main.FixFileNameList();
+  return true;
 }
 
 std::vector<std::string> TextbookChoiceNames(const std::vector<std::string>& files) {

@@ -40,6 +40,10 @@ enum class TSplashAction { None, Continue, Preferences };
 // opens the Preferences dialog; nothing with Ctrl held.
 TSplashAction SplashKey(int32_t keyCode, bool ctrl);
 
+// "P" or the Preferences button: the dialog on its first page; after OK the
+// tool bar and the recent-file items follow the preferences. True after OK.
+bool SplashPreferences(TKUV_D& main);
+
 // The names the "Select .TXB file" dialog lists: without folder and without
 // their last four characters.
 std::vector<std::string> TextbookChoiceNames(const std::vector<std::string>& files);

@@ -73,4 +73,31 @@ TModalResult TIndexDlgForm::Run(TIndexDlg& dialog, QWidget* parent) {
   return form.exec() == QDialog::Accepted ? mrOK : mrCancel;
 }
 
+int32_t ChooseTextbookFile(const std::vector<std::string>& names, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setObjectName("SelTXB");
+  dialog.setWindowTitle("Select .TXB file");
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel("The following textbook menu (.txb) files are in the USERLIB folder.", &dialog));
+  layout->addWidget(new QLabel("Select the file you wish to automatically load.", &dialog));
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName("ListBox1");
+  for (const std::string& name : names) list->addItem(QtFromWin1252(name));
+  list->setCurrentRow(list->count() - 1);
+  layout->addWidget(list);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", &dialog);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  if (dialog.exec() != QDialog::Accepted) return -1;
+  return list->currentRow();
+}
+
 }  // namespace ombrel

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <string>
+#include <vector>
+
 #include "platform/PlatformServices.h"
 #include "shell/TextbookMenu.h"
 
@@ -26,5 +29,8 @@ class TIndexDlgForm : public QDialog {
   void ShowStates();
   TIndexDlg& d_;
 };
+
+// The "Select .TXB file" dialog (TSelTXB): the index chosen, -1 for Cancel.
+int32_t ChooseTextbookFile(const std::vector<std::string>& names, QWidget* parent);
 
 }  // namespace ombrel
