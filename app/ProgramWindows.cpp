@@ -186,7 +186,8 @@ void TProgramWindows::LinkTextbookMenus() {
   TKUV_D& main = frame->Engine();
   frame->SetCommand("LoadLibrary1", [] { LoadLibrary1Click(); });
   frame->SetCommand("AboutKUV1", [frame] {
-    TAboutBoxForm about(frame->Engine(), frame);
+    // On top of every window and centred on the screen, as at start.
+    TAboutBoxForm about(frame->Engine(), nullptr);
     about.WaitEvent();
   });
   frame->SetCommand("LoadTextbook1", [&main] { LoadTextbook1Click(main); });

@@ -81,6 +81,10 @@ TAboutBoxForm::TAboutBoxForm(TKUV_D& main, QWidget* parent) : QDialog(parent), m
   // Only a click on the two buttons counts.
   connect(OKButton, &QPushButton::clicked, this, [this] { EndWait(); });
   connect(SETUPPRFButton, &QPushButton::clicked, this, [this] { Preferences(); });
+  Centre();
+}
+
+void TAboutBoxForm::Centre() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
 }
 
@@ -96,7 +100,12 @@ void TAboutBoxForm::WaitEvent() {
   Loading->hide();
   OKButton->show();
   SETUPPRFButton->setVisible(SETUPPRFButton->property("offered").toBool());
-  if (!isVisible()) show();
+  if (!isVisible()) {
+    Centre();
+    show();
+  }
+  raise();
+  activateWindow();
   OKButton->setFocus();
   QEventLoop loop;
   quit_ = [&loop] { loop.quit(); };

@@ -37,6 +37,7 @@ class TAboutBoxForm : public QDialog {
  private:
   void Preferences();
   void EndWait();
+  void Centre();
   TKUV_D& main_;
   std::function<void()> quit_;
   bool waiting_ = false;
