@@ -9,7 +9,9 @@
 
 #include "compiler/UserLibraryFolders.h"
 #include "core/DefaultsFile.h"
+#include "core/Preferences.h"
 #include "shell/MainWindow.h"
+#include "shell/PreferencesDialog.h"
 #include "shell/Splash.h"
 #include "shell/TextbookMenu.h"
 #include "support/StartedEngine.h"
@@ -126,6 +128,30 @@ TEST_F(SplashTextbookTest, SeveralTextbookFilesAreOfferedAndOneIsNot) {
   ChooseTextbookAfterSplash(main, [&](const std::vector<std::string>&) { return asked = true, 0; });
   EXPECT_FALSE(asked);
   LibraryManagerActive = false;
+}
+
+TEST_F(SplashTextbookTest, PreferencesFromTheSplashOpenOnTheFirstPageAndTheBarFollows) {
+  static bool barShown = true;
+  int32_t page = -1;
+  PreferencesDialogLinks.setSpeedbarVisible = [](bool on) { barShown = on; };
+  PreferencesDialogLinks.showModal = [&page](TPreferencesDlg& d) {
+    page = d.TabIndex;
+    d.SpeedbarCB.Checked = false;
+    d.OKBtnClick();
+    return mrOK;
+  };
+  const TPreferencesRec saved = Preferences;
+  EXPECT_TRUE(SplashPreferences(main));
+  EXPECT_EQ(page, 0);
+  EXPECT_EQ(Preferences.SpeedbarHidden, 1);
+  EXPECT_FALSE(barShown);
+  // Cancel: nothing follows.
+  barShown = true;
+  PreferencesDialogLinks.showModal = [](TPreferencesDlg&) { return mrCancel; };
+  EXPECT_FALSE(SplashPreferences(main));
+  EXPECT_TRUE(barShown);
+  PreferencesDialogLinks = TPreferencesDialogLinks();
+  Preferences = saved;
 }
 
 }  // namespace
