@@ -56,7 +56,14 @@
 #include "shell/forms/GForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
+#include "compiler/UserLibraryFolders.h"
+#include "shell/LibraryCommands.h"
+#include "shell/TextbookMenu.h"
+#include "shell/Splash.h"
+#include "shell/forms/AboutBox.h"
+#include "shell/forms/IndexDlg.h"
 #include "shell/forms/SaveAppendDlg.h"
+#include "shell/forms/Speedbar.h"
 #include "shell/forms/WarnMultCopy.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "shell/macros/forms/MacroWindowForm.h"
@@ -83,6 +90,8 @@ TProgramWindows::TProgramWindows() = default;
 
 TProgramWindows::~TProgramWindows() {
   PreferencesDialogLinks = TPreferencesDialogLinks();
+  TextbookLinks = TTextbookLinks();
+  UserLibraryLinks = TUserLibraryLinks();
   UnitListingLinks = TUnitListingLinks();
   ConstantsDialogLinks = TConstantsDialogLinks();
   FunctionInfoLinks = TFunctionInfoLinks();
@@ -91,6 +100,7 @@ TProgramWindows::~TProgramWindows() {
   RegisterCalculator(nullptr);
   calculator_.reset();
   compiling_.reset();
+  splash_.reset();
   // The child windows belong to the frame's area and go with it.
   equations_ = nullptr;
   frame_.reset();
@@ -169,7 +179,42 @@ void TProgramWindows::CreateMainWindow(TKUV_D& main) {
   QApplication::setWindowIcon(ProgramIcon());
   frame_ = std::make_unique<TKUV_DForm>(main);
   frame_->SetBusy(true);
+  CreateSpeedbar();
   InstallMacroWindowForm(*frame_);
+}
+
+void TProgramWindows::LinkTextbookMenus() {
+  TKUV_DForm* frame = frame_.get();
+  TKUV_D& main = frame->Engine();
+  frame->SetCommand("LoadLibrary1", [] { LoadLibrary1Click(); });
+  frame->SetCommand("AboutKUV1", [frame] {
+    // On top of every window and centred on the screen, as at start.
+    TAboutBoxForm about(frame->Engine(), nullptr);
+    about.WaitEvent();
+  });
+  frame->SetCommand("LoadTextbook1", [&main] { LoadTextbook1Click(main); });
+  frame->SetTagCommand(kTextbookGroupItem, [&main](int32_t tag) { TextBookItemClick(main, tag); });
+  frame->SetTagCommand(kTextbookHelpItem, [](int32_t) { doTextBookHelp(); });
+  TextbookLinks.showIndexDlg = [frame](TIndexDlg& dialog) { return TIndexDlgForm::Run(dialog, frame); };
+  TextbookLinks.menusChanged = [frame] { frame->MenusChanged(); };
+  InstallTextbookLinks();
+}
+
+void TProgramWindows::CreateSpeedbar() {
+  TKUV_DForm* frame = frame_.get();
+  speedbar_ = new TSpeedbarForm(frame);
+  frame->addToolBar(Qt::TopToolBarArea, speedbar_);
+  TSpeedbarForm* bar = speedbar_;
+  TSpeedbarState& state = bar->State();
+  state.hasCommand = [frame](const std::string& name) { return frame->HasCommand(name); };
+  state.runCommand = [frame](const std::string& name) { frame->RunCommand(name); };
+  bar->runClick = [frame](const std::function<void()>& click) { frame->RunGuarded(click); };
+  frame->idleApplied = [bar](const TIdleOutput& out) {
+    bar->Show(bar->State().ApplyIdle(out, ActiveChildWindow, DistributableMode));
+  };
+  frame->menuApplied = [bar, frame](const std::string& name) {
+    bar->Show(bar->State().ApplyMenu(name, frame->Engine().Menu, ActiveChildWindow));
+  };
 }
 
 void TProgramWindows::SetApplicationTitle(const std::string& title) {
@@ -259,6 +304,12 @@ void TProgramWindows::CreateChildWindows() {
     eq->ShowHoverHint(hint);
   };
   LinkPreferencesDialog();
+  LinkTextbookMenus();
+  // The preferences and the program's kind are known now.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  speedbar_->Show(speedbar_->State().ApplyStart(screen ? screen->geometry().width() : kNarrowScreenWidth,
+                                                DistributableMode));
+  speedbar_->setVisible(SpeedbarVisible());
   frame_->fitEquationsWindow = [eq] {
     QWidget* client = eq->widget();
     const int line = eq->Editor->fontMetrics().lineSpacing();
@@ -287,6 +338,11 @@ void TProgramWindows::LinkPreferencesDialog() {
     if (QWidget* content = form->widget()) content->update();
   };
   VarInfoLinks.repaintWindow = links.invalidateWindow;
+  static TSpeedbarForm* bar = nullptr;
+  bar = speedbar_;
+  links.setSpeedbarVisible = [](bool visible) {
+    if (bar) bar->setVisible(visible && !DistributableMode);
+  };
   links.setEquationsFontInfo = [] {
     if (equations) equations->SetFontInfo();
   };
@@ -308,6 +364,21 @@ void TProgramWindows::ShowEquationsWindow() {
   if (!equations_->Shown) new TFillUntilChanged(frame_->MdiArea()->viewport(), equations_, frame_->fitEquationsWindow);
   frame_->ShowAndFocus(cwEquations);
   equations_->Editor->SetSelection(0, 0);
+}
+
+void TProgramWindows::SplashBeforeLibraries() {
+  splash_ = std::make_unique<TAboutBoxForm>(frame_->Engine(), nullptr);
+  if (!BatchMode && !HiddenStart && ShowSplash) splash_->ShowLoading();
+}
+
+void TProgramWindows::SplashAfterLibraries() {
+  if (!splash_) return;
+  if (waitAtSplash && !BatchMode && !HiddenStart && ShowSplash) splash_->WaitEvent();
+  splash_->hide();
+  splash_.reset();
+  TKUV_DForm* frame = frame_.get();
+  ChooseTextbookAfterSplash(frame->Engine(),
+                            [frame](const std::vector<std::string>& names) { return ChooseTextbookFile(names, frame); });
 }
 
 void TProgramWindows::FocusEditor() { equations_->Editor->setFocus(); }

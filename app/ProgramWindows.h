@@ -18,6 +18,8 @@ class TEquationForm;
 class TFindDialog;
 class TKUV_DForm;
 class TReplaceDialog;
+class TSpeedbarForm;
+class TAboutBoxForm;
 
 // The application object: an exception that escapes a command is caught here,
 // at the event loop, and ends the program through the fatal-error path.
@@ -39,6 +41,11 @@ class TProgramWindows : public TStartupView {
   void ShowEquationsWindow() override;
   void FocusEditor() override;
   bool CtrlHeld() override;
+  void SplashBeforeLibraries() override;
+  void SplashAfterLibraries() override;
+
+  // The program waits at the splash for the user; windows made for tests do not.
+  bool waitAtSplash = false;
 
   // The start-up is over: the user's input reaches the windows.
   void StartupDone();
@@ -46,15 +53,22 @@ class TProgramWindows : public TStartupView {
   TKUV_DForm* Frame() { return frame_.get(); }
   TEquationForm* Equations() { return equations_; }
   TCompilingForm* Compiling() { return compiling_.get(); }
+  TSpeedbarForm* Speedbar() { return speedbar_; }
 
  private:
   // The Preferences dialog on screen, and what its OK redraws.
   void LinkPreferencesDialog();
+  // The main tool bar: its clicks run as the menu commands do, and it takes the idle pass.
+  void CreateSpeedbar();
+  // Load Library, Load Textbook and the textbook menus.
+  void LinkTextbookMenus();
   std::unique_ptr<TKUV_DForm> frame_;
   TEquationForm* equations_ = nullptr;
+  TSpeedbarForm* speedbar_ = nullptr;
   TFindDialog* find_ = nullptr;
   TReplaceDialog* replace_ = nullptr;
   std::unique_ptr<TCompilingForm> compiling_;
+  std::unique_ptr<TAboutBoxForm> splash_;
   std::unique_ptr<TCalculatorWindowLink> calculator_;
 };
 

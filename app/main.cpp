@@ -2,6 +2,7 @@
 // order, the message loop, and the last clean-up. An exception that escapes a
 // command ends the program through the fatal-error path.
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   {
     ombrel::TKUV_D main;
     ombrel::TProgramWindows windows;
+    // Offscreen nobody sees the splash to continue it.
+    windows.waitAtSplash = QGuiApplication::platformName() != "offscreen";
     const ombrel::TStartupOutcome outcome = ombrel::RunStartup(
         params, programFolder, ombrel::CurrentFolder(), main, windows, namesUsable ? &names : nullptr);
     windows.StartupDone();

@@ -20,6 +20,8 @@
 #include "core/WindowLinks.h"
 #include "evaluator/FunctionInfo.h"
 #include "evaluator/externals/ExternalRoutines.h"
+#include "core/PropertyCatalog.h"
+#include "platform/FileDialogs.h"
 #include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
 #include "shell/MainWindow.h"
@@ -134,6 +136,52 @@ void LoadOneLibraryFile(const std::string& path) {
 }
 
 void TKUV_D::LoadOneLibraryFile(const std::string& path) { ombrel::LoadOneLibraryFile(path); }
+
+void LoadLibrary1Click() {
+  TFileDialogRec dialog;
+  dialog.Title = "Load Library";
+  dialog.Filter =
+      "KUV library files (*.LIB)|*.LIB|Fortran DLL files (*.FDL)|*.FDL|C/Pascal functions (*.DLF)|*.DLF|"
+      "C/Pascal procs (*.DLP)|*.DLP|External library (*.DLL)|*.DLL|Real fluid property files (*.MHE)|*.MHE|"
+      "Ideal gas property files (*.IDG)|*.IDG|All Types (*.*)|*.*";
+  dialog.MultiSelect = true;
+  dialog.FileMustExist = true;
+  if (FileDialogs().Run(dialog)) {
+    std::vector<std::string> files = dialog.FileNames;
+    if (files.empty() && !dialog.FileName.empty()) files.push_back(dialog.FileName);
+    if (!files.empty()) AddSearchFolder(std::filesystem::path(files.front()).parent_path().string());
+    SolutionValid = false;
+    if (TChildWindowLink* frame = ChildWindows()) {
+      for (int32_t slot : {cwSolution, cwResiduals})
+        if (frame->Exists(slot)) frame->Close(slot);
+    }
+    Platform().SetCursor(TCursorKind::Hourglass);
+    ClearError();
+    for (const std::string& path : files) {
+      LoadingLibrary = true;
+      ErrorText.clear();
+      if (MacroRecording) AppendMacroLine("LoadLib " + path);
+      const std::string ext = LibraryExtension(path);
+      if (ext == ".MHE" || ext == ".IDG") {
+        AddFluidFile(path);
+      } else {
+        LoadOneLibraryFile(path);
+      }
+      if (ErrorNumber > 0) {
+        // A library's text goes through the model reader, which has shown its failure already.
+        if (ext != ".LIB") ShowAlert(ErrorText.empty() ? GetMessageText(ErrorNumber) : ErrorText, akErrorOK, true);
+        break;
+      }
+    }
+    ClearError();
+    ClearCompiledEquations();
+    DisposeFuncProcs();
+    Platform().SetCursor(TCursorKind::Normal);
+  }
+  LoadingLibrary = false;
+  EquationsEditor().Repaint();
+  BuildLibraryHelpMenu();
+}
 
 void ApplyAutoLoad() {
   std::vector<std::string> lines;

@@ -14,6 +14,12 @@ namespace ombrel {
 // call on every path. A failure is left in ErrorNumber.
 void LoadOneLibraryFile(const std::string& path);
 
+// File, Load Library: the files chosen are loaded in order, fluid files
+// (".MHE", ".IDG") as user substances; the first failure is shown and the
+// files after it stay unloaded. The user's own routines go, library routines
+// stay; "Help for External Libraries" is rebuilt whatever happened.
+void LoadLibrary1Click();
+
 // The files of LibraryManager.txt in the default folder's USERLIB: a library
 // or external routine marked "N" that is loaded is unloaded (its entries in
 // LoadedLibraries get "~"), one marked "Y" that is not loaded is loaded.

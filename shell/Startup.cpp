@@ -35,7 +35,9 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
   view.CreateChildWindows();
   view.SetApplicationTitle(InstanceName);
   view.ShowMainWindow(BatchMode || HiddenStart);
+  view.SplashBeforeLibraries();
   ReadExternals();
+  view.SplashAfterLibraries();
 
   ResetModel();
   main.SetHelpFile();

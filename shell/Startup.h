@@ -25,6 +25,10 @@ class TStartupView {
   virtual void ShowEquationsWindow() = 0;
   virtual void FocusEditor() = 0;
   virtual bool CtrlHeld() = 0;
+  // The splash window around the library scan: shown before it, its wait and
+  // its closing after it.
+  virtual void SplashBeforeLibraries() {}
+  virtual void SplashAfterLibraries() {}
 };
 
 struct TStartupOutcome {

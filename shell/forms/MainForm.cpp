@@ -26,6 +26,7 @@
 #include "plots/PlotObjectEditing.h"
 #include "shell/AutoSave.h"
 #include "shell/KeyHook.h"
+#include "shell/ToolbarCommands.h"
 #include "shell/forms/AutoSaveDlg.h"
 #include "shell/forms/GForm.h"
 
@@ -273,6 +274,15 @@ void TKUV_DForm::FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items) {
 
 void TKUV_DForm::FileMenuChanged() { RebuildMenu("File1"); }
 
+void TKUV_DForm::MenusChanged() {
+  if (!menusPending_.insert("").second) return;
+  QTimer::singleShot(0, this, [this] {
+    menusPending_.erase("");
+    topMenus_.clear();
+    BuildMenus();
+  });
+}
+
 void TKUV_DForm::HelpMenuChanged() { RebuildMenu("Help1"); }
 
 void TKUV_DForm::RebuildMenu(const std::string& name) {
@@ -306,6 +316,7 @@ TMenuSnapshot TKUV_DForm::MenuSnapshot() const {
 void TKUV_DForm::ApplyMenu(const std::string& name) {
   engine_.MenuClick(name, MenuSnapshot());
   FillTopMenu(name);
+  if (menuApplied) menuApplied(name);
 }
 
 void TKUV_DForm::RunItem(const TMenuItemRec& item) {
@@ -414,7 +425,9 @@ void TKUV_DForm::Idle() {
   in.ResidualsAvailable = ResidualsAvailable;
   in.FormattedEquationSelected = FormattedWindow() && FormattedWindow()->IsSelected();
   in.PlotTextHeld = PlotCutLists.Texts.has_value();
-  const TIdleOutput out = engine_.Idle(in, ActiveSlot());
+  const int32_t front = ActiveSlot();
+  AddWindowState(in, front != cwNone ? front : ActiveChildWindow);
+  const TIdleOutput out = engine_.Idle(in, front);
   auto apply = [this](const char* name, const std::optional<bool>& on) {
     TMenuItemRec* item = FindMenuItem(engine_.Menu, name);
     if (!item || !on) return;
@@ -424,6 +437,9 @@ void TKUV_DForm::Idle() {
   apply("Cut1", out.Cut);
   apply("Copy1", out.Copy);
   apply("Paste1", out.Paste);
+  apply("ReportWindow1", out.Report);
+  apply("Constants1", out.Constants);
+  if (idleApplied) idleApplied(out);
   if (out.UpdateHoverHint && updateHoverHint) updateHoverHint(engine_.HoverHint);
 }
 

@@ -78,6 +78,9 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   std::function<void(THoverHintState&)> updateHoverHint;
   // Cuts the Equations window's client height to whole text lines plus 8 pixels.
   std::function<void()> fitEquationsWindow;
+  // The tool bar takes the idle pass's result, and the states a top menu's rules gave.
+  std::function<void(const TIdleOutput&)> idleApplied;
+  std::function<void(const std::string&)> menuApplied;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +89,14 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
  public:
   // A menu command that a subsystem's windows carry out.
   void SetCommand(const std::string& name, std::function<void()> run) { commands_[name] = std::move(run); }
+  bool HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
+  // A command of the items a subsystem adds, which takes its item's Tag.
+  void SetTagCommand(const std::string& name, std::function<void(int32_t)> run) { tagCommands_[name] = std::move(run); }
+  // The main menu gained or lost a top item: all menus are made again once the command is over.
+  void MenusChanged();
+  // A command by name, and any other work of the user's, as the menus run theirs.
+  void RunCommand(const std::string& name) { Command(name); }
+  void RunGuarded(const std::function<void()>& work) { Run(work); }
 
  private:
   void BuildMenus();

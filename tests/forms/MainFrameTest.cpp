@@ -48,7 +48,7 @@ TEST_F(MainFrameTest, EveryMenuIsThereAndUnbuiltCommandsAreDisabled) {
   EXPECT_TRUE(frame()->Action("MinMax1")->isEnabled());
   EXPECT_TRUE(frame()->Action("VariableInformation1")->isEnabled());
   EXPECT_TRUE(frame()->Action("DefaultInfo1")->isEnabled());
-  EXPECT_FALSE(frame()->Action("LoadLibrary1")->isEnabled());
+  EXPECT_FALSE(frame()->Action("HalvernWebSite1")->isEnabled());
   EXPECT_EQ(frame()->Action("PlotWindows1")->shortcut(), QKeySequence("Ctrl+Alt+P"));
   EXPECT_TRUE(frame()->windowTitle().startsWith("KUV"));
   EXPECT_EQ(windows->Equations()->windowTitle(), "Equations Window");

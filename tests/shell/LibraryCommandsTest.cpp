@@ -11,10 +11,12 @@
 #include "core/FileNames.h"
 #include "core/FuncProcs.h"
 #include "core/ProgramState.h"
+#include "core/PropertyCatalog.h"
 #include "core/ShortString.h"
 #include "core/WindowLinks.h"
 #include "evaluator/FunctionInfo.h"
 #include "evaluator/externals/ExternalRoutines.h"
+#include "platform/FileDialogs.h"
 #include "shell/LibraryCommands.h"
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"
@@ -207,6 +209,57 @@ TEST_F(LibraryCommandsTest, AutoLoadFollowsTheMarksOfTheList) {
   EXPECT_EQ(fs::current_path(), fs::path(folder / "work"));
   EXPECT_GE(NodeNamed(d, "SHAPES.LIB"), 0);
   EXPECT_GE(NodeNamed(d, "Area"), 0);
+}
+
+TEST_F(LibraryCommandsTest, LoadLibraryStopsAtTheFirstFailure) {
+  const std::string first = Write("USERLIB/FIRST.LIB", "FUNCTION Beta(x)\r\n  Beta = 2*x\r\nEND\r\n"
+                                                       "FUNCTION Alpha(x)\r\n  Alpha = x\r\nEND\r\n");
+  const std::string third = Write("USERLIB/THIRD.LIB", "FUNCTION Gamma(x)\r\n  Gamma = x\r\nEND\r\n");
+  const std::string missing = folder / "USERLIB/GONE.LIB";
+  const std::string text = "x = 1\r\n";
+  MemoryEditor().SetText(text);
+  MemoryEditor().SetSelection(2, 1);
+  ModelSaved = true;
+  MacroRecording = true;
+  RecordedMacroLines().clear();
+  THeadlessFileDialogs::TAnswer answer;
+  answer.FileName = first;
+  answer.MoreFiles = {missing, third};
+  HeadlessFileDialogs().answers = {answer};
+  const size_t boxes = shown().size();
+  LoadLibrary1Click();
+  MacroRecording = false;
+  EXPECT_EQ(shown().size(), boxes + 1) << "the failure is shown once";
+  EXPECT_EQ(RoutineNames(), (std::vector<std::string>{"Alpha", "Beta"})) << "sorted; the third not loaded";
+  EXPECT_EQ(RecordedMacroLines(), (std::vector<std::string>{"LoadLib " + first, "LoadLib " + missing}));
+  EXPECT_EQ(MemoryEditor().Text(), text);
+  EXPECT_EQ(MemoryEditor().SelStart(), 2);
+  EXPECT_TRUE(ModelSaved);
+  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_EQ(ErrorNumber, 0);
+  ASSERT_FALSE(HeadlessFileDialogs().shown.empty());
+  EXPECT_TRUE(HeadlessFileDialogs().shown.back().MultiSelect);
+}
+
+TEST_F(LibraryCommandsTest, LoadLibraryGivesFluidFilesToTheSubstances) {
+  // A real-fluid file's first line names its substance.
+  const std::string fluid = Write("USERLIB/MYFLUID.MHE", "MyFluid|a test substance\r\n");
+  const int32_t before = FluidCount;
+  const size_t boxes = shown().size();
+  for (int pass = 0; pass < 2; ++pass) {
+    THeadlessFileDialogs::TAnswer answer;
+    answer.FileName = fluid;
+    HeadlessFileDialogs().answers = {answer};
+    LoadLibrary1Click();
+  }
+  ASSERT_EQ(FluidCount, before + 1);
+  EXPECT_EQ(FluidTable[static_cast<size_t>(FluidCount)].Name, "MyFluid");
+  EXPECT_TRUE(LoadedLibraries.empty()) << "the library loader never saw it";
+  EXPECT_EQ(shown().size(), boxes + 1) << "the second load names the substance twice";
+  // Cancel loads nothing and still leaves the loading mode off.
+  HeadlessFileDialogs().answers = {THeadlessFileDialogs::TAnswer{false}};
+  LoadLibrary1Click();
+  EXPECT_FALSE(LoadingLibrary);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(MenuTreeTest, EveryMenuAndShortcutIsThere) {
       {"CheckUnits", "F8", 0, true},        {"UpdateGuesses1", "Ctrl+G", 48, true},
       {"ResetGuesses1", "", 49, true},      {"Equations1", "Ctrl+E", 0, true},
       {"PlotWindows1", "Ctrl+Alt+P", 0, true}, {"Calculator1", "Ctrl+Shift+C", 0, false},
-      {"HelpIndex1", "F1", 81, true},       {"AboutKUV1", "", 83, false},
+      {"HelpIndex1", "F1", 81, true},       {"AboutKUV1", "", 83, true},
   };
   for (const Key& k : keys) {
     const TMenuItemRec* item = FindMenuItem(tree, k.name);
