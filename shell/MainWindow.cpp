@@ -211,9 +211,17 @@ void TKUV_D::doHelpforLibraryRoutines(int32_t tag) {
   SetMessageParam(1, path);
   if (!IsOrdinaryFile(path)) {
     ShowAlert(GetMessageText(kMsgNoHelpInstalled), akInfoOK, true);
-  } else if (!Platform().ShowHelpFile(path)) {
-    ShowAlert(GetMessageText(kMsgHelpFileNotShown), akInfoOK, false);
+    return;
   }
+  // The help window shows the file; only a file an outside viewer takes
+  // (a help engine's file, HTML, PDF) leaves the program.
+  THelpWindow request;
+  request.HelpFileName = path;
+  request.SubjectName = UpperCase(std::filesystem::path(path).stem().string());
+  request.HasSections = false;
+  request.JoinLines = true;
+  request.ListingMode = false;
+  ShowHelpRequest(request);
 }
 
 void TKUV_D::FixFileNameList() {

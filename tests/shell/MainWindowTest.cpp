@@ -20,6 +20,7 @@
 #include "equations/EquationWindow.h"
 #include "equations/SearchDialogs.h"
 #include "evaluator/externals/ExternalRoutines.h"
+#include "evaluator/HelpWindow.h"
 #include "shell/FatalError.h"
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"
@@ -343,8 +344,13 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrSaysNoneIsInstalled) {
 
 TEST_F(MainWindowTest, TheLibraryHelpMenuFollowsTheLoadedRoutines) {
   std::filesystem::create_directory(folder / "R&D");
-  const std::string pumps = folder / "R&D/PUMPS.HLP", fans = folder / "FANS.HTM";
-  for (const std::string& path : {pumps, fans}) std::ofstream(path) << "help";
+  const std::string pumps = folder / "R&D/PUMPS.HLP", fans = folder / "FANS.HTM", notes = folder / "NOTES.TXT";
+  // A help engine's file and an HTML page go to their viewers; text shows in the help window.
+  std::ofstream(pumps) << "?_ help";
+  std::ofstream(fans) << "<HTML>help</HTML>";
+  std::ofstream(notes) << "How the pumps are sized.";
+  std::vector<std::string> windowTexts;
+  HelpWindowLinks.show = [&](const THelpWindow& w) { windowTexts.push_back(w.Caption + ": " + w.Text); };
   const auto function = [](const std::string& help) {
     ExternalFunctions.push_back(std::make_unique<TExternalFunctionRec>());
     ExternalFunctions.back()->HelpFile = help;
@@ -359,24 +365,32 @@ TEST_F(MainWindowTest, TheLibraryHelpMenuFollowsTheLoadedRoutines) {
   function(fans);  // a second routine of one file is listed once
   procedure(folder / "GONE.HLP");
   procedure("$");  // no help file of its own
+  function(notes);
   BuildLibraryHelpMenu();
   EXPECT_EQ(view.helpMenus, 1);
   const TMenuItemRec& menu = *FindMenuItem(main.Menu, "HelpforExternalLibraries1");
   EXPECT_TRUE(menu.Built);
   std::vector<std::string> captions;
   for (const TMenuItemRec& item : menu.Items) captions.push_back(item.Caption);
-  EXPECT_EQ(captions, (std::vector<std::string>{"FANS", "GONE", "PUMPS"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"FANS", "GONE", "NOTES", "PUMPS"}));
 
   // The folder's own "&" is kept: the list holds real paths.
-  main.doHelpforLibraryRoutines(menu.Items[2].Tag);
+  main.doHelpforLibraryRoutines(menu.Items[3].Tag);
   main.doHelpforLibraryRoutines(menu.Items[0].Tag);
-  EXPECT_EQ(platform().helpFiles, (std::vector<std::string>{pumps, fans}));
+  EXPECT_EQ(platform().helpFiles, (std::vector<std::string>{pumps}));
+  EXPECT_EQ(platform().openedDocuments, (std::vector<std::string>{fans}));
+  EXPECT_TRUE(windowTexts.empty());
+  main.doHelpforLibraryRoutines(menu.Items[2].Tag);
+  ASSERT_EQ(windowTexts.size(), 1u);
+  EXPECT_NE(windowTexts[0].find("How the pumps are sized."), std::string::npos) << windowTexts[0];
+  EXPECT_EQ(windowTexts[0].rfind("Help for NOTES: ", 0), 0u) << windowTexts[0];
+  HelpWindowLinks.show = nullptr;
   EXPECT_TRUE(shown().empty());
   main.doHelpforLibraryRoutines(menu.Items[1].Tag);  // deleted since it was loaded
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_EQ(shown()[0].text, "No help is installed: the file " + (folder / "GONE.HLP") + " was not found.");
-  main.doHelpforLibraryRoutines(3);  // no such item: nothing
-  EXPECT_EQ(platform().helpFiles.size(), 2u);
+  main.doHelpforLibraryRoutines(9);  // no such item: nothing
+  EXPECT_EQ(platform().helpFiles.size(), 1u);
 
   ResetLibraryLoading();
   BuildLibraryHelpMenu();
