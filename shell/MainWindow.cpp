@@ -23,6 +23,7 @@
 #include "core/ProgramUnits.h"
 #include "core/TextServices.h"
 #include "core/RunFile.h"
+#include "core/ShortString.h"
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
 #include "evaluator/HelpWindow.h"
