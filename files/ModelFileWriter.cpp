@@ -164,7 +164,7 @@ bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool
   std::vector<uint8_t> bytes;
   bool built = true;
   switch (form) {
-    case TModelFileForm::Binary: built = oldFormat ? WriteOldModelFile(bytes, purge) : BuildModelFileBytes(bytes, purge); break;
+    case TModelFileForm::Binary: built = oldFormat ? WriteOldModelFile(bytes, purge, fileName) : BuildModelFileBytes(bytes, purge); break;
     case TModelFileForm::Library: built = oldFormat ? WriteOldLibraryFile(bytes) : BuildLibraryFileBytes(bytes); break;
     default: {
       const std::string text = PlainTextFileBytes();

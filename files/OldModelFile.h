@@ -15,7 +15,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/BinaryIO.h"
@@ -24,16 +24,7 @@ namespace ombrel {
 
 // The bytes of the open model (`purge`: only the variables in use) or of the
 // library. False with ErrorNumber set when a table cannot be stored.
-bool WriteOldModelFile(std::vector<uint8_t>& bytes, bool purge);
+bool WriteOldModelFile(std::vector<uint8_t>& bytes, bool purge, const std::string& fileName = "");
 bool WriteOldLibraryFile(std::vector<uint8_t>& bytes);
-
-// The diagram's two sections in the old layout. Unset, the current sections
-// are written and taken into the old layout here: 67-byte objects, group
-// members in the group's place, no Report window text, no inline child
-// pictures.
-extern std::function<void(TBinaryWriter& out, const std::vector<int16_t>* newNumbers)> OldDiagramSectionsWriter;
-// The current layout of the two sections in `current` (as the diagram writer
-// gives them) in the old layout; false when they do not walk, `old` then empty.
-bool OldLayoutDiagramSections(const std::vector<uint8_t>& current, std::vector<uint8_t>& old);
 
 }  // namespace ombrel

@@ -190,35 +190,5 @@ TEST_F(OldModelFileTest, LibraryHeaderTextAndRoutinesOnly) {
   EXPECT_EQ(Editor(), text);
 }
 
-// The diagram writer's current sections in the old layout: 67-byte objects,
-// a group's members in its place, no Report text, no inline child picture.
-TEST_F(OldModelFileTest, DiagramSectionsTakeTheOldLayout) {
-  auto head = [](int kind, int marker, const std::string& text) {
-    TBytes h;
-    h.U8(kind).Zeros(60).I16(marker).Zeros(10).I16(static_cast<int>(text.size()));
-    h.U8(static_cast<int>(text.size())).Raw(text);
-    return h.Str();
-  };
-  auto object = [](int kind, int owner, int group) {
-    TBytes o;
-    o.U8(kind).Zeros(4).I16(10).I16(20).I16(30).I16(40).Zeros(44).I16(owner).Zeros(44).I32(group).Zeros(8);
-    return o.Str();
-  };
-  TBytes current;
-  current.I32(0).I16(2).Raw(head(11, 0, "Calculate")).Raw(head(0, -2, "M_1.WMF"));
-  current.I32(1).I16(8).I16(2540).I16(2540).I16(0).I32(3).Raw("abc");
-  current.I32(1).U8(0).I16(3).Raw(object(1, 0, 0)).Raw(object(2, 0, 1)).I16(1).Raw(object(0, 0, 0));
-  current.Raw(object(5, -999, 0)).I32(2).Raw("{}");
-  TBytes old;
-  old.I32(0).I16(2).Raw(head(11, 0, "Calculate")).Raw(head(0, -2, "M_1.WMF"));
-  old.I32(1).U8(0).I16(2).Raw(object(1, 0, 0).substr(0, 67)).Raw(object(0, 0, 0).substr(0, 67));
-  const std::string& c = current.Str();
-  std::vector<uint8_t> converted;
-  ASSERT_TRUE(OldLayoutDiagramSections(std::vector<uint8_t>(c.begin(), c.end()), converted));
-  EXPECT_TRUE(std::string(converted.begin(), converted.end()) == old.Str());
-  // Bytes that do not walk are not taken for sections.
-  EXPECT_FALSE(OldLayoutDiagramSections(std::vector<uint8_t>(c.begin(), c.end() - 1), converted));
-}
-
 }  // namespace
 }  // namespace ombrel::testing

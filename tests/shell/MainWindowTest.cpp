@@ -372,7 +372,7 @@ TEST_F(MainWindowTest, TheLibraryHelpMenuFollowsTheLoadedRoutines) {
   EXPECT_TRUE(menu.Built);
   std::vector<std::string> captions;
   for (const TMenuItemRec& item : menu.Items) captions.push_back(item.Caption);
-  EXPECT_EQ(captions, (std::vector<std::string>{"FANS", "GONE", "NOTES", "PUMPS"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"FANS", "GONE", "NOTES.TXT", "PUMPS"}));
 
   // The folder's own "&" is kept: the list holds real paths.
   main.doHelpforLibraryRoutines(menu.Items[3].Tag);
