@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
 #include "shell/RunningCopies.h"
+#include "shell/StandAlone.h"
 
 namespace ombrel {
 
@@ -35,7 +36,17 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
   view.CreateChildWindows();
   view.SetApplicationTitle(InstanceName);
   view.ShowMainWindow(BatchMode || HiddenStart);
-  ReadExternals();
+  {
+    // The user libraries load as for the full program.
+    const bool distributable = DistributableMode;
+    DistributableMode = false;
+    ReadExternals();
+    DistributableMode = distributable;
+  }
+  if (DistributableMode) {
+    ShowStdAloneStartupMessage();
+    if (TMenuItemRec* options = FindMenuItem(main.Menu, "Options1")) options->Enabled = false;
+  }
 
   ResetModel();
   main.SetHelpFile();
@@ -63,6 +74,11 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
 
   // The macro interpreter stands above the shell: the program plays it next.
   if (BatchMode) return {false, 0, true};
+  if (DistributableMode) {
+    StdAloneLinks.setApplicationTitle = [&view](const std::string& title) { view.SetApplicationTitle(title); };
+    RunStdAloneStartup(main, params, view.CtrlHeld());
+    StdAloneLinks.setApplicationTitle = nullptr;
+  }
   EquationsEditor().ClearUndo();
   return {true, 0};
 }
