@@ -365,12 +365,11 @@ void TStandAloneDlgState::LoadSetupRecord(const std::string& exeName, const TStd
     row.MN = s.MenuText;
     row.FH = s.HelpFile;
     for (size_t k = 0; k <= soLookupTable; ++k) row.CB[k] = s.Options[k] != 0;
+    // Options an older file does not hold are off.
     row.AdjustEnabled = row.CB[soMaximize];
-    if (info.Version >= 2) {
-      row.CB[soFitDiagramToScreen] = s.Options[soFitDiagramToScreen] != 0;
-      row.AdjustEnabled = true;
-    }
-    if (info.Version >= 4) row.CB[soReportWindow] = s.Options[soReportWindow] != 0;
+    row.CB[soFitDiagramToScreen] = info.Version >= 2 && s.Options[soFitDiagramToScreen] != 0;
+    if (info.Version >= 2) row.AdjustEnabled = true;
+    row.CB[soReportWindow] = info.Version >= 4 && s.Options[soReportWindow] != 0;
   }
 }
 

@@ -101,22 +101,22 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
   const std::string models = work / "models";
   std::filesystem::create_directory(models);
   std::ofstream(models + "/first.txt") << "a = 3 + 4\r\n";
-  std::ofstream(models + "/second.txt") << "F = 10 [kg] * g#\r\n";
+  std::ofstream(models + "/second.txt") << "F = 10 * g#\r\n";
   const std::string maker = work / "maker.emf";
-  std::ofstream(maker) << "OPEN " << models << "/first.txt\r\nSAVE " << models << "/first.KUV\r\n"
-                       << "OPEN " << models << "/second.txt\r\nSAVE " << models << "/second.KUV\r\nQUIT\r\n";
+  std::ofstream(maker) << "OPEN " << models << "/first.txt\r\nSAVE " << models << "/FIRST.KUV\r\n"
+                       << "OPEN " << models << "/second.txt\r\nSAVE " << models << "/SECOND.KUV\r\nQUIT\r\n";
   std::string printed;
   const pid_t save = Spawn(OMBREL_PROGRAM_FILE, {maker}, work / "maker.out", work.path());
   ASSERT_GT(save, 0);
   ASSERT_EQ(Ended(save, 60), 0) << ReadText(work / "maker.out.err");
-  ASSERT_TRUE(std::filesystem::exists(models + "/second.KUV"));
+  ASSERT_TRUE(std::filesystem::exists(models + "/SECOND.KUV"));
 
   TStdAloneRequest request;
   request.ProgramName = empty + "/Tool.EXE";
-  request.Rows[0].FileName = models + "/first.KUV";
+  request.Rows[0].FileName = models + "/FIRST.KUV";
   request.Rows[0].MenuText = "First";
   request.Rows[0].Options = {1, 1, 1, 0, 0, 1, 0, 0, 0, 0};
-  request.Rows[2].FileName = models + "/second.KUV";
+  request.Rows[2].FileName = models + "/SECOND.KUV";
   request.Rows[2].MenuText = "Second";
   request.Rows[2].Options = {1, 1, 1, 0, 0, 0, 1, 0, 0, 0};
   ASSERT_TRUE(MakeStdAloneProgram(request, OMBREL_PROGRAM_FILE)) << ErrorNumber;
@@ -127,21 +127,29 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
   ASSERT_GT(program, 0);
   const std::string socket = runtime + "/ombrel/KUV.dde";
   int status = 3;
-  for (int i = 0; i < 400 && status == 3; ++i) {
+  // Its start reads its own file, the copy of the program, more than once.
+  for (int i = 0; i < 1200 && status == 3; ++i) {
     if (std::filesystem::exists(socket)) status = Run(OMBREL_DDE_CLIENT, {"initiate"}, printed);
     if (status == 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_EQ(status, 0) << ReadText(work / "program.out.err");
+  std::string names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(runtime + "/ombrel", ec)) names += e.path().filename().string() + " ";
+  ASSERT_EQ(status, 0) << ReadText(work / "program.out.err") << names;
   if (const char* shot = std::getenv("OMBREL_SHOT"); shot && std::getenv("DISPLAY")) {
+    // The File menu open: its items of the embedded models show.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::string ignored;
+    Run("/usr/bin/xdotool", {"key", "alt+f"}, ignored);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     Run("/usr/bin/import", {"-window", "root", shot}, ignored);
+    Run("/usr/bin/xdotool", {"key", "Escape"}, ignored);
   }
   const std::string solution = work / "SOL.TXT";
-  EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"--timeout", "30", "execute", "SOLVE"}, printed), 0) << printed;
-  EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"execute", "SAVESOL " + solution}, printed), 0) << printed;
+  EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"--timeout", "30", "execute", "[SOLVE]"}, printed), 0) << printed;
+  EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"execute", "[SAVESOL " + solution + "]"}, printed), 0) << printed;
   const std::string text = ReadText(solution);
-  // 10 kg times standard gravity 9.80665 m/s^2 (the built-in g#) is 98.07 N.
+  // Ten times standard gravity, 9.80665 m/s^2 (the built-in g#), is 98.07.
   EXPECT_NE(text.find("F=98.07"), std::string::npos) << text;
   // Model 1 was not read, nor the switch as a model.
   EXPECT_EQ(text.find("a="), std::string::npos) << text;

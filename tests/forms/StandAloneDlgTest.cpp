@@ -13,6 +13,7 @@
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/MessageNumbers.h"
+#include "core/PreferencesFile.h"
 #include "core/PropertyCatalog.h"
 #include "evaluator/HelpWindow.h"
 #include "evaluator/LookupFileList.h"
@@ -27,6 +28,12 @@
 namespace ombrel {
 namespace {
 
+THeadlessFileDialogs::TAnswer Chosen(const std::string& file) {
+  THeadlessFileDialogs::TAnswer answer;
+  answer.FileName = file;
+  return answer;
+}
+
 class StandAloneDlgTest : public testing::WindowTest {
  protected:
   void TearDown() override {
@@ -34,6 +41,7 @@ class StandAloneDlgTest : public testing::WindowTest {
     DistributableModelNumber = 1;
     DistributableProgramPath.clear();
     StdAloneInfo = TStdAloneInfoRec();
+    RecentFiles.clear();
     HeadlessFileDialogs().answers.clear();
     testing::WindowTest::TearDown();
   }
@@ -57,7 +65,7 @@ TEST_F(StandAloneDlgTest, BrowsingAFileFieldFillsItsRow) {
   dlg.FN[6]->setFocus();
   QApplication::processEvents();
   ASSERT_TRUE(dlg.Browse->isEnabled());
-  HeadlessFileDialogs().answers.push_back({true, "/models/Boiler.KUV"});
+  HeadlessFileDialogs().answers.push_back(Chosen("/models/Boiler.KUV"));
   QTest::mouseClick(dlg.Browse, Qt::LeftButton);
   EXPECT_EQ(dlg.FN[6]->text(), "/models/Boiler.KUV");
   EXPECT_EQ(dlg.MN[6]->text(), "Boiler");
@@ -66,7 +74,7 @@ TEST_F(StandAloneDlgTest, BrowsingAFileFieldFillsItsRow) {
   // A help field takes the "../" form; any other control drops the target.
   dlg.FH[6]->setFocus();
   QApplication::processEvents();
-  HeadlessFileDialogs().answers.push_back({true, "/srv/Tool/help.txt"});
+  HeadlessFileDialogs().answers.push_back(Chosen("/srv/Tool/help.txt"));
   QTest::mouseClick(dlg.Browse, Qt::LeftButton);
   EXPECT_EQ(dlg.FH[6]->text(), "../Tool/help.txt");
   dlg.MN[6]->setFocus();
@@ -129,12 +137,12 @@ TEST_F(StandAloneDlgTest, SetupFileRoundTripAndOlderOptions) {
   dlg.CB[3][soFitDiagramToScreen]->setChecked(true);
   dlg.CB[3][soReportWindow]->setChecked(true);
   const std::string path = folder / "t.MDI";
-  HeadlessFileDialogs().answers.push_back({true, path});
+  HeadlessFileDialogs().answers.push_back(Chosen(path));
   dlg.SaveMDIFileClick();
   ASSERT_TRUE(std::filesystem::exists(path));
 
   TStandAloneDlg back;
-  HeadlessFileDialogs().answers.push_back({true, path});
+  HeadlessFileDialogs().answers.push_back(Chosen(path));
   back.OpenVarInfoFileClick();
   EXPECT_EQ(back.EXEName->text(), "/home/u/Tool.EXE");
   EXPECT_EQ(back.FN[3]->text(), "/home/u/a.KUV");
@@ -160,12 +168,23 @@ TEST_F(StandAloneDlgTest, SetupFileRoundTripAndOlderOptions) {
 
 TEST_F(StandAloneDlgTest, NoticeListsTheOutsideFilesInOrder) {
   Start();
+  // Only the files made here: the started program's own routines stand aside.
+  auto functions = std::move(ExternalFunctions);
+  auto procedures = std::move(ExternalProcedures);
+  auto lookups = std::move(LookupFileList);
+  const std::vector<TFluidRec> fluids = FluidTable;
+  ExternalFunctions.clear();
+  ExternalProcedures.clear();
+  LookupFileList.clear();
+  std::erase_if(FluidTable, [](const TFluidRec& f) { return f.UserFile.has_value(); });
   auto routine = std::make_unique<TFuncProcRec>();
   routine->IsLibrary = 1;
   routine->LibraryPath = "/lib/a.LIB";
   auto twin = std::make_unique<TFuncProcRec>();
   twin->IsLibrary = 1;
   twin->LibraryPath = "/lib/a.LIB";
+  auto saved1 = std::move(FuncProcs[1]);
+  auto saved2 = std::move(FuncProcs[2]);
   FuncProcs[1] = std::move(routine);
   FuncProcs[2] = std::move(twin);
   auto function = std::make_unique<TExternalFunctionRec>();
@@ -188,13 +207,13 @@ TEST_F(StandAloneDlgTest, NoticeListsTheOutsideFilesInOrder) {
   QStringList listed;
   for (int i = 0; i < notice.FileList->count(); ++i) listed << notice.FileList->item(i)->text();
   EXPECT_EQ(notice.windowTitle(), "Notice!");
-  FuncProcs[1].reset();
-  FuncProcs[2].reset();
-  ExternalFunctions.pop_back();
+  FuncProcs[1] = std::move(saved1);
+  FuncProcs[2] = std::move(saved2);
   ExternalProcedures.back()->Module = nullptr;
-  ExternalProcedures.pop_back();
-  LookupFileList.pop_back();
-  FluidTable.pop_back();
+  ExternalFunctions = std::move(functions);
+  ExternalProcedures = std::move(procedures);
+  LookupFileList = std::move(lookups);
+  FluidTable = fluids;
   EXPECT_EQ(listed, (QStringList{"/lib/a.LIB", "/lib/f.dlf", "/lib/p.dlp", "/data/t.lkt", "/data/mygas.idg"}));
 }
 
@@ -218,7 +237,7 @@ TEST_F(StandAloneDlgTest, HelpItemsFollowTheOpenModel) {
   EXPECT_EQ(help.size(), 6u);
 
   // The help file: its full path named when it is missing, else shown.
-  TempFolder root;
+  testing::TempFolder root;
   const std::string tool = root / "Apps/Tool";
   std::filesystem::create_directories(tool);
   DistributableProgramPath = tool + "/prog.EXE";
