@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "compiler/EngineStart.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorState.h"
 #include "files/Distributable.h"
@@ -111,6 +112,10 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
   ASSERT_EQ(Ended(save, 60), 0) << ReadText(work / "maker.out.err");
   ASSERT_TRUE(std::filesystem::exists(models + "/SECOND.KUV"));
 
+  // The units table and the defaults that go into the program are the making
+  // program's: this one starts the engine from the built program's folder.
+  const std::string programFolder = std::filesystem::path(OMBREL_PROGRAM_FILE).parent_path().string();
+  ASSERT_TRUE(StartEngine(programFolder, programFolder));
   TStdAloneRequest request;
   request.ProgramName = empty + "/Tool.EXE";
   request.Rows[0].FileName = models + "/FIRST.KUV";
@@ -119,7 +124,9 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
   request.Rows[2].FileName = models + "/SECOND.KUV";
   request.Rows[2].MenuText = "Second";
   request.Rows[2].Options = {1, 1, 1, 0, 0, 0, 1, 0, 0, 0};
-  ASSERT_TRUE(MakeStdAloneProgram(request, OMBREL_PROGRAM_FILE)) << ErrorNumber;
+  const bool made = MakeStdAloneProgram(request, OMBREL_PROGRAM_FILE);
+  StopEngine();
+  ASSERT_TRUE(made) << ErrorNumber;
   ASSERT_EQ(std::filesystem::file_size(request.ProgramName) - 10005 - 4 - kDefaultsBlockSize > 0, true);
 
   // Started from the empty folder, with nothing but itself there.
@@ -140,7 +147,7 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
     // The File menu open: its items of the embedded models show.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::string ignored;
-    Run("/usr/bin/xdotool", {"key", "alt+f"}, ignored);
+    Run("/usr/bin/xdotool", {"mousemove", "20", "8", "click", "1"}, ignored);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Run("/usr/bin/import", {"-window", "root", shot}, ignored);
     Run("/usr/bin/xdotool", {"key", "Escape"}, ignored);
@@ -150,7 +157,7 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
   EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"execute", "[SAVESOL " + solution + "]"}, printed), 0) << printed;
   const std::string text = ReadText(solution);
   // Ten times standard gravity, 9.80665 m/s^2 (the built-in g#), is 98.07.
-  EXPECT_NE(text.find("F=98.07"), std::string::npos) << text;
+  EXPECT_TRUE(text.starts_with("F=98.07") || text.find("\nF=98.07") != std::string::npos) << text;
   // Model 1 was not read, nor the switch as a model.
   EXPECT_EQ(text.find("a="), std::string::npos) << text;
   EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"execute", "QUIT"}, printed), 0);
