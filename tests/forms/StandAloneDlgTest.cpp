@@ -276,7 +276,11 @@ TEST_F(StandAloneDlgTest, DistributableOpensItsChosenModelAndSwitches) {
 
   DistributableMode = true;
   ASSERT_TRUE(StdAloneFormCreate(*main, request.ProgramName));
+  std::string title;
+  StdAloneLinks.setApplicationTitle = [&title](const std::string& t) { title = t; };
   RunStdAloneStartup(*main, {"/2"}, false);
+  StdAloneLinks.setApplicationTitle = nullptr;
+  EXPECT_EQ(title, "Tool");
   QApplication::processEvents();
   QApplication::processEvents();
   EXPECT_EQ(DistributableModelNumber, 2);
