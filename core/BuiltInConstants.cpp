@@ -106,10 +106,15 @@ void LoadConstants(const std::string& folder) {
     ErrorNumber = savedError;
     return;
   }
+  LoadConstantsText(file->text);
+}
+
+void LoadConstantsText(const std::string& text) {
+  ConstantsAvailable = true;
   ConstantsList.clear();
   // A faulty line is told and left out; the lines after it are still read.
   int32_t lineNumber = 0, faulty = 0;
-  for (const std::string& line : SplitTextLines(file->text)) {
+  for (const std::string& line : SplitTextLines(text)) {
     ++lineNumber;
     if (line.compare(0, 2, "//") == 0) continue;
     TConstantRec c;

@@ -40,5 +40,7 @@ extern bool ConstantsAvailable;
 // missing file keeps the list; a bad line shows message 491 or 492 and ends the
 // reading, keeping the constants before it.
 void LoadConstants(const std::string& folder);
+// The same for the text of such a file (a distributable program's own copy).
+void LoadConstantsText(const std::string& text);
 
 }  // namespace ombrel

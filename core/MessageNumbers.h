@@ -263,6 +263,11 @@ constexpr int32_t kMsgNewerFileVersion = 561;
 constexpr int32_t kErrUncertaintyRead = 636;
 constexpr int32_t kMsgFormNotAvailable = 870;
 constexpr int32_t kMsgDamagedModelFile = 871;
+// A distributable program's set-up file, and its own file, that do not hold their layout.
+constexpr int32_t kMsgDistributableExtension = 420;
+constexpr int32_t kMsgDisplayStartupMessage = 507;
+constexpr int32_t kMsgDamagedSetupFile = 983;
+constexpr int32_t kMsgDamagedDistributable = 984;
 constexpr int32_t kMsgOldPlotsLost = 872;
 constexpr int32_t kMsgWorkingFolderQuestion = 873;
 constexpr int32_t kMsgFormNotReadable = 874;

@@ -27,6 +27,7 @@
 #include "core/WindowLinks.h"
 #include "diagram/DiagramRecords.h"
 #include "files/DiagramSections.h"
+#include "files/Distributable.h"
 #include "files/EquationText.h"
 #include "files/ModelFileState.h"
 #include "files/ModelFiles.h"
@@ -374,7 +375,8 @@ bool ReadModel(bool merge, const std::string& fileName, const std::string* bytes
   const TReadOutcome outcome = reader.Read(bytes);
   EquationsEditor().SetReadingLock(false);
   CurrentProgramUnit = MainProgramUnit();
-  if (outcome != TReadOutcome::Refused && !merge && !LoadingLibrary) RestoreStoredWindows();
+  if (outcome != TReadOutcome::Refused && !merge && !LoadingLibrary && !StdAloneDiagramForemost())
+    RestoreStoredWindows();
   switch (outcome) {
     case TReadOutcome::Whole:
     case TReadOutcome::Partial:

@@ -7,12 +7,16 @@
 #include "evaluator/HelpWindow.h"
 #include "platform/PathResolver.h"
 #include "shell/MainWindow.h"
+#include "shell/StandAlone.h"
 
 namespace ombrel {
 
 void TKUV_D::HelpIndex1Click() {
   // A distributable program opens its embedded model's help, never this one.
-  if (DistributableMode) return;
+  if (DistributableMode) {
+    if (!StdAloneHelpPath().empty()) DoStdAloneHelp();
+    return;
+  }
   SetHelpFile();
   ShowHelp(0);
 }

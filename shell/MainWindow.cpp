@@ -36,6 +36,7 @@
 #include "shell/FatalError.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/SaveDialog.h"
+#include "shell/StandAlone.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
 #include "units/VarInfoFile.h"
@@ -142,6 +143,7 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
       CreateDisplayFonts();
     }
   }
+  if (DistributableMode && !StdAloneFormCreate(*this)) return false;
   LastSearchWasFind = LastSearchWasReplace = false;
   SetHelpFile();
   Calculating = false;

@@ -28,6 +28,8 @@ class TMainFrameView {
   virtual void FileMenuChanged() {}
   // The Help menu's items changed ("Help for External Libraries").
   virtual void HelpMenuChanged() {}
+  // The top menus' enabled states changed (a distributable program's options).
+  virtual void TopMenusChanged() {}
   virtual void SetCaption(const std::string& caption) {}
   // The Equations window's client height cut to whole text lines plus 8 pixels.
   virtual void FitEquationsWindow() {}
@@ -112,6 +114,20 @@ class TKUV_D {
   // File, Open or Create Macro File: opens the Macro window and records; while
   // recording, closes it. Built with the macro language.
   void MakeMacro1Click();
+  // File, Make Distributable Program (shell/StandAlone.cpp).
+  void StandAlone1Click();
+  // The Help items of a distributable program: the open model's help file
+  // and the start-up message.
+  void DoStdAloneHelp();
+  void ShowStdAloneMessage();
+  // The menus changed by a distributable program's model: the frame follows.
+  void StdAloneMenusChanged() {
+    if (view_) {
+      view_->TopMenusChanged();
+      view_->FileMenuChanged();
+      view_->HelpMenuChanged();
+    }
+  }
   // Unit checking off for the equations the "{$NC$" directive lists; the
   // directive leaves the text.
   void FixNoUnitCheckInfo();

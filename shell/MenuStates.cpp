@@ -12,6 +12,7 @@
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
 #include "evaluator/WarningsList.h"
+#include "files/Distributable.h"
 #include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
 #include "shell/MainWindow.h"
@@ -226,6 +227,13 @@ TMenuSnapshot TakeMenuSnapshot() {
   TMenuSnapshot s;
   s.FrontTag = ActiveChildWindow;
   s.Distributable = DistributableMode;
+  if (DistributableMode) {
+    const int32_t model = DistributableModelNumber;
+    s.EquationsVisibleOption = StdAloneInfo.Option(model, soEquationsVisible);
+    s.FormattedVisibleOption = StdAloneInfo.Option(model, soFormattedVisible);
+    s.LookupAccessOption = StdAloneInfo.Option(model, soLookupTable);
+    s.ReportAccessOption = StdAloneInfo.Option(model, soReportWindow);
+  }
   if (TCalculatorLink* calculator = Calculator()) {
     s.CalculatorVisible = calculator->Visible();
     s.CalculatorCanUndo = calculator->CanUndo();

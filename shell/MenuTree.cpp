@@ -45,7 +45,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("LoadLibrary1", "Load &Library", "", 20, kBuilt),
       Item("LoadTextbook1", "Load &Textbook", "", 192, kBuilt),
       Separator("N14"),
-      Item("MakeDistributableProgram1", "Make &Distributable Program", "", 187),
+      Item("MakeDistributableProgram1", "Make &Distributable Program", "", 187, kBuilt),
       Item("OpenorCreateMacroFile1", "Open or Create Macro &File", "", 0, kBuilt),
       Item("CreateLaTeXPDFReport1", "Create LaTeX/PDF &Report", ""),
       Separator("N15"),

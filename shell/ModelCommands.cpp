@@ -2,6 +2,7 @@
 // Save As, the question before a model is discarded, and the caption.
 #include "shell/ModelCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ModelFileRules.h"
 #include "shell/SaveDialog.h"
+#include "shell/StandAlone.h"
 
 namespace ombrel {
 
@@ -155,7 +157,14 @@ void TKUV_D::DeleteTempFile() {
 
 void TKUV_D::ReadaFile(const std::string& name) {
   // A distributable program's models are embedded in its own file.
-  if (DistributableMode) return;
+  if (DistributableMode) {
+    SetAutoSaveTimer(false, 0);
+    const auto at = std::find(RecentFiles.begin(), RecentFiles.end(), name);
+    DistributableModelNumber = at == RecentFiles.end() ? 1 : static_cast<int32_t>(at - RecentFiles.begin()) + 1;
+    ReadStdAloneModel(*this);
+    StdAloneMenusChanged();
+    return;
+  }
   DeleteTempFile();
   ModelFileName = name;
   if (MacroRecording) AppendMacroLine(GetMessageText(kMsgOpenMacroLine) + ModelFileName);
@@ -205,7 +214,22 @@ void TKUV_D::Open1Click() {
 }
 
 void TKUV_D::OpenFileItem(int32_t tag) {
-  if (DistributableMode) return;
+  if (DistributableMode) {
+    if (tag < 0 || tag >= StdAloneInfo.ModelCount) return;
+    DistributableModelNumber = tag + 1;
+    ReadStdAloneModel(*this);
+    ApplyStdAloneMenus(Menu);
+    // A model whose Plots are off keeps no Lookup table window open.
+    if (!StdAloneInfo.Option(DistributableModelNumber, soPlotsMenu))
+      if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwLookup)) frame->Close(cwLookup);
+    {
+      TQuietCompile quiet;
+      EnsureCompiled(false);
+    }
+    EquationsEditor().ClearUndo();
+    StdAloneMenusChanged();
+    return;
+  }
   if (tag < 0 || static_cast<size_t>(tag) >= RecentFiles.size()) return;
   // Taken before the question: a Save As on the way may reorder the list.
   const std::string path = RecentFiles[static_cast<size_t>(tag)];

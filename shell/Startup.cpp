@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
 #include "shell/RunningCopies.h"
+#include "shell/StandAlone.h"
 
 namespace ombrel {
 
@@ -36,8 +37,18 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
   view.SetApplicationTitle(InstanceName);
   view.ShowMainWindow(BatchMode || HiddenStart);
   view.SplashBeforeLibraries();
-  ReadExternals();
+  {
+    // The user libraries load as for the full program.
+    const bool distributable = DistributableMode;
+    DistributableMode = false;
+    ReadExternals();
+    DistributableMode = distributable;
+  }
   view.SplashAfterLibraries();
+  if (DistributableMode) {
+    ShowStdAloneStartupMessage();
+    if (TMenuItemRec* options = FindMenuItem(main.Menu, "Options1")) options->Enabled = false;
+  }
 
   ResetModel();
   main.SetHelpFile();
@@ -65,6 +76,11 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
 
   // The macro interpreter stands above the shell: the program plays it next.
   if (BatchMode) return {false, 0, true};
+  if (DistributableMode) {
+    StdAloneLinks.setApplicationTitle = [&view](const std::string& title) { view.SetApplicationTitle(title); };
+    RunStdAloneStartup(main, params, view.CtrlHeld());
+    StdAloneLinks.setApplicationTitle = nullptr;
+  }
   EquationsEditor().ClearUndo();
   return {true, 0};
 }

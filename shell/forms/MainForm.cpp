@@ -22,12 +22,15 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/UnitSettings.h"
+#include "files/ModelFiles.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotObjectEditing.h"
 #include "shell/AutoSave.h"
 #include "shell/KeyHook.h"
+#include "shell/StandAlone.h"
 #include "shell/ToolbarCommands.h"
 #include "shell/forms/AutoSaveDlg.h"
+#include "shell/forms/StandAloneDlg.h"
 #include "shell/forms/GForm.h"
 
 namespace ombrel {
@@ -101,6 +104,9 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"SaveAs1", [this] { engine_.SaveAs1Click(); }},
       {"Exit1", [this] { engine_.Exit1Click(); }},
       {"OpenorCreateMacroFile1", [this] { engine_.MakeMacro1Click(); }},
+      {"MakeDistributableProgram1", [this] { engine_.StandAlone1Click(); }},
+      {"DoStdAloneHelp", [this] { engine_.DoStdAloneHelp(); }},
+      {"ShowStdAloneMessage", [this] { engine_.ShowStdAloneMessage(); }},
       {"Undo1", [this] { engine_.Undo1Click(); }},
       {"Cut1", [this] { engine_.Cut1Click(); }},
       {"Copy1", [this] { engine_.Copy1Click(); }},
@@ -194,6 +200,11 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
   AutoSaveLinks.askForName = [this] { return TAutoSaveDlg::Ask(this); };
   engine_.AttachView(this);
   RegisterChildWindows(this);
+  StdAloneLinks.runSetupDialog = [this] {
+    TStandAloneDlg dialog(this);
+    dialog.FormActivate(ModelFileName);
+    dialog.exec();
+  };
 
   QClipboard* clipboard = QGuiApplication::clipboard();
   auto noteClipboard = [this, clipboard] {
@@ -213,6 +224,7 @@ TKUV_DForm::~TKUV_DForm() {
   AutoSaveLinks = TAutoSaveLinks();
   if (ChildWindows() == this) RegisterChildWindows(nullptr);
   engine_.AttachView(nullptr);
+  StdAloneLinks.runSetupDialog = nullptr;
 }
 
 void TKUV_DForm::BuildMenus() {
@@ -222,6 +234,7 @@ void TKUV_DForm::BuildMenus() {
   for (const TMenuItemRec& top : engine_.Menu) {
     QMenu* menu = menuBar()->addMenu(QtFromWin1252(top.Caption));
     topMenus_[top.Name] = menu;
+    menu->menuAction()->setEnabled(top.Enabled);
     FillMenu(menu, top.Items);
     const std::string name = top.Name;
     connect(menu, &QMenu::aboutToShow, this, [this, name] { ApplyMenu(name); });
@@ -284,6 +297,11 @@ void TKUV_DForm::MenusChanged() {
 }
 
 void TKUV_DForm::HelpMenuChanged() { RebuildMenu("Help1"); }
+
+void TKUV_DForm::TopMenusChanged() {
+  for (const TMenuItemRec& top : engine_.Menu)
+    if (auto it = topMenus_.find(top.Name); it != topMenus_.end()) it->second->menuAction()->setEnabled(top.Enabled);
+}
 
 void TKUV_DForm::RebuildMenu(const std::string& name) {
   if (!topMenus_.count(name) || !menusPending_.insert(name).second) return;

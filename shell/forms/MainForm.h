@@ -52,6 +52,7 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void CloseMainWindow() override;
   void FileMenuChanged() override;
   void HelpMenuChanged() override;
+  void TopMenusChanged() override;
   void SetCaption(const std::string& caption) override;
   void FitEquationsWindow() override;
   void TileWindows() override;

@@ -218,8 +218,8 @@ TEST_F(MenuStatesTest, FileFollowsRecordingSavingAndTheDistributableProgram) {
   File1Click(tree, TMenuSnapshot());
   EXPECT_FALSE(Item("Save1").Checked);
   // A rule never offers an item whose command is missing.
-  EXPECT_TRUE(Item("MakeDistributableProgram1").Enabled);
-  EXPECT_FALSE(Item("MakeDistributableProgram1").Offered());
+  EXPECT_TRUE(Item("LoadLibrary1").Enabled);
+  EXPECT_FALSE(Item("LoadLibrary1").Offered());
   EXPECT_TRUE(Item("Save1").Offered());
 }
 
