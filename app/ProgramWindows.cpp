@@ -47,6 +47,7 @@
 #include "equations/EquationsPrint.h"
 #include "equations/EditorRules.h"
 #include "core/Preferences.h"
+#include "files/Distributable.h"
 #include "files/ModelFiles.h"
 #include "shell/FatalError.h"
 #include "shell/RunningCopies.h"
@@ -197,6 +198,7 @@ void TProgramWindows::LinkTextbookMenus() {
   frame->SetTagCommand(kTextbookHelpItem, [](int32_t) { doTextBookHelp(); });
   TextbookLinks.showIndexDlg = [frame](TIndexDlg& dialog) { return TIndexDlgForm::Run(dialog, frame); };
   TextbookLinks.menusChanged = [frame] { frame->MenusChanged(); };
+  SplashLinks.distributableAboutLines = [] { return StdAloneInfo.Splash; };
   InstallTextbookLinks();
 }
 
