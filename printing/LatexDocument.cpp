@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/CharTables.h"
+#include "core/FuncProcs.h"
 #include "core/ErrorState.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
@@ -281,6 +282,24 @@ void WriteSolutionSection(LatexWriterState& s) {
         for (char c : EscapeTexText(KeyVariableNote(index))) note += c == '|' ? std::string("\\\\ & ") : std::string(1, c);
         s.Write(note);
         s.WriteLine(" \\\\");
+      }
+      CloseLongtable(s);
+    } else if (object < 0) {
+      const int32_t n = -object;
+      if (n > FuncProcCount || !FuncProcs[static_cast<size_t>(n)] || FuncProcs[static_cast<size_t>(n)]->IsLibrary) continue;
+      const TFuncProcRec& routine = *FuncProcs[static_cast<size_t>(n)];
+      s.WriteLine("\\subsubsection*{Variables in " + std::string(routine.IsProcedure() ? "Procedure " : "Function ") +
+                  EscapeTexText(routine.Name) + "}");
+      s.WriteLine("\\vspace{-0.2in}");
+      OpenLongtable(s, std::string(static_cast<size_t>(std::max(1, s.Options().NSolnCols)), 'l'));
+      TCellRow row{s, std::max(1, s.Options().NSolnCols)};
+      // A Procedure's first entry is its result slot, which it has not.
+      const size_t first = routine.IsProcedure() ? 1 : 0;
+      for (size_t k = first; k < routine.Locals.size(); ++k) {
+        const TLocalVariableRec& l = *routine.Locals[k];
+        WriteVariableCell(l.Name, l.DisplayCode, l.IsString != 0, s, l.Value, l.DisplayFormat, l.Units, 0,
+                          l.IsString ? GetStringValue(static_cast<int32_t>(l.Value)) : "");
+        row.After(k + 1 == routine.Locals.size());
       }
       CloseLongtable(s);
     } else if (object > 0) {
