@@ -323,6 +323,8 @@ void WriteLatexLine(std::string line, LatexWriterState& state) {
     if (c == kConvertBar) c = '|';
   }
   ReplaceAllText(line, std::string(1, kInfinity), "\\infty");
+  // \bf is a switch: it must not reach the lines after the comment.
+  if (comment && highlighted) line += " \\rm";
   if (comment && o.ColorReport) {
     line = "{\\color{" + LatexColourName(CommentColour(highlighted)) + "} " + line + "}";
     ReplaceAllText(line, "\t", " \\hspace{0.20in} ");

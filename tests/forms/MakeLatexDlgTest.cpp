@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include <fstream>
 
 #include "core/ErrorState.h"
+#include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "platform/JpegWriter.h"
@@ -32,8 +35,15 @@ class MakeLatexDlgTest : public testing::WindowTest {
   }
   void TearDown() override {
     LatexLinks = {};
+    DefaultFolder = keptDefault_;
     WindowTest::TearDown();
   }
+  // The settings file goes to the test's folder, not beside the program.
+  void SettingsInFolder() {
+    keptDefault_ = DefaultFolder;
+    DefaultFolder = folder.path();
+  }
+  std::string keptDefault_;
 };
 
 // A picture for the diagram's stand-in: a blue band on white.
@@ -56,6 +66,7 @@ bool WriteDiagramPicture(const std::string& path) {
 
 TEST_F(MakeLatexDlgTest, ProposalsCaptionsAndUnitSwitch) {
   Start();
+  SettingsInFolder();
   TMakeLatexDlg dialog;
   dialog.ModelFileName = folder / "pump.kuv";
   dialog.FormActivate();
@@ -88,10 +99,9 @@ TEST_F(MakeLatexDlgTest, SolvedModelBecomesAPdf) {
   if (!QFile::exists(kDefaultPdfLatexPath)) GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
   if (!QFile::exists(testing::kPdfToText)) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
   Start();
-  Type("\"!Pump sizing\"\nv = 3 [m/s] \"speed\"\ny = 2*v + 1\nz = v^2/4 + CONVERT(ft, m)\n"
-       "h_dot = sqrt(z)*Sum(y, i=1, 3)");
-  QTest::keyClick(frame(), Qt::Key_F2);
-  QApplication::processEvents();
+  Type("\"!Pump sizing\"\nL = 3 [m] \"pipe length\"\ny = 2*v + 1\nz = v^2/4 + CONVERT(ft, m)\n"
+       "h_dot = sqrt(z)*Sum(y, i=1, 3)*L");
+  main->CheckFormat1Click();
   ASSERT_EQ(ErrorNumber, 0);
   CurrentProgramUnit = MainProgramUnit();
   ParametricColumnVars = {0};
@@ -106,16 +116,16 @@ TEST_F(MakeLatexDlgTest, SolvedModelBecomesAPdf) {
   TableLastRun = 4;
   SolveTable();
   ASSERT_EQ(ErrorNumber, 0);
-  QTest::keyClick(frame(), Qt::Key_F2);
-  QApplication::processEvents();
+  SolutionValid = true;
 
-  const int32_t v = FindVariable("v");
-  LatexLinks.ReportPlainTextWithTags = [v] {
-    return "The pump runs at ##03_" + std::to_string(v) + "_v=3##99 today.\r\nIts cost is $120 & 5% tax.";
+  const int32_t length = FindVariable("L");
+  LatexLinks.ReportPlainTextWithTags = [length] {
+    return "The pipe is ##03_" + std::to_string(length) + "_L=3##99 long.\r\nIts cost is $120 & 5% tax.";
   };
   LatexLinks.DiagramHasItems = [] { return true; };
   LatexLinks.MakeDiagramJpg = [](const std::string& path, int32_t, bool) { return WriteDiagramPicture(path); };
 
+  SettingsInFolder();
   TMakeLatexDlg dialog;
   dialog.ModelFileName = folder / "pump.kuv";
   dialog.FormActivate();
@@ -140,12 +150,13 @@ TEST_F(MakeLatexDlgTest, SolvedModelBecomesAPdf) {
   EXPECT_TRUE(platform().openedDocuments.empty()) << "Display PDF document was off";
   EXPECT_TRUE(std::filesystem::exists(folder / "KUV_TEX.ini"));
   const std::string text = testing::PdfText(pdf);
-  for (const char* shownText : {"pump", "Equations", "Solution", "Pump sizing", "speed", "Runs & 50% load", "Run",
-                                "Report", "v=3[m/s]", "$120 & 5% tax"})
+  for (const char* shownText : {"pump", "Equations", "Solution", "Pump sizing", "pipe length", "Runs & 50% load",
+                                "Run", "Report", "L=3[m]", "$120 & 5% tax"})
     EXPECT_NE(text.find(shownText), std::string::npos) << shownText << "\n" << text;
-  // y = 2 v + 1 = 7 for v = 3; z = 9/4 + 0.3048 = 2.5548.
-  EXPECT_NE(text.find("y = 7"), std::string::npos) << text;
+  // Run 3: y = 2*3 + 1 = 7, z = 9/4 + 0.3048 = 2.5548; the last run (v = 4)
+  // stays in the Solution: y = 9.
   EXPECT_NE(text.find("2.555"), std::string::npos) << text;
+  EXPECT_NE(text.find("y=9"), std::string::npos) << text;
   if (const char* shot = std::getenv("OMBREL_LATEX_PAGE_PNG"))
     SpawnProgram("/usr/bin/pdftoppm", {"-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", pdf, shot}, true);
 }

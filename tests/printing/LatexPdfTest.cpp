@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CharTables.h"
+#include "core/ProgramState.h"
 #include "core/UnitConversion.h"
 #include "core/WindowLinks.h"
 #include "printing/LatexDialog.h"
@@ -48,6 +49,8 @@ TEST_F(LatexPdfTest, RewrittenEquationsBuildWithoutErrors) {
   InitCharacterTables('.');
   LoadUnitsTable(OMBREL_PROGRAM_DIR);
   testing::TempFolder folder;
+  const std::string keptDefault = DefaultFolder;
+  DefaultFolder = folder.path();
   TextEditor editor;
   editor.text =
       "\"!Energy balance & 100% effort #1 {braces}\"\r\n"
@@ -71,6 +74,7 @@ TEST_F(LatexPdfTest, RewrittenEquationsBuildWithoutErrors) {
   d.ColorCB = true;
   const bool ok = CreateLatexReport(d);
   RegisterEquationsEditor(nullptr);
+  DefaultFolder = keptDefault;
   std::ifstream log(folder / "check.log");
   ASSERT_TRUE(ok) << (headless.shown.empty() ? "" : headless.shown.back().text) << "\n"
                   << std::string((std::istreambuf_iterator<char>(log)), {});
