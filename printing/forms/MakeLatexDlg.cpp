@@ -205,7 +205,6 @@ TMakeLatexDlg::TMakeLatexDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TMakeLatexDlg::Caption(QToolButton* box, bool included, const std::string& text) {
-  box->setEnabled(true);
   box->setText(Q(std::string(included ? "[X] " : "[ ] ") + text));
 }
 
@@ -250,6 +249,9 @@ void TMakeLatexDlg::FormActivate() {
   ReadLatexSettings(s, arrays);
   ShowState();
   loading_ = false;
+  for (QToolButton* box : {DiagramBox, EquationsBox, SolutionBox, ArraysBox, ParTableBox, IntegralTableBox,
+                           LookupTableBox, PlotsBox, ReportBox})
+    box->setEnabled(true);
   if (!reportText.empty() && reportText.size() > 1) Caption(ReportBox, true, "Report");
   else Disable(ReportBox, "Report");
   if (diagram) Caption(DiagramBox, s.IncludeDiagram, "Diagram");

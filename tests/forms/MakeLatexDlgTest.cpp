@@ -83,6 +83,7 @@ TEST_F(MakeLatexDlgTest, ProposalsCaptionsAndUnitSwitch) {
   EXPECT_EQ(dialog.TextWidthE->text().toStdString(), "16.51");
   dialog.incmP->click();
   EXPECT_EQ(dialog.TextWidthE->text().toStdString(), "6.5");
+  EXPECT_FALSE(dialog.SolutionBox->isEnabled()) << "the unit switch leaves the boxes as they were";
   dialog.doPDFCB->click();
   EXPECT_FALSE(dialog.ShowPDFCB->isEnabled());
   EXPECT_FALSE(dialog.ShowPDFCB->isChecked());
