@@ -21,6 +21,8 @@
 #include "platform/FileDialogs.h"
 #include "platform/qt/QtText.h"
 #include "printing/PrintJob.h"
+#include "printing/forms/PrintDlg.h"
+#include "core/Preferences.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -54,12 +56,6 @@ int32_t ChosenCount(int32_t kind) {
 int32_t ItemCount(int32_t kind) {
   TPrintPart* part = PrintPartOf(kind);
   return part && part->ItemCount && (!part->Exists || part->Exists()) ? part->ItemCount() : 0;
-}
-
-void SetAll(int32_t kind, bool on) {
-  TPrintPart* part = PrintPartOf(kind);
-  if (!part || !part->SetItemChosen) return;
-  for (int32_t i = 0; i < ItemCount(kind); ++i) part->SetItemChosen(i, on);
 }
 
 }  // namespace
@@ -257,8 +253,14 @@ void TMakeLatexDlg::FormActivate() {
   if (diagram) Caption(DiagramBox, s.IncludeDiagram, "Diagram");
   else Disable(DiagramBox, "Diagram");
   Caption(EquationsBox, s.IncludeEquations, "Equations");
-  if (solved) Caption(SolutionBox, true, "Solution");
-  else Disable(SolutionBox, "Solution");
+  if (!solved) {
+    Disable(SolutionBox, "Solution");
+  } else if (Preferences.ShowLocalVariables && ItemCount(pkSolution) > 1) {
+    s.SolutionTabsChosen = ChosenCount(pkSolution);
+    SolutionBox->setText(Q(GroupCaption(s.SolutionTabsChosen, ItemCount(pkSolution), "Solution Window")));
+  } else {
+    Caption(SolutionBox, true, "Solution");
+  }
   if (arrays) Caption(ArraysBox, s.IncludeArrays, "Arrays");
   else Disable(ArraysBox, "Arrays");
   if (ItemCount(pkParametric) > 0) TableCaption(1);
@@ -354,12 +356,26 @@ void TMakeLatexDlg::BoxClick(QToolButton* box) {
   if (box == DiagramBox) toggle(s.IncludeDiagram, "Diagram");
   if (box == ReportBox) toggle(s.IncludeReport, "Report");
   if (box == IntegralTableBox) toggle(s.IncludeIntegralTables, "Integral Tables");
+  // One item toggles; several open the selection list the Print dialog uses.
+  auto items = [this](int32_t kind) {
+    if (ItemCount(kind) < 2) {
+      TPrintPart* part = PrintPartOf(kind);
+      if (part && part->SetItemChosen && ItemCount(kind) == 1) part->SetItemChosen(0, !part->ItemChosen(0));
+      return;
+    }
+    TPrintSelectDlg list(kind, this);
+    list.exec();
+  };
   if (box == SolutionBox) {
-    s.SolutionTabsChosen = s.SolutionTabsChosen > 0 ? 0 : 1;
-    Caption(box, s.SolutionTabsChosen > 0, "Solution");
+    if (Preferences.ShowLocalVariables && ItemCount(pkSolution) > 1) {
+      items(pkSolution);
+      s.SolutionTabsChosen = ChosenCount(pkSolution);
+      box->setText(Q(GroupCaption(s.SolutionTabsChosen, ItemCount(pkSolution), "Solution Window")));
+    } else {
+      s.SolutionTabsChosen = s.SolutionTabsChosen > 0 ? 0 : 1;
+      Caption(box, s.SolutionTabsChosen > 0, "Solution");
+    }
   }
-  // Several tables or plots: all on, or all off when every one was on.
-  auto items = [](int32_t kind) { SetAll(kind, ChosenCount(kind) < ItemCount(kind)); };
   if (box == ParTableBox) {
     items(pkParametric);
     TableCaption(1);

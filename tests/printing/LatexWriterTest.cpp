@@ -8,6 +8,7 @@
 
 #include "core/CharTables.h"
 #include "core/UnitConversion.h"
+#include "plots/PlotRecords.h"
 #include "printing/LatexCodes.h"
 #include "results/DisplayFormats.h"
 #include "results/ResultState.h"
@@ -391,6 +392,30 @@ TEST_F(LatexWriterTest, PicturesAndReport) {
   ASSERT_EQ(d.PictureFiles.size(), 1u);
   d.DiagramWidthE = "x";
   EXPECT_NE(LatexReportDocument(d).find("width=6in"), std::string::npos);
+
+  // Plots: only the chosen ones, named after the report, in their folder.
+  for (int i = 0; i < 3; ++i) {
+    PlotList.push_back(std::make_unique<TPlotRec>());
+    PlotList.back()->Title = "Plot_" + std::to_string(i + 1) + " 50%";
+    PlotList.back()->PrintChosen = i != 1;
+  }
+  std::vector<std::string> plotFiles;
+  LatexLinks.WritePlotJpg = [&plotFiles](int32_t, const std::string& path, int32_t, bool) {
+    plotFiles.push_back(path);
+    return true;
+  };
+  TMakeLatexState p = Bare();
+  p.LatexFNE = "/d/My-Report 2.tex";
+  p.PlotWidthE = "12";
+  p.PlotUnit = "cm";
+  const std::string plots = LatexReportDocument(p);
+  PlotList.clear();
+  EXPECT_EQ(plotFiles, (std::vector<std::string>{"/d/MyReport2_P1.jpg", "/d/MyReport2_P3.jpg"}));
+  EXPECT_NE(plots.find("\\subsection*{Plot{$_{3}$} 50\\%}\n{\\centerline{\\includegraphics[width=12cm,"
+                       "keepaspectratio]{MyReport2_P3.jpg}}}"),
+            std::string::npos)
+      << plots;
+  EXPECT_EQ(p.PictureFiles, plotFiles);
 
   const int32_t t = Add("T");
   CurrentProgramUnit->Var(t).Value = 25;
