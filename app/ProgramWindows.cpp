@@ -43,6 +43,7 @@
 #include "plots/forms/PlotTextForm.h"
 #include "plots/forms/PropPlotForm.h"
 #include "printing/forms/PrintCommands.h"
+#include "printing/forms/MakeLatexDlg.h"
 #include "printing/PrintJob.h"
 #include "equations/EquationsPrint.h"
 #include "equations/EditorRules.h"
@@ -258,6 +259,7 @@ void TProgramWindows::CreateChildWindows() {
   RegisterPrintPart(pkEquations, equationsPart);
   frame_->SetCommand("Print1", [this] { Print1Click(frame_.get(), [] { return ModelFileName; }); });
   frame_->SetCommand("PrintSetup1", [this] { PrintSetup1Click(frame_.get()); });
+  frame_->SetCommand("CreateLaTeXPDFReport1", [this] { CreateLaTEXreport1Click(frame_.get()); });
   frame_->SetCommand("InsertModifyArray1", [this] { TInsertArrayDlg::Run(frame_.get()); });
   InstallPrintCommands(frame_.get(), [] { return ModelFileName; });
   LinkMacroWindows();

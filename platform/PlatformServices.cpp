@@ -135,20 +135,27 @@ bool THeadlessPlatform::ShowHelpFile(const std::string& path) {
 }
 
 int THeadlessPlatform::StartProgram(const std::string& program,
-                                    const std::vector<std::string>& args, bool wait) {
-  startRequests.push_back({program, args, wait});
+                                    const std::vector<std::string>& args, bool wait,
+                                    const std::string& workingFolder) {
+  startRequests.push_back({program, args, wait, workingFolder});
   if (!allowOutsidePrograms) return 0;
-  return SpawnProgram(program, args, wait);
+  return SpawnProgram(program, args, wait, workingFolder);
 }
 
-int SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool wait) {
+int SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
+                 const std::string& workingFolder) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
   // posix_spawnp searches PATH for a bare name, as a desktop would; no shell is involved.
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   if (!wait) return 0;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

@@ -102,8 +102,9 @@ class TPlatformServices {
   virtual bool OpenDocument(const std::string& pathOrUrl) = 0;
   // Starts a program with an argument vector (never a shell). With wait set,
   // returns its exit status; otherwise 0 once it started. -1: it did not start.
+  // A working folder given is the program's current folder; ours is untouched.
   virtual int StartProgram(const std::string& program, const std::vector<std::string>& args,
-                           bool wait) = 0;
+                           bool wait, const std::string& workingFolder = "") = 0;
   // A folder chosen in a folder selection dialog titled `title`; false when
   // cancelled, and always without a desktop.
   virtual bool ChooseFolder(const std::string& title, std::string& folder) { return false; }
@@ -130,6 +131,7 @@ class THeadlessPlatform : public TPlatformServices {
     std::string program;
     std::vector<std::string> args;
     bool wait;
+    std::string workingFolder;
   };
 
   TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) override;
@@ -172,7 +174,7 @@ class THeadlessPlatform : public TPlatformServices {
   TCursorKind Cursor() override { return cursor; }
   bool OpenDocument(const std::string& pathOrUrl) override;
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   bool wait) override;
+                   bool wait, const std::string& workingFolder = "") override;
   // Takes the next scripted folder; none left: cancelled.
   bool ChooseFolder(const std::string& title, std::string& folder) override {
     folderTitles.push_back(title);
@@ -209,6 +211,7 @@ class THeadlessPlatform : public TPlatformServices {
 THeadlessPlatform& HeadlessPlatform();
 
 // Starts a program by argument vector through posix_spawn; see StartProgram.
-int SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool wait);
+int SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
+                 const std::string& workingFolder = "");
 
 }  // namespace ombrel

@@ -47,7 +47,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Separator("N14"),
       Item("MakeDistributableProgram1", "Make &Distributable Program", "", 187, kBuilt),
       Item("OpenorCreateMacroFile1", "Open or Create Macro &File", "", 0, kBuilt),
-      Item("CreateLaTeXPDFReport1", "Create LaTeX/PDF &Report", ""),
+      Item("CreateLaTeXPDFReport1", "Create LaTeX/PDF &Report", "", 0, kBuilt),
       Separator("N15"),
       Item("Exit1", "E&xit", "Ctrl+Q", 21, kBuilt),
   }));

@@ -231,8 +231,8 @@ bool TQtPlatform::ShowHelpFile(const std::string& path) {
 }
 
 int TQtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& args,
-                              bool wait) {
-  return SpawnProgram(program, args, wait);
+                              bool wait, const std::string& workingFolder) {
+  return SpawnProgram(program, args, wait, workingFolder);
 }
 
 bool TQtPlatform::ChooseFolder(const std::string& title, std::string& folder) {

@@ -33,7 +33,7 @@ class TQtPlatform : public QObject, public TPlatformServices {
   TCursorKind Cursor() override { return cursor_; }
   bool OpenDocument(const std::string& pathOrUrl) override;
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   bool wait) override;
+                   bool wait, const std::string& workingFolder = "") override;
   bool ChooseFolder(const std::string& title, std::string& folder) override;
   bool ShowHelpFile(const std::string& path) override;
 

@@ -106,8 +106,9 @@ class TUnattendedPlatform : public TPlatformServices {
   void SetCursor(TCursorKind kind) override { inner_.SetCursor(kind); }
   TCursorKind Cursor() override { return inner_.Cursor(); }
   bool OpenDocument(const std::string& pathOrUrl) override { return inner_.OpenDocument(pathOrUrl); }
-  int StartProgram(const std::string& program, const std::vector<std::string>& args, bool wait) override {
-    return inner_.StartProgram(program, args, wait);
+  int StartProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
+                   const std::string& workingFolder = "") override {
+    return inner_.StartProgram(program, args, wait, workingFolder);
   }
   bool ChooseFolder(const std::string&, std::string&) override { return false; }
   bool ShowHelpFile(const std::string&) override { return false; }
