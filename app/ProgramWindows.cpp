@@ -35,6 +35,8 @@
 #include "tables/UncertColumnWidths.h"
 #include "plots/forms/PlotForm.h"
 #include "plots/forms/CurveFitForm.h"
+#include "diagram/DiagramInputs.h"
+#include "diagram/DiagramRecords.h"
 #include "diagram/forms/DiagramForm.h"
 #include "plots/forms/LinearRegressionForm.h"
 #include "plots/forms/PlotModifyForms.h"
@@ -44,6 +46,7 @@
 #include "plots/forms/PropPlotForm.h"
 #include "printing/forms/PrintCommands.h"
 #include "printing/forms/MakeLatexDlg.h"
+#include "printing/LatexWriter.h"
 #include "printing/PrintJob.h"
 #include "equations/EquationsPrint.h"
 #include "equations/EditorRules.h"
@@ -200,6 +203,11 @@ void TProgramWindows::LinkTextbookMenus() {
   TextbookLinks.showIndexDlg = [frame](TIndexDlg& dialog) { return TIndexDlgForm::Run(dialog, frame); };
   TextbookLinks.menusChanged = [frame] { frame->MenusChanged(); };
   SplashLinks.distributableAboutLines = [] { return StdAloneInfo.Splash; };
+  // The LaTeX report's figure of the main diagram; its colour follows the pictures' setting.
+  LatexLinks.MakeDiagramJpg = [](const std::string& path, int32_t quality, bool) {
+    return DiagramLinks.makeJpg && DiagramLinks.makeJpg(path, quality);
+  };
+  LatexLinks.DiagramHasItems = [] { return !Diagram.TextItems.empty() || !Diagram.DrawObjects.empty(); };
   InstallTextbookLinks();
 }
 
