@@ -244,3 +244,31 @@ TEST_F(ReportFieldsTest, StoredTextSavesReopensAndSavesAlike) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class InsertVariableListTest : public testing::ModelTest {};
+
+TEST_F(InsertVariableListTest, ListsMainsVariablesByNameWithoutInternalOnes) {
+  for (const char* name : {"x[2]", "@tmp", "Beta", "alpha", "x[1]"}) Add(name);
+  std::vector<std::string> shown;
+  for (const TVarListEntry& e : InsertVariableList(false)) shown.push_back(e.Name);
+  EXPECT_EQ(shown, (std::vector<std::string>{"ALPHA", "BETA", "X[1]", "X[2]"}));
+  shown.clear();
+  for (const TVarListEntry& e : InsertVariableList(true)) shown.push_back(e.Name);
+  EXPECT_EQ(shown, (std::vector<std::string>{"ALPHA", "BETA"}));
+  EXPECT_EQ(InsertVariableList(true)[0].Number, 4);
+}
+
+TEST(InsertionTypeTest, TheFiveTypesAndTheRefusedChoices) {
+  struct Case {
+    bool name, value, units;
+    int32_t type;
+  } cases[] = {{false, true, false, 1}, {false, true, true, 2}, {true, true, true, 3}, {false, false, true, 4},
+               {true, false, false, 5}, {true, true, false, 0}, {true, false, true, 0}, {false, false, false, 0}};
+  for (const Case& c : cases) EXPECT_EQ(InsertionTypeOf(c.name, c.value, c.units), c.type) << c.name << c.value << c.units;
+}
+
+}  // namespace
+}  // namespace ombrel
