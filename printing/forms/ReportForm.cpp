@@ -257,8 +257,11 @@ TReportForm::TReportForm(QWidget* parent) : TGForm(cwReport, parent) {
   ToolBar->addSeparator();
   InsertKUVVarBtn = ToolButton(ToolBar, "Var", "Insert KUV variable");
   ShowHideHiddenBtn = ToolButton(ToolBar, "\u00b6", "Show hidden text", true);
-  ToolBar->addSeparator();
-  FontName = new QComboBox(ToolBar);
+  // The formatting controls on a second row, so that all fit the window.
+  FormatBar = new QToolBar(body);
+  FormatBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  layout->addWidget(FormatBar);
+  FontName = new QComboBox(FormatBar);
   FontName->setToolTip("Font Name|Select font name");
   FontName->addItems({"Arial", "MS Sans Serif", "Symbol", "Times New Roman", kFontLine});
   QStringList families = QFontDatabase::families();
@@ -266,12 +269,12 @@ TReportForm::TReportForm(QWidget* parent) : TGForm(cwReport, parent) {
   FontName->addItems(families);
   FontName->setMaxVisibleItems(20);
   FontName->setMinimumContentsLength(14);
-  ToolBar->addWidget(FontName);
-  FontSize = new QSpinBox(ToolBar);
+  FormatBar->addWidget(FontName);
+  FontSize = new QSpinBox(FormatBar);
   FontSize->setToolTip("Font Size|Select font size");
   FontSize->setRange(1, 1638);
-  ToolBar->addWidget(FontSize);
-  ColorBox = new QComboBox(ToolBar);
+  FormatBar->addWidget(FontSize);
+  ColorBox = new QComboBox(FormatBar);
   ColorBox->setToolTip("Font Color|Select font color");
   for (int32_t i = 0; i < 15; ++i) {
     const TRGBColor c = PlotColorRGB(i);
@@ -282,18 +285,18 @@ TReportForm::TReportForm(QWidget* parent) : TGForm(cwReport, parent) {
     frame.drawRect(0, 0, 27, 11);
     ColorBox->addItem(QIcon(swatch), kColorNames[i]);
   }
-  ToolBar->addWidget(ColorBox);
-  BoldButton = ToolButton(ToolBar, "B", "Bold", true);
-  ItalicButton = ToolButton(ToolBar, "I", "Italic", true);
-  UnderlineButton = ToolButton(ToolBar, "U", "Underline", true);
-  HiliteButton = ToolButton(ToolBar, "Hilight", "Hilight");
-  SubScriptBtn = ToolButton(ToolBar, "x\u2082", "subscript", true);
-  SuperscriptBtn = ToolButton(ToolBar, "x\u00b2", "superscript", true);
-  ToolBar->addSeparator();
-  AlignLeftBtn = ToolButton(ToolBar, "Left", "Align Left", true);
-  AlignCenterBtn = ToolButton(ToolBar, "Center", "Center", true);
-  AlignRightBtn = ToolButton(ToolBar, "Right", "Align Right", true);
-  BulletsBtn = ToolButton(ToolBar, "\u2022", "Bullets|Enter bullet mode", true);
+  FormatBar->addWidget(ColorBox);
+  BoldButton = ToolButton(FormatBar, "B", "Bold", true);
+  ItalicButton = ToolButton(FormatBar, "I", "Italic", true);
+  UnderlineButton = ToolButton(FormatBar, "U", "Underline", true);
+  HiliteButton = ToolButton(FormatBar, "Hilight", "Hilight");
+  SubScriptBtn = ToolButton(FormatBar, "x\u2082", "subscript", true);
+  SuperscriptBtn = ToolButton(FormatBar, "x\u00b2", "superscript", true);
+  FormatBar->addSeparator();
+  AlignLeftBtn = ToolButton(FormatBar, "Left", "Align Left", true);
+  AlignCenterBtn = ToolButton(FormatBar, "Center", "Center", true);
+  AlignRightBtn = ToolButton(FormatBar, "Right", "Align Right", true);
+  BulletsBtn = ToolButton(FormatBar, "\u2022", "Bullets|Enter bullet mode", true);
   {
     QFont bold = BoldButton->font();
     bold.setBold(true);

@@ -72,6 +72,7 @@ class TReportForm : public TGForm, public TTabStopTarget {
   TReportEditWidget* Editor = nullptr;
   TReportRuler* Ruler = nullptr;
   QToolBar* ToolBar = nullptr;
+  QToolBar* FormatBar = nullptr;
   QComboBox* FontName = nullptr;
   QSpinBox* FontSize = nullptr;
   QComboBox* ColorBox = nullptr;
