@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/DisplayFonts.h"
@@ -282,8 +283,8 @@ qreal TRichTextPager::DrawPage(QPainter& painter, const QRectF& target, qreal sc
   painter.translate(target.left(), target.top());
   painter.scale(scale, scale);
   painter.translate(0, -from);
-  const QRectF clip(0, from, doc_.textWidth(), stop - from);
-  painter.setClipRect(clip, Qt::IntersectClip);
+  // Drawing sets this clip in place of any other, so it never passes the target.
+  const QRectF clip(0, from, doc_.textWidth(), std::min(stop, limit) - from);
   doc_.drawContents(&painter, clip);
   painter.restore();
   if (bottom) *bottom = target.top() + (lastBottom - from) * scale;
@@ -298,10 +299,8 @@ bool DrawRichTextOnCanvas(TCanvas& canvas, const TRichDocument& document, const 
   const QRectF target(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   TRichTextPager pager(document, target.width() / scale);
   QPainter& painter = qt->Painter();
-  painter.save();
-  painter.setClipRect(target, Qt::IntersectClip);
-  pager.DrawPage(painter, QRectF(target.topLeft(), QSizeF(target.width(), 1e9)), scale, 0);
-  painter.restore();
+  // Lines that do not fit the box whole are left out.
+  pager.DrawPage(painter, target, scale, 0);
   return true;
 }
 

@@ -32,6 +32,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "core/ColorTable.h"
 #include "core/DisplayFonts.h"
@@ -324,6 +325,15 @@ TReportForm::TReportForm(QWidget* parent) : TGForm(cwReport, parent) {
   layout->addWidget(status);
   setWidget(body);
 
+  // The window's own shortcuts that have no button.
+  for (auto [text, key, run] : {std::tuple{"&New", "Ctrl+N", &TReportForm::FileNew},
+                                std::tuple{"&Font...", "", &TReportForm::SelectFont}}) {
+    auto* a = new QAction(text, this);
+    if (*key) a->setShortcut(QKeySequence(key));
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(a, &QAction::triggered, this, [this, run = run] { (this->*run)(); });
+    addAction(a);
+  }
   PopupMenu = new QMenu(this);
   auto popup = [&](const QString& text, void (TReportForm::*run)()) {
     connect(PopupMenu->addAction(text), &QAction::triggered, this, [this, run] { (this->*run)(); });

@@ -23,6 +23,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPrintDevice.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichTextRenderer.h"
@@ -377,6 +378,38 @@ TEST_F(ReportPoseTest, DISABLED_Pose) {
   TInsertVarintoRTFDlg dialog(form());
   dialog.show();
   hold();
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// The diagram's formatted-text boxes draw through the installed drawer: text
+// lands inside the box and nothing outside it.
+TEST_F(ReportFormTest, RichTextDrawsIntoARectangleOfACanvas) {
+  ASSERT_NE(RichTextDrawer, nullptr);
+  TRichCharFormat f;
+  f.Face = "Arial";
+  f.SizeHalfPoints = 24;
+  TRichDocument doc = RichDocumentFromText(std::string(40, 'W') + "\n" + std::string(40, 'W'), f);
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    TQtCanvas canvas(painter);
+    EXPECT_TRUE(RichTextDrawer(canvas, doc, TRect{50, 40, 250, 140}, 1.0));
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) > 128) continue;
+      (x >= 50 && x < 250 && y >= 40 && y < 140 ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+  if (outside) image.save("/tmp/shots/report/drawer.png");
 }
 
 }  // namespace
