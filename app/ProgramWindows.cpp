@@ -18,6 +18,7 @@
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/FormattedForm.h"
+#include "printing/forms/ReportForm.h"
 #include "equations/forms/InsertArrayDlg.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
@@ -245,6 +246,7 @@ void TProgramWindows::CreateChildWindows() {
   MeasureDisplayFont();
   CreateResultWindows(*frame_);
   CreateFormattedWindow(*frame_);
+  CreateReportWindow(*frame_);
   TPrintPart equationsPart;
   equationsPart.Exists = [] { return true; };
   equationsPart.Showing = [this] { return equations_ && equations_->Shown; };

@@ -7,6 +7,8 @@
 
 namespace ombrel {
 
+TRichTextDrawer RichTextDrawer = nullptr;
+
 namespace {
 
 int32_t ParagraphLength(const TRichParagraph& p) {

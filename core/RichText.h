@@ -108,4 +108,12 @@ bool LooksLikeRtf(const std::string& bytes);
 // Plain text as a document: every line a paragraph ("\r\n", "\n" or "\r" ends a line).
 TRichDocument RichDocumentFromText(const std::string& text, const TRichCharFormat& format);
 
+class TCanvas;
+struct TRect;
+// Draws a document, wrapped to the rectangle's width and clipped to it, onto a
+// canvas at `scale` device pixels per 96-dpi pixel (the diagram's formatted-text
+// boxes use it). The Qt platform installs it; false when nothing was drawn.
+using TRichTextDrawer = bool (*)(TCanvas& canvas, const TRichDocument& document, const TRect& rect, double scale);
+extern TRichTextDrawer RichTextDrawer;
+
 }  // namespace ombrel

@@ -40,6 +40,14 @@ TMacroEditorLink* MacroEditor() { return registeredMacroEditor; }
 
 void RegisterMacroEditor(TMacroEditorLink* link) { registeredMacroEditor = link; }
 
+namespace {
+TReportWindowLink* registeredReportWindow = nullptr;
+}
+
+TReportWindowLink* ReportWindow() { return registeredReportWindow; }
+
+void RegisterReportWindow(TReportWindowLink* link) { registeredReportWindow = link; }
+
 void RegisterMacroLineSink(TMacroLineSink sink) { macroLineSink = sink; }
 
 TSaveAppendAsk AskSaveAppend = nullptr;

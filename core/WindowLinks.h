@@ -231,6 +231,26 @@ class TMacroEditorLink {
 TMacroEditorLink* MacroEditor();
 void RegisterMacroEditor(TMacroEditorLink* link);
 
+// The Report window's editor (kind 12), for the Edit menu and the Windows menu.
+class TReportWindowLink {
+ public:
+  virtual ~TReportWindowLink() = default;
+  virtual void Show() = 0;
+  virtual void Undo() = 0;
+  virtual void Cut() = 0;
+  virtual void Copy() = 0;
+  virtual void Paste() = 0;
+  virtual void ClearSelection() = 0;
+  virtual void SelectAll() = 0;
+  virtual bool HasSelection() const = 0;
+  virtual bool CanUndo() const = 0;
+  virtual bool HasText() const = 0;
+};
+
+// The registered Report window, or nullptr while none exists.
+TReportWindowLink* ReportWindow();
+void RegisterReportWindow(TReportWindowLink* link);
+
 // Where the macro lines that commands record go: the Macro window once it
 // registers its sink; until then they are kept in order in RecordedMacroLines.
 using TMacroLineSink = void (*)(const std::string& line);

@@ -123,6 +123,29 @@ std::string RemoveFieldTags(const std::string& text) {
   return out;
 }
 
+std::vector<TVarListEntry> InsertVariableList(bool hideArrayElements) {
+  std::vector<TVarListEntry> list;
+  const TProgramUnitRec* main = MainProgramUnit();
+  if (!main) return list;
+  for (int32_t n = 1; n <= main->VariableCount(); ++n) {
+    const std::string& name = main->Var(n).Name;
+    if (name.empty() || name[0] == '@') continue;
+    if (hideArrayElements && name.back() == ']') continue;
+    list.push_back({UpperText(name), n});
+  }
+  std::stable_sort(list.begin(), list.end(), [](const TVarListEntry& a, const TVarListEntry& b) { return a.Name < b.Name; });
+  return list;
+}
+
+int32_t InsertionTypeOf(bool name, bool value, bool units) {
+  if (!name && value && !units) return 1;
+  if (!name && value && units) return 2;
+  if (name && value && units) return 3;
+  if (!name && !value && units) return 4;
+  if (name && !value && !units) return 5;
+  return 0;
+}
+
 std::string TReportEdit::KUVVarInfo(int32_t type, int32_t number) {
   Runs.clear();
   const TVariableRec* v = VariableOf(number);

@@ -42,6 +42,16 @@ std::string FormatFieldText(const std::string& s, std::vector<TSubSupRun>& runs)
 // Removes every field tag from text: "##99", and "##0" up to the "_" after the number.
 std::string RemoveFieldTags(const std::string& text);
 
+// The Insert Variable dialog's list: Main's variables in name order, upper-cased,
+// without the program's own "@" names and, when asked, without array elements.
+struct TVarListEntry {
+  std::string Name;
+  int32_t Number = 0;
+};
+std::vector<TVarListEntry> InsertVariableList(bool hideArrayElements);
+// The insertion type of the Name, Value and Units boxes; 0 for a refused choice.
+int32_t InsertionTypeOf(bool name, bool value, bool units);
+
 // How the window learns that the document changed under it.
 struct TReportEditLinks {
   std::function<void()> changed;

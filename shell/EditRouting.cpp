@@ -80,6 +80,9 @@ void TKUV_D::Undo1Click() {
       if (TResultWindowsLink* results = ResultWindows()) results->UndoFormat();
       break;
     case cwPlot: PlotWindow().doUndo(); break;
+    case cwReport:
+      if (TReportWindowLink* report = ReportWindow()) report->Undo();
+      break;
     default: {  // the Macro window's Undo does nothing
       bool editable = false;
       if (TTableGrid* grid = FrontTableGrid(editable); grid && editable && Undo(*grid->Window())) {
@@ -100,6 +103,8 @@ void TKUV_D::Clear1Click() {
     macro->ClearSelection();
   } else if (ActiveChildWindow == cwPlot) {
     PlotWindow().CuttoClip();
+  } else if (ActiveChildWindow == cwReport) {
+    if (TReportWindowLink* report = ReportWindow()) report->ClearSelection();
   } else {
     bool editable = false;
     if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
@@ -120,6 +125,8 @@ void TKUV_D::SelectAll1Click() {
     if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->SelectAll();
   } else if (ActiveChildWindow == cwPlot) {
     PlotWindow().SelectAllText();
+  } else if (ActiveChildWindow == cwReport) {
+    if (TReportWindowLink* report = ReportWindow()) report->SelectAll();
   } else {
     bool editable = false;
     if (TTableGrid* grid = FrontTableGrid(editable)) grid->SelectAll();
@@ -135,6 +142,8 @@ void TKUV_D::Cut1Click() {
     macro->Cut();
   } else if (ActiveChildWindow == cwPlot) {
     PlotWindow().EditCut();
+  } else if (ActiveChildWindow == cwReport) {
+    if (TReportWindowLink* report = ReportWindow()) report->Cut();
   } else if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
     CutToClip(*grid, ShiftDown());
   }
@@ -152,6 +161,9 @@ void TKUV_D::Copy1Click() {
       if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->CopytoClip();
       break;
     case cwPlot: CopyToClip(PlotWindow(), cmClipboard, "", 1); break;
+    case cwReport:
+      if (TReportWindowLink* report = ReportWindow()) report->Copy();
+      break;
     case kMacroWindowTag:
       if (TMacroEditorLink* macro = MacroEditor()) macro->Copy();
       break;
@@ -172,6 +184,8 @@ void TKUV_D::Paste1Click() {
     macro->Paste();
   } else if (ActiveChildWindow == cwPlot) {
     PlotWindow().EditPaste();
+  } else if (ActiveChildWindow == cwReport) {
+    if (TReportWindowLink* report = ReportWindow()) report->Paste();
   } else if (TTableGrid* grid = FrontTableGrid(editable); grid && editable) {
     PasteTable(*grid);
   }
@@ -275,6 +289,10 @@ void TKUV_D::ShowDebugWindow() {
 void TKUV_D::Warnings1Click() {
   doWindowControl(0);
   if (WarningsPresent && CompileDriverLinks.showWarnings) CompileDriverLinks.showWarnings();
+}
+
+void TKUV_D::ReportWindow1Click() {
+  if (TReportWindowLink* report = ReportWindow()) report->Show();
 }
 
 void TKUV_D::Calculator1Click() {

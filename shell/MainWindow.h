@@ -229,6 +229,8 @@ class TKUV_D {
   int32_t InsertColumnPosition = -1;
   void Warnings1Click();
   void Calculator1Click();
+  // Windows > Report Window, and the main tool bar's Report button.
+  void ReportWindow1Click();
   // Options: the information dialogs.
   void Constants1Click();
   void UnitConversionInfo1Click();

@@ -242,6 +242,11 @@ TMenuSnapshot TakeMenuSnapshot() {
     s.MacroWindowActive = macro->Active();
     s.MacroCanUndo = macro->CanUndo();
   }
+  if (TReportWindowLink* report = ReportWindow()) {
+    s.ReportHasSelection = report->HasSelection();
+    s.ReportCanUndo = report->CanUndo();
+    s.ReportHasText = report->HasText();
+  }
   s.ClipboardHasText = !Platform().ClipboardText().empty();
   s.ClipboardHasAnyFormat = s.ClipboardHasText;
   TEquationsEditor& editor = ActiveMemo();

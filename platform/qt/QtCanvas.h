@@ -53,6 +53,8 @@ class TQtCanvas : public TCanvas {
 
   // The part of the surface that is painted (in surface coordinates).
   TRect Clip{0, 0, 32767, 32767};
+  // For drawing Qt can do itself (rich text).
+  QPainter& Painter() { return painter_; }
 
  private:
   QPainter& painter_;

@@ -148,6 +148,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
       {"DebugWindow1", [this] { engine_.ShowDebugWindow(); }},
       {"Warnings1", [this] { engine_.Warnings1Click(); }},
       {"Calculator1", [this] { engine_.Calculator1Click(); }},
+      {"ReportWindow1", [this] { engine_.ReportWindow1Click(); }},
       {"Constants1", [this] { engine_.Constants1Click(); }},
       {"UnitConversionInfo1", [this] { engine_.UnitConversionInfo1Click(); }},
       {"DefaultInfo1", [this] { engine_.DefaultInfo1Click(); }},

@@ -244,3 +244,64 @@ TEST_F(ReportFieldsTest, StoredTextSavesReopensAndSavesAlike) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class InsertVariableListTest : public testing::ModelTest {};
+
+TEST_F(InsertVariableListTest, ListsMainsVariablesByNameWithoutInternalOnes) {
+  for (const char* name : {"x[2]", "@tmp", "Beta", "alpha", "x[1]"}) Add(name);
+  std::vector<std::string> shown;
+  for (const TVarListEntry& e : InsertVariableList(false)) shown.push_back(e.Name);
+  EXPECT_EQ(shown, (std::vector<std::string>{"ALPHA", "BETA", "X[1]", "X[2]"}));
+  shown.clear();
+  for (const TVarListEntry& e : InsertVariableList(true)) shown.push_back(e.Name);
+  EXPECT_EQ(shown, (std::vector<std::string>{"ALPHA", "BETA"}));
+  EXPECT_EQ(InsertVariableList(true)[0].Number, 4);
+}
+
+TEST(InsertionTypeTest, TheFiveTypesAndTheRefusedChoices) {
+  struct Case {
+    bool name, value, units;
+    int32_t type;
+  } cases[] = {{false, true, false, 1}, {false, true, true, 2}, {true, true, true, 3}, {false, false, true, 4},
+               {true, false, false, 5}, {true, true, false, 0}, {true, false, true, 0}, {false, false, false, 0}};
+  for (const Case& c : cases) EXPECT_EQ(InsertionTypeOf(c.name, c.value, c.units), c.type) << c.name << c.value << c.units;
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+class StoredReportTest : public testing::ModelTest {};
+
+// A report as stored model files hold it: the rich-edit control's dialect,
+// two valid fields, one of a variable the model no longer has and one
+// damaged tag; the rebuild keeps a record per valid tag.
+TEST_F(StoredReportTest, RebuildFromTheStoredDialect) {
+  for (const char* name : {"Q", "T_1"}) Add(name);
+  const std::string stored =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red255\\green255\\blue0;}\r\n"
+      "\\pard\\f0\\fs20 Heat \\protect\\v ##01_1_\\v0 5\\v ##99\\protect0\\v0   and "
+      "\\protect\\v ##03_2_\\v0 T\\dn6\\fs13 1\\up0\\fs20 =300 [K]\\v ##99\\protect0\\v0   gone "
+      "\\protect\\v ##05_9_\\v0 Z\\v ##99\\protect0\\v0   bad \\v ##0x_1_\\v0 \\highlight1 end\\par\r\n}";
+  TReportEdit edit;
+  ASSERT_TRUE(edit.LoadReportRtf(stored));
+  EXPECT_EQ(edit.Document.PlainText(false), "Heat 5  and T1=300 [K]  gone Z  bad end");
+  ASSERT_EQ(edit.VarInfoList.size(), 2u);
+  EXPECT_EQ(edit.VarInfoList[0].VariableNumber, 1);
+  EXPECT_EQ(edit.VarInfoList[1].VariableNumber, 2);
+  EXPECT_EQ(edit.VarInfoList[1].Name, "T_1");
+  // Saved in our dialect, reopened and saved again: the same bytes.
+  const std::string saved = edit.ReportRtf();
+  TReportEdit reopened;
+  ASSERT_TRUE(reopened.LoadReportRtf(saved));
+  EXPECT_EQ(reopened.ReportRtf(), saved);
+  EXPECT_EQ(reopened.Document.PlainText(), edit.Document.PlainText());
+}
+
+}  // namespace
+}  // namespace ombrel
