@@ -48,6 +48,7 @@
 #include "printing/forms/PrintCommands.h"
 #include "printing/forms/MakeLatexDlg.h"
 #include "printing/LatexWriter.h"
+#include "printing/ReportFields.h"
 #include "printing/PrintJob.h"
 #include "equations/EquationsPrint.h"
 #include "equations/EditorRules.h"
@@ -209,6 +210,19 @@ void TProgramWindows::LinkTextbookMenus() {
     return DiagramLinks.makeJpg && DiagramLinks.makeJpg(path, quality);
   };
   LatexLinks.DiagramHasItems = [] { return !Diagram.TextItems.empty() || !Diagram.DrawObjects.empty(); };
+  // The model file carries the Report window's text in the diagram's records.
+  DiagramReadLinks.reportTextRead = [] { LoadReportRtf(Diagram.ReportText.Rtf); };
+  DiagramReadLinks.reportTextToRecord = [] { Diagram.ReportText.Rtf = ReportRtf(); };
+  LatexLinks.ReportPlainTextWithTags = [] {
+    TReportEdit& report = ReportEditor();
+    report.UpdateKUVInfo();
+    std::string text;
+    for (char c : report.Document.PlainText(true)) {
+      if (c == '\n' || c == '\v') text += "\r\n";
+      else text += c;
+    }
+    return text;
+  };
   InstallTextbookLinks();
 }
 

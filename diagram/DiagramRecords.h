@@ -246,6 +246,8 @@ extern bool DiagramEmpty;
 struct TDiagramReadLinks {
   std::function<void()> diagramRead;     // the Diagram window rebuilds its controls from the records
   std::function<void()> reportTextRead;  // the Report window takes Diagram.ReportText and lists its fields
+  // Before a save: the Report window's text goes into Diagram.ReportText.
+  std::function<void()> reportTextToRecord;
 };
 extern TDiagramReadLinks DiagramReadLinks;
 

@@ -374,6 +374,7 @@ void TDiagramWriter::WriteObjects(const std::vector<TDiagramObject>& objects,
     const float scale = 1.0f;
     std::memcpy(image + 95, &scale, 4);
     out_.WriteBytes(image, kDrawObjectSize);
+    if (DiagramReadLinks.reportTextToRecord) DiagramReadLinks.reportTextToRecord();
     const std::string& rtf = Diagram.ReportText.Rtf;
     out_.WriteI32(static_cast<int32_t>(rtf.size()));
     out_.WriteBytes(rtf.data(), rtf.size());

@@ -117,7 +117,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Menu("NewPlotWindow1", "&New Plot Window", 64, {
           Item("XYPlot1", "&X-Y Plot", "", 0, kBuilt),
           Item("BarPlot1", "&Bar Plot", "", 0, kBuilt),
-          Item("XYZPlot1", "X-Y-&Z Plot"),
+          Item("XYZPlot1", "X-Y-&Z Plot", "", 0, kBuilt),
       }),
       Item("OverlayPlot1", "&Overlay Plot", "", 65, kBuilt),
       Item("ModifyPlot1", "&Modify Plot", "", 66, kBuilt),
@@ -139,7 +139,7 @@ std::vector<TMenuItemRec> MainMenuTree() {
       Item("PlotWindows1", "Plot &Windows", "Ctrl+Alt+P", 0, kBuilt),
       Item("LookupTables1", "&Lookup Tables", "Ctrl+L", 0, kBuilt),
       Item("DiagramWindow1", "&Diagram Window", "Ctrl+D", 0, kBuilt),
-      Item("ReportWindow1", "Rep&ort Window", "Ctrl+Alt+R"),
+      Item("ReportWindow1", "Rep&ort Window", "Ctrl+Alt+R", 0, kBuilt),
       Item("DebugWindow1", "De&bug Window", "Ctrl+B", 0, kBuilt),
       Item("Warnings1", "Wa&rnings", ""),
       Separator("N81"),

@@ -303,8 +303,9 @@ TEST_F(MainFrameTest, TheLibraryHelpSubmenuIsRebuiltAndItsItemsShowTheirFiles) {
   Start();
   ASSERT_NE(frame()->Action("HelpforExternalLibraries1"), nullptr);
   EXPECT_FALSE(frame()->Action("HelpforExternalLibraries1")->isEnabled());  // the shipped routines have no help
+  // A help engine's file ("?_") goes to the desktop's viewer, not the help window.
   const std::string rd = folder / "R&D.HLP";
-  std::ofstream(rd) << "help";
+  std::ofstream(rd) << "?_ help";
   for (const std::string& help : {folder / "FANS.PDF", rd}) {
     ExternalFunctions.push_back(std::make_unique<TExternalFunctionRec>());
     ExternalFunctions.back()->HelpFile = help;

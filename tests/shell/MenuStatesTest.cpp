@@ -217,9 +217,9 @@ TEST_F(MenuStatesTest, FileFollowsRecordingSavingAndTheDistributableProgram) {
   EXPECT_TRUE(Item("Save1").Checked);
   File1Click(tree, TMenuSnapshot());
   EXPECT_FALSE(Item("Save1").Checked);
-  // A rule never offers an item whose command is missing.
-  EXPECT_TRUE(Item("LoadLibrary1").Enabled);
-  EXPECT_FALSE(Item("LoadLibrary1").Offered());
+  // A rule never offers an item whose command is missing (the web site has no address here).
+  EXPECT_TRUE(Item("HalvernWebSite1").Enabled);
+  EXPECT_FALSE(Item("HalvernWebSite1").Offered());
   EXPECT_TRUE(Item("Save1").Offered());
 }
 
