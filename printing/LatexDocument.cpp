@@ -640,28 +640,7 @@ std::string LatexReportText(const std::string& textIn, const LatexWriterState& s
   ReplaceAllText(text, "&", "$\\&$");
   ReplaceAllText(text, "#", "$\\#$");
   ReplaceAllText(text, "%", "$\\%$");
-  LatexSuperscripts(text, false, false, s);
-  LatexSuperscripts(text, false, true, s);
-  LatexGreekLetters(text, false, s);
-  LatexAllAccents(text, false, "", s);
-  ReplaceAllText(text, "<->", "$\\leftrightarrow$");
-  ReplaceAllText(text, "->", "$\\rightarrow$");
-  ReplaceAllText(text, "<-", "$\\leftarrow$");
-  std::string out;
-  for (char c : text) {
-    if (c == '<') {
-      out += "$<$";
-    } else if (c == '>') {
-      out += "$>$";
-    } else {
-      out += c;
-    }
-  }
-  text = out;
-  LatexSpecialChars(text, false);
-  LatexSubscripts(text, false);
-  ReplaceAllText(text, std::string(1, kBackslash), " \\backslash ");
-  ReplaceAllText(text, "\xE5", "\\aa");
+  TextModeMarkup(text, s);
   for (char& c : text) {
     if (c == kSubscriptSeparator) c = ArgumentSeparator;
     if (c == kBackquote) c = '\'';

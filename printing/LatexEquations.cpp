@@ -89,30 +89,6 @@ std::string CommentUnits(const std::string& units) {
   return std::string(" \\   \\left") + kUnitsOpen + b + " \\right]";
 }
 
-void TextModeMarkup(std::string& text, const LatexWriterState& state) {
-  LatexSuperscripts(text, false, false, state);
-  LatexSuperscripts(text, false, true, state);
-  LatexGreekLetters(text, false, state);
-  LatexAllAccents(text, false, "", state);
-  ReplaceAllText(text, "<->", "$\\leftrightarrow$");
-  ReplaceAllText(text, "->", "$\\rightarrow$");
-  ReplaceAllText(text, "<-", "$\\leftarrow$");
-  std::string out;
-  for (char c : text) {
-    if (c == '<') {
-      out += "$<$";
-    } else if (c == '>') {
-      out += "$>$";
-    } else {
-      out += c;
-    }
-  }
-  text = out;
-  LatexSpecialChars(text, false);
-  LatexSubscripts(text, false);
-  ReplaceAllText(text, std::string(1, kBackslash), " \\backslash ");
-  LatexAring(text, false);
-}
 
 }  // namespace
 

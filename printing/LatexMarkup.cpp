@@ -473,6 +473,33 @@ void LatexExponents(std::string& text, bool keepE) {
     if (c == kToken) c = next < letters.size() ? letters[next++] : 'E';
 }
 
+// Text-mode markup shared by comments and the Report: raised and lowered
+// parts, Greek letters, accents, arrows, comparison signs and TeX specials.
+void TextModeMarkup(std::string& text, const LatexWriterState& state) {
+  LatexSuperscripts(text, false, false, state);
+  LatexSuperscripts(text, false, true, state);
+  LatexGreekLetters(text, false, state);
+  LatexAllAccents(text, false, "", state);
+  ReplaceAllText(text, "<->", "$\\leftrightarrow$");
+  ReplaceAllText(text, "->", "$\\rightarrow$");
+  ReplaceAllText(text, "<-", "$\\leftarrow$");
+  std::string out;
+  for (char c : text) {
+    if (c == '<') {
+      out += "$<$";
+    } else if (c == '>') {
+      out += "$>$";
+    } else {
+      out += c;
+    }
+  }
+  text = out;
+  LatexSpecialChars(text, false);
+  LatexSubscripts(text, false);
+  ReplaceAllText(text, std::string(1, kBackslash), " \\backslash ");
+  LatexAring(text, false);
+}
+
 void LatexAring(std::string& text, bool math) {
   ReplaceAllText(text, "\xE5", math ? "\\mbox{\\aa}" : "\\aa");
 }

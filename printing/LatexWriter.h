@@ -141,6 +141,7 @@ void LatexMultiLetterNames(std::string& text);
 bool IsExponentE(const std::string& text, size_t position);
 void LatexExponents(std::string& text, bool keepE);
 void LatexAring(std::string& text, bool math);
+void TextModeMarkup(std::string& text, const LatexWriterState& state);
 std::string LatexTitleMarkup(const std::string& title, size_t capacity = 255);
 void LatexVariableName(std::string& name, const LatexWriterState& state);
 // Every occurrence of `from` replaced by `to` (exact case); the text a

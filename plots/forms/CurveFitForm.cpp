@@ -20,6 +20,7 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "plots/forms/StatsGrid.h"
 
 namespace ombrel {
 namespace {
@@ -280,24 +281,7 @@ TCFStatsForm::TCFStatsForm(TCFStatsDlg& dialog, QWidget* parent) : TDlgForm(pare
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   HelpContext = dialog.HelpContext;
   auto* top = new QVBoxLayout(this);
-  for (const std::string* text : {&dialog.NoPts, &dialog.Rms, &dialog.Bias, &dialog.R2})
-    top->addWidget(new QLabel(Q(*text), this));
-  Grid = new QTableWidget(static_cast<int>(dialog.Grid.size()) - 1, 2, this);
-  Grid->setHorizontalHeaderLabels({Q(dialog.Grid[0][1]), Q(dialog.Grid[0][2])});
-  QStringList rows;
-  for (size_t r = 1; r < dialog.Grid.size(); ++r) {
-    rows << Q(dialog.Grid[r][0]);
-    for (int c = 1; c <= 2; ++c) {
-      auto* item = new QTableWidgetItem(Q(dialog.Grid[r][static_cast<size_t>(c)]));
-      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      Grid->setItem(static_cast<int>(r) - 1, c - 1, item);
-    }
-  }
-  Grid->setVerticalHeaderLabels(rows);
-  Grid->verticalHeader()->setDefaultSectionSize(dialog.DefaultRowHeight);
-  Grid->verticalHeader()->setMinimumWidth(dialog.ColWidths[0]);
-  Grid->setColumnWidth(0, dialog.ColWidths[1]);
-  Grid->setColumnWidth(1, dialog.ColWidths[2]);
+  Grid = AddStatsLinesAndGrid(dialog, top, this);
   Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
   Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -19,6 +19,7 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "plots/forms/StatsGrid.h"
 
 namespace ombrel {
 namespace {
@@ -242,24 +243,7 @@ TLinRegressStatsForm::TLinRegressStatsForm(TLinRegressStatsDlg& dialog, QWidget*
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   HelpContext = dialog.HelpContext;
   auto* top = new QVBoxLayout(this);
-  for (const std::string* text : {&dialog.NoPts, &dialog.Rms, &dialog.Bias, &dialog.R2})
-    top->addWidget(new QLabel(Q(*text), this));
-  auto* grid = new QTableWidget(static_cast<int>(dialog.Grid.size()) - 1, 2, this);
-  grid->setHorizontalHeaderLabels({Q(dialog.Grid[0][1]), Q(dialog.Grid[0][2])});
-  QStringList names;
-  for (size_t r = 1; r < dialog.Grid.size(); ++r) {
-    names << Q(dialog.Grid[r][0]);
-    for (int c = 1; c <= 2; ++c) {
-      auto* item = new QTableWidgetItem(Q(dialog.Grid[r][static_cast<size_t>(c)]));
-      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      grid->setItem(static_cast<int>(r) - 1, c - 1, item);
-    }
-  }
-  grid->setVerticalHeaderLabels(names);
-  grid->verticalHeader()->setDefaultSectionSize(dialog.DefaultRowHeight);
-  grid->verticalHeader()->setMinimumWidth(dialog.ColWidths[0]);
-  grid->setColumnWidth(0, dialog.ColWidths[1]);
-  grid->setColumnWidth(1, dialog.ColWidths[2]);
+  auto* grid = AddStatsLinesAndGrid(dialog, top, this);
   grid->setVerticalScrollBarPolicy(dialog.VerticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   grid->setMinimumWidth(dialog.GridWidth + 40);
   top->addWidget(grid);
