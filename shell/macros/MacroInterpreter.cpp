@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
+#include "core/NumberText.h"
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
@@ -183,6 +185,16 @@ std::string NextWord(std::string& rest) {
 std::optional<int32_t> ReadWhole(const std::string& text) {
   if (!IsWholeNumber(text) || text.size() > 9) return std::nullopt;
   return std::stoi(text);
+}
+
+bool ReadPointNumber(const std::string& text, Extended& value) {
+  if (text.empty()) return false;
+  std::string t = text;
+  if (DecimalSeparator != '.') {
+    if (t.find(DecimalSeparator) != std::string::npos) return false;
+    std::replace(t.begin(), t.end(), '.', DecimalSeparator);
+  }
+  return TryTextToExtended(t, value);
 }
 
 std::optional<int32_t> WholeNumber(const std::string& text, const TMacroLine& line) {

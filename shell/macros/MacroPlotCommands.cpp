@@ -69,17 +69,6 @@ std::string Word(std::string& rest) {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// A real number written with "." as the decimal point whatever the setting.
-bool PointNumber(const std::string& text, Extended& value) {
-  std::string t = text;
-  if (t.empty()) return false;
-  if (DecimalSeparator != '.') {
-    if (t.find(DecimalSeparator) != std::string::npos) return false;
-    std::replace(t.begin(), t.end(), '.', DecimalSeparator);
-  }
-  return TryTextToExtended(t, value);
-}
-
 std::string Message(int32_t number, const std::string& p1, const std::string& p2 = "") {
   SetMessageParam(1, p1);
   SetMessageParam(2, p2);
@@ -390,7 +379,7 @@ void MacroModifyAxis(const TMacroLine& line) {
       d.AutoRescaleCB = true;
     } else if (StartsWith(word, "MIN=") || StartsWith(word, "MAX=") || StartsWith(word, "INT=")) {
       Extended x = 0;
-      if (!PointNumber(value(4), x)) {
+      if (!ReadPointNumber(value(4), x)) {
         ReportMacroError("Illegal " + word.substr(0, 4) + value(4));
         return freed();
       }
@@ -467,7 +456,7 @@ void MacroModifyPlot(const TMacroLine& line) {
     if (w || h) {
       const std::string text = word.substr(w ? 6 : 7);
       Extended x = 0;
-      if (!PointNumber(text, x)) {
+      if (!ReadPointNumber(text, x)) {
         ReportMacroError(std::string(w ? "Unrecognized Width " : "Unrecognized Height ") + text);
         return;
       }

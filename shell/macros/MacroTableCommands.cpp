@@ -61,16 +61,6 @@ bool IsVariableWord(const std::string& word) {
   return true;
 }
 
-// A real number written with "." as the decimal point whatever the setting.
-bool ReadPointNumber(const std::string& text, Extended& value) {
-  std::string t = text;
-  if (DecimalSeparator != '.') {
-    if (t.find(DecimalSeparator) != std::string::npos) return false;
-    std::replace(t.begin(), t.end(), '.', DecimalSeparator);
-  }
-  return TryTextToExtended(t, value);
-}
-
 std::string WholeLine(const TMacroLine& line) { return CutTo(Trim(line.typed), kMessageParamCapacity); }
 
 // The save commands: the table named (when it exists) becomes current, and

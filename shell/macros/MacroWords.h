@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Extended.h"
 #include "shell/macros/MacroCommands.h"
 
 namespace ombrel {
@@ -16,6 +17,8 @@ std::string AfterKeyword(const std::string& text);
 std::string NextWord(std::string& rest);
 // A whole number of at most nine digits, nothing otherwise.
 std::optional<int32_t> ReadWhole(const std::string& text);
+// A real number written with "." as the decimal point whatever the setting.
+bool ReadPointNumber(const std::string& text, Extended& value);
 // A whole number of a macro line; a text that is not one stops the macro
 // with a message naming the line.
 std::optional<int32_t> WholeNumber(const std::string& text, const TMacroLine& line);
