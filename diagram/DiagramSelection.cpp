@@ -1,5 +1,6 @@
 #include "diagram/DiagramSelection.h"
 
+#include <algorithm>
 #include <map>
 
 #include "diagram/DiagramRecords.h"
@@ -30,6 +31,16 @@ bool InputOutputSelected(int32_t window) {
   for (const TDiagramTextRec& item : Diagram.TextItems)
     if (item.Window == window && item.Selected && item.Kind != dkText) return true;
   return false;
+}
+
+void DeleteSelection(int32_t window) {
+  std::erase_if(Diagram.TextItems, [window](const TDiagramTextRec& item) {
+    return item.Window == window && item.Selected;
+  });
+  std::erase_if(Diagram.DrawObjects, [window](const TDiagramObject& object) {
+    return object.Rec.OwnerWindow == window && object.Rec.Selected;
+  });
+  firstSelected.erase(window);
 }
 
 TFirstSelected& FirstSelectedOf(int32_t window) { return firstSelected[window]; }

@@ -14,6 +14,10 @@ int32_t CountSelectedObjects(int32_t window);
 // A selected item of the window is an input or an output.
 bool InputOutputSelected(int32_t window);
 
+// Removes the window's selected text items and drawn objects (with their
+// drop-downs, pictures, rich text and members); the clipboard is not touched.
+void DeleteSelection(int32_t window);
+
 // The element selected first: an index in TextItems (kind 1) or DrawObjects
 // (kind 2); -1 and 0 for none.
 struct TFirstSelected {
