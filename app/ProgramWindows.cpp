@@ -74,6 +74,7 @@
 #include "shell/forms/WarnMultCopy.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "shell/macros/forms/MacroWindowForm.h"
+#include "shell/macros/forms/WordDocumentForm.h"
 #include "solver/forms/AnalysisForms.h"
 #include "tables/forms/TableForm.h"
 #include "units/forms/DefaultInfoForm.h"
@@ -188,6 +189,7 @@ void TProgramWindows::CreateMainWindow(TKUV_D& main) {
   frame_->SetBusy(true);
   CreateSpeedbar();
   InstallMacroWindowForm(*frame_);
+  InstallWordDocumentWindow();
 }
 
 void TProgramWindows::LinkTextbookMenus() {
@@ -210,6 +212,8 @@ void TProgramWindows::LinkTextbookMenus() {
     return DiagramLinks.makeJpg && DiagramLinks.makeJpg(path, quality);
   };
   LatexLinks.DiagramHasItems = [] { return !Diagram.TextItems.empty() || !Diagram.DrawObjects.empty(); };
+  LatexLinks.DiagramChosen = [] { return Diagram.Main.ChosenForPrinting; };
+  LatexLinks.SetDiagramChosen = [](bool on) { Diagram.Main.ChosenForPrinting = on; };
   // The model file carries the Report window's text in the diagram's records.
   DiagramReadLinks.reportTextRead = [] { LoadReportRtf(Diagram.ReportText.Rtf); };
   DiagramReadLinks.reportTextToRecord = [] { Diagram.ReportText.Rtf = ReportRtf(); };

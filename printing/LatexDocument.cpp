@@ -24,6 +24,8 @@
 #include "results/ResultState.h"
 #include "results/SolutionText.h"
 #include "results/SolutionWindow.h"
+#include "solver/UncertaintySettings.h"
+#include "tables/TablePrint.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -149,6 +151,59 @@ void WriteVariablesOf(const TProgramUnitRec& unit, LatexWriterState& s, int32_t 
 
 }  // namespace
 
+int32_t FindMeasuredVariable(int32_t index) {
+  if (!UncertaintyDone) return -1;
+  if (index == UncertaintySettings.Calculated()) return 0;
+  for (int32_t k = 1; k <= UncertaintySettings.MeasuredCount && k <= kMaxMeasuredVariables; ++k)
+    if (UncertaintySettings.Measured(k).Variable == index) return k;
+  return -2;
+}
+
+namespace {
+Extended AbsoluteUncertainty(const TVariableRec& v) {
+  return v.RelativeUncertaintyFlag ? v.Uncertainty * v.Value : v.Uncertainty;
+}
+}  // namespace
+
+void WriteUncertaintyTable(LatexWriterState& s) {
+  TProgramUnitRec* main = MainProgramUnit();
+  const int32_t result = UncertaintySettings.Calculated();
+  if (!UncertaintyDone || !main || !main->HasVariable(result)) return;
+  s.WriteLine("\\subsubsection*{Uncertainty Analysis}");
+  s.WriteLine("\\vspace{-0.2in}");
+  OpenLongtable(s, "lll");
+  s.WriteLine("Variable+Uncertainty & \\hspace{0.5in} Partial Derivative & \\hspace{0.5in} \\% of Uncertainty \\\\");
+  const TVariableRec& r = main->Var(result);
+  WriteVariableCell(r.Name, r.DisplayCode, false, s, r.Value, r.DisplayFormat, r.Units, result);
+  s.WriteLine(" \\\\");
+  const Extended total = AbsoluteUncertainty(r);
+  std::string resultName = r.Name;
+  LatexVariableName(resultName, s);
+  for (int32_t i = 1; i <= main->OrderedCount; ++i) {
+    const int32_t index = main->OrderedVariables[static_cast<size_t>(i)];
+    const int32_t k = FindMeasuredVariable(index);
+    if (k < 1 || !main->HasVariable(index)) continue;
+    const TVariableRec& v = main->Var(index);
+    WriteVariableCell(v.Name, v.DisplayCode, false, s, v.Value, v.DisplayFormat, v.Units, index);
+    s.WriteLine(" & ");
+    s.WriteLine("\\hspace{0.5in}");
+    const Extended d = UncertaintySettings.Measured(k).Derivative;
+    std::string name = v.Name;
+    LatexVariableName(name, s);
+    std::string derivative = FormatValue(v.DisplayFormat, d);
+    LatexExponents(derivative, false);
+    s.Write("${{\\partial} " + resultName + " / {\\partial }" + name + " = " + derivative + " \\rm}$");
+    s.WriteLine(" & ");
+    s.WriteLine("\\hspace{0.5in}");
+    const Extended part = d * AbsoluteUncertainty(v);
+    const Extended share = total == 0 ? 0 : 100 * part * part / (total * total);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2Lf", share);
+    s.WriteLine(std::string(buffer) + " \\% \\\\");
+  }
+  CloseLongtable(s);
+}
+
 std::string UncertaintyText(int32_t index) {
   const TProgramUnitRec* main = MainProgramUnit();
   if (!UncertaintyDone || !main || !main->HasVariable(index)) return "";
@@ -266,6 +321,8 @@ void WriteSolutionSection(LatexWriterState& s) {
       s.WriteLine("\\subsubsection*{Variables in Main program}");
       s.WriteLine("\\vspace{-0.18 in}");
       WriteVariablesOf(*main, s, 0, 0);
+    } else if (object == kUncertaintyTab) {
+      WriteUncertaintyTable(s);
     } else if (object == kKeyVariablesTab) {
       s.WriteLine("\\subsubsection*{Key Variables}");
       s.WriteLine("\\vspace{-0.18 in}");
@@ -322,8 +379,10 @@ void WriteSolutionSection(LatexWriterState& s) {
             }
           }
           if (!any) break;
-          s.WriteLine("\\subsubsection*{Variables in Module " + EscapeTexText(unit->Name) + ":" +
-                      std::to_string(call) + "}");
+          std::string title = "Variables in Module " + unit->Name + ":" + std::to_string(call);
+          if (call <= static_cast<int32_t>(unit->CallTexts.size()))
+            title += "  (" + unit->CallTexts[static_cast<size_t>(call - 1)] + ")";
+          s.WriteLine("\\subsubsection*{" + EscapeTexText(title) + "}");
           s.WriteLine("\\vspace{-0.2in}");
           WriteVariablesOf(*main, s, object, call);
         }
@@ -484,7 +543,19 @@ void WriteTablesOfKind(int32_t kind, LatexWriterState& s) {
     return;
   }
   if (kind == 4) {
-    WriteTable(kind, per, "Integral Table", "", s);
+    if (!IntegralTablePerRun()) {
+      WriteTable(kind, per, "Integral Table", "", s);
+      return;
+    }
+    // Each chosen run's tab loads its copy of the columns.
+    const int32_t keptTab = window->TabIndex;
+    const int32_t tabs = std::min<int32_t>(static_cast<int32_t>(window->RunTabs.size()), kMaxIntegralRunFlags);
+    for (int32_t t = 0; t < tabs; ++t) {
+      if (!IntegralRunChosen[static_cast<size_t>(t)]) continue;
+      window->SelectTab(t);
+      WriteTable(kind, per, "Integral Table: " + window->RunTabs[static_cast<size_t>(t)], "", s);
+    }
+    if (keptTab != window->TabIndex) window->SelectTab(keptTab);
     return;
   }
   const int32_t keptTab = window->TabIndex;

@@ -191,6 +191,10 @@ void WriteVariableCell(const std::string& name, int32_t displayCode, bool isStri
                        Extended value, TNumberFormat format, const std::string& units, int32_t uncertaintyIndex,
                        const std::string& valueText = "");
 std::string UncertaintyText(int32_t index);
+// Where a variable stands in the last uncertainty propagation: 0 the result,
+// k its k-th measured variable, -1 without results, -2 neither.
+int32_t FindMeasuredVariable(int32_t index);
+void WriteUncertaintyTable(LatexWriterState& state);
 std::string LatexUnitsText(const std::string& units);
 
 // ---- tables

@@ -391,6 +391,17 @@ void PrintTable(TTableWindow& window, int32_t number, bool selectionOnly) {
 
 void (*TablePrintSelectionLink)(TTableWindow& window) = nullptr;
 
+std::array<bool, kMaxIntegralRunFlags> IntegralRunChosen = [] {
+  std::array<bool, kMaxIntegralRunFlags> all{};
+  all.fill(true);
+  return all;
+}();
+
+bool IntegralTablePerRun() {
+  const TTableWindow* w = TableWindow(tkIntegral);
+  return w && w->RunTabs.size() >= 2;
+}
+
 void RegisterTablePrintParts() {
   for (int32_t kind : {tkParametric, tkLookup, tkArrays, tkIntegral}) {
     TPrintPart part;
@@ -405,6 +416,19 @@ void RegisterTablePrintParts() {
       if (TTableWindow* w = TableWindow(kind)) PrintTable(*w, kind == tkParametric || kind == tkLookup ? item + 1 : 0);
     };
     if (kind == tkIntegral) {
+      part.ItemCount = [] {
+        const TTableWindow* w = TableWindow(tkIntegral);
+        return IntegralTablePerRun() ? std::min<int32_t>(static_cast<int32_t>(w->RunTabs.size()), kMaxIntegralRunFlags) : 1;
+      };
+      part.ItemChosen = [](int32_t i) { return i >= 0 && i < kMaxIntegralRunFlags && IntegralRunChosen[static_cast<size_t>(i)]; };
+      part.SetItemChosen = [](int32_t i, bool on) {
+        if (i >= 0 && i < kMaxIntegralRunFlags) IntegralRunChosen[static_cast<size_t>(i)] = on;
+      };
+      part.ItemName = [](int32_t i) {
+        const TTableWindow* w = TableWindow(tkIntegral);
+        return w && i >= 0 && static_cast<size_t>(i) < w->RunTabs.size() ? w->RunTabs[static_cast<size_t>(i)]
+                                                                          : std::string("Integral Table");
+      };
       part.Caption = [] {
         const TTableWindow* w = TableWindow(tkIntegral);
         if (!w || w->RunTabs.empty()) return std::string("Integral Table");

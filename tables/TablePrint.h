@@ -3,6 +3,7 @@
 // each block with its title, names and units, repeated after a page break.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,13 @@ void PrintTable(TTableWindow& window, int32_t number, bool selectionOnly = false
 // Print Selection: the selected cells as a job of their own; false when the
 // job did not start.
 bool PrintTableSelection(TTableWindow& window, const std::string& modelFileName);
+
+// The print flags of the Integral table's runs, when it keeps one tab per run
+// (its first 100); the LaTeX report writes the chosen ones.
+constexpr int32_t kMaxIntegralRunFlags = 100;
+extern std::array<bool, kMaxIntegralRunFlags> IntegralRunChosen;
+// The Integral table keeps one tab per run (two at least).
+bool IntegralTablePerRun();
 
 // The Print dialog's parts of the four table windows.
 void RegisterTablePrintParts();

@@ -694,6 +694,9 @@ void InstallDiagramLinks(TDiagramForm* form) {
   part.Exists = [] { return true; };
   part.Showing = [form] { return form->Shown(); };
   part.ItemCount = [] { return 1; };
+  // The main diagram's print flag, which the LaTeX report shares.
+  part.ItemChosen = [](int32_t) { return Diagram.Main.ChosenForPrinting; };
+  part.SetItemChosen = [](int32_t, bool on) { Diagram.Main.ChosenForPrinting = on; };
   part.Print = [form](int32_t) { form->Print(false); };
   RegisterPrintPart(pkDiagram, part);
 }

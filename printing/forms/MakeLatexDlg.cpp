@@ -17,12 +17,15 @@
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
 #include "core/ProgramState.h"
+#include "core/WindowLinks.h"
 #include "files/ModelFiles.h"
 #include "platform/FileDialogs.h"
 #include "platform/qt/QtText.h"
 #include "printing/PrintJob.h"
 #include "printing/forms/PrintDlg.h"
+#include "shell/AutoSave.h"
 #include "core/Preferences.h"
+#include "tables/TablePrint.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -209,6 +212,13 @@ void TMakeLatexDlg::Disable(QToolButton* box, const std::string& text) {
   box->setEnabled(false);
 }
 
+void TMakeLatexDlg::IntegralCaption() {
+  if (IntegralTablePerRun() && State.IncludeIntegralTables)
+    IntegralTableBox->setText(Q(GroupCaption(ChosenCount(pkIntegral), ItemCount(pkIntegral), "Integral Table")));
+  else
+    Caption(IntegralTableBox, State.IncludeIntegralTables, "Integral Tables");
+}
+
 void TMakeLatexDlg::TableCaption(int32_t kind) {
   const int32_t printKind = kind == 1 ? pkParametric : pkLookup;
   QToolButton* box = kind == 1 ? ParTableBox : LookupTableBox;
@@ -231,7 +241,8 @@ void TMakeLatexDlg::FormActivate() {
   const bool arrays = solved && TableWindows[3] != nullptr;
   s.IncludeArrays = arrays;
   const bool integral = solved && TableWindows[4] != nullptr;
-  s.IncludeIntegralTables = integral;
+  // Runs with tabs count their chosen ones; otherwise the first run's flag decides.
+  s.IncludeIntegralTables = integral && (IntegralTablePerRun() ? ChosenCount(pkIntegral) > 0 : IntegralRunChosen[0]);
   for (int k = 0; k < 2; ++k) {
     const int32_t kind = k == 0 ? pkParametric : pkLookup;
     savedTables_[k].clear();
@@ -267,7 +278,7 @@ void TMakeLatexDlg::FormActivate() {
   else Disable(ParTableBox, "Parametric Tables");
   if (ItemCount(pkLookup) > 0) TableCaption(2);
   else Disable(LookupTableBox, "Lookup Table");
-  if (integral) Caption(IntegralTableBox, s.IncludeIntegralTables, "Integral Tables");
+  if (integral) IntegralCaption();
   else Disable(IntegralTableBox, "Integral Tables");
   if (ItemCount(pkPlots) == 0) Disable(PlotsBox, "Plots");
   else PlotsBox->setText(Q(GroupCaption(ChosenCount(pkPlots), ItemCount(pkPlots), "Plot")));
@@ -309,7 +320,7 @@ void TMakeLatexDlg::ShowState() {
   Caption(EquationsBox, s.IncludeEquations, "Equations");
   Caption(SolutionBox, s.SolutionTabsChosen > 0, "Solution");
   Caption(ArraysBox, s.IncludeArrays, "Arrays");
-  Caption(IntegralTableBox, s.IncludeIntegralTables, "Integral Tables");
+  if (IntegralTableBox->isEnabled()) IntegralCaption();
   Caption(ReportBox, s.IncludeReport, "Report");
 }
 
@@ -355,7 +366,17 @@ void TMakeLatexDlg::BoxClick(QToolButton* box) {
   if (box == ArraysBox) toggle(s.IncludeArrays, "Arrays");
   if (box == DiagramBox) toggle(s.IncludeDiagram, "Diagram");
   if (box == ReportBox) toggle(s.IncludeReport, "Report");
-  if (box == IntegralTableBox) toggle(s.IncludeIntegralTables, "Integral Tables");
+  if (box == IntegralTableBox) {
+    s.IncludeIntegralTables = !s.IncludeIntegralTables;
+    if (!IntegralTablePerRun()) {
+      IntegralRunChosen[0] = s.IncludeIntegralTables;
+    } else if (s.IncludeIntegralTables) {
+      TPrintSelectDlg list(pkIntegral, this);
+      list.exec();
+      s.IncludeIntegralTables = ChosenCount(pkIntegral) > 0;
+    }
+    IntegralCaption();
+  }
   // One item toggles; several open the selection list the Print dialog uses.
   auto items = [this](int32_t kind) {
     if (ItemCount(kind) < 2) {
@@ -454,12 +475,19 @@ void CreateLaTEXreport1Click(QWidget* parent) {
   const bool solved = SolutionValid;
   EnsureCompiled(false);
   if (ErrorNumber == 0) {
+    // The quiet copy beside a named model, as auto-save writes it; its
+    // failure is no error of the report.
+    if (!ModelFileName.empty()) {
+      SaveModelFile(AutoSaveFileName(ModelFileName), false, false, true);
+      ErrorNumber = 0;
+    }
     SolutionValid = solved;
     TMakeLatexDlg dialog(parent);
     dialog.ModelFileName = ModelFileName;
     dialog.FormActivate();
     dialog.exec();
   }
+  EquationsEditor().ClearUndo();
 }
 
 }  // namespace ombrel

@@ -51,6 +51,8 @@ class TMakeLatexDlg : public QDialog {
   void TakeState();
   void Caption(QToolButton* box, bool included, const std::string& text);
   void TableCaption(int32_t kind);
+  // "[n] Integral Tables" with one table per run, "[X]"/"[ ]" otherwise.
+  void IntegralCaption();
   void Disable(QToolButton* box, const std::string& text);
   std::vector<bool> savedTables_[2];
   std::vector<bool> savedPlots_;

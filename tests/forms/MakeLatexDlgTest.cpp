@@ -127,6 +127,17 @@ TEST_F(MakeLatexDlgTest, SolvedModelBecomesAPdf) {
   LatexLinks.MakeDiagramJpg = [](const std::string& path, int32_t, bool) { return WriteDiagramPicture(path); };
 
   SettingsInFolder();
+  // The diagram follows the main diagram's print flag, which the Print dialog shares.
+  bool diagramChosen = false;
+  LatexLinks.DiagramChosen = [&diagramChosen] { return diagramChosen; };
+  LatexLinks.SetDiagramChosen = [&diagramChosen](bool on) { diagramChosen = on; };
+  {
+    TMakeLatexDlg unchosen;
+    unchosen.ModelFileName = folder / "pump.kuv";
+    unchosen.FormActivate();
+    EXPECT_EQ(unchosen.DiagramBox->text().toStdString(), "[ ] Diagram");
+  }
+  diagramChosen = true;
   TMakeLatexDlg dialog;
   dialog.ModelFileName = folder / "pump.kuv";
   dialog.FormActivate();

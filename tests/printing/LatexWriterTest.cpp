@@ -12,6 +12,8 @@
 #include "printing/LatexCodes.h"
 #include "results/DisplayFormats.h"
 #include "results/ResultState.h"
+#include "solver/UncertaintySettings.h"
+#include "tables/TablePrint.h"
 #include "tables/TablesFixture.h"
 
 namespace ombrel {
@@ -332,6 +334,77 @@ TEST_F(LatexWriterTest, SolutionCellsRowsAndUncertainty) {
   main.Var(a).RelativeUncertaintyFlag = 1;
   EXPECT_EQ(UncertaintyText(a), "\\pm 2");
   EXPECT_EQ(UncertaintyText(99), "");
+}
+
+// y = x + 2 z with x = 1 +- 0.3 and z = 2 +- 0.2: partial derivatives 1 and 2,
+// U = sqrt(0.3^2 + 0.4^2) = 0.5, shares 36 % and 64 % (hand calculation).
+TEST_F(LatexWriterTest, UncertaintyTableWithPartialsAndShares) {
+  const int32_t x = Add("x"), y = Add("y"), z = Add("z");
+  TProgramUnitRec& main = *CurrentProgramUnit;
+  main.Var(x).Value = 1;
+  main.Var(x).Uncertainty = 0.3L;
+  main.Var(z).Value = 2;
+  main.Var(z).Uncertainty = 0.1L;
+  main.Var(z).RelativeUncertaintyFlag = 1;
+  main.Var(y).Value = 5;
+  main.Var(y).Uncertainty = 0.5L;
+  main.OrderedCount = 3;
+  main.OrderedVariables[1] = static_cast<int16_t>(x);
+  main.OrderedVariables[2] = static_cast<int16_t>(y);
+  main.OrderedVariables[3] = static_cast<int16_t>(z);
+  for (int32_t v : {x, y, z}) main.Var(v).DisplayFormat = {fkAutomatic, 3};
+  ResetUncertaintySettings();
+  UncertaintySettings.Entries[0].Variable = static_cast<int16_t>(y);
+  UncertaintySettings.Entries[1] = {static_cast<int16_t>(z), 2, 0};
+  UncertaintySettings.Entries[2] = {static_cast<int16_t>(x), 1, 0};
+  UncertaintySettings.MeasuredCount = 2;
+  UncertaintyDone = true;
+  EXPECT_EQ(FindMeasuredVariable(y), 0);
+  EXPECT_EQ(FindMeasuredVariable(z), 1);
+  TMakeLatexState d = Bare();
+  d.ColorReport = false;
+  LatexWriterState s(&d);
+  WriteUncertaintyTable(s);
+  ResetUncertaintySettings();
+  const std::string& out = s.Output;
+  EXPECT_NE(out.find("\\subsubsection*{Uncertainty Analysis}\n\\vspace{-0.2in}\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("{lll}\nVariable+Uncertainty & \\hspace{0.5in} Partial Derivative & \\hspace{0.5in} \\% of Uncertainty \\\\\n"
+                     "${y=5\\pm 0.5 \\rm}$ \\\\\n"),
+            std::string::npos)
+      << out;
+  // In display order: x first, though z was measured first.
+  const size_t px = out.find("${x=1\\pm 0.3 \\rm}$ & \n\\hspace{0.5in}\n${{\\partial} y / {\\partial }x = 1 \\rm}$ & \n"
+                             "\\hspace{0.5in}\n36.00 \\% \\\\\n");
+  const size_t pz = out.find("${{\\partial} y / {\\partial }z = 2 \\rm}$ & \n\\hspace{0.5in}\n64.00 \\% \\\\\n");
+  EXPECT_NE(px, std::string::npos) << out;
+  EXPECT_NE(pz, std::string::npos) << out;
+  EXPECT_LT(px, pz);
+}
+
+TEST_F(LatexWriterTest, IntegralTableOfEachChosenRun) {
+  TTableWindow* w = SetUpTable(tkIntegral, 2, 1);
+  ASSERT_NE(w, nullptr);
+  TColumnRec* column = FindColumn(w->Columns(), 1);
+  ASSERT_NE(column, nullptr);
+  column->PerTabValues = {{1, 2}, {3, 4}, {5, 6}};
+  w->RunTabs = {"Run 1", "Run 2", "Run 3"};
+  w->FirstRunOfTabs = 1;
+  w->SelectTab(1);
+  IntegralRunChosen[1] = false;
+  TMakeLatexState d = Bare();
+  d.ColorReport = false;
+  LatexWriterState s(&d);
+  WriteTablesOfKind(4, s);
+  IntegralRunChosen.fill(true);
+  const std::string& out = s.Output;
+  EXPECT_EQ(Count(out, "\\begin{longtable}"), 2u) << out;
+  const size_t one = out.find("{Integral Table: Run 1}"), three = out.find("{Integral Table: Run 3}");
+  ASSERT_NE(one, std::string::npos) << out;
+  ASSERT_NE(three, std::string::npos) << out;
+  EXPECT_EQ(out.find("Run 2}"), std::string::npos);
+  EXPECT_NE(out.find("1 & 1", one), std::string::npos) << "run 1's values";
+  EXPECT_NE(out.find("1 & 5", three), std::string::npos) << "run 3's values";
+  EXPECT_EQ(w->TabIndex, 1) << "the tab shown before the report is shown again";
 }
 
 TEST_F(LatexWriterTest, TablesInChunksWithEscapedCells) {
