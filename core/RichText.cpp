@@ -24,7 +24,7 @@ size_t SplitAt(TRichParagraph& p, int32_t offset) {
     const int32_t len = static_cast<int32_t>(p.Runs[i].Text.size());
     if (offset == at) return i;
     if (offset < at + len) {
-      TRichRun tail{p.Runs[i].Text.substr(static_cast<size_t>(offset - at)), p.Runs[i].Format};
+      TRichRun tail{p.Runs[i].Text.substr(static_cast<size_t>(offset - at)), p.Runs[i].Format, nullptr};
       p.Runs[i].Text.resize(static_cast<size_t>(offset - at));
       p.Runs.insert(p.Runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
       return i + 1;
@@ -104,7 +104,7 @@ void TRichDocument::InsertText(int32_t position, const std::string& text, const 
     TRichParagraph& p = Paragraphs[pi];
     size_t ri = SplitAt(p, offset);
     if (!piece.empty()) {
-      p.Runs.insert(p.Runs.begin() + static_cast<std::ptrdiff_t>(ri), TRichRun{piece, format});
+      p.Runs.insert(p.Runs.begin() + static_cast<std::ptrdiff_t>(ri), TRichRun{piece, format, nullptr});
       ++ri;
       offset += static_cast<int32_t>(piece.size());
     }
@@ -136,6 +136,54 @@ void TRichDocument::InsertDocument(int32_t position, const TRichDocument& other)
   TRichParagraph& end = Paragraphs[last];
   end.Runs.insert(end.Runs.end(), tail.begin(), tail.end());
   Normalize();
+}
+
+void TRichDocument::InsertPicture(int32_t position, std::shared_ptr<const TRichPicture> picture,
+                                  const TRichCharFormat& format) {
+  if (!picture) return;
+  TRichDocument one;
+  one.Paragraphs[0].Runs.push_back(TRichRun{std::string(1, kRichPictureChar), format, std::move(picture)});
+  InsertDocument(position, one);
+}
+
+namespace {
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+}  // namespace
+
+bool PngDimensions(const std::vector<uint8_t>& png, int32_t& width, int32_t& height) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (png.size() < 8 + 25 || !std::equal(kSignature, kSignature + 8, png.begin())) return false;
+  size_t at = 8;
+  bool first = true;
+  while (at + 12 <= png.size()) {
+    const uint32_t length = BigEndian32(&png[at]);
+    if (length > png.size() - at - 12) return false;
+    const uint8_t* type = &png[at + 4];
+    if (first) {
+      if (std::string(reinterpret_cast<const char*>(type), 4) != "IHDR" || length != 13) return false;
+      const uint32_t w = BigEndian32(&png[at + 8]), h = BigEndian32(&png[at + 12]);
+      constexpr uint32_t kMaxSide = 32768;
+      if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+      width = static_cast<int32_t>(w);
+      height = static_cast<int32_t>(h);
+      first = false;
+    }
+    if (std::string(reinterpret_cast<const char*>(type), 4) == "IEND") return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
+std::shared_ptr<const TRichPicture> RichPictureOfPng(std::vector<uint8_t> png) {
+  auto picture = std::make_shared<TRichPicture>();
+  if (!PngDimensions(png, picture->Width, picture->Height)) return nullptr;
+  picture->Png = std::move(png);
+  constexpr int32_t kTwipsPerScreenPixel = 15;  // 1440 twips an inch at 96 pixels an inch
+  picture->GoalWidthTwips = picture->Width * kTwipsPerScreenPixel;
+  picture->GoalHeightTwips = picture->Height * kTwipsPerScreenPixel;
+  return picture;
 }
 
 void TRichDocument::DeleteRange(int32_t position, int32_t length) {
@@ -235,7 +283,7 @@ void TRichDocument::Normalize() {
     merged.reserve(p.Runs.size());
     for (TRichRun& r : p.Runs) {
       if (r.Text.empty()) continue;
-      if (!merged.empty() && merged.back().Format == r.Format)
+      if (!merged.empty() && !merged.back().Picture && !r.Picture && merged.back().Format == r.Format)
         merged.back().Text += r.Text;
       else
         merged.push_back(std::move(r));
@@ -248,7 +296,7 @@ void TRichDocument::Normalize() {
 
 namespace {
 
-enum class TDest { Text, Skip, FontTable, ColorTable, Bullet };
+enum class TDest { Text, Skip, FontTable, ColorTable, Bullet, Picture };
 
 struct TRtfState {
   TRichCharFormat Format;
@@ -279,7 +327,7 @@ int HexValue(char c) {
 
 bool IsSkippedDestination(const std::string& word) {
   static const char* const kWords[] = {
-      "info",    "stylesheet", "pict",      "object",       "header",  "headerl", "headerr", "headerf",
+      "info",    "stylesheet", "nonshppict", "object",       "header",  "headerl", "headerr", "headerf",
       "footer",  "footerl",    "footerr",   "footerf",      "footnote", "listtable", "listoverridetable",
       "pntext",  "rsidtbl",    "themedata", "colorschememapping", "latentstyles", "datastore",
       "xmlnstbl", "mmathPr",   "fldinst",   "filetbl",      "revtbl",  "generator", "field"};
@@ -323,6 +371,7 @@ class TRtfReader {
       }
       if (c == '}') {
         if (stack.empty()) break;  // the outer group ends the stream
+        if (state.Dest == TDest::Picture && stack.back().Dest != TDest::Picture) FinishPicture(state);
         state = stack.back();
         stack.pop_back();
         groupStart_ = false;
@@ -362,6 +411,53 @@ class TRtfReader {
   std::optional<int32_t> defaultFont_;
   int32_t skipChars_ = 0;
   bool groupStart_ = false;
+  // The picture being read: its bytes, whether they are PNG and whole, its shown size.
+  struct TPictureRead {
+    std::vector<uint8_t> Bytes;
+    bool Png = false, Damaged = false;
+    int32_t HighNibble = -1;
+    int32_t GoalWidth = 0, GoalHeight = 0, ScaleX = 100, ScaleY = 100;
+  } pict_;
+
+  void FinishPicture(const TRtfState& state) {
+    TPictureRead read = std::move(pict_);
+    pict_ = {};
+    if (!read.Png || read.Damaged || read.HighNibble >= 0) return;
+    std::shared_ptr<const TRichPicture> checked = RichPictureOfPng(std::move(read.Bytes));
+    if (!checked) return;
+    auto picture = std::make_shared<TRichPicture>(*checked);
+    if (read.GoalWidth > 0 && read.GoalHeight > 0) {
+      picture->GoalWidthTwips = read.GoalWidth;
+      picture->GoalHeightTwips = read.GoalHeight;
+    }
+    picture->GoalWidthTwips = static_cast<int32_t>(int64_t{picture->GoalWidthTwips} * read.ScaleX / 100);
+    picture->GoalHeightTwips = static_cast<int32_t>(int64_t{picture->GoalHeightTwips} * read.ScaleY / 100);
+    doc_.Paragraphs.back().Runs.push_back(TRichRun{std::string(1, kRichPictureChar), state.Format, std::move(picture)});
+  }
+
+  void PictureWord(const std::string& w, bool hasParam, int32_t n) {
+    constexpr int32_t kMaxGoal = 31680 * 4;
+    if (w == "pngblip") pict_.Png = true;
+    else if (w == "emfblip" || w == "wmetafile" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" ||
+             w == "macpict" || w == "pmmetafile")
+      pict_.Png = false;
+    else if (w == "picwgoal") pict_.GoalWidth = std::clamp(n, 0, kMaxGoal);
+    else if (w == "pichgoal") pict_.GoalHeight = std::clamp(n, 0, kMaxGoal);
+    else if (w == "picscalex") pict_.ScaleX = std::clamp(hasParam ? n : 100, 1, 1000);
+    else if (w == "picscaley") pict_.ScaleY = std::clamp(hasParam ? n : 100, 1, 1000);
+    else if (w == "bin") {
+      // Raw bytes follow; a count past the stream's end damages the picture.
+      const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
+      if (count > in_.size() - pos_) {
+        pict_.Damaged = true;
+        pos_ = in_.size();
+        return;
+      }
+      pict_.Bytes.insert(pict_.Bytes.end(), in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                         in_.begin() + static_cast<std::ptrdiff_t>(pos_ + count));
+      pos_ += count;
+    }
+  }
 
   void AddChar(TRtfState& state, char c) {
     if (skipChars_ > 0) {
@@ -371,10 +467,21 @@ class TRtfReader {
     switch (state.Dest) {
       case TDest::Text: {
         TRichParagraph& p = doc_.Paragraphs.back();
-        if (!p.Runs.empty() && p.Runs.back().Format == state.Format)
+        if (!p.Runs.empty() && !p.Runs.back().Picture && p.Runs.back().Format == state.Format)
           p.Runs.back().Text += c;
         else
-          p.Runs.push_back(TRichRun{std::string(1, c), state.Format});
+          p.Runs.push_back(TRichRun{std::string(1, c), state.Format, nullptr});
+        break;
+      }
+      case TDest::Picture: {
+        const int v = HexValue(c);
+        if (v < 0) break;
+        if (pict_.HighNibble < 0) {
+          pict_.HighNibble = v;
+        } else {
+          pict_.Bytes.push_back(static_cast<uint8_t>(pict_.HighNibble * 16 + v));
+          pict_.HighNibble = -1;
+        }
         break;
       }
       case TDest::FontTable:
@@ -450,6 +557,8 @@ class TRtfReader {
                 in_.compare(pos_, 4, "\\pn{") == 0) {
               pos_ += 3;
               state.Dest = state.Dest == TDest::Text ? TDest::Bullet : TDest::Skip;
+            } else if (in_.compare(pos_, 8, "\\shppict") == 0) {
+              // Word processors put the PNG form of a picture here.
             } else {
               state.Dest = TDest::Skip;
             }
@@ -485,6 +594,15 @@ class TRtfReader {
 
   void Apply(TRtfState& state, const std::string& w, bool hasParam, int32_t n, bool atGroupStart) {
     if (state.Dest == TDest::Skip) return;
+    if (state.Dest == TDest::Picture) {
+      PictureWord(w, hasParam, n);
+      return;
+    }
+    if (atGroupStart && w == "pict" && state.Dest == TDest::Text) {
+      state.Dest = TDest::Picture;
+      pict_ = {};
+      return;
+    }
     const bool on = !hasParam || n != 0;
     if (state.Dest == TDest::Bullet) {
       if (w == "pnlvlblt") {
@@ -582,6 +700,25 @@ TRtfReadResult ReadRtf(const std::string& bytes) { return TRtfReader(bytes).Read
 
 // ---------------------------------------------------------------- writing
 
+namespace {
+
+void WritePicture(const TRichPicture& picture, std::string& body) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "{\\pict\\pngblip\\picw%d\\pich%d\\picwgoal%d\\pichgoal%d\r\n",
+                picture.Width, picture.Height, picture.GoalWidthTwips, picture.GoalHeightTwips);
+  body += buffer;
+  static const char kHex[] = "0123456789abcdef";
+  body.reserve(body.size() + picture.Png.size() * 2 + picture.Png.size() / 32 * 2 + 4);
+  for (size_t i = 0; i < picture.Png.size(); ++i) {
+    body += kHex[picture.Png[i] >> 4];
+    body += kHex[picture.Png[i] & 15];
+    if (i % 64 == 63) body += "\r\n";
+  }
+  body += '}';
+}
+
+}  // namespace
+
 std::string WriteRtf(const TRichDocument& source) {
   TRichDocument document = source;
   document.Normalize();
@@ -630,6 +767,10 @@ std::string WriteRtf(const TRichDocument& source) {
       if (f.OffsetTwips > 0) word("up", f.OffsetTwips / 10);
       if (f.OffsetTwips < 0) word("dn", -f.OffsetTwips / 10);
       body += ' ';
+      if (r.Picture) {
+        WritePicture(*r.Picture, body);
+        continue;
+      }
       for (char ch : r.Text) {
         const auto u = static_cast<unsigned char>(ch);
         if (ch == '\\' || ch == '{' || ch == '}') {

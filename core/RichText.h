@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +27,34 @@ struct TRichCharFormat {
   friend bool operator==(const TRichCharFormat&, const TRichCharFormat&) = default;
 };
 
+// A picture in the text: PNG bytes, already checked, with the size it is shown at.
+struct TRichPicture {
+  std::vector<uint8_t> Png;
+  int32_t Width = 0, Height = 0;  // pixels, as the PNG header gives them
+  int32_t GoalWidthTwips = 0, GoalHeightTwips = 0;
+  friend bool operator==(const TRichPicture&, const TRichPicture&) = default;
+};
+
+// The character a picture run holds: a picture counts as one character.
+constexpr char kRichPictureChar = '\x01';
+
 struct TRichRun {
   std::string Text;
   TRichCharFormat Format;
-  friend bool operator==(const TRichRun&, const TRichRun&) = default;
+  // Set: the run is one picture and Text is kRichPictureChar.
+  std::shared_ptr<const TRichPicture> Picture;
+  friend bool operator==(const TRichRun& a, const TRichRun& b) {
+    if (a.Text != b.Text || !(a.Format == b.Format) || (a.Picture == nullptr) != (b.Picture == nullptr)) return false;
+    return a.Picture == b.Picture || *a.Picture == *b.Picture;
+  }
 };
+
+// The width and height of a PNG stream whose chunks all lie inside it, from
+// the signature through IHDR to IEND; false for anything else.
+bool PngDimensions(const std::vector<uint8_t>& png, int32_t& width, int32_t& height);
+// A picture of checked PNG bytes shown at its pixel size on a 96-dpi screen;
+// null when the bytes are no PNG.
+std::shared_ptr<const TRichPicture> RichPictureOfPng(std::vector<uint8_t> png);
 
 // Paragraph alignment, numbered as the editor's alignment property is.
 enum TRichAlignment : int32_t { raLeft = 0, raRight = 1, raCenter = 2 };
@@ -72,6 +96,8 @@ class TRichDocument {
   // Another document's paragraphs at `position`: its first paragraph's runs
   // join the one there, its later paragraphs follow with their own layout.
   void InsertDocument(int32_t position, const TRichDocument& other);
+  // A picture run in `format` at `position`.
+  void InsertPicture(int32_t position, std::shared_ptr<const TRichPicture> picture, const TRichCharFormat& format);
   void DeleteRange(int32_t position, int32_t length);
   // Applies `change` to the format of every character of the range.
   void ChangeFormat(int32_t position, int32_t length, const std::function<void(TRichCharFormat&)>& change);
@@ -98,7 +124,8 @@ constexpr int32_t kRtfMaxDepth = 100;
 constexpr size_t kRtfMaxBytes = 64u << 20;
 constexpr int32_t kRtfMaxTableEntries = 4096;
 
-// The stream's text and formats; unknown control words and "\*" groups are skipped.
+// The stream's text and formats; unknown control words and "\*" groups are
+// skipped. Pictures are kept when they are PNG ("\pngblip") and whole.
 TRtfReadResult ReadRtf(const std::string& bytes);
 // The one dialect we write: reading it back gives the same document, and
 // writing that again the same bytes.

@@ -40,6 +40,8 @@ class TPictureMaker {
   virtual std::unique_ptr<TVectorSurface> NewVector(const std::string& description) = 0;
   // An SVG document drawn at its own size; false when it is not one.
   virtual bool RenderSvg(const std::vector<uint8_t>& svg, TRasterImage& image) = 0;
+  // The picture as a PNG stream; false when it cannot be encoded.
+  virtual bool EncodePng(const TRasterImage& image, std::vector<uint8_t>& png) { return false; }
 };
 // The windows' maker (not owned); nullptr puts back the headless one, whose
 // surfaces draw nothing.

@@ -50,6 +50,7 @@ bool THeadlessPlatform::SetClipboardBytes(const TClipboardBytes& formats) {
   for (const auto& entry : formats)
     if (*ClipboardFormatMime(entry.first) == 0) return false;
   clipboard.clear();
+  clipboardRtf.clear();
   clipboardSvg.clear();
   clipboardImage = TRasterImage{};
   clipboardBytes = formats;

@@ -87,6 +87,8 @@ class TPlatformServices {
   virtual bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) { return false; }
   // The clipboard's picture; false when it holds neither form.
   virtual bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) { return false; }
+  // The clipboard's rich text as RTF bytes; false when it holds none.
+  virtual bool ClipboardRichText(std::string& rtf) { return false; }
   // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
   virtual uint32_t TickCount() = 0;
   virtual bool KeyDown(TKey key) = 0;
@@ -141,6 +143,7 @@ class THeadlessPlatform : public TPlatformServices {
   // Each kind of content replaces the others, as a desktop clipboard does.
   bool SetClipboardText(const std::string& text) override {
     clipboard = text;
+    clipboardRtf.clear();
     clipboardBytes.clear();
     clipboardSvg.clear();
     clipboardImage = TRasterImage{};
@@ -152,6 +155,7 @@ class THeadlessPlatform : public TPlatformServices {
   bool ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) override;
   bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) override {
     clipboard.clear();
+    clipboardRtf.clear();
     clipboardBytes.clear();
     clipboardSvg = svg;
     clipboardImage = image;
@@ -163,6 +167,12 @@ class THeadlessPlatform : public TPlatformServices {
     image = clipboardImage;
     return !svg.empty() || !image.Empty();
   }
+  bool ClipboardRichText(std::string& rtf) override {
+    rtf = clipboardRtf;
+    return !rtf.empty();
+  }
+  // Rich text another program put beside the text; tests set it after the text.
+  std::string clipboardRtf;
   std::vector<uint8_t> clipboardSvg;
   TRasterImage clipboardImage;
   int picturesSet = 0;

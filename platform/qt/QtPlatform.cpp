@@ -162,6 +162,20 @@ bool TQtPlatform::ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& imag
   return !svg.empty() || !image.Empty();
 }
 
+bool TQtPlatform::ClipboardRichText(std::string& rtf) {
+  rtf.clear();
+  QClipboard* cb = QGuiApplication::clipboard();
+  const QMimeData* data = cb ? cb->mimeData() : nullptr;
+  if (!data) return false;
+  for (const char* type : {"text/rtf", "application/rtf", "text/richtext"}) {
+    if (!data->hasFormat(type)) continue;
+    const QByteArray bytes = data->data(type);
+    rtf.assign(bytes.begin(), bytes.end());
+    if (!rtf.empty()) return true;
+  }
+  return false;
+}
+
 uint32_t TQtPlatform::TickCount() { return MonotonicTickCount(); }
 
 bool TQtPlatform::KeyDown(TKey key) {

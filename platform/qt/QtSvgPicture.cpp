@@ -133,4 +133,13 @@ bool TQtPictureMaker::RenderSvg(const std::vector<uint8_t>& svg, TRasterImage& i
   return !image.Empty();
 }
 
+bool TQtPictureMaker::EncodePng(const TRasterImage& image, std::vector<uint8_t>& png) {
+  if (image.Empty()) return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !QtImageOf(image).save(&buffer, "PNG")) return false;
+  png.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 }  // namespace ombrel

@@ -18,6 +18,7 @@ class TQtPictureMaker : public TPictureMaker {
   std::unique_ptr<TRasterSurface> NewRaster(int32_t width, int32_t height) override;
   std::unique_ptr<TVectorSurface> NewVector(const std::string& description) override;
   bool RenderSvg(const std::vector<uint8_t>& svg, TRasterImage& image) override;
+  bool EncodePng(const TRasterImage& image, std::vector<uint8_t>& png) override;
 };
 
 }  // namespace ombrel

@@ -2,11 +2,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
+#include <QImage>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextList>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +166,48 @@ bool StripHiddenProperties(QTextCharFormat& f) {
   return true;
 }
 
+namespace {
+
+// A picture run as an image of the document, shown at its goal size; the PNG
+// travels on the format so that the run comes back exactly.
+void InsertPicture(QTextDocument& target, QTextCursor& c, const TRichPicture& picture, const QTextCharFormat& f,
+                   std::vector<TRichRun>& pending) {
+  const QByteArray png(reinterpret_cast<const char*>(picture.Png.data()), static_cast<qsizetype>(picture.Png.size()));
+  QImage image;
+  image.loadFromData(png, "PNG");
+  const QString name = QStringLiteral("ombrel-picture:%1").arg(target.characterCount());
+  target.addResource(QTextDocument::ImageResource, QUrl(name), image);
+  QTextImageFormat format;
+  format.merge(f);
+  format.setName(name);
+  format.setWidth(picture.GoalWidthTwips / 15.0);
+  format.setHeight(picture.GoalHeightTwips / 15.0);
+  format.setProperty(rpPicturePng, png);
+  format.setProperty(rpPictureGoal, QSize(picture.GoalWidthTwips, picture.GoalHeightTwips));
+  if (!pending.empty()) {
+    format.setProperty(rpHiddenBefore, RunsBytes(pending));
+    pending.clear();
+  }
+  c.insertImage(format);
+}
+
+// The picture runs of an image fragment made by InsertPicture; none for other images.
+std::shared_ptr<const TRichPicture> PictureOfFormat(const QTextCharFormat& f) {
+  if (!f.isImageFormat() || !f.hasProperty(rpPicturePng)) return nullptr;
+  const QByteArray png = f.property(rpPicturePng).toByteArray();
+  std::shared_ptr<const TRichPicture> checked = RichPictureOfPng(std::vector<uint8_t>(png.begin(), png.end()));
+  if (!checked) return nullptr;
+  auto picture = std::make_shared<TRichPicture>(*checked);
+  const QSize goal = f.property(rpPictureGoal).toSize();
+  if (goal.width() > 0 && goal.height() > 0) {
+    picture->GoalWidthTwips = goal.width();
+    picture->GoalHeightTwips = goal.height();
+  }
+  return picture;
+}
+
+}  // namespace
+
 void FillQtDocument(QTextDocument& target, const TRichDocument& document, bool showHidden) {
   target.clear();
   QTextCursor c(&target);
@@ -195,6 +239,10 @@ void FillQtDocument(QTextDocument& target, const TRichDocument& document, bool s
         f.setProperty(rpShownHidden, true);
         f.setProperty(rpOwnStrike, run.Format.Strike);
         f.setFontStrikeOut(true);
+      }
+      if (run.Picture) {
+        InsertPicture(target, c, *run.Picture, f, pending);
+        continue;
       }
       QString text = QtTextOfRun(run);
       if (!pending.empty() && !text.isEmpty()) {
@@ -238,6 +286,13 @@ TRichDocument RichDocumentOfQt(const QTextDocument& source) {
       }
       TRichRun run;
       run.Format = RichCharFormatOf(f, defaultFont);
+      if (f.isImageFormat()) {
+        // Images other than our pictures have no run of their own.
+        if (std::shared_ptr<const TRichPicture> picture = PictureOfFormat(f))
+          for (int k = 0; k < fragment.length(); ++k)
+            p.Runs.push_back(TRichRun{std::string(1, kRichPictureChar), run.Format, picture});
+        continue;
+      }
       run.Text = RunTextOfQt(fragment.text(), run.Format.Face);
       p.Runs.push_back(std::move(run));
     }

@@ -22,6 +22,8 @@ enum TRichTextProperty : int {
   rpProtected,
   rpOffsetTwips,
   rpNoFace,
+  rpPicturePng,   // on an image: the picture run's PNG bytes
+  rpPictureGoal,  // ... and its shown size in twips (a QSize)
 };
 
 void FillQtDocument(QTextDocument& target, const TRichDocument& document, bool showHidden);

@@ -17,6 +17,7 @@
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "platform/PathResolver.h"
+#include "platform/PictureSurfaces.h"
 #include "platform/PlatformServices.h"
 #include "shell/macros/MacroCommands.h"
 #include "shell/macros/MacroInterpreter.h"
@@ -126,15 +127,55 @@ void Open(const std::string& afterWord) {
   wordApplication->Document = std::move(document);
 }
 
-// The formats of WORD.PASTESPECIAL by the word after "(": false when none applies.
+// The clipboard's rich text at the document's end; false when it holds none
+// the reader takes.
+bool PasteRichText() {
+  std::string rtf;
+  if (!Platform().ClipboardRichText(rtf)) return false;
+  TRtfReadResult read = ReadRtf(rtf);
+  if (!read.Ok()) return false;
+  wordApplication->Document.InsertDocument(End(), read.Document);
+  return true;
+}
+
+// The clipboard's picture as a PNG picture run: its vector form drawn at its
+// own size, or its image; false when it holds no such form.
+bool PastePicture(bool vector) {
+  std::vector<uint8_t> svg;
+  TRasterImage image;
+  if (!Platform().ClipboardPicture(svg, image)) return false;
+  TRasterImage pixels;
+  if (vector) {
+    if (svg.empty() || !PictureMaker().RenderSvg(svg, pixels)) return false;
+  } else {
+    if (image.Empty()) return false;
+    pixels = std::move(image);
+  }
+  std::vector<uint8_t> png;
+  if (!PictureMaker().EncodePng(pixels, png)) return false;
+  std::shared_ptr<const TRichPicture> checked = RichPictureOfPng(std::move(png));
+  if (!checked) return false;
+  // A picture wider than a letter page's text is shown at that width, as a
+  // word processor inserts it; its pixels stay as they are for printing.
+  constexpr int32_t kTextWidthTwips = 9360;
+  auto picture = std::make_shared<TRichPicture>(*checked);
+  if (picture->GoalWidthTwips > kTextWidthTwips) {
+    picture->GoalHeightTwips = static_cast<int32_t>(int64_t{picture->GoalHeightTwips} * kTextWidthTwips / picture->GoalWidthTwips);
+    picture->GoalWidthTwips = kTextWidthTwips;
+  }
+  TRichDocument& d = wordApplication->Document;
+  d.InsertPicture(End(), std::move(picture), d.FormatAt(End()));
+  return true;
+}
+
+// The formats of WORD.PASTESPECIAL by the word after "(": false when none
+// applies or the clipboard lacks it.
 bool PasteSpecial(const std::string& afterWord) {
-  TPlatformServices& platform = Platform();
   const size_t paren = afterWord.find('(');
-  std::string format = paren == std::string::npos ? std::string("TEXT") : UpperCase(TrimLeft(afterWord.substr(paren + 1)));
-  const std::string text = platform.ClipboardText();
+  const std::string format = paren == std::string::npos ? std::string("TEXT") : UpperCase(TrimLeft(afterWord.substr(paren + 1)));
+  const std::string text = Platform().ClipboardText();
   if (format.starts_with("RTF")) {
-    // The clipboard service carries no rich text yet: the text stands for it.
-    InsertPlain(text);
+    if (!PasteRichText()) InsertPlain(text);
     return true;
   }
   if (format.starts_with("TEXT")) {
@@ -142,8 +183,15 @@ bool PasteSpecial(const std::string& afterWord) {
     InsertPlain(text);
     return true;
   }
-  // Pictures need picture runs in the document, which it does not hold yet.
+  if (format.starts_with("PICTURE") || format.find("ENHANCED") != std::string::npos) return PastePicture(true);
+  if (format.starts_with("BITMAP") || format.starts_with("DEVICE")) return PastePicture(false);
   return false;
+}
+
+// The richest form the clipboard holds: rich text, a picture, then text.
+void Paste() {
+  if (PasteRichText() || PastePicture(true) || PastePicture(false)) return;
+  InsertPlain(Platform().ClipboardText());
 }
 
 }  // namespace
@@ -178,8 +226,7 @@ void MacroWord(const TMacroLine& line) {
     NewParagraph();
   } else if (has(".PASTE")) {
     if (!opened()) return;
-    // The richest form the clipboard holds that the document takes.
-    PasteSpecial("(RTF)");
+    Paste();
     NewParagraph();
   } else if (has(".FILESAVEAS")) {
     if (!opened()) return;

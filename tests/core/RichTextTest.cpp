@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 
 #include "fuzz/RichTextHarness.h"
 #include "support/CorpusReplay.h"
@@ -157,6 +158,73 @@ TEST(RichTextTest, VisiblePositionsStepOverHiddenText) {
   EXPECT_EQ(doc.FullToVisible(6), 3);
   EXPECT_EQ(doc.VisibleToFull(2), 5);
   EXPECT_EQ(doc.VisibleToFull(4), 7);
+}
+
+// A 2 x 1 PNG (a red and a blue pixel) made by an outside encoder.
+const std::vector<uint8_t> kTwoPixelPng = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7b, 0x40, 0xe8, 0xdd, 0x00, 0x00, 0x00,
+    0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0x00, 0x04, 0xff, 0x01, 0x07, 0x00, 0x01, 0xff,
+    0xe2, 0x23, 0x9e, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char b[3];
+  for (uint8_t v : bytes) std::snprintf(b, sizeof b, "%02x", v), out += b;
+  return out;
+}
+
+TEST(RichTextTest, PicturesAreOneCharacterAndRoundTripAsPng) {
+  auto picture = RichPictureOfPng(kTwoPixelPng);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width, 2);
+  EXPECT_EQ(picture->Height, 1);
+  EXPECT_EQ(picture->GoalWidthTwips, 30);  // 15 twips a pixel at 96 pixels an inch
+  TRichDocument d;
+  d.InsertText(0, "ab", Plain());
+  d.InsertPicture(1, picture, Plain());
+  EXPECT_EQ(d.Length(), 3);
+  d.InsertText(3, "c", Plain());
+  ASSERT_EQ(d.Paragraphs[0].Runs.size(), 3u) << "text beside a picture never merges into it";
+  EXPECT_EQ(d.Paragraphs[0].Runs[1].Text, std::string(1, kRichPictureChar));
+  const std::string rtf = WriteRtf(d);
+  EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw2\\pich1\\picwgoal30\\pichgoal15"), std::string::npos) << rtf;
+  const TRtfReadResult back = ReadRtf(rtf);
+  ASSERT_TRUE(back.Ok());
+  EXPECT_EQ(back.Document, d);
+  EXPECT_EQ(WriteRtf(back.Document), rtf);
+}
+
+TEST(RichTextTest, PicturesOfOtherProgramsAndDamagedOnes) {
+  const std::string hex = Hex(kTwoPixelPng);
+  auto pictures = [](const std::string& rtf) {
+    const TRtfReadResult r = ReadRtf(rtf);
+    std::vector<std::shared_ptr<const TRichPicture>> found;
+    for (const TRichParagraph& p : r.Document.Paragraphs)
+      for (const TRichRun& run : p.Runs)
+        if (run.Picture) found.push_back(run.Picture);
+    return found;
+  };
+  // A word processor's pair: the PNG form kept, the metafile form skipped; goal and scale applied.
+  const auto shp = pictures("{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop x}\\pngblip\\picwgoal600\\pichgoal300\\picscalex50 " +
+                            hex + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}b}");
+  ASSERT_EQ(shp.size(), 1u);
+  EXPECT_EQ(shp[0]->Png, kTwoPixelPng);
+  EXPECT_EQ(shp[0]->GoalWidthTwips, 300);
+  EXPECT_EQ(shp[0]->GoalHeightTwips, 300);
+  // Raw bytes after \bin, counted exactly.
+  const std::string raw(kTwoPixelPng.begin(), kTwoPixelPng.end());
+  EXPECT_EQ(pictures("{\\rtf1 {\\pict\\pngblip\\bin" + std::to_string(raw.size()) + " " + raw + "}}").size(), 1u);
+  // A count past the end, a chunk longer than the stream, a lone nibble, JPEG: no picture.
+  EXPECT_TRUE(pictures("{\\rtf1 {\\pict\\pngblip\\bin99999 " + raw + "}}").empty());
+  std::vector<uint8_t> longChunk = kTwoPixelPng;
+  longChunk[36] = 0x7f;  // IDAT's length
+  EXPECT_TRUE(pictures("{\\rtf1 {\\pict\\pngblip " + Hex(longChunk) + "}}").empty());
+  EXPECT_TRUE(pictures("{\\rtf1 {\\pict\\pngblip " + hex + "0}}").empty());
+  EXPECT_TRUE(pictures("{\\rtf1 {\\pict\\jpegblip " + hex + "}}").empty());
+  std::vector<uint8_t> wide = kTwoPixelPng;
+  wide[16] = 0x7f;  // a width of two thousand million pixels
+  EXPECT_EQ(RichPictureOfPng(wide), nullptr);
 }
 
 TEST(RichTextTest, FuzzCorpusReadsWithoutFault) {

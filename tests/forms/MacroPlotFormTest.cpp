@@ -6,7 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <QTextDocument>
+
+#include "core/RichText.h"
 #include "core/WindowLinks.h"
+#include "platform/qt/QtPlatform.h"
+#include "shell/macros/MacroWordCommands.h"
+#include "shell/macros/forms/WordDocumentForm.h"
 #include "plots/PlotWindow.h"
 #include "plots/forms/PlotForm.h"
 #include "shell/macros/MacroInterpreter.h"
@@ -41,6 +47,50 @@ TEST_F(MacroPlotFormTest, TheMacroPlotShowsInThePlotWindow) {
   QApplication::processEvents();
   form->PlotArea->repaint();
   if (const char* dir = std::getenv("OMBREL_SHOTS")) form->grab().save(QString(dir) + "/macro-plot.png");
+}
+
+// A report a macro builds: a heading and the copied plot in the WORD
+// document, shown in its window.
+TEST_F(MacroPlotFormTest, ThePastedPlotShowsInTheDocumentWindow) {
+  Start();
+  TQtPlatform qt;
+  InstallPlatform(&qt);
+  {
+    std::ofstream model(folder / "m.txt", std::ios::binary);
+    model << "P = 2*T\r\n";
+    std::ofstream m(folder / "report.emf", std::ios::binary);
+    m << "OPEN " << (folder / "m.txt") << "\r\nNEWTABLE 'Runs' 5 T P\r\n"
+      << "ALTERVAL 'Runs' T ROWS 1..5 FIRST=1 INC=1\r\nSOLVETABLE 'Runs' 1..5\r\n"
+      << "NEWPLOT TABLE=PAR1 X=T Y=P COLOR=RED SYMBOL=2\r\nCOPY PLOT 1\r\n"
+      << "WORD.FILENEW\r\nWORD.INSERT('Pressure against temperature')\r\n"
+      << "WORD.PASTESPECIAL(PICTURE)\r\nWORD.INSERT('End of report')\r\nWORD.SHOW\r\n";
+  }
+  const TMacroOutcome out = PlayMacro(folder / "report.emf", false);
+  InstallPlatform(nullptr);
+  ASSERT_EQ(out.End, TMacroEnd::RanToEnd) << out.LastError;
+  ASSERT_NE(WordDocument(), nullptr);
+  int32_t pictures = 0;
+  for (const TRichParagraph& p : WordDocument()->Paragraphs)
+    for (const TRichRun& r : p.Runs) pictures += r.Picture ? 1 : 0;
+  EXPECT_EQ(pictures, 1);
+  for (const TRichParagraph& p : WordDocument()->Paragraphs)
+    for (const TRichRun& r : p.Runs)
+      if (r.Picture) EXPECT_EQ(r.Picture->GoalWidthTwips, 9360) << "a wide plot is shown at the text's width";
+  TWordDocumentWindow* window = WordDocumentWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->View->isReadOnly());
+  EXPECT_TRUE(window->View->document()->toPlainText().startsWith("Pressure against temperature"));
+  QApplication::processEvents();
+  if (const char* dir = std::getenv("OMBREL_SHOTS")) window->grab().save(QString(dir) + "/word-document.png");
+  // QUIT closes the window with the document.
+  {
+    std::ofstream m(folder / "quit.emf", std::ios::binary);
+    m << "WORD.FILENEW\r\nWORD.QUIT\r\n";
+  }
+  PlayMacro(folder / "quit.emf", false);
+  QApplication::processEvents();
+  EXPECT_EQ(WordDocumentWindow(), nullptr);
 }
 
 }  // namespace
