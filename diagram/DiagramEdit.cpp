@@ -1021,6 +1021,7 @@ void TDiagramEditor::Properties() { DoubleClick({}); }
 // ---- New lines, rectangles and ellipses ----
 
 void TDiagramEditor::LineButtonClick(bool repeat) {
+  DropPendingObject();  // another tool still waiting pops up
   UnselectAll();
   repeatLines_ = repeat;
   tool_ = TDrawTool::Line;
@@ -1028,12 +1029,14 @@ void TDiagramEditor::LineButtonClick(bool repeat) {
 }
 
 void TDiagramEditor::BoxButtonClick() {
+  DropPendingObject();
   UnselectAll();
   tool_ = TDrawTool::Box;
   AddBox(okBox);
 }
 
 void TDiagramEditor::CircleButtonClick() {
+  DropPendingObject();
   UnselectAll();
   tool_ = TDrawTool::Ellipse;
   AddBox(okEllipse);

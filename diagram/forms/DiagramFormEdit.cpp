@@ -341,6 +341,7 @@ bool TDiagramFormEditFilter(TDiagramForm& form, QObject* watched, QEvent* event)
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
   if (watched == form.ToolBar) {
+    if (mouse->button() != Qt::LeftButton && type != QEvent::MouseMove) return false;
     const QPoint p = WindowPoint(form, form.ToolBar->mapTo(form.Area, mouse->position().toPoint()));
     const TEditShift shift = ShiftOf(mouse->modifiers());
     if (type == QEvent::MouseButtonPress) form.Editor->ToolBarMouseDown(ButtonOf(mouse->button()), shift, p.x(), p.y());

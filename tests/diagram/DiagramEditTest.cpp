@@ -573,6 +573,56 @@ TEST_F(DiagramEditTest, RunModePressesOnHotAreasOpenTheirChildWindows) {
   EXPECT_EQ(Diagram.HotAreas[0].Child.ParentNumber, 0);
 }
 
+// ---- The background picture ----
+
+TEST_F(DiagramEditTest, DraggingTheBackgroundPictureMovesTheWindowWithItUnlessCtrlIsHeld) {
+  TDiagramPicture picture;
+  picture.MapMode = 1;
+  picture.XExtent = 200;
+  picture.YExtent = 100;
+  Diagram.Main.Picture = picture;
+  Text(300, 10, 340, 25);
+  AddObject(okBox, 250, 150, 280, 180);
+  THotAreaRec area;
+  area.Name = "A";
+  area.Area = {300, 100, 340, 140};
+  Diagram.HotAreas.push_back(area);
+  TPlotButtonRec own, other;
+  own.Bounds = {400, 10, 460, 35};
+  other = own;
+  other.Window = 1;
+  Diagram.Buttons = {own, other};
+
+  editor->MouseDown(TEditButton::Left, {}, 50, 50);
+  EXPECT_TRUE(editor->PictureDrag);
+  editor->MouseMove({}, 60, 55);
+  editor->MouseMove({}, 70, 60);
+  EXPECT_EQ(editor->Overlay().Kind, TEditOverlay::PictureFrame);
+  EXPECT_EQ(editor->Overlay().Rect, (TRect{20, 10, 220, 110}));
+  editor->MouseUp(TEditButton::Left, {}, 70, 60);
+  EXPECT_EQ(Diagram.Main.PictureLeft, 20);
+  EXPECT_EQ(Diagram.Main.PictureTop, 10);
+  EXPECT_EQ(Diagram.TextItems[0].Bounds, (TShortRect{320, 20, 360, 35}));
+  EXPECT_EQ(Obj(0).Bounds, (TShortRect{270, 160, 300, 190}));
+  EXPECT_EQ(Diagram.HotAreas[0].Area.Left, 320);
+  EXPECT_EQ(Diagram.Buttons[0].Bounds, (TShortRect{420, 20, 480, 45}));
+  EXPECT_EQ(Diagram.Buttons[1].Bounds, (TShortRect{400, 10, 460, 35}));
+
+  // With Ctrl only the picture moves; a release where it was pressed moves nothing.
+  editor->MouseDown(TEditButton::Left, {.Ctrl = true}, 50, 50);
+  editor->MouseUp(TEditButton::Left, {.Ctrl = true}, 50, 50);
+  EXPECT_EQ(Diagram.Main.PictureLeft, 20);
+  editor->MouseDown(TEditButton::Left, {.Ctrl = true}, 50, 50);
+  editor->MouseUp(TEditButton::Left, {.Ctrl = true}, 40, 45);
+  EXPECT_EQ(Diagram.Main.PictureLeft, 10);
+  EXPECT_EQ(Diagram.Main.PictureTop, 5);
+  EXPECT_EQ(Diagram.TextItems[0].Bounds.Left, 320);
+  // Shift held: no picture drag, a band instead.
+  editor->MouseDown(TEditButton::Left, {.Shift = true}, 50, 50);
+  EXPECT_FALSE(editor->PictureDrag);
+  EXPECT_TRUE(editor->SelectionBand);
+}
+
 // ---- New objects ----
 
 TEST_F(DiagramEditTest, NewLinesCopyTheLastLineAndTheFirstHasTheDefaults) {
@@ -619,10 +669,12 @@ TEST_F(DiagramEditTest, EscTheRightButtonOrLeavingBeforeTheFirstPressLeavesNoLin
   editor->MouseDown(TEditButton::Left, {}, 450, 10);  // on the tool bar
   EXPECT_FALSE(editor->DrawingNewObject());
   editor->BoxButtonClick();
+  editor->LineButtonClick(false);  // another tool: the waiting box goes
+  EXPECT_EQ(window.popped.back(), TDrawTool::Box);
   editor->DropPendingObject();
   EXPECT_FALSE(editor->DrawingNewObject());
   EXPECT_TRUE(Diagram.DrawObjects.empty());
-  EXPECT_EQ(window.popped.size(), 4u);
+  EXPECT_EQ(window.popped.size(), 5u);
   // Once drawing, leaving does not drop it.
   editor->CircleButtonClick();
   editor->MouseDown(TEditButton::Left, {}, 10, 10);
@@ -691,7 +743,7 @@ TEST_F(DiagramEditTest, DeletingFreesEveryDropDownPictureAndMemberExactlyOnce) {
   box.RichText.assign(100, 'x');
   box.Control = control();
   box.Rec.Selected = 1;
-  const std::weak_ptr<TDiagramGroup> members = group.Members;
+  const std::weak_ptr<TDiagramGroup> members = Diagram.DrawObjects[0].Members;
   // An undo copy taken before shares nothing that the delete frees twice.
   MakeBackup();
   editor->DeletefromMenu();
