@@ -331,30 +331,27 @@ void TDiagramEditor::DoSelectAll() {
 void TDiagramEditor::DeletefromMenu() {
   const int32_t w = Window();
   if (CountSelectedTexts(w) + CountSelectedObjects(w) > 0) {
-    // The typing state holds indices into TextItems: those after a removed item shift down.
-    std::vector<int32_t> newIndex(Diagram.TextItems.size(), -1);
-    int32_t next = 0;
-    for (size_t i = 0; i < Diagram.TextItems.size(); ++i) {
-      TDiagramTextRec& item = Diagram.TextItems[i];
-      if (item.Window == w && item.Selected) {
-        host_.Invalidate(Inflate(Ordered(item.Bounds), 4, 4));
-        if (item.DropDown) host_.DropDownGone(item);
-      } else {
-        newIndex[i] = next++;
-      }
+    for (TDiagramTextRec& item : Diagram.TextItems) {
+      if (item.Window != w || !item.Selected) continue;
+      host_.Invalidate(Inflate(Ordered(item.Bounds), 4, 4));
+      if (item.DropDown) host_.DropDownGone(item);
     }
     for (const TDiagramObject& o : Diagram.DrawObjects)
       if (o.Rec.OwnerWindow == w && o.Rec.Selected) host_.Invalidate(ObjectRepaint(o, 5));
     TInputEditState& ed = host_.EditState();
+    const size_t before = Diagram.TextItems.size();
+    const bool editedGoes = ed.Edited >= 0 && static_cast<size_t>(ed.Edited) < before &&
+                            Diagram.TextItems[static_cast<size_t>(ed.Edited)].Window == w &&
+                            Diagram.TextItems[static_cast<size_t>(ed.Edited)].Selected;
+    if (editedGoes) host_.HideEdit();
+    // The typing state holds indices into TextItems: those after a removed item shift down.
+    const std::vector<int32_t> newIndex = DeleteSelection(w);
     auto remap = [&](int32_t& i) {
-      if (i >= 0) i = i < static_cast<int32_t>(newIndex.size()) ? newIndex[static_cast<size_t>(i)] : -1;
+      if (i >= 0) i = static_cast<size_t>(i) < newIndex.size() ? newIndex[static_cast<size_t>(i)] : -1;
     };
-    if (ed.Edited >= 0 && (ed.Edited >= static_cast<int32_t>(newIndex.size()) || newIndex[static_cast<size_t>(ed.Edited)] < 0))
-      host_.HideEdit();
     remap(ed.Edited);
     remap(ed.LastEdited);
     remap(ed.Hit);
-    DeleteSelection(w);
     HitObject = HitObjectIndex = HitText = FirstSelectedText = -1;
     ModelSaved = false;
     UpdateToolbarButtons();

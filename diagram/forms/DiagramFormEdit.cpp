@@ -320,6 +320,8 @@ void TDiagramArea::keyPressEvent(QKeyEvent* event) {
     return;
   }
   form_.Editor->KeyDown(key, ShiftOf(event->modifiers()));
+  // Run mode has nothing to move: the arrows scroll the window as before.
+  if (form_.RunMode()) QWidget::keyPressEvent(event);
 }
 
 void TDiagramArea::keyReleaseEvent(QKeyEvent* event) {

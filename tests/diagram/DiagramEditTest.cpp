@@ -34,6 +34,8 @@ class EditWindow : public TDiagramEditHost {
   void HotAreaAdded(int32_t n) override { added.push_back(n); }
   void FitToScreen() override { ++fits; }
   void ToolPoppedUp(TDrawTool tool) override { popped.push_back(tool); }
+  void ShowHint(int32_t x, int32_t y, const std::string& text) override { hint = {x, y}, hintText = text; }
+  void SetEditCursor(TEditCursor c) override { cursorShape = c; }
 
   int32_t number = 0;
   bool run = false;
@@ -46,6 +48,9 @@ class EditWindow : public TDiagramEditHost {
   std::vector<int32_t> added;
   std::vector<TDrawTool> popped;
   int repaints = 0, fits = 0;
+  TPoint hint;
+  std::string hintText;
+  TEditCursor cursorShape = TEditCursor::Arrow;
 };
 
 TDiagramObject Object(uint8_t kind, int16_t l, int16_t t, int16_t r, int16_t b, int16_t window = 0) {
@@ -504,6 +509,37 @@ TEST_F(DiagramEditTest, RightPressesOpenTheMenuForOneElementOrForSeveral) {
   window.run = true;
   editor->MouseDown(TEditButton::Right, {}, 120, 120);
   EXPECT_EQ(window.menus.size(), 2u);
+}
+
+TEST_F(DiagramEditTest, MovesOverInputsAndHotAreasShowTheirNames) {
+  const int16_t v = static_cast<int16_t>(AddVar("T_in", 300));
+  Text(10, 10, 50, 25, dkInput).Variable = v;
+  Text(10, 40, 50, 55, dkOutput).Variable = 99;
+  Text(10, 70, 50, 85);
+  THotAreaRec area;
+  area.Name = "Boiler";
+  area.Area = {200, 200, 260, 260};
+  Diagram.HotAreas.push_back(area);
+  editor->MouseMove({}, 20, 15);
+  EXPECT_EQ(window.hintText, "T_in");
+  EXPECT_EQ(window.hint, (TPoint{10, 5}));
+  editor->MouseMove({}, 20, 45);
+  EXPECT_EQ(window.hintText, "????");
+  editor->MouseMove({}, 20, 75);
+  EXPECT_EQ(window.hintText, "");
+  editor->MouseMove({}, 220, 230);
+  EXPECT_EQ(window.hintText, "Boiler");
+  EXPECT_EQ(window.cursorShape, TEditCursor::HandPoint);
+  // Ctrl and Shift over it: a double click opens its own dialog.
+  int modified = 0;
+  DiagramEditorLinks.modifyHotArea = [&](int32_t, int32_t n) { modified = n; };
+  const TEditShift both{.Shift = true, .Ctrl = true};
+  editor->MouseDown(TEditButton::Left, both, 220, 230);
+  editor->MouseUp(TEditButton::Left, both, 220, 230);
+  editor->DoubleClick(both);
+  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(editor->DoubleClickMarker);
+  EXPECT_TRUE(shown().empty());
 }
 
 // ---- Hot areas ----

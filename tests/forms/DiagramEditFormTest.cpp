@@ -160,6 +160,15 @@ TEST_F(DiagramEditFormTest, TheLineToolStaysDownUntilItsLineIsDrawnAndEscapeDrop
   ASSERT_EQ(Diagram.DrawObjects.size(), 5u);
   EXPECT_EQ(Obj(4).Kind, okEllipse);
   EXPECT_EQ(Obj(4).FillStyle, 1);  // as the ellipse before it
+
+  // A box still waiting for its first press goes when the window changes mode.
+  QPushButton* box = diagram()->ToolButtons[2];
+  box->click();
+  EXPECT_TRUE(diagram()->Editor->DrawingNewObject());
+  diagram()->HideorShowToolBar();
+  EXPECT_FALSE(diagram()->Editor->DrawingNewObject());
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(Diagram.DrawObjects.size(), 5u);
 }
 
 TEST_F(DiagramEditFormTest, TheEditMenuSelectsAllDeletesAndUndoesInTheDiagramInFront) {
