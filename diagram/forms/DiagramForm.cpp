@@ -229,6 +229,8 @@ void TDiagramForm::BringToFront() {
 void TDiagramForm::FocusWindow() { Area->setFocus(); }
 
 void TDiagramForm::Invalidate(const TRect& r) {
+  // Kept for tests; a long drag must not make it grow without end.
+  if (Invalidated.size() >= 4096) Invalidated.clear();
   Invalidated.push_back({r.Left, r.Top, r.Right, r.Bottom});
   Area->update(QRect(QPoint(r.Left - 1, r.Top - 1), QPoint(r.Right + 1, r.Bottom + 1)).normalized());
 }

@@ -287,7 +287,6 @@ void TDiagramForm::PaintEditOverlay(QPainter& painter) {
 // ---- The surface's events ----
 
 void TDiagramArea::mousePressEvent(QMouseEvent* event) {
-  setFocus();
   const QPoint p = WindowPoint(form_, event->position().toPoint());
   form_.Editor->MouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), p.x(), p.y());
 }
