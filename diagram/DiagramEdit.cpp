@@ -295,11 +295,15 @@ void TDiagramEditor::SetFirstSelectedText() {
 }
 
 void TDiagramEditor::UnselectAll() {
+  bool others = false;
   for (TDiagramObject& o : Diagram.DrawObjects) {
     if (!o.Rec.Selected) continue;
     o.Rec.Selected = 0;
     if (o.Rec.OwnerWindow == Window()) host_.Invalidate(ObjectRepaint(o, 3));
+    else others = true;
   }
+  // Objects of other windows lose their handles there too.
+  if (others && DiagramLinks.invalidateAllWindows) DiagramLinks.invalidateAllWindows();
   for (TDiagramTextRec& item : Diagram.TextItems) {
     if (item.Window != Window() || !item.Selected) continue;
     item.Selected = 0;

@@ -144,6 +144,8 @@ TEST_F(DiagramEditFormTest, TheLineToolStaysDownUntilItsLineIsDrawnAndEscapeDrop
   Press({30, 180});
   Move({120, 200}, Qt::ShiftModifier);
   EXPECT_EQ(diagram()->Editor->Overlay().Kind, TEditOverlay::NewLine);
+  Area()->repaint();
+  Shot("edit-new-line");
   Release({120, 200}, Qt::ShiftModifier);
   EXPECT_FALSE(line->isChecked());
   ASSERT_EQ(Diagram.DrawObjects.size(), 4u);
