@@ -33,7 +33,15 @@ bool InputOutputSelected(int32_t window) {
   return false;
 }
 
-void DeleteSelection(int32_t window) {
+std::vector<int32_t> DeleteSelection(int32_t window) {
+  std::vector<int32_t> newIndex(Diagram.TextItems.size(), -1);
+  int32_t next = 0;
+  for (size_t i = 0; i < Diagram.TextItems.size(); ++i) {
+    const TDiagramTextRec& item = Diagram.TextItems[i];
+    if (!(item.Window == window && item.Selected)) newIndex[i] = next++;
+  }
+  // Each record owns its drop-down, picture, rich text and members (shared
+  // only with undo copies), so erasing frees each of them once.
   std::erase_if(Diagram.TextItems, [window](const TDiagramTextRec& item) {
     return item.Window == window && item.Selected;
   });
@@ -41,6 +49,7 @@ void DeleteSelection(int32_t window) {
     return object.Rec.OwnerWindow == window && object.Rec.Selected;
   });
   firstSelected.erase(window);
+  return newIndex;
 }
 
 TFirstSelected& FirstSelectedOf(int32_t window) { return firstSelected[window]; }

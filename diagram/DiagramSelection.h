@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace ombrel {
 
@@ -16,7 +17,9 @@ bool InputOutputSelected(int32_t window);
 
 // Removes the window's selected text items and drawn objects (with their
 // drop-downs, pictures, rich text and members); the clipboard is not touched.
-void DeleteSelection(int32_t window);
+// Returns the new index of every text item there was, -1 for a removed one,
+// for the indices that windows keep.
+std::vector<int32_t> DeleteSelection(int32_t window);
 
 // The element selected first: an index in TextItems (kind 1) or DrawObjects
 // (kind 2); -1 and 0 for none.

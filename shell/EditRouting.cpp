@@ -80,6 +80,9 @@ void TKUV_D::Undo1Click() {
       if (TResultWindowsLink* results = ResultWindows()) results->UndoFormat();
       break;
     case cwPlot: PlotWindow().doUndo(); break;
+    case cwDiagram:
+      if (DiagramCommandLinks.undo) DiagramCommandLinks.undo();
+      break;
     case cwReport:
       if (TReportWindowLink* report = ReportWindow()) report->Undo();
       break;
@@ -103,6 +106,8 @@ void TKUV_D::Clear1Click() {
     macro->ClearSelection();
   } else if (ActiveChildWindow == cwPlot) {
     PlotWindow().CuttoClip();
+  } else if (ActiveChildWindow == cwDiagram) {
+    if (!DistributableMode && DiagramCommandLinks.deleteSelection) DiagramCommandLinks.deleteSelection();
   } else if (ActiveChildWindow == cwReport) {
     if (TReportWindowLink* report = ReportWindow()) report->ClearSelection();
   } else {
@@ -125,6 +130,8 @@ void TKUV_D::SelectAll1Click() {
     if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->SelectAll();
   } else if (ActiveChildWindow == cwPlot) {
     PlotWindow().SelectAllText();
+  } else if (ActiveChildWindow == cwDiagram) {
+    if (DiagramCommandLinks.selectAll) DiagramCommandLinks.selectAll();
   } else if (ActiveChildWindow == cwReport) {
     if (TReportWindowLink* report = ReportWindow()) report->SelectAll();
   } else {

@@ -308,6 +308,8 @@ struct TDiagramCommandLinks {
   std::function<void(bool show)> doToolBars;
   // A model was read: the diagram's controls are made and its inputs take their variables' values.
   std::function<void()> modelRead;
+  // The Edit menu's Undo, Delete and Select All on the diagram window in front.
+  std::function<void()> undo, deleteSelection, selectAll;
 };
 extern TDiagramCommandLinks DiagramCommandLinks;
 

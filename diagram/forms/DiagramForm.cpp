@@ -1,5 +1,8 @@
 #include "diagram/forms/DiagramForm.h"
 
+#include "diagram/DiagramEdit.h"
+#include "diagram/forms/DiagramFormEdit.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -112,11 +115,7 @@ void TDiagramArea::paintEvent(QPaintEvent* event) {
   TQtCanvas canvas(painter);
   canvas.Clip = {event->rect().left(), event->rect().top(), event->rect().right() + 1, event->rect().bottom() + 1};
   form_.PaintOn(canvas, event->rect());
-}
-
-void TDiagramArea::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && form_.RunMode()) form_.RunModePress(event->position().toPoint());
-  QWidget::mousePressEvent(event);
+  form_.PaintEditOverlay(painter);
 }
 
 TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
@@ -174,6 +173,7 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
   ToolBar->move(rec.ToolBar.Left, rec.ToolBar.Top);
   ToolBar->setVisible(rec.ToolBarShown && !DistributableMode);
   DrawState.WindowNumber = number;
+  InstallEditor();
 }
 
 TDiagramForm::~TDiagramForm() {
@@ -229,6 +229,8 @@ void TDiagramForm::BringToFront() {
 void TDiagramForm::FocusWindow() { Area->setFocus(); }
 
 void TDiagramForm::Invalidate(const TRect& r) {
+  // Kept for tests; a long drag must not make it grow without end.
+  if (Invalidated.size() >= 4096) Invalidated.clear();
   Invalidated.push_back({r.Left, r.Top, r.Right, r.Bottom});
   Area->update(QRect(QPoint(r.Left - 1, r.Top - 1), QPoint(r.Right + 1, r.Bottom + 1)).normalized());
 }
@@ -326,6 +328,7 @@ void TDiagramForm::EnableDropDowns() {
 }
 
 void TDiagramForm::SetEditMode(bool edit) {
+  if (Editor) Editor->DropPendingObject();
   TDiagramWindowRec& rec = Record();
   if (DistributableMode) edit = false;
   rec.ToolBarShown = edit;
@@ -345,6 +348,7 @@ void TDiagramForm::SetEditMode(bool edit) {
   EnableDropDowns();
   for (TDiagramTextRec& item : Diagram.TextItems)
     if (item.Window == number_) item.Selected = 0;
+  if (Editor) Editor->UnselectAll();
   ModelSaved = false;
   Area->update();
 }
@@ -527,6 +531,7 @@ bool TDiagramForm::focusNextPrevChild(bool next) {
 }
 
 bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
+  if (Editor && TDiagramFormEditFilter(*this, watched, event)) return true;
   if (watched == theEdit) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
       RespondtoTabKey();
@@ -547,42 +552,6 @@ void TDiagramForm::keyPressEvent(QKeyEvent* event) {
     return;
   }
   TGForm::keyPressEvent(event);
-}
-
-void TDiagramForm::RunModePress(QPoint p) {
-  if (!UnloadHide()) {
-    theEdit->show();
-    theEdit->setFocus();
-    return;
-  }
-  const int32_t x = p.x(), y = p.y();
-  // A hot area opens its child window.
-  int32_t hot = -1;
-  for (int32_t n = 1; n <= static_cast<int32_t>(Diagram.HotAreas.size()); ++n) {
-    const THotAreaRec& area = Diagram.HotAreas[static_cast<size_t>(n - 1)];
-    if (area.OwnerWindow != number_ || !area.Enabled) continue;
-    const TLongRect r = HotAreaRectangle(area, true);
-    if (x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom) hot = n;
-  }
-  if (hot >= 1) {
-    if (TDiagramForm* child = DiagramFormOf(hot)) {
-      Diagram.HotAreas[static_cast<size_t>(hot - 1)].OwnerWindow = number_;
-      Diagram.HotAreas[static_cast<size_t>(hot - 1)].Child.ParentNumber = number_;
-      child->BringToFront();
-    }
-    return;
-  }
-  for (int32_t i = static_cast<int32_t>(Diagram.TextItems.size()) - 1; i >= 0; --i) {
-    const TDiagramTextRec& item = Diagram.TextItems[static_cast<size_t>(i)];
-    if (item.Window != number_ || item.Hidden) continue;
-    const TShortRect& b = item.Bounds;
-    if (x < b.Left || x > b.Right || y < b.Top || y > b.Bottom) continue;
-    Editing.Hit = i;
-    if (Editing.Edited == i && !item.HasDropDown()) return;
-    Editing.Edited = i;
-    if (item.Kind == dkInput && !item.Selected && !item.HasDropDown()) LoadShow(*this, Editing);
-    return;
-  }
 }
 
 TDiagramForm* MainDiagramForm() { return forms.empty() ? nullptr : forms[0]; }
@@ -630,6 +599,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
   };
   c.bringToFront = [form] { form->BringToFront(); };
   c.hasChildWindows = [] { return !Diagram.HotAreas.empty(); };
+  InstallDiagramEditCommands(c);
   c.modelRead = [form] {
     DiagramEmpty = Diagram.TextItems.empty() && Diagram.DrawObjects.empty() && Diagram.Buttons.empty();
     form->ToolBar->setVisible(!form->RunMode());

@@ -21,6 +21,8 @@ namespace ombrel {
 
 class TKUV_DForm;
 class TDiagramForm;
+class TDiagramEditor;
+class TDiagramFormEditHost;
 
 // The drop-down of a string input; it finds its item by the control the item holds.
 class TDropDown : public QComboBox {
@@ -50,6 +52,14 @@ class TDiagramArea : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // Edit mode's events go to the form's editor (DiagramFormEdit.cpp).
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   TDiagramForm& form_;
@@ -103,8 +113,12 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   // Makes, places and removes the controls of drop-downs and buttons to match the records.
   void SyncControls();
   void RespondtoTabKey();
-  void RunModePress(QPoint windowPoint);
   int32_t SizeButtonCaption(const std::string& caption, bool noGlyph);
+
+  // The mouse and keys of edit mode (diagram/forms/DiagramFormEdit.cpp).
+  std::unique_ptr<TDiagramEditor> Editor;
+  void InstallEditor();
+  void PaintEditOverlay(QPainter& painter);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -122,6 +136,8 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   std::unique_ptr<TCanvas> measureCanvas_;
   struct TMeasureSurface;
   std::unique_ptr<TMeasureSurface> measure_;
+  std::unique_ptr<TDiagramFormEditHost> editHost_;
+  friend class TDiagramFormEditHost;
 };
 
 // A child diagram: the window hot area n opens; it owns no lists and shows
