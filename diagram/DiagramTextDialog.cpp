@@ -15,6 +15,7 @@
 #include "core/VariableIndex.h"
 #include "diagram/DiagramDraw.h"
 #include "diagram/DiagramSelection.h"
+#include "platform/FileDialogs.h"
 #include "plots/PlotTextDialog.h"
 
 namespace ombrel {
@@ -148,6 +149,15 @@ void TGetDiagramStrings::CB1Click(bool checked) {
 void TGetDiagramStrings::FileChosen(const std::string& path) {
   FileNameEdit = path;
   CB1Click(true);
+}
+
+void TGetDiagramStrings::FileNameEditEnter() {
+  TFileDialogRec open;
+  open.Title = "Read strings from file:";
+  open.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+  open.FileName = FileNameEdit;
+  open.FileMustExist = true;
+  if (FileDialogs().Run(open)) FileChosen(open.FileName);
 }
 
 std::vector<std::string> TGetDiagramStrings::Strings() const {

@@ -67,6 +67,8 @@ class TGetDiagramStrings {
   void CB1Click(bool checked);
   // A file chosen in the open dialog: the box is checked and the file loaded.
   void FileChosen(const std::string& path);
+  // Entering the file name edit opens the open dialog at that name.
+  void FileNameEditEnter();
   // The lines of a strings file; none when it cannot be read.
   static std::vector<std::string> ReadStringsFile(const std::string& path);
   // The strings OK keeps: the non-empty lines.
