@@ -11,6 +11,8 @@
 #include "diagram/DiagramSelection.h"
 #include "diagram/DiagramTextDialog.h"
 #include "diagram/DiagramFixture.h"
+#include "fuzz/DiagramStringsHarness.h"
+#include "support/CorpusReplay.h"
 
 namespace ombrel {
 namespace {
@@ -447,6 +449,12 @@ TEST_F(DiagramTextDialogTest, DeleteRemovesTheItemAndClosingTidiesTheWindow) {
   EXPECT_EQ(item.Bounds.Right, 55) << "the measured right follows";
   EXPECT_EQ(item.Bounds.Top, 5);
   EXPECT_EQ(item.Selected, 0);
+}
+
+TEST(DiagramStringsCorpusTest, EveryCorpusInputReadsWithoutFault) {
+  const std::filesystem::path folder = OMBREL_DIAGRAM_STRINGS_CORPUS_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_GT(testing::ReplayCorpus(folder, fuzz::RunDiagramStringsFromBytes), 0);
 }
 
 }  // namespace
