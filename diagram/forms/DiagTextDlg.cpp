@@ -355,7 +355,8 @@ void TDiagTextForm::Load() {
   HideArrayVarsCB->setChecked(d.HideArrayVarsCB);
   HideArrayVarsCB->setEnabled(d.HideArrayVarsEnabled);
   if (TextEdit->text() != Q(d.TextEdit)) TextEdit->setText(Q(d.TextEdit));
-  TextEdit->setCursorPosition(d.SelStart);
+  if (d.SelLength > 0) TextEdit->setSelection(d.SelStart, d.SelLength);
+  else TextEdit->setCursorPosition(d.SelStart);
   TextEdit->setVisible(d.TextEditVisible);
   ShowVarNameB->setChecked(d.ShowVarNameB);
   ShowVarNameB->setVisible(d.ShowVarNameVisible);
