@@ -437,6 +437,10 @@ void TPlotTextDlg::SymbolMouseUp(int32_t set, int32_t x, int32_t y, int32_t s) {
 }
 
 void TPlotTextDlg::DrawSymbolGrid(TCanvas& canvas, int32_t s, TColorValue background) const {
+  DrawSymbolGridOf(canvas, SymbolSet, s, background);
+}
+
+void DrawSymbolGridOf(TCanvas& canvas, int32_t set, int32_t s, TColorValue background) {
   canvas.SetSolidBrush(background);
   canvas.FillRect({0, 0, 6 * s + 2, 4 * s + 2});
   const TFontDescription font = SymbolGridFont();
@@ -444,10 +448,10 @@ void TPlotTextDlg::DrawSymbolGrid(TCanvas& canvas, int32_t s, TColorValue backgr
   canvas.SetTextBackground(false, background);
   for (int32_t cell = 1; cell <= 24; ++cell) {
     const int32_t x = ((cell - 1) % 6) * s + 2, y = ((cell - 1) / 6) * s + 1;
-    char c = static_cast<char>(SymbolCell(SymbolSet, cell));
-    if (SymbolSet == 3 && cell >= 22) c = 'C';  // the Symbol font's chi
+    char c = static_cast<char>(TPlotTextDlg::SymbolCell(set, cell));
+    if (set == 3 && cell >= 22) c = 'C';  // the Symbol font's chi
     canvas.TextOut(x, y, std::string(1, c));
-    if (SymbolSet != 3 || cell < 22) continue;
+    if (set != 3 || cell < 22) continue;
     const int32_t k = std::max(1, s / 18);
     canvas.SetPen(kBlack, 1);
     if (cell == 22) {

@@ -149,6 +149,10 @@ class TPlotTextDlg {
   void RemoveItemsFrom(size_t first);
 };
 
+// The symbol grid of set `set` (1..3) in the Symbol font, cells `s` pixels,
+// in `background`; the diagram's text dialog shows the same grid.
+void DrawSymbolGridOf(TCanvas& canvas, int32_t set, int32_t s, TColorValue background);
+
 // Shows the dialog modally (the form installs it) and returns its modal result.
 extern std::function<TModalResult(TPlotTextDlg&)> ShowPlotTextDlg;
 

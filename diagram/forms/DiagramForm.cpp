@@ -25,6 +25,7 @@
 #include "diagram/DiagramDropDowns.h"
 #include "diagram/DiagramLayout.h"
 #include "diagram/DiagramPicture.h"
+#include "diagram/forms/DiagTextDlg.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
@@ -168,6 +169,7 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
   CloseToolBar->setGeometry(x + 2, 3, 18, 22);
   CloseToolBar->setFocusPolicy(Qt::NoFocus);
   connect(CloseToolBar, &QPushButton::clicked, this, [this] { HideorShowToolBar(); });
+  InstallTextTool(*this);
   ToolBar->resize(x + 24, 28);
   const TDiagramWindowRec& rec = Record();
   ToolBar->move(rec.ToolBar.Left, rec.ToolBar.Top);
@@ -681,6 +683,7 @@ TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
   forms[0] = form;
   DiagramEmpty = true;
   InstallDiagramLinks(form);
+  LinkDiagramTextDialogs(&frame);
   QObject::connect(&frame, &QObject::destroyed, [] {
     SetResetHook(TResetHook::Diagram, nullptr);
     RegisterDiagramInputSource(nullptr);

@@ -147,12 +147,12 @@ TEST_F(DiagramFormTest, TypedValueSolvesAndTheOutputsShowTheResults) {
   EXPECT_EQ(MainProgramUnit()->Var(Var("y")).Value, 15);
   EXPECT_EQ(Shown(6), "T$ = Offset");
 
-  // Ctrl+D in front switches to edit mode: the tool bar shows, its tools disabled.
+  // Ctrl+D in front switches to edit mode: the tool bar shows, with its text tool.
   main->DiagramWindow1Click();
   QApplication::processEvents();
   EXPECT_FALSE(diagram()->RunMode());
   EXPECT_TRUE(diagram()->ToolBar->isVisible());
-  EXPECT_FALSE(diagram()->ToolButtons.front()->isEnabled());
+  EXPECT_TRUE(diagram()->ToolButtons.front()->isEnabled());
   EXPECT_FALSE(box->isEnabled());
   Shot("edit-mode");
   diagram()->CloseToolBar->click();

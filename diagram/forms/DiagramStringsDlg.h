@@ -1,0 +1,31 @@
+// The allowable-strings dialog on screen: the strings one a line, or read
+// from a text file named beside "Read strings from file:".
+#pragma once
+
+#include "diagram/DiagramTextDialog.h"
+#include "shell/forms/DlgForm.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ombrel {
+
+class TGetDiagramStringsForm : public TDlgForm {
+ public:
+  TGetDiagramStringsForm(TGetDiagramStrings& dialog, QWidget* parent);
+  TGetDiagramStrings& Dlg;
+  QPlainTextEdit* theChoices;
+  QCheckBox* CB1;
+  QLineEdit* FileNameEdit;
+  QPushButton *OKBtn, *CancelBtn;
+
+  void Load();
+  void Store();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace ombrel
