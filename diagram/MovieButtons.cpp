@@ -411,6 +411,7 @@ bool TMovieControl::RightButtonDown(int32_t button, bool editMode) {
     Diagram.Buttons.erase(Diagram.Buttons.begin() + button);
     for (int32_t& c : current_)
       if (c > button) --c;
+    if (Links.buttonDeleted) Links.buttonDeleted(button);
     ModelSaved = false;
     deleted = true;
   }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVideoFrame>
@@ -379,6 +380,7 @@ TDiagramMovies::TDiagramMovies() {
     if (TDiagramForm* f = DiagramFormOf(window))
       QMetaObject::invokeMethod(f, [f] { f->SyncControls(); }, Qt::QueuedConnection);
   };
+  links.buttonDeleted = [this](int32_t button) { Deleted(button); };
   links.runMode = [](int32_t window) {
     TDiagramForm* f = DiagramFormOf(window);
     return !f || f->RunMode();
@@ -401,6 +403,7 @@ void TDiagramMovies::Sync(TDiagramForm& form) {
                       std::max(1, rec.Bounds.Bottom - rec.Bounds.Top));
     face->show();
     faces.push_back(face);
+    if (!ShowsSoundGlyph(rec) && !GlyphOf(i)) LoadFirstFrame(i);
   }
   if (TMediaPlayerControls* row = Player.Controls(); row && row->parentWidget() == form.Area) row->raise();
 }
@@ -416,6 +419,47 @@ void TDiagramMovies::Follow(TDiagramForm& form, int32_t& right, int32_t& bottom)
     const QRect want(b.Left, b.Top, std::max(1, b.Right - b.Left), std::max(1, b.Bottom - b.Top));
     if (face->geometry() != want) face->setGeometry(want);
   }
+}
+
+void TDiagramMovies::LoadFirstFrame(int32_t button) {
+  const std::string& target = Diagram.Buttons[static_cast<size_t>(button)].Target;
+  if (!firstFrameAsked_.insert({button, target}).second) return;
+  const QFileInfo file(QtFromWin1252(target));
+  if (!file.isFile()) return;
+  Player.Available();  // the back end chosen before a player is made
+  auto* loader = new QMediaPlayer(&loaders_);
+  auto* sink = new QVideoSink(loader);
+  loader->setVideoSink(sink);
+  QObject::connect(sink, &QVideoSink::videoFrameChanged, loader, [this, loader, button](const QVideoFrame& f) {
+    const QImage image = f.isValid() ? f.toImage() : QImage();
+    if (image.isNull()) return;
+    TMovieButton* face = FaceOf(button);
+    if (face && !GlyphOf(button)) {
+      QPixmap glyph(face->size());
+      QPainter p(&glyph);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawImage(glyph.rect(), image);
+      p.end();
+      glyphs_[button] = glyph;
+      face->update();
+    }
+    loader->deleteLater();
+  });
+  QObject::connect(loader, &QMediaPlayer::mediaStatusChanged, loader, [loader](QMediaPlayer::MediaStatus s) {
+    if (s == QMediaPlayer::LoadedMedia) loader->pause();
+    if (s == QMediaPlayer::InvalidMedia) loader->deleteLater();
+  });
+  // A file that never gives a frame does not keep its player.
+  QTimer::singleShot(10000, loader, [loader] { loader->deleteLater(); });
+  loader->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+void TDiagramMovies::Deleted(int32_t button) {
+  std::map<int32_t, QPixmap> moved;
+  for (auto& [index, glyph] : glyphs_)
+    if (index != button) moved[index > button ? index - 1 : index] = std::move(glyph);
+  glyphs_ = std::move(moved);
+  firstFrameAsked_.clear();
 }
 
 TMovieButton* TDiagramMovies::FaceOf(int32_t button) const {

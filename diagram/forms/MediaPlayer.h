@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "diagram/MovieButtons.h"
@@ -138,8 +141,14 @@ class TDiagramMovies {
   TMovieButton* FaceOf(int32_t button) const;
 
  private:
+  // The first frame of a button the player has not shown yet, read by a
+  // player of its own, so that every movie button shows its picture.
+  void LoadFirstFrame(int32_t button);
+  void Deleted(int32_t button);
   std::map<int32_t, std::vector<QPointer<TMovieButton>>> faces_;  // by window
   std::map<int32_t, QPixmap> glyphs_;                             // by button
+  std::set<std::pair<int32_t, std::string>> firstFrameAsked_;
+  QObject loaders_;  // the first-frame players, which end with it
 };
 
 // The one set of the program; null before the main Diagram window exists.

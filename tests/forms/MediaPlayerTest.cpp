@@ -177,5 +177,26 @@ TEST_F(MediaPlayerTest, AGeneratedMoviePlaysInItsButton) {
   EXPECT_FALSE(movies.Player.Controls()->isVisible());
 }
 
+TEST_F(MediaPlayerTest, EveryMovieButtonShowsItsFirstFrame) {
+  Open();
+  if (!DiagramMovies()->Player.Available()) GTEST_SKIP() << "no multimedia back end could be loaded";
+  const std::string second = folder.path() + "/second.avi";
+  WriteBytes(second, TinyAvi(16, 16, {0x0000FF, 0xFF0000}));
+  for (const std::string& file : {avi, second}) {
+    TPlotButtonRec b;
+    b.Kind = bkMovie;
+    b.Target = file;
+    const int16_t left = static_cast<int16_t>(20 + 120 * Diagram.Buttons.size());
+    b.Bounds = {left, 30, static_cast<int16_t>(left + 100), 100};
+    b.FrameWidth = b.FrameHeight = 16;
+    Diagram.Buttons.push_back(b);
+  }
+  // Activation loads each movie in turn; the player keeps only the last.
+  diagram()->FormActivate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Middle(0) == 0xFF0000 && Middle(1) == 0x0000FF; }, 5000))
+      << std::hex << Middle(0) << " " << Middle(1);
+  EXPECT_EQ(DiagramMovies()->Player.DisplayButton(), 1);
+}
+
 }  // namespace
 }  // namespace ombrel
