@@ -1,5 +1,6 @@
 #include "diagram/AviHeader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -92,9 +93,12 @@ bool MpegFrameSizeFromBytes(const uint8_t* data, size_t size, int32_t& width, in
 }
 
 bool ReadMovieFrameSize(const std::string& path, int32_t& width, int32_t& height) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::vector<uint8_t> head(kHeadBytes);
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  in.seekg(0);
+  std::vector<uint8_t> head(std::min<size_t>(kHeadBytes, static_cast<size_t>(size)));
   in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));
   if (in.bad()) return false;

@@ -694,7 +694,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
     return out;
   };
   SetResetHook(TResetHook::Diagram, [] {
-    if (TDiagramMovies* movies = DiagramMovies()) movies->Control.Reset();
+    if (TDiagramMovies* movies = DiagramMovies()) movies->Reset();
     for (TDiagramForm* f : forms)
       if (f) {
         f->HideEdit();

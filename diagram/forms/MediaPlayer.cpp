@@ -295,8 +295,6 @@ void DrawSoundGlyph(QPainter& p, const QRect& r) {
 TMovieButton::TMovieButton(TDiagramForm& form, int32_t button, QWidget* parent)
     : QWidget(parent), form_(form), button_(button) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  const QString file = QtFromWin1252(Diagram.Buttons[static_cast<size_t>(button)].Target);
-  setToolTip(QFileInfo(file).fileName());
 }
 
 void TMovieButton::paintEvent(QPaintEvent*) {
@@ -452,6 +450,12 @@ void TDiagramMovies::LoadFirstFrame(int32_t button) {
   // A file that never gives a frame does not keep its player.
   QTimer::singleShot(10000, loader, [loader] { loader->deleteLater(); });
   loader->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+void TDiagramMovies::Reset() {
+  Control.Reset();
+  glyphs_.clear();
+  firstFrameAsked_.clear();
 }
 
 void TDiagramMovies::Deleted(int32_t button) {

@@ -94,7 +94,7 @@ class TQtMediaPlayer : public TMediaPlayer {
   QAudioOutput* audio_ = nullptr;
   QPointer<TMediaPlayerControls> controls_;
   TMode mode_ = mpNotReady;
-  bool loaded_ = false, atEnd_ = false, autoRewind_ = false, controlsShown_ = false;
+  bool loaded_ = false, atEnd_ = false, autoRewind_ = true, controlsShown_ = false;
   int64_t wanted_ = 0;  // the position asked for before the file was loaded
   int64_t frameUs_ = 0;
   int32_t display_ = -1;
@@ -137,6 +137,8 @@ class TDiagramMovies {
   // the surface's right and bottom grow to hold the player's row.
   void Follow(TDiagramForm& form, int32_t& right, int32_t& bottom);
   void UpdateGlyph(int32_t button);
+  // The model reset: the player closed and hidden, the kept frames dropped.
+  void Reset();
   const QPixmap* GlyphOf(int32_t button) const;
   TMovieButton* FaceOf(int32_t button) const;
 

@@ -172,9 +172,17 @@ TEST_F(MediaPlayerTest, AGeneratedMoviePlaysInItsButton) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return movies.Player.Mode() == TMediaPlayer::mpStopped; }, 5000));
   EXPECT_EQ(movies.Player.Position(), movies.Player.Length());
   EXPECT_TRUE(QTest::qWaitFor([&] { return Middle(0) == 0x00FFFF; }, 2000)) << std::hex << Middle(0);
-  // Edit mode hides the row.
+  // With the repeat option it plays again from the start at each end, until edit mode.
+  Diagram.Buttons[0].Options[moRepeat] = 1;
+  movies.Control.PlayMovie(0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Middle(0) == 0x00FFFF; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Middle(0) == 0xFF0000 || Middle(0) == 0x00FF00; }, 3000)) << std::hex << Middle(0);
+  EXPECT_EQ(movies.Player.Mode(), TMediaPlayer::mpPlaying);
   diagram()->SetEditMode(true);
   EXPECT_FALSE(movies.Player.Controls()->isVisible());
+  EXPECT_EQ(movies.Player.Mode(), TMediaPlayer::mpStopped);
+  QTest::qWait(1300);
+  EXPECT_EQ(movies.Player.Mode(), TMediaPlayer::mpStopped);
 }
 
 TEST_F(MediaPlayerTest, EveryMovieButtonShowsItsFirstFrame) {
