@@ -340,7 +340,7 @@ void TMovieButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void TMovieButton::mouseMoveEvent(QMouseEvent* event) {
-  if (!dragging_ || form_.RunMode()) return;
+  if (!dragging_ || form_.RunMode() || button_ >= static_cast<int32_t>(Diagram.Buttons.size())) return;
   const QPoint now = event->globalPosition().toPoint();
   const QPoint d = now - last_;
   last_ = now;

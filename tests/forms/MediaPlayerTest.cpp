@@ -89,6 +89,7 @@ TEST_F(MediaPlayerTest, TheToolsDialogMakesAMovieAndASoundButton) {
     dlg.AVIFileEdit->setText(QString::fromStdString(wav));
     EXPECT_FALSE(dlg.LockAspectCB->isEnabled());
     dlg.LeftE->setText("200");
+    dlg.TopE->setText("120");
     dlg.WidthE->setText("0");
     dlg.HeightE->setText("0");
     dlg.OKBtn->click();
@@ -100,13 +101,17 @@ TEST_F(MediaPlayerTest, TheToolsDialogMakesAMovieAndASoundButton) {
   QApplication::processEvents();
   TMovieButton* sound = DiagramMovies()->FaceOf(1);
   ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(sound->geometry(), QRect(200, 25, 25, 25));
+  EXPECT_EQ(sound->geometry(), QRect(200, 120, 25, 25));
   // The audio image is drawn on the face.
   const QImage face = sound->grab().toImage();
   int dark = 0;
   for (int y = 0; y < face.height(); ++y)
     for (int x = 0; x < face.width(); ++x) dark += qGray(face.pixel(x, y)) < 100;
   EXPECT_GT(dark, 20);
+  QTest::qWaitFor([&] { return DiagramMovies()->GlyphOf(0) != nullptr; }, 3000);
+  diagram()->Area->repaint();
+  QApplication::processEvents();
+  Shot(diagram(), "edit-mode");
   // A missing file keeps the dialog open.
   testing::WhenShown<TDiagAVIDlgForm>([&](TDiagAVIDlgForm& dlg) {
     dlg.AVIFileEdit->setText(QString::fromStdString(folder.path() + "/absent.avi"));
