@@ -26,6 +26,7 @@
 #include "diagram/DiagramLayout.h"
 #include "diagram/DiagramPicture.h"
 #include "diagram/forms/DiagTextDlg.h"
+#include "diagram/forms/MediaPlayer.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
@@ -165,6 +166,11 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
     ToolButtons.push_back(b);
     x += 25;
   }
+  // The audio-visual tool.
+  ToolButtons[12]->setEnabled(true);
+  connect(ToolButtons[12], &QPushButton::clicked, this, [this] {
+    if (TDiagramMovies* movies = DiagramMovies()) movies->Control.MovieButtonClick(number_);
+  });
   CloseToolBar = new QPushButton("x", ToolBar);
   CloseToolBar->setGeometry(x + 2, 3, 18, 22);
   CloseToolBar->setFocusPolicy(Qt::NoFocus);
@@ -264,6 +270,7 @@ void TDiagramForm::PaintOn(TCanvas& canvas, const QRect&) {
   // it does not follow the viewport, whose size changes with the scroll bars.
   int32_t right = rec.Extent.Right + 10, bottom = rec.Extent.Bottom + 10;
   if (ToolBar->isVisible()) right = std::max(right, ToolBar->geometry().right() + 1), bottom = std::max(bottom, ToolBar->geometry().bottom() + 1);
+  if (TDiagramMovies* movies = DiagramMovies()) movies->Follow(*this, right, bottom);
   const QSize want(std::max(right, 200), std::max(bottom, 100));
   if (Area->size() != want) QMetaObject::invokeMethod(Area, [this, want] { Area->resize(want); }, Qt::QueuedConnection);
 }
@@ -297,7 +304,7 @@ void TDiagramForm::SyncControls() {
   for (auto& b : buttons_) delete b.data();
   buttons_.clear();
   for (const TPlotButtonRec& rec : Diagram.Buttons) {
-    if (rec.Window != number_ || !rec.Visible) continue;
+    if (rec.Window != number_ || !rec.Visible || rec.Kind == bkMovie) continue;
     auto* b = new QPushButton(QtFromWin1252(rec.Caption), Area);
     QFont f("MS Sans Serif");
     f.setPointSize(8);
@@ -307,6 +314,7 @@ void TDiagramForm::SyncControls() {
     b->show();
     buttons_.push_back(b);
   }
+  if (TDiagramMovies* movies = DiagramMovies()) movies->Sync(*this);
   ToolBar->raise();
   Area->update();
 }
@@ -348,6 +356,10 @@ void TDiagramForm::SetEditMode(bool edit) {
   rec.ToolBar.Left = static_cast<int16_t>(ToolBar->x());
   rec.ToolBar.Top = static_cast<int16_t>(ToolBar->y());
   EnableDropDowns();
+  if (TDiagramMovies* movies = DiagramMovies()) {
+    if (edit) movies->Control.ToEditMode(number_);
+    else movies->Control.ToRunMode(number_);
+  }
   for (TDiagramTextRec& item : Diagram.TextItems)
     if (item.Window == number_) item.Selected = 0;
   if (Editor) Editor->UnselectAll();
@@ -372,6 +384,7 @@ void TDiagramForm::FormActivate() {
   Editing.Edited = Editing.Hit = -1;
   SyncControls();
   EnableDropDowns();
+  if (TDiagramMovies* movies = DiagramMovies()) movies->Control.Activate(number_);
   for (auto& b : buttons_)
     if (b && (b->x() < 0 || b->y() < 0)) b->move(std::max(0, b->x()), std::max(0, b->y()));
 }
@@ -653,6 +666,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
     return out;
   };
   SetResetHook(TResetHook::Diagram, [] {
+    if (TDiagramMovies* movies = DiagramMovies()) movies->Reset();
     for (TDiagramForm* f : forms)
       if (f) {
         f->HideEdit();
@@ -682,6 +696,7 @@ TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
   if (forms.empty()) forms.resize(1, nullptr);
   forms[0] = form;
   DiagramEmpty = true;
+  InstallDiagramMovies(std::make_unique<TDiagramMovies>());
   InstallDiagramLinks(form);
   LinkDiagramTextDialogs(&frame);
   QObject::connect(&frame, &QObject::destroyed, [] {
@@ -694,6 +709,7 @@ TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
     MenuWindowLinks.toggleDiagramToolBar = nullptr;
     MenuWindowLinks.addDiagramState = nullptr;
     VarInfoLinks.diagramDropDowns = nullptr;
+    InstallDiagramMovies(nullptr);
     forms.clear();
     frameOf = nullptr;
   });
