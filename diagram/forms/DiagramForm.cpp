@@ -170,6 +170,7 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
   CloseToolBar->setFocusPolicy(Qt::NoFocus);
   connect(CloseToolBar, &QPushButton::clicked, this, [this] { HideorShowToolBar(); });
   ToolBar->resize(x + 24, 28);
+  WireObjectTools();
   const TDiagramWindowRec& rec = Record();
   ToolBar->move(rec.ToolBar.Left, rec.ToolBar.Top);
   ToolBar->setVisible(rec.ToolBarShown && !DistributableMode);
@@ -587,6 +588,21 @@ void TDiagramForm::RunModePress(QPoint p) {
 
 TDiagramForm* MainDiagramForm() { return forms.empty() ? nullptr : forms[0]; }
 
+TDiagramForm* ExistingDiagramForm(int32_t number) {
+  if (number < 0 || number >= static_cast<int32_t>(forms.size())) return nullptr;
+  return forms[static_cast<size_t>(number)];
+}
+
+TDropDown* DropDownOf(const TDiagramTextRec& item) { return ControlOf<TDropDown>(item); }
+
+std::shared_ptr<void> HoldDropDown(TDropDown* box) {
+  return std::shared_ptr<void>(new QPointer<TDropDown>(box), [](void* p) {
+    auto* q = static_cast<QPointer<TDropDown>*>(p);
+    delete q->data();
+    delete q;
+  });
+}
+
 TDiagramForm* DiagramFormOf(int32_t number) {
   if (number < 0) return nullptr;
   if (number > 0 && number > static_cast<int32_t>(Diagram.HotAreas.size())) return nullptr;
@@ -696,6 +712,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
   part.ItemCount = [] { return 1; };
   part.Print = [form](int32_t) { form->Print(false); };
   RegisterPrintPart(pkDiagram, part);
+  InstallDiagramObjectLinks();
 }
 
 }  // namespace
@@ -718,6 +735,7 @@ TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
     MenuWindowLinks.toggleDiagramToolBar = nullptr;
     MenuWindowLinks.addDiagramState = nullptr;
     VarInfoLinks.diagramDropDowns = nullptr;
+    RemoveDiagramObjectLinks();
     forms.clear();
     frameOf = nullptr;
   });
