@@ -242,7 +242,8 @@ bool AlignButtonClick(int32_t window) {
   return ok;
 }
 
-TSharedPicture GroupPicture(int32_t window, TDiagramGroup& members, const TLongRect& extent) {
+TSharedPicture GroupPicture(int32_t window, TDiagramGroup& members, const TLongRect& extent,
+                            const TDiagramDrawState* screen) {
   TDiagramWindowRec* w = DiagramWindow(window);
   if (!w) return {};
   const int32_t ew = std::max(1, extent.Right - extent.Left), eh = std::max(1, extent.Bottom - extent.Top);
@@ -261,6 +262,7 @@ TSharedPicture GroupPicture(int32_t window, TDiagramGroup& members, const TLongR
   state.WindowNumber = window;
   state.Scale = scale;
   state.ToPicture = true;
+  if (screen) state.drawRichText = screen->drawRichText;
   const TLongRect keptExtent = w->Extent;
   const bool wasEmpty = DiagramEmpty;
   TDiagramPainter painter(surface->Canvas(), *w, state);
@@ -285,7 +287,7 @@ TSharedPicture GroupPicture(int32_t window, TDiagramGroup& members, const TLongR
   return TSharedPicture(EmfOfRaster(surface->Image()));
 }
 
-bool GroupSelection(int32_t window) {
+bool GroupSelection(int32_t window, const TDiagramDrawState* screen) {
   if (CountSelectedTexts(window) + CountSelectedObjects(window) == 0) return false;
   // Inputs and outputs never become members: their controls live in the window.
   if (InputOutputSelected(window)) return false;
@@ -311,7 +313,7 @@ bool GroupSelection(int32_t window) {
   group->Objects.push_back(std::move(marker));
   for (const TDiagramTextRec& t : Diagram.TextItems)
     if (Mine(t, window) && t.Selected) group->Texts.push_back(CopyDiagramText(t, false));
-  TSharedPicture picture = GroupPicture(window, *group, extent);
+  TSharedPicture picture = GroupPicture(window, *group, extent, screen);
   if (picture.empty()) return false;
   std::erase_if(Diagram.DrawObjects, [&](const TDiagramObject& o) {
     if (!Mine(o, window) || !o.Rec.Selected) return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/DrawObjects.h"
+#include "diagram/DiagramDraw.h"
 #include "diagram/DiagramRecords.h"
 #include "plots/PlotLineBoxDialogs.h"
 
@@ -34,15 +35,17 @@ void AlignSelection(int32_t window, int32_t horizontal, int32_t vertical);
 
 // The selected objects and text items become the members of one new group
 // object, drawn into its picture; nothing when nothing or an input or output
-// is selected. True when a group was made.
-bool GroupSelection(int32_t window);
+// is selected. `screen`, when given, lends its renderer of formatted text.
+// True when a group was made.
+bool GroupSelection(int32_t window, const TDiagramDrawState* screen = nullptr);
 // Every selected group is dissolved: its members come back where they were
 // when grouped, moved as the group was moved since. True when one was.
 bool UngroupSelection(int32_t window);
 
 // The picture of a group: its members drawn at three times the screen scale
 // into an enhanced metafile that fills `extent`. Empty when none can be made.
-TSharedPicture GroupPicture(int32_t window, TDiagramGroup& members, const TLongRect& extent);
+TSharedPicture GroupPicture(int32_t window, TDiagramGroup& members, const TLongRect& extent,
+                            const TDiagramDrawState* screen = nullptr);
 
 // The drawn objects of one diagram window as the line and box dialogs see them.
 class TDiagramObjectHost : public TDrawObjectHost {

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "diagram/DiagramSelection.h"
+
 namespace ombrel {
 
 TDiagramUndoLinks DiagramUndoLinks;
@@ -82,6 +84,8 @@ bool RestoreBackup() {
       if (o.Control) links.showTextBox(o, false);
   std::swap(Diagram.TextItems, Diagram.BackupTextItems);
   std::swap(Diagram.DrawObjects, Diagram.BackupObjects);
+  // The first selections named places in the lists that went out.
+  ClearFirstSelected();
   if (links.showDropDown)
     for (TDiagramTextRec& item : Diagram.TextItems)
       if (item.DropDown && !item.Hidden) links.showDropDown(item, true);

@@ -37,7 +37,7 @@ void TDiagramForm::AlignButtonClick() {
 }
 
 void TDiagramForm::GroupBtnClick() {
-  GroupSelection(number_);
+  GroupSelection(number_, &DrawState);
   UpdateToolbarButtons();
   Area->update();
 }
