@@ -321,6 +321,8 @@ void TDiagramPainter::DrawObject(TDiagramObject& object, bool withHandles) {
   TPoint end{r.Right, r.Bottom};
   switch (o.Kind) {
     case okLine:
+      // A line's variables move its start; its end is the stored one unless its own variables give it.
+      end = {b.Right + (r.Right - right), b.Bottom + (r.Bottom - bottom)};
       if (state_.RunMode && !state_.Printing) {
         if (VariableValid(cv[2])) end.X = Round(VariableValue(cv[2]));
         if (VariableValid(cv[3])) end.Y = Round(VariableValue(cv[3]));

@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "diagram/DiagramPicture.h"
+#include "diagram/DiagramUndo.h"
 #include "platform/JpegWriter.h"
 #include "platform/PictureSurfaces.h"
 #include "platform/PlatformServices.h"
@@ -191,8 +192,7 @@ void ClearDiagramWindow(int32_t number) {
   Diagram.TextItems.clear();
   Diagram.DrawObjects.clear();
   Diagram.HotAreas.clear();
-  Diagram.BackupTextItems.clear();
-  Diagram.BackupObjects.clear();
+  DiscardBackup();
   DiagramEmpty = true;
   ModelSaved = false;
 }

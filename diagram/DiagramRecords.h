@@ -228,6 +228,8 @@ struct TDiagramState {
   std::vector<TPlotButtonRec> Buttons;
   std::vector<TDiagramTextRec> BackupTextItems;
   std::vector<TDiagramObject> BackupObjects;
+  // The backups are copies taken before an edit (a reset clears it with them).
+  bool BackupTaken = false;
   TDiagramWindowRec Main;
   TReportTextRec ReportText;
 };

@@ -177,6 +177,7 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
   connect(CloseToolBar, &QPushButton::clicked, this, [this] { HideorShowToolBar(); });
   InstallTextTool(*this);
   ToolBar->resize(x + 24, 28);
+  WireObjectTools();
   const TDiagramWindowRec& rec = Record();
   ToolBar->move(rec.ToolBar.Left, rec.ToolBar.Top);
   ToolBar->setVisible(rec.ToolBarShown && !DistributableMode);
@@ -571,6 +572,21 @@ void TDiagramForm::keyPressEvent(QKeyEvent* event) {
 
 TDiagramForm* MainDiagramForm() { return forms.empty() ? nullptr : forms[0]; }
 
+TDiagramForm* ExistingDiagramForm(int32_t number) {
+  if (number < 0 || number >= static_cast<int32_t>(forms.size())) return nullptr;
+  return forms[static_cast<size_t>(number)];
+}
+
+TDropDown* DropDownOf(const TDiagramTextRec& item) { return ControlOf<TDropDown>(item); }
+
+std::shared_ptr<void> HoldDropDown(TDropDown* box) {
+  return std::shared_ptr<void>(new QPointer<TDropDown>(box), [](void* p) {
+    auto* q = static_cast<QPointer<TDropDown>*>(p);
+    delete q->data();
+    delete q;
+  });
+}
+
 TDiagramForm* DiagramFormOf(int32_t number) {
   if (number < 0) return nullptr;
   if (number > 0 && number > static_cast<int32_t>(Diagram.HotAreas.size())) return nullptr;
@@ -685,6 +701,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
   part.SetItemChosen = [](int32_t, bool on) { Diagram.Main.ChosenForPrinting = on; };
   part.Print = [form](int32_t) { form->Print(false); };
   RegisterPrintPart(pkDiagram, part);
+  InstallDiagramObjectLinks();
 }
 
 }  // namespace
@@ -710,6 +727,7 @@ TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
     MenuWindowLinks.addDiagramState = nullptr;
     VarInfoLinks.diagramDropDowns = nullptr;
     InstallDiagramMovies(nullptr);
+    RemoveDiagramObjectLinks();
     forms.clear();
     frameOf = nullptr;
   });

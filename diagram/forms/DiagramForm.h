@@ -114,6 +114,13 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   void SyncControls();
   void RespondtoTabKey();
   int32_t SizeButtonCaption(const std::string& caption, bool noGlyph);
+  // The object tools (DiagramFormObjects.cpp); Group and Ungroup also serve the pop-up menu.
+  enum TObjectTool { kGroupTool = 4, kUngroupTool = 5, kAlignTool = 6 };
+  void AlignButtonClick();
+  void GroupBtnClick();
+  void UnGroupBtnClick();
+  void UpdateToolbarButtons();
+  void EditObject(int32_t index);
 
   // The mouse and keys of edit mode (diagram/forms/DiagramFormEdit.cpp).
   std::unique_ptr<TDiagramEditor> Editor;
@@ -130,6 +137,7 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   friend class TDropDown;
   void PaintOn(TCanvas& canvas, const QRect& dirty);
   void ChoiceMade(TDropDown* box, int index);
+  void WireObjectTools();
   std::vector<QWidget*> FocusableButtons() const;
   int32_t number_;
   std::vector<QPointer<QPushButton>> buttons_;
@@ -151,5 +159,16 @@ class THotAreaForm : public TDiagramForm {
 TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame);
 TDiagramForm* MainDiagramForm();
 TDiagramForm* DiagramFormOf(int32_t number);
+// The window of that number when it was made; never makes one.
+TDiagramForm* ExistingDiagramForm(int32_t number);
+
+// An item's drop-down control, and a new control held as an item holds it.
+TDropDown* DropDownOf(const TDiagramTextRec& item);
+std::shared_ptr<void> HoldDropDown(TDropDown* box);
+
+// The links through which the engine reaches the object tools and the undo's
+// controls (DiagramFormObjects.cpp).
+void InstallDiagramObjectLinks();
+void RemoveDiagramObjectLinks();
 
 }  // namespace ombrel
