@@ -1,6 +1,7 @@
 #include "diagram/DiagramVarFile.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
@@ -104,8 +105,10 @@ void LoadDiagramInputs() {
 std::string FindHelpTarget(const std::string& target, const std::string& modelPath) {
   if (!HasFolderPart(target) && !modelPath.empty()) {
     // Looked for beside the model without changing the working folder.
-    const std::string beside = FolderOf(modelPath) + "/" + target;
-    if (FolderOf(modelPath).size() > 0 && IsOrdinaryFile(beside)) return beside;
+    const std::string folder = FolderOf(modelPath);
+    if (!folder.empty())
+      if (const std::optional<std::string> beside = ResolveWindowsPath(target, folder))
+        if (IsOrdinaryFile(*beside)) return *beside;
   }
   if (FileExistsOnPath(target)) return target;
   SetMessageParam(1, target);
