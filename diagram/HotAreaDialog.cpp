@@ -139,6 +139,12 @@ TModalResult TModifyHotAreaDlg::OKBtnClick() {
   return mrOK;
 }
 
+TModalResult ModifyHotAreaClick(int32_t area) {
+  if (area < 1 || area > static_cast<int32_t>(Diagram.HotAreas.size()) || !ShowHotAreaDialog) return mrCancel;
+  TModifyHotAreaDlg d(area);
+  return ShowHotAreaDialog(d);
+}
+
 TModalResult TModifyHotAreaDlg::DeleteClick() {
   DeleteHotArea(Area);
   return mrOK;

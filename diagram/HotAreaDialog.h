@@ -49,6 +49,9 @@ class TModifyHotAreaDlg {
 // surviving areas follow them.
 void DeleteHotArea(int32_t area);
 
+// The dialog on hot area `area` (1-based), as a press on the area opens it.
+TModalResult ModifyHotAreaClick(int32_t area);
+
 // The windows learn which window numbers went (-1) and which moved; index = old number.
 extern std::function<void(const std::vector<int32_t>& oldToNew)> DiagramWindowsRenumbered;
 // The forms show the dialog modally.

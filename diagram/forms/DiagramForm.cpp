@@ -1,5 +1,7 @@
 #include "diagram/forms/DiagramForm.h"
 
+#include "diagram/forms/DiagramFormButtons.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -174,6 +176,7 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
   ToolBar->move(rec.ToolBar.Left, rec.ToolBar.Top);
   ToolBar->setVisible(rec.ToolBarShown && !DistributableMode);
   DrawState.WindowNumber = number;
+  InstallButtonTools();
 }
 
 TDiagramForm::~TDiagramForm() {
@@ -289,20 +292,7 @@ void TDiagramForm::SyncControls() {
     box->setVisible(!item.Hidden);
     box->Loading = false;
   }
-  // Buttons: one face per record of this window.
-  for (auto& b : buttons_) delete b.data();
-  buttons_.clear();
-  for (const TPlotButtonRec& rec : Diagram.Buttons) {
-    if (rec.Window != number_ || !rec.Visible) continue;
-    auto* b = new QPushButton(QtFromWin1252(rec.Caption), Area);
-    QFont f("MS Sans Serif");
-    f.setPointSize(8);
-    f.setBold(true);
-    b->setFont(f);
-    b->setGeometry(rec.Bounds.Left, rec.Bounds.Top, rec.Bounds.Right - rec.Bounds.Left, rec.Bounds.Bottom - rec.Bounds.Top);
-    b->show();
-    buttons_.push_back(b);
-  }
+  SyncButtonControls();
   ToolBar->raise();
   Area->update();
 }
@@ -585,6 +575,24 @@ void TDiagramForm::RunModePress(QPoint p) {
   }
 }
 
+void RenumberDiagramForms(const std::vector<int32_t>& oldToNew) {
+  std::vector<TDiagramForm*> kept(forms.size(), nullptr);
+  for (size_t n = 0; n < forms.size(); ++n) {
+    TDiagramForm* f = forms[n];
+    if (!f) continue;
+    const int32_t to = n < oldToNew.size() ? oldToNew[n] : static_cast<int32_t>(n);
+    if (to < 0) {
+      forms[n] = nullptr;
+      f->deleteLater();
+      continue;
+    }
+    f->number_ = to;
+    f->DrawState.WindowNumber = to;
+    kept[static_cast<size_t>(to)] = f;
+  }
+  forms = std::move(kept);
+}
+
 TDiagramForm* MainDiagramForm() { return forms.empty() ? nullptr : forms[0]; }
 
 TDiagramForm* DiagramFormOf(int32_t number) {
@@ -708,6 +716,7 @@ TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
   forms[0] = form;
   DiagramEmpty = true;
   InstallDiagramLinks(form);
+  InstallDiagramButtonLinks(frame);
   QObject::connect(&frame, &QObject::destroyed, [] {
     SetResetHook(TResetHook::Diagram, nullptr);
     RegisterDiagramInputSource(nullptr);

@@ -105,6 +105,16 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   void RespondtoTabKey();
   void RunModePress(QPoint windowPoint);
   int32_t SizeButtonCaption(const std::string& caption, bool noGlyph);
+  // The buttons (DiagramFormButtons.cpp): the controls of this window's
+  // records, its own Save, Load, Help and navigation buttons, and the tools that add them.
+  void SyncButtonControls();
+  void InstallButtonTools();
+  void PlaceNavigationButtons();
+  QPushButton* SaveButton = nullptr;
+  QPushButton* LoadButton = nullptr;
+  QPushButton* HelpButton = nullptr;
+  QPushButton* GotoDBtn = nullptr;
+  QPushButton* UpaLevelBtn = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -113,6 +123,7 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
 
  private:
   friend class TDiagramArea;
+  friend void RenumberDiagramForms(const std::vector<int32_t>& oldToNew);
   friend class TDropDown;
   void PaintOn(TCanvas& canvas, const QRect& dirty);
   void ChoiceMade(TDropDown* box, int index);
@@ -135,5 +146,7 @@ class THotAreaForm : public TDiagramForm {
 TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame);
 TDiagramForm* MainDiagramForm();
 TDiagramForm* DiagramFormOf(int32_t number);
+// After hot areas were deleted: index = old window number, -1 = gone.
+void RenumberDiagramForms(const std::vector<int32_t>& oldToNew);
 
 }  // namespace ombrel
