@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,7 @@ void BM_RunModeWindowWith50Buttons(benchmark::State& state) {
   form->show();
   form->SyncControls();
   QApplication::processEvents();
+  state.counters["buttons"] = static_cast<double>(form->Area->findChildren<QPushButton*>().size());
   for (auto _ : state) {
     QPixmap shot = form->Area->grab();
     benchmark::DoNotOptimize(shot);

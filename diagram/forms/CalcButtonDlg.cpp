@@ -9,28 +9,21 @@ namespace ombrel {
 
 void TBoundsControls::Make(QWidget* parent, int x, int y) {
   auto box = [&](QGroupBox* group, const char* a, const char* b, QLineEdit*& first, QLineEdit*& second, int gx) {
-    group->setGeometry(gx, y, 130, 52);
-    auto label = [&](const char* text, int lx) {
-      auto* l = new QLabel(text, group);
-      l->setGeometry(lx, 22, 34, 20);
-    };
-    label(a, 8);
+    group->setGeometry(gx, y, 152, 52);
+    auto* la = new QLabel(a, group);
+    la->setGeometry(6, 22, 40, 20);
     first = new QLineEdit(group);
-    first->setGeometry(40, 20, 24, 22);
-    label(b, 70);
+    first->setGeometry(44, 20, 32, 22);
+    auto* lb = new QLabel(b, group);
+    lb->setGeometry(78, 22, 40, 20);
     second = new QLineEdit(group);
-    second->setGeometry(100, 20, 24, 22);
-    for (QLineEdit* e : {first, second}) {
-      e->setInputMask("0000; ");
-      e->setFixedWidth(30);
-    }
-    first->move(38, 20);
-    second->move(96, 20);
+    second->setGeometry(116, 20, 32, 22);
+    for (QLineEdit* e : {first, second}) e->setInputMask("0000; ");
   };
   Location = new QGroupBox("Location", parent);
   Size = new QGroupBox("Size", parent);
   box(Location, "Left", "Top", LeftE, TopE, x);
-  box(Size, "Width", "Height", WidthE, HeightE, x + 140);
+  box(Size, "Width", "Height", WidthE, HeightE, x + 156);
 }
 
 void TBoundsControls::Show(const TBoundsBoxes& b) {
@@ -55,13 +48,13 @@ void TBoundsControls::Focus(const std::string& name) {
 
 TCalcButtonForm::TCalcButtonForm(TCalcButtonDlg& dialog, QWidget* parent) : QDialog(parent), Dlg(dialog) {
   setWindowTitle("Calculate Button Characteristics");
-  setFixedSize(300, 270);
+  setFixedSize(326, 270);
   auto* caption = new QLabel("Caption", this);
   caption->setGeometry(10, 12, 50, 20);
   Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(64, 10, 226, 22);
+  Edit1->setGeometry(64, 10, 252, 22);
   auto* action = new QGroupBox("Action", this);
-  action->setGeometry(10, 40, 280, 120);
+  action->setGeometry(10, 40, 306, 120);
   const char* names[] = {"Solve", "Solve Table", "Min/Max", "Min/Max Table"};
   for (int k = 0; k < 4; ++k) {
     Radios[static_cast<size_t>(k)] = new QRadioButton(names[k], action);
@@ -80,9 +73,9 @@ TCalcButtonForm::TCalcButtonForm(TCalcButtonDlg& dialog, QWidget* parent) : QDia
   OKBtn = new QPushButton("OK", this);
   CancelBtn = new QPushButton("Cancel", this);
   DeleteBtn = new QPushButton("Delete", this);
-  OKBtn->setGeometry(20, 242, 75, 24);
-  CancelBtn->setGeometry(112, 242, 75, 24);
-  DeleteBtn->setGeometry(204, 242, 75, 24);
+  OKBtn->setGeometry(24, 242, 80, 24);
+  CancelBtn->setGeometry(124, 242, 80, 24);
+  DeleteBtn->setGeometry(224, 242, 80, 24);
   OKBtn->setDefault(true);
 
   Edit1->setText(QtFromWin1252(Dlg.Edit1));
@@ -109,7 +102,7 @@ TCalcButtonForm::TCalcButtonForm(TCalcButtonDlg& dialog, QWidget* parent) : QDia
 }
 
 void TCalcButtonForm::ShowTableBox() {
-  TableIDBox->setGeometry(130, Dlg.TableBoxTop, 140, 24);
+  TableIDBox->setGeometry(130, Dlg.TableBoxTop, 166, 24);
   TableIDBox->setVisible(Dlg.TableBoxVisible);
 }
 

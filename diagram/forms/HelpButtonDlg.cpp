@@ -8,26 +8,26 @@ namespace ombrel {
 
 THelpButtonForm::THelpButtonForm(THelpButtonInfoDlg& dialog, QWidget* parent) : QDialog(parent), Dlg(dialog) {
   setWindowTitle("Help Button Information");
-  setFixedSize(300, 210);
+  setFixedSize(326, 210);
   auto* caption = new QLabel("Button Caption:", this);
   caption->setGeometry(10, 12, 96, 20);
   Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(108, 10, 182, 22);
+  Edit1->setGeometry(108, 10, 208, 22);
   auto* file = new QLabel("Help File Name:", this);
   file->setGeometry(10, 42, 96, 20);
   Edit2 = new QLineEdit(this);
-  Edit2->setGeometry(108, 40, 120, 22);
+  Edit2->setGeometry(108, 40, 142, 22);
   Browse = new QPushButton("Browse", this);
-  Browse->setGeometry(232, 39, 58, 24);
+  Browse->setGeometry(254, 39, 62, 24);
   CheckBox1 = new QCheckBox("Show bitmap", this);
   CheckBox1->setGeometry(14, 74, 120, 20);
   Bounds.Make(this, 10, 100);
   OKBtn = new QPushButton("OK", this);
   CancelBtn = new QPushButton("Cancel", this);
   DeleteBtn = new QPushButton("Delete", this);
-  OKBtn->setGeometry(20, 174, 75, 24);
-  CancelBtn->setGeometry(112, 174, 75, 24);
-  DeleteBtn->setGeometry(204, 174, 75, 24);
+  OKBtn->setGeometry(24, 174, 80, 24);
+  CancelBtn->setGeometry(124, 174, 80, 24);
+  DeleteBtn->setGeometry(224, 174, 80, 24);
   OKBtn->setDefault(true);
 
   Edit1->setText(QtFromWin1252(Dlg.Edit1));

@@ -13,9 +13,9 @@ TLinkButtonForm::TLinkButtonForm(TDiagLinkButtonDlg& dialog, QWidget* parent) : 
   auto* caption = new QLabel("Button Caption", this);
   caption->setGeometry(10, 12, 90, 20);
   Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(104, 10, 170, 22);
+  Edit1->setGeometry(104, 10, 160, 22);
   auto* bitmap = new QLabel("Button Bitmap", this);
-  bitmap->setGeometry(284, 12, 84, 20);
+  bitmap->setGeometry(270, 12, 94, 20);
   ImageBox = new QComboBox(this);
   ImageBox->setGeometry(366, 8, 46, 26);
   ImageBox->setIconSize(QSize(16, 16));

@@ -8,22 +8,22 @@ namespace ombrel {
 
 TPlotButtonForm::TPlotButtonForm(TDiagPlotButtonDlg& dialog, QWidget* parent) : QDialog(parent), Dlg(dialog) {
   setWindowTitle("Show Plot Window Button");
-  setFixedSize(300, 200);
+  setFixedSize(326, 200);
   auto* caption = new QLabel("Button Caption", this);
   caption->setGeometry(10, 12, 90, 20);
   Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(104, 10, 186, 22);
+  Edit1->setGeometry(104, 10, 212, 22);
   PlotNameList = new QComboBox(this);
-  PlotNameList->setGeometry(10, 42, 280, 24);
+  PlotNameList->setGeometry(10, 42, 306, 24);
   ShowBitmapB = new QCheckBox("Show bitmap", this);
   ShowBitmapB->setGeometry(14, 74, 120, 20);
   Bounds.Make(this, 10, 100);
   OKBtn = new QPushButton("OK", this);
   CancelBtn = new QPushButton("Cancel", this);
   DeleteBtn = new QPushButton("Delete", this);
-  OKBtn->setGeometry(20, 166, 75, 24);
-  CancelBtn->setGeometry(112, 166, 75, 24);
-  DeleteBtn->setGeometry(204, 166, 75, 24);
+  OKBtn->setGeometry(24, 166, 80, 24);
+  CancelBtn->setGeometry(124, 166, 80, 24);
+  DeleteBtn->setGeometry(224, 166, 80, 24);
   OKBtn->setDefault(true);
 
   Edit1->setText(QtFromWin1252(Dlg.Edit1));

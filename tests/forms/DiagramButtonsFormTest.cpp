@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QPainter>
 #include <QTest>
 
 #include <filesystem>
@@ -190,6 +191,21 @@ TEST_F(DiagramButtonsFormTest, TheSetUpDialogsOpenWithTheirControls) {
     form.CancelBtn->click();
   });
   EXPECT_EQ(ModifyHotAreaClick(1), mrCancel);
+
+  // Every picture of the lists, three times their size.
+  if (QGuiApplication::platformName() != "offscreen") {
+    QPixmap strip(29 * 20 * 3, 2 * 20 * 3);
+    strip.fill(Qt::white);
+    QPainter g(&strip);
+    g.scale(3, 3);
+    for (int k = 0; k < 28; ++k) g.drawPixmap(2 + k * 20, 2, ButtonGlyph(TGlyphList::Link, k));
+    for (int k = 0; k < 5; ++k) g.drawPixmap(2 + k * 20, 22, ButtonGlyph(TGlyphList::Calculate, k));
+    g.drawPixmap(122, 22, ButtonGlyph(TGlyphList::Plot, 0));
+    g.drawPixmap(142, 22, ButtonGlyph(TGlyphList::Print, 0));
+    g.drawPixmap(162, 22, ButtonGlyph(TGlyphList::Help, 0));
+    g.end();
+    strip.save("/tmp/shots/buttons/glyphs.png");
+  }
 }
 
 }  // namespace
