@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +32,8 @@ class DiagramButtonsTest : public testing::DiagramTest {
  protected:
   void SetUp() override {
     DiagramTest::SetUp();
+    // The file lookups change the working folder to the folder they search.
+    keptFolder = std::filesystem::current_path();
     DiagramButtonLinks = {};
     ButtonDialogViews = {};
     ForgetButtonMemory();
@@ -45,6 +48,8 @@ class DiagramButtonsTest : public testing::DiagramTest {
     };
   }
   void TearDown() override {
+    std::filesystem::current_path(keptFolder);
+    SearchFolders.clear();
     ResetTableStore();
     PlotList.clear();
     DiagramButtonLinks = {};
@@ -67,6 +72,7 @@ class DiagramButtonsTest : public testing::DiagramTest {
 
   std::vector<std::string> played;
   std::vector<std::string> playedArgs;
+  std::filesystem::path keptFolder;
 };
 
 // Macro targets.
