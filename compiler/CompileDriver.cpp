@@ -72,7 +72,7 @@ bool RunMinMax() {
   SolutionValid = true;
   TableCurrentRun = 0;
   if (!SolverCalls.checkMinMaxProblem || !SolverCalls.checkMinMaxProblem(false)) return false;
-  if (!DistributableMode && CompileDriverLinks.minMaxDialog) {
+  if (!DistributableMode && !CalcButtonSkipConfirmations && CompileDriverLinks.minMaxDialog) {
     if (CompileDriverLinks.minMaxDialog() != mrOK) {
       SolutionValid = false;
       return false;

@@ -20,6 +20,7 @@ int32_t TableFirstRun = 0;
 int32_t TableLastRun = 0;
 bool MinMaxRunning = false;
 bool MinMaxMode = false;
+bool CalcButtonSkipConfirmations = false;
 bool ResolveAfterUncertainty = false;
 bool UncertaintyMode = false;
 bool UncertaintyTableMode = false;

@@ -40,6 +40,9 @@ extern bool MinMaxRunning;
 // An optimisation was accepted in the Min/Max dialog for the next calculation
 // (set by the dialog's OK, cleared by Cancel and by a refused problem).
 extern bool MinMaxMode;
+// A calculate button that skips confirmations runs the command: Min/Max then
+// takes its settings without its dialog.
+extern bool CalcButtonSkipConfirmations;
 // Set by the evaluator's UNCERTAINTYOF while a propagation runs; the propagation
 // clears it and solves once more when an equation read an uncertainty.
 extern bool ResolveAfterUncertainty;

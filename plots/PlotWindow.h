@@ -72,6 +72,8 @@ class TPlotWindow {
   int32_t ToolBarWidth = 0, ToolBarHeight = 0;  // as the window lays it out
   int32_t AnimatePanelLeft = 0, AnimatePanelTop = 0, AnimatePanelWidth = 120, AnimatePanelHeight = 30;
   bool AnimatePanelShown = false;
+  // Opened by a Diagram plot button: the return button shows.
+  bool ReturnButtonShown = false;
   // Called when the state changed so that the window shows it again.
   std::function<void()> changed;
 

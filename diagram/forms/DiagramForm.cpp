@@ -2,6 +2,7 @@
 
 #include "diagram/DiagramEdit.h"
 #include "diagram/forms/DiagramFormEdit.h"
+#include "diagram/forms/DiagramFormButtons.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -183,6 +184,7 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
   ToolBar->setVisible(rec.ToolBarShown && !DistributableMode);
   DrawState.WindowNumber = number;
   InstallEditor();
+  InstallButtonTools();
 }
 
 TDiagramForm::~TDiagramForm() {
@@ -301,20 +303,7 @@ void TDiagramForm::SyncControls() {
     box->setVisible(!item.Hidden);
     box->Loading = false;
   }
-  // Buttons: one face per record of this window.
-  for (auto& b : buttons_) delete b.data();
-  buttons_.clear();
-  for (const TPlotButtonRec& rec : Diagram.Buttons) {
-    if (rec.Window != number_ || !rec.Visible || rec.Kind == bkMovie) continue;
-    auto* b = new QPushButton(QtFromWin1252(rec.Caption), Area);
-    QFont f("MS Sans Serif");
-    f.setPointSize(8);
-    f.setBold(true);
-    b->setFont(f);
-    b->setGeometry(rec.Bounds.Left, rec.Bounds.Top, rec.Bounds.Right - rec.Bounds.Left, rec.Bounds.Bottom - rec.Bounds.Top);
-    b->show();
-    buttons_.push_back(b);
-  }
+  SyncButtonControls();
   if (TDiagramMovies* movies = DiagramMovies()) movies->Sync(*this);
   ToolBar->raise();
   Area->update();
@@ -587,6 +576,24 @@ std::shared_ptr<void> HoldDropDown(TDropDown* box) {
   });
 }
 
+void RenumberDiagramForms(const std::vector<int32_t>& oldToNew) {
+  std::vector<TDiagramForm*> kept(forms.size(), nullptr);
+  for (size_t n = 0; n < forms.size(); ++n) {
+    TDiagramForm* f = forms[n];
+    if (!f) continue;
+    const int32_t to = n < oldToNew.size() ? oldToNew[n] : static_cast<int32_t>(n);
+    if (to < 0) {
+      forms[n] = nullptr;
+      f->deleteLater();
+      continue;
+    }
+    f->number_ = to;
+    f->DrawState.WindowNumber = to;
+    kept[static_cast<size_t>(to)] = f;
+  }
+  forms = std::move(kept);
+}
+
 TDiagramForm* DiagramFormOf(int32_t number) {
   if (number < 0) return nullptr;
   if (number > 0 && number > static_cast<int32_t>(Diagram.HotAreas.size())) return nullptr;
@@ -716,6 +723,7 @@ TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
   InstallDiagramMovies(std::make_unique<TDiagramMovies>());
   InstallDiagramLinks(form);
   LinkDiagramTextDialogs(&frame);
+  InstallDiagramButtonLinks(frame);
   QObject::connect(&frame, &QObject::destroyed, [] {
     SetResetHook(TResetHook::Diagram, nullptr);
     RegisterDiagramInputSource(nullptr);

@@ -126,6 +126,16 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   std::unique_ptr<TDiagramEditor> Editor;
   void InstallEditor();
   void PaintEditOverlay(QPainter& painter);
+  // The buttons (DiagramFormButtons.cpp): the controls of this window's
+  // records, its own Save, Load, Help and navigation buttons, and the tools that add them.
+  void SyncButtonControls();
+  void InstallButtonTools();
+  void PlaceNavigationButtons();
+  QPushButton* SaveButton = nullptr;
+  QPushButton* LoadButton = nullptr;
+  QPushButton* HelpButton = nullptr;
+  QPushButton* GotoDBtn = nullptr;
+  QPushButton* UpaLevelBtn = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -134,6 +144,7 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
 
  private:
   friend class TDiagramArea;
+  friend void RenumberDiagramForms(const std::vector<int32_t>& oldToNew);
   friend class TDropDown;
   void PaintOn(TCanvas& canvas, const QRect& dirty);
   void ChoiceMade(TDropDown* box, int index);
@@ -170,5 +181,7 @@ std::shared_ptr<void> HoldDropDown(TDropDown* box);
 // controls (DiagramFormObjects.cpp).
 void InstallDiagramObjectLinks();
 void RemoveDiagramObjectLinks();
+// After hot areas were deleted: index = old window number, -1 = gone.
+void RenumberDiagramForms(const std::vector<int32_t>& oldToNew);
 
 }  // namespace ombrel

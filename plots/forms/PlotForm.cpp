@@ -357,6 +357,10 @@ void TPlotForm::Sync() {
   syncing_ = false;
   setWindowTitle(QtFromWin1252(Engine.Caption));
   ToolBar->setVisible(Engine.ToolBarShown && Engine.PlotNumber > 0);
+  if (Engine.ReturnButtonShown) {
+    ReturntoDiagramBtn->show();
+    ReturntoDiagramBtn->raise();
+  }
   ToolBar->move(Engine.ToolBarLeft, Engine.ToolBarTop - kPlotTabHeight);
   ToolBar->Sync();
   AnimatePanel->setVisible(Engine.Settings.AnimationMode != 0);
