@@ -255,7 +255,8 @@ void CopytoLines(TDiagramObject& box) {
 
 void CopyfromLines(TDiagramObject& box) {
   TmyRichEdit* e = RichEditOf(box);
-  if (!e || e->KeepTemplate) return;
+  // Lines that show values never become the template.
+  if (!e || e->KeepTemplate || !e->EditModeDrawn) return;
   const std::string rtf = WriteRtf(e->Lines);
   box.RichText.assign(rtf.begin(), rtf.end());
   // The values are shown at the next drawing.
@@ -406,11 +407,36 @@ int32_t RefreshRichBoxes() {
   int32_t refreshed = 0;
   ForEachBox(0, [&](TDiagramObject& o) {
     TmyRichEdit* e = RichEditOf(o);
-    if (!e || !e->HasReferences) return;
+    // A box not yet scanned may hold references too.
+    if (!e || (!e->HasReferences && !e->Modified)) return;
     e->Modified = true;
     if (ProcessLines(o)) ++refreshed;
   });
   return refreshed;
+}
+
+TDiagramObject& NewFormattedTextBox(int32_t window, int32_t clientWidth, int32_t clientHeight) {
+  TDiagramObject o;
+  o.Rec.Kind = okTextBox;
+  o.Rec.OwnerWindow = static_cast<int16_t>(window);
+  o.Rec.FillWindow = 1;
+  const int32_t bottom = std::min(200, clientHeight - 40);
+  o.Rec.Bounds = {10, 20, static_cast<int16_t>(std::clamp(clientWidth - 20, -32768, 32767)),
+                  static_cast<int16_t>(std::clamp(bottom, -32768, 32767))};
+  Diagram.DrawObjects.push_back(std::move(o));
+  TDiagramObject& box = Diagram.DrawObjects.back();
+  RichEditOf(box);
+  return box;
+}
+
+void SetBoxText(TDiagramObject& box, const TRichDocument& doc) {
+  TmyRichEdit* e = RichEditOf(box);
+  if (!e) return;
+  e->Lines = doc;
+  e->EditModeDrawn = true;
+  e->KeepTemplate = false;
+  CopyfromLines(box);
+  e->Changed();
 }
 
 TRect RichBoxTextRect(const TRect& r, double scale) {

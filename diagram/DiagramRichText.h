@@ -68,10 +68,11 @@ class TmyRichEdit {
     return f;
   }();
   std::vector<TAccentMark> Accents;
-  // The window's editor; the engine never looks inside.
-  std::shared_ptr<void> Widget;
   // Told after the engine changed the lines.
   std::function<void()> linesChanged;
+  // The window's editor; the engine never looks inside. Declared after the
+  // link so that the editor, going first, can still clear it.
+  std::shared_ptr<void> Widget;
 
   // Formatting of the selection (the typing attributes without one).
   TRichCharFormat SelectionFormat() const;
@@ -115,6 +116,12 @@ void CopytoLinesAll(int32_t window);
 void RichBoxesToTemplates();
 // Refreshing all windows: every box with references shows the current values.
 int32_t RefreshRichBoxes();
+
+// The Text Item dialog's "Formatted text": a box across the window (left 10,
+// top 20, right client width - 20, bottom the smaller of 200 and client
+// height - 40) that keeps to the window's width; its text after OK.
+TDiagramObject& NewFormattedTextBox(int32_t window, int32_t clientWidth, int32_t clientHeight);
+void SetBoxText(TDiagramObject& box, const TRichDocument& doc);
 
 // Draws a box's text into its rectangle `r` (less a margin of 5 scaled
 // pixels): in run mode the references are replaced first.

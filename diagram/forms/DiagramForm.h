@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "diagram/DiagramDraw.h"
@@ -21,6 +23,8 @@ namespace ombrel {
 
 class TKUV_DForm;
 class TDiagramForm;
+class TRichEdPopup;
+struct TDiagramClipWindow;
 
 // The drop-down of a string input; it finds its item by the control the item holds.
 class TDropDown : public QComboBox {
@@ -105,6 +109,15 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   void RespondtoTabKey();
   void RunModePress(QPoint windowPoint);
   int32_t SizeButtonCaption(const std::string& caption, bool noGlyph);
+
+  // Formatted-text boxes and the clipboard (RichEdit.cpp, DiagramFormClipboard.cpp).
+  TRichEdPopup* RichEdPopup = nullptr;  // the main window's
+  void CopytoClip(int32_t mode);
+  void CuttoClip();
+  void Paste();
+  TDiagramClipWindow ClipWindow();
+  // Tests choose the paste format in place of the dialog: false for Cancel.
+  std::function<bool(std::string& mime)> choosePasteFormat;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
