@@ -430,8 +430,9 @@ TDiagramClipContent CopyContent(const TDiagramClipWindow& w, int32_t mode) {
     if (!items.empty()) out.Items = WriteDiagramItemsFormat(writtenItems);
     for (TDiagramObject& o : objects) MoveObject(o, -extent.Left, -extent.Top);
     for (TDiagramTextRec& t : items) MoveRect(t.Bounds, -extent.Left, -extent.Top);
-    DrawPicture(w, objects, items, false, std::max(1, extent.Right - extent.Left),
-                std::max(1, extent.Bottom - extent.Top), out);
+    // One pixel more than the extent, so that outlines on its right and bottom edges show.
+    DrawPicture(w, objects, items, false, std::max(1, extent.Right - extent.Left + 1),
+                std::max(1, extent.Bottom - extent.Top + 1), out);
     return out;
   }
   // The whole window.

@@ -171,6 +171,7 @@ bool PlaceRichEditors(TDiagramForm& form, bool editMode) {
       w->Load();
       w->show();
       w->raise();
+      if (form.ToolBar->isVisible()) form.ToolBar->raise();
     }
     any = true;
   }

@@ -172,9 +172,9 @@ TEST_F(DiagramClipboardTest, CopyAndPasteInOneWindowPlacesSelectedCopies) {
   ASSERT_TRUE(CopytoClip(Window(), 0));
   EXPECT_TRUE(Platform().ClipboardHasBytes(kClipDrawObjects));
   EXPECT_TRUE(Platform().ClipboardHasBytes(kClipDiagramItems));
-  // The picture of the selection: from (10, 20) to (120, 80).
-  EXPECT_EQ(platform().clipboardImage.Width, 110);
-  EXPECT_EQ(platform().clipboardImage.Height, 60);
+  // The picture of the selection: from (10, 20) to (120, 80), its last pixels included.
+  EXPECT_EQ(platform().clipboardImage.Width, 111);
+  EXPECT_EQ(platform().clipboardImage.Height, 61);
   ASSERT_TRUE(PastePrivateFormats(0));
   ASSERT_EQ(Diagram.DrawObjects.size(), 3u);
   EXPECT_EQ(Diagram.DrawObjects[0].Rec.Selected, 0);

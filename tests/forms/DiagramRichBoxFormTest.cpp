@@ -46,7 +46,7 @@ class DiagramRichBoxFormTest : public testing::WindowTest {
     MainProgramUnit()->Var(Var("DELTA_T")).DisplayFormat = {fkFixed, 1};
     TDiagramObject box;
     box.Rec.Kind = okTextBox;
-    box.Rec.Bounds = {20, 20, 380, 110};
+    box.Rec.Bounds = {20, 45, 380, 135};
     TRichCharFormat f;
     f.Face = "Arial";
     f.SizeHalfPoints = 28;
@@ -55,7 +55,7 @@ class DiagramRichBoxFormTest : public testing::WindowTest {
     Diagram.DrawObjects.push_back(box);
     TDiagramObject rect;
     rect.Rec.Kind = okBox;
-    rect.Rec.Bounds = {20, 130, 120, 180};
+    rect.Rec.Bounds = {20, 150, 120, 200};
     rect.Rec.LineColor = MakeColor(0, 0, 160);
     Diagram.DrawObjects.push_back(rect);
     main->DiagramWindow1Click();
@@ -202,8 +202,8 @@ TEST_F(DiagramRichBoxFormTest, CopyPutsFormatsAndPictureAndPasteAddsSelectedCopi
   diagram()->CopytoClip(0);
   EXPECT_TRUE(platform().ClipboardHasBytes(kClipDrawObjects));
   EXPECT_FALSE(platform().clipboardSvg.empty());
-  EXPECT_EQ(platform().clipboardImage.Width, 100);
-  EXPECT_EQ(platform().clipboardImage.Height, 50);
+  EXPECT_EQ(platform().clipboardImage.Width, 101);
+  EXPECT_EQ(platform().clipboardImage.Height, 51);
   // The same content on the desktop's clipboard, and the PNG taken from it.
   {
     TQtPlatform qt;
@@ -218,13 +218,13 @@ TEST_F(DiagramRichBoxFormTest, CopyPutsFormatsAndPictureAndPasteAddsSelectedCopi
     EXPECT_TRUE(data->hasFormat("image/svg+xml"));
     ASSERT_TRUE(data->hasImage());
     const QImage image = qvariant_cast<QImage>(data->imageData());
-    EXPECT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(image.size(), QSize(101, 51));
     std::filesystem::create_directories("/tmp/shots/richbox");
     image.save("/tmp/shots/richbox/clipboard-selection.png");
   }
   diagram()->Paste();
   ASSERT_EQ(Diagram.DrawObjects.size(), 3u);
-  EXPECT_EQ(Diagram.DrawObjects[2].Rec.Bounds, (TShortRect{30, 140, 130, 190}));
+  EXPECT_EQ(Diagram.DrawObjects[2].Rec.Bounds, (TShortRect{30, 160, 130, 210}));
   EXPECT_EQ(Diagram.DrawObjects[2].Rec.Selected, 1);
   EXPECT_EQ(Diagram.DrawObjects[1].Rec.Selected, 0);
   // The whole window, boxes drawn with their values.
