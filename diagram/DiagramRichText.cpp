@@ -405,7 +405,8 @@ void RichBoxesToTemplates() {
 
 int32_t RefreshRichBoxes() {
   int32_t refreshed = 0;
-  ForEachBox(0, [&](TDiagramObject& o) {
+  // The main window's list holds the boxes of every window.
+  ForEachBox(-1, [&](TDiagramObject& o) {
     TmyRichEdit* e = RichEditOf(o);
     // A box not yet scanned may hold references too.
     if (!e || (!e->HasReferences && !e->Modified)) return;

@@ -114,7 +114,8 @@ void CopyfromLinesAll(int32_t window);
 void CopytoLinesAll(int32_t window);
 // Before a save: every box keeps its references in its template.
 void RichBoxesToTemplates();
-// Refreshing all windows: every box with references shows the current values.
+// Refreshing all windows: every box with references shows the current values;
+// the number of boxes whose text changed.
 int32_t RefreshRichBoxes();
 
 // The Text Item dialog's "Formatted text": a box across the window (left 10,

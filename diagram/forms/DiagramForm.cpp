@@ -462,8 +462,6 @@ void TDiagramForm::Print(bool lastPart) {
   state.PrintOriginX = layout.X0;
   state.PrintOriginY = layout.Top;
   state.placeDropDown = nullptr;
-  InstallRichBoxDrawing(*this);
-  state.drawRichText = DrawState.drawRichText;
   TDiagramPainter painter(*PrintCanvas, rec, state);
   if (rec.Picture)
     PlayPicture(rec.Picture->Bits, *PrintCanvas,

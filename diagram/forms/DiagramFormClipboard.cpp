@@ -26,7 +26,7 @@ namespace {
 void DrawBoxText(TDiagramObject& o, TCanvas& canvas, const TRect& r, const TDiagramDrawState& state) {
   const bool screen = !state.Printing && !state.ToPicture;
   if (screen && !state.RunMode && o.Rec.Selected) return;
-  DrawRichBox(o, canvas, r, state.RunMode, static_cast<double>(state.Scale));
+  DrawRichBox(o, canvas, r, state.RunMode, static_cast<double>(state.Scale), !state.Printing);
 }
 
 void StoreLiveEditors(int32_t window) {

@@ -115,10 +115,10 @@ TRichEditWidget* RichEditWidgetOf(TDiagramForm& form, TDiagramObject& box) {
 
 bool RichEditHasFocus() { return dynamic_cast<TRichEditWidget*>(QApplication::focusWidget()) != nullptr; }
 
-void DrawRichBox(TDiagramObject& box, TCanvas& canvas, const TRect& r, bool runMode, double scale) {
+void DrawRichBox(TDiagramObject& box, TCanvas& canvas, const TRect& r, bool runMode, double scale, bool marks) {
   DrawRichTextBox(box, canvas, r, runMode, scale);
   TmyRichEdit* e = RichEditOf(box);
-  if (!runMode || !e || e->Accents.empty() || scale <= 0) return;
+  if (!runMode || !marks || !e || e->Accents.empty() || scale <= 0) return;
   // The accents over the characters where the renderer put them.
   const TRect inner = RichBoxTextRect(r, scale);
   QTextDocument doc;
@@ -152,6 +152,11 @@ void DrawRichBox(TDiagramObject& box, TCanvas& canvas, const TRect& r, bool runM
 }
 
 bool PlaceRichEditors(TDiagramForm& form, bool editMode) {
+  // An editor whose box went (cut, deleted, undone) while an undo copy keeps it hides.
+  for (TRichEditWidget* w : form.Area->findChildren<TRichEditWidget*>(Qt::FindDirectChildrenOnly)) {
+    const TDiagramObject* o = w->isVisible() ? w->Owner() : nullptr;
+    if (w->isVisible() && (!o || !o->Rec.Selected || !editMode)) w->hide();
+  }
   bool any = false;
   for (TDiagramObject& o : Diagram.DrawObjects) {
     if (o.Rec.Kind != okTextBox || o.Rec.OwnerWindow != form.Number()) continue;

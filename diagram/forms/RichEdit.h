@@ -45,9 +45,9 @@ TRichEditWidget* RichEditWidgetOf(TDiagramForm& form, TDiagramObject& box);
 // not the selection (the window's key handler asks it).
 bool RichEditHasFocus();
 
-// The box drawn onto a canvas: its text, and in run mode the accents of its
-// values over it.
-void DrawRichBox(TDiagramObject& box, TCanvas& canvas, const TRect& r, bool runMode, double scale);
+// The box drawn onto a canvas: its text, and in run mode (unless `marks` is
+// false: a print job) the accents of its values over it.
+void DrawRichBox(TDiagramObject& box, TCanvas& canvas, const TRect& r, bool runMode, double scale, bool marks = true);
 
 // The window draws its boxes with these (and the renderer is installed).
 void InstallRichBoxDrawing(TDiagramForm& form);
