@@ -349,8 +349,8 @@ void TDiagramPainter::DrawObject(TDiagramObject& object, bool withHandles) {
       }
       break;
     case okTextBox:
-      // The rich-text renderer comes with the formatted boxes; until then a frame shows the box.
-      if (state_.drawRichText) state_.drawRichText(object, canvas_, Ordered(r));
+      // Without a window's renderer (headless) a frame shows the box.
+      if (state_.drawRichText) state_.drawRichText(object, canvas_, Ordered(r), state_);
       else {
         canvas_.SetSolidBrush(kDiagramGrey);
         canvas_.FrameRect(Ordered(r));

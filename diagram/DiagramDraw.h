@@ -33,8 +33,10 @@ struct TDiagramDrawState {
   // The window places a drop-down's control at window point (x, y); the engine
   // only says where.
   std::function<void(TDiagramTextRec& item, int32_t x, int32_t y)> placeDropDown;
-  // A formatted-text box: the window renders its rich text into the rectangle.
-  std::function<void(TDiagramObject& object, TCanvas& canvas, const TRect& r)> drawRichText;
+  // A formatted-text box: the window renders its rich text into the rectangle
+  // as this state asks (mode, scale, screen or picture).
+  std::function<void(TDiagramObject& object, TCanvas& canvas, const TRect& r, const TDiagramDrawState& state)>
+      drawRichText;
 };
 
 class TDiagramPainter {

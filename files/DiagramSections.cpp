@@ -17,6 +17,7 @@
 #include "core/StringValues.h"
 #include "core/NumericUtils.h"
 #include "core/ShortString.h"
+#include "diagram/DiagramRichText.h"
 #include "diagram/DiagramRecords.h"
 #include "files/ByteImage.h"
 #include "files/ModelFiles.h"
@@ -885,6 +886,8 @@ void WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNum
 
 bool WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNumbers,
                           const TDiagramWriteForm& form) {
+  // The file keeps every box's references, not the values it shows.
+  RichBoxesToTemplates();
   TDiagramWriter writer(out, newNumbers, form);
   writer.WriteDiagramSection();
   writer.WriteDiagramWindowsSection();

@@ -41,6 +41,7 @@ void InstallPlatform(TPlatformServices* services) { installed = services; }
 const char* ClipboardFormatMime(int32_t format) {
   switch (format) {
     case kClipDrawObjects: return "application/x-ombrel-diagram-objects";
+    case kClipDiagramItems: return "application/x-ombrel-diagram-items";
     case kClipPlotTexts: return "application/x-ombrel-plot-texts";
     default: return "";
   }
@@ -54,6 +55,18 @@ bool THeadlessPlatform::SetClipboardBytes(const TClipboardBytes& formats) {
   clipboardSvg.clear();
   clipboardImage = TRasterImage{};
   clipboardBytes = formats;
+  return true;
+}
+
+bool THeadlessPlatform::SetClipboardContent(const TClipboardContent& content) {
+  for (const auto& entry : content.Bytes)
+    if (*ClipboardFormatMime(entry.first) == 0) return false;
+  clipboard = content.Text;
+  clipboardRtf = content.Rtf;
+  clipboardBytes = content.Bytes;
+  clipboardSvg = content.Svg;
+  clipboardImage = content.Image;
+  if (!content.Svg.empty() || !content.Image.Empty()) ++picturesSet;
   return true;
 }
 

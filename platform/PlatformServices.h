@@ -57,11 +57,20 @@ uint32_t ElapsedTicks(uint32_t start, uint32_t end);
 // The program's private clipboard formats, by the numbers its windows use;
 // each travels as a MIME type of its own, its bytes exactly as made.
 constexpr int32_t kClipDrawObjects = 768;  // drawn objects (Plot and Diagram windows)
+constexpr int32_t kClipDiagramItems = 769;  // diagram text items, inputs and outputs
 constexpr int32_t kClipPlotTexts = 770;    // plot text items
 // The MIME type of a private format; "" for a number the program does not know.
 const char* ClipboardFormatMime(int32_t format);
 // Private formats by number, with their bytes.
 using TClipboardBytes = std::map<int32_t, std::vector<uint8_t>>;
+// Several forms of one content at once; empty parts are left out.
+struct TClipboardContent {
+  TClipboardBytes Bytes;
+  std::vector<uint8_t> Svg;
+  TRasterImage Image;
+  std::string Text;
+  std::string Rtf;
+};
 
 class TPlatformServices {
  public:
@@ -89,6 +98,8 @@ class TPlatformServices {
   virtual bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) { return false; }
   // The clipboard's rich text as RTF bytes; false when it holds none.
   virtual bool ClipboardRichText(std::string& rtf) { return false; }
+  // Replaces the clipboard's content by all these forms together.
+  virtual bool SetClipboardContent(const TClipboardContent& content) { return false; }
   // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
   virtual uint32_t TickCount() = 0;
   virtual bool KeyDown(TKey key) = 0;
@@ -171,10 +182,11 @@ class THeadlessPlatform : public TPlatformServices {
     rtf = clipboardRtf;
     return !rtf.empty();
   }
-  // Rich text another program put beside the text; tests set it after the text.
-  std::string clipboardRtf;
+  bool SetClipboardContent(const TClipboardContent& content) override;
   std::vector<uint8_t> clipboardSvg;
   TRasterImage clipboardImage;
+  // The clipboard's rich text (tests set it after the text to stand for another program's).
+  std::string clipboardRtf;
   int picturesSet = 0;
   uint32_t TickCount() override;
   bool KeyDown(TKey key) override;

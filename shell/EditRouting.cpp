@@ -3,6 +3,7 @@
 #include "compiler/CompileDriver.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
+#include "diagram/DiagramClipboard.h"
 #include "equations/EquationWindow.h"
 #include "equations/FormattedView.h"
 #include "evaluator/WarningsList.h"
@@ -147,6 +148,8 @@ void TKUV_D::Cut1Click() {
     EquationCut();
   } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
     macro->Cut();
+  } else if (ActiveChildWindow == cwDiagram) {
+    if (DiagramClipLinks.cut) DiagramClipLinks.cut();
   } else if (ActiveChildWindow == cwPlot) {
     PlotWindow().EditCut();
   } else if (ActiveChildWindow == cwReport) {
@@ -168,6 +171,9 @@ void TKUV_D::Copy1Click() {
       if (TFormattedWindowLink* formatted = FormattedWindow()) formatted->CopytoClip();
       break;
     case cwPlot: CopyToClip(PlotWindow(), cmClipboard, "", 1); break;
+    case cwDiagram:
+      if (DiagramClipLinks.copy) DiagramClipLinks.copy();
+      break;
     case cwReport:
       if (TReportWindowLink* report = ReportWindow()) report->Copy();
       break;
@@ -189,6 +195,8 @@ void TKUV_D::Paste1Click() {
     if (!Platform().ClipboardText().empty()) EquationPaste();
   } else if (TMacroEditorLink* macro = FrontMacroEditor()) {
     macro->Paste();
+  } else if (ActiveChildWindow == cwDiagram) {
+    if (DiagramClipLinks.paste) DiagramClipLinks.paste();
   } else if (ActiveChildWindow == cwPlot) {
     PlotWindow().EditPaste();
   } else if (ActiveChildWindow == cwReport) {

@@ -248,7 +248,9 @@ TMenuSnapshot TakeMenuSnapshot() {
     s.ReportHasText = report->HasText();
   }
   s.ClipboardHasText = !Platform().ClipboardText().empty();
-  s.ClipboardHasAnyFormat = s.ClipboardHasText;
+  s.ClipboardHasObjects = Platform().ClipboardHasBytes(kClipDrawObjects);
+  s.ClipboardHasDiagramItems = Platform().ClipboardHasBytes(kClipDiagramItems);
+  s.ClipboardHasAnyFormat = s.ClipboardHasText || s.ClipboardHasObjects || s.ClipboardHasDiagramItems;
   TEquationsEditor& editor = ActiveMemo();
   s.EditorHasSelection = editor.SelLength() > 0;
   s.EditorCanUndo = editor.CanUndo();

@@ -23,11 +23,15 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/StringValues.h"
+#include "diagram/DiagramClipboard.h"
 #include "diagram/DiagramDropDowns.h"
 #include "diagram/DiagramLayout.h"
 #include "diagram/DiagramPicture.h"
 #include "diagram/forms/DiagTextDlg.h"
 #include "diagram/forms/MediaPlayer.h"
+#include "diagram/DiagramRichText.h"
+#include "diagram/DiagramSelection.h"
+#include "diagram/forms/RichEdit.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
@@ -185,6 +189,8 @@ TDiagramForm::TDiagramForm(int32_t number, QWidget* parent)
   DrawState.WindowNumber = number;
   InstallEditor();
   InstallButtonTools();
+  InstallRichBoxDrawing(*this);
+  if (number == 0) RichEdPopup = new TRichEdPopup(*this);
 }
 
 TDiagramForm::~TDiagramForm() {
@@ -269,6 +275,7 @@ void TDiagramForm::PaintOn(TCanvas& canvas, const QRect&) {
   };
   TDiagramPainter painter(canvas, rec, DrawState);
   painter.Paint();
+  PlaceRichEditors(*this, !RunMode());
   // The surface covers the whole extent so that scrolling reaches every element;
   // it does not follow the viewport, whose size changes with the scroll bars.
   int32_t right = rec.Extent.Right + 10, bottom = rec.Extent.Bottom + 10;
@@ -331,6 +338,18 @@ void TDiagramForm::SetEditMode(bool edit) {
   if (Editor) Editor->DropPendingObject();
   TDiagramWindowRec& rec = Record();
   if (DistributableMode) edit = false;
+  // The boxes show their references while edited and their values in run mode.
+  if (edit != rec.ToolBarShown) {
+    if (edit) {
+      CopytoLinesAll(number_);
+    } else {
+      // The editors' last typing reaches the lines.
+      for (TDiagramObject& o : Diagram.DrawObjects)
+        if (o.Rec.Kind == okTextBox && o.Rec.OwnerWindow == number_ && o.Control)
+          if (TRichEditWidget* w = RichEditWidgetOf(*this, o); w && w->isVisible()) w->Store();
+      CopyfromLinesAll(number_);
+    }
+  }
   rec.ToolBarShown = edit;
   ToolBar->setVisible(edit);
   if (edit) {
@@ -360,6 +379,7 @@ void TDiagramForm::SetEditMode(bool edit) {
 void TDiagramForm::HideorShowToolBar() { SetEditMode(!Record().ToolBarShown); }
 
 void TDiagramForm::InvalidateAllWindows() {
+  RefreshRichBoxes();
   for (TDiagramForm* f : forms)
     if (f) f->Area->update();
 }
@@ -610,6 +630,13 @@ TDiagramForm* DiagramFormOf(int32_t number) {
 
 namespace {
 
+// The diagram window in front of the frame, the main one when none is.
+TDiagramForm* FrontDiagramForm() {
+  for (TDiagramForm* f : forms)
+    if (f && f->mdiArea() && f->mdiArea()->activeSubWindow() == f) return f;
+  return MainDiagramForm();
+}
+
 void InstallDiagramLinks(TDiagramForm* form) {
   RegisterDiagramInputSource(&DiagramInputList());
   DiagramLinks.invalidateAllWindows = [form] { form->InvalidateAllWindows(); };
@@ -669,6 +696,23 @@ void InstallDiagramLinks(TDiagramForm* form) {
   MenuWindowLinks.addDiagramState = [form](TMenuSnapshot& s) {
     s.DiagramHasContent = !Diagram.TextItems.empty() || !Diagram.DrawObjects.empty();
     s.DiagramToolBarShown = !form->RunMode();
+    const int32_t n = FrontDiagramForm() ? FrontDiagramForm()->Number() : 0;
+    s.SelectedDiagramTexts = CountSelectedTexts(n);
+    s.SelectedDiagramObjects = CountSelectedObjects(n);
+    if (TDiagramObject* box = SelectedTextBox(n)) {
+      s.SelectedObjectIsTextBox = true;
+      TRichEditWidget* w = RichEditWidgetOf(*form, *box);
+      s.TextBoxHasSelection = w && w->isVisible() && w->textCursor().hasSelection();
+    }
+  };
+  DiagramClipLinks.cut = [] {
+    if (TDiagramForm* f = FrontDiagramForm()) f->CuttoClip();
+  };
+  DiagramClipLinks.copy = [] {
+    if (TDiagramForm* f = FrontDiagramForm()) f->CopytoClip(0);
+  };
+  DiagramClipLinks.paste = [] {
+    if (TDiagramForm* f = FrontDiagramForm()) f->Paste();
   };
   VarInfoLinks.diagramDropDowns = [] {
     // The choices as the renaming reads them; it leaves them as they were.
@@ -733,6 +777,7 @@ TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
     MenuWindowLinks.showDiagram = nullptr;
     MenuWindowLinks.toggleDiagramToolBar = nullptr;
     MenuWindowLinks.addDiagramState = nullptr;
+    DiagramClipLinks = {};
     VarInfoLinks.diagramDropDowns = nullptr;
     InstallDiagramMovies(nullptr);
     RemoveDiagramObjectLinks();

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "diagram/DiagramDraw.h"
@@ -23,6 +25,8 @@ class TKUV_DForm;
 class TDiagramForm;
 class TDiagramEditor;
 class TDiagramFormEditHost;
+class TRichEdPopup;
+struct TDiagramClipWindow;
 
 // The drop-down of a string input; it finds its item by the control the item holds.
 class TDropDown : public QComboBox {
@@ -136,6 +140,15 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   QPushButton* HelpButton = nullptr;
   QPushButton* GotoDBtn = nullptr;
   QPushButton* UpaLevelBtn = nullptr;
+
+  // Formatted-text boxes and the clipboard (RichEdit.cpp, DiagramFormClipboard.cpp).
+  TRichEdPopup* RichEdPopup = nullptr;  // the main window's
+  void CopytoClip(int32_t mode);
+  void CuttoClip();
+  void Paste();
+  TDiagramClipWindow ClipWindow();
+  // Tests choose the paste format in place of the dialog: false for Cancel.
+  std::function<bool(std::string& mime)> choosePasteFormat;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

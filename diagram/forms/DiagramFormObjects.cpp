@@ -111,6 +111,13 @@ void InstallDiagramObjectLinks() {
   DiagramEditorLinks.ungroup = [](int32_t window) {
     if (TDiagramForm* f = ExistingDiagramForm(window)) f->UnGroupBtnClick();
   };
+  // ... and their Cut and Copy the clipboard's.
+  DiagramEditorLinks.cut = [](int32_t window) {
+    if (TDiagramForm* f = ExistingDiagramForm(window)) f->CuttoClip();
+  };
+  DiagramEditorLinks.copy = [](int32_t window) {
+    if (TDiagramForm* f = ExistingDiagramForm(window)) f->CopytoClip(0);
+  };
 }
 
 void RemoveDiagramObjectLinks() {
@@ -120,6 +127,8 @@ void RemoveDiagramObjectLinks() {
   DiagramUndoLinks.showDropDown = nullptr;
   DiagramEditorLinks.group = nullptr;
   DiagramEditorLinks.ungroup = nullptr;
+  DiagramEditorLinks.cut = nullptr;
+  DiagramEditorLinks.copy = nullptr;
 }
 
 }  // namespace ombrel

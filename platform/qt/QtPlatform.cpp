@@ -148,6 +148,28 @@ bool TQtPlatform::SetClipboardPicture(const std::vector<uint8_t>& svg, const TRa
   return true;
 }
 
+bool TQtPlatform::SetClipboardContent(const TClipboardContent& content) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (!cb) return false;
+  auto* data = new QMimeData;
+  for (const auto& [format, bytes] : content.Bytes) {
+    const char* mime = ClipboardFormatMime(format);
+    if (*mime == 0) {
+      delete data;
+      return false;
+    }
+    data->setData(QString::fromLatin1(mime),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  }
+  if (!content.Svg.empty())
+    data->setData("image/svg+xml", QByteArray(reinterpret_cast<const char*>(content.Svg.data()), static_cast<qsizetype>(content.Svg.size())));
+  if (!content.Image.Empty()) data->setImageData(QtImageOf(content.Image));
+  if (!content.Text.empty()) data->setText(ToQt(content.Text));
+  if (!content.Rtf.empty()) data->setData("text/rtf", QByteArray(content.Rtf.data(), static_cast<qsizetype>(content.Rtf.size())));
+  cb->setMimeData(data);  // the clipboard owns it
+  return true;
+}
+
 bool TQtPlatform::ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) {
   svg.clear();
   image = {};

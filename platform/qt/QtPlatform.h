@@ -23,6 +23,7 @@ class TQtPlatform : public QObject, public TPlatformServices {
   bool ClipboardHasBytes(int32_t format) override;
   bool ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) override;
   bool SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) override;
+  bool SetClipboardContent(const TClipboardContent& content) override;
   bool ClipboardPicture(std::vector<uint8_t>& svg, TRasterImage& image) override;
   bool ClipboardRichText(std::string& rtf) override;
   uint32_t TickCount() override;

@@ -23,7 +23,6 @@ namespace ombrel {
 namespace {
 
 constexpr qreal kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inch
-const QString kSymbolFamily = QStringLiteral("Symbol");
 
 bool IsSymbol(const std::string& face) { return face == "Symbol" || face == "SYMBOL"; }
 
@@ -100,11 +99,14 @@ int32_t Twips(qreal pixels) { return static_cast<int32_t>(std::lround(pixels * k
 
 QTextCharFormat QtCharFormatOf(const TRichCharFormat& r) {
   QTextCharFormat f;
+  // Symbol text is held as the Unicode letters it stands for, drawn in the
+  // surrounding face: a font of that family may draw them blank.
   if (r.Face.empty())
     f.setProperty(rpNoFace, true);
+  else if (IsSymbol(r.Face))
+    f.setProperty(rpNoFace, QtFromWin1252(r.Face));
   else
-    f.setFontFamilies(QStringList(IsSymbol(r.Face) ? kSymbolFamily : QtFromWin1252(r.Face)));
-  if (IsSymbol(r.Face) && r.Face != "Symbol") f.setProperty(rpNoFace, QtFromWin1252(r.Face));
+    f.setFontFamilies(QStringList(QtFromWin1252(r.Face)));
   f.setFontPointSize(r.SizeHalfPoints / 2.0);
   f.setFontWeight(r.Bold ? QFont::Bold : QFont::Normal);
   f.setFontItalic(r.Italic);

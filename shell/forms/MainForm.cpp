@@ -325,9 +325,8 @@ void TKUV_DForm::FillTopMenu(const std::string& name) {
 TMenuSnapshot TKUV_DForm::MenuSnapshot() const {
   TMenuSnapshot s = TakeMenuSnapshot();
   if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
-    s.ClipboardHasPicture = data->hasImage();
+    s.ClipboardHasPicture = data->hasImage() || data->hasFormat("image/svg+xml");
     s.ClipboardHasAnyFormat = !data->formats().isEmpty();
-    // The drawn-object and diagram-item formats come with the Plot and Diagram windows.
   }
   return s;
 }
