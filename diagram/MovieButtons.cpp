@@ -14,6 +14,8 @@
 #include "core/VariableIndex.h"
 #include "diagram/AviHeader.h"
 #include "diagram/DiagramDraw.h"
+#include "diagram/DiagramObjectEdit.h"
+#include "diagram/HotAreaDialog.h"
 
 namespace ombrel {
 
@@ -51,13 +53,6 @@ std::string MovieFilePath(const std::string& target) {
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(target, ec);
   return ec ? target : full.string();
-}
-
-void UnselectAll(int32_t window) {
-  for (TDiagramTextRec& item : Diagram.TextItems)
-    if (item.Window == window) item.Selected = 0;
-  for (TDiagramObject& o : Diagram.DrawObjects)
-    if (o.Rec.OwnerWindow == window) o.Rec.Selected = 0;
 }
 
 }  // namespace
@@ -147,35 +142,16 @@ void TDiagAVIDlg::LockAspectCBExit() { KeepRatio(WidthE, HeightE, FrameWidth, Fr
 
 // A number or the name of a variable of Main, as the hot areas' entries are read.
 bool TDiagAVIDlg::ReadEntry(TDialogEdit& edit, int32_t limit, int16_t& variable, int16_t& value) {
-  const std::string text = Trim(edit.Value);
-  auto refuse = [&] {
+  int32_t read = value;
+  bool refused = false;
+  ReadPositionEntry(edit.Value, limit, variable, refused, read);
+  if (refused || read > 32767) {
     ModalResult = mrNone;
     edit.SetFocus();
     Platform().Beep();
     return false;
-  };
-  static const std::string kForbidden = std::string(" =+-*/^(){},:;\"\r") + '\xC0';
-  if (text.empty() || text.find_first_of(kForbidden) != std::string::npos) return refuse();
-  const bool number = (text[0] >= '0' && text[0] <= '9') || text[0] == DecimalSeparator || text[0] == '.';
-  if (!number && MainProgramUnit()) {
-    TProgramUnitRec* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit();
-    const int32_t before = CurrentProgramUnit->VariableCount();
-    const int32_t v = FindOrAddVariable(text, -1, -1);
-    const bool created = CurrentProgramUnit->VariableCount() > before;
-    CurrentProgramUnit = saved;
-    if (ErrorNumber != 0) ClearError();
-    if (TVariableRec* var = MainVariable(v)) {
-      variable = static_cast<int16_t>(v);
-      value = Clamp16(std::clamp<int32_t>(value, 0, limit));
-      if (created) var->Value = value;
-      return true;
-    }
   }
-  int32_t n = 0;
-  if (!WholeNumber(text, n) || n < -32768 || n > 32767) return refuse();
-  value = static_cast<int16_t>(n);
-  variable = 0;
+  value = static_cast<int16_t>(read);
   return true;
 }
 
@@ -255,7 +231,7 @@ int32_t TMovieControl::MovieButtonClick(int32_t window) {
   PositionMediaPlayerButtons(index);
   player_.ShowControls(b.Options[moShowPlayer] != 0);
   ModelSaved = false;
-  UnselectAll(window);
+  UnselectWindow(window);
   if (Links.repaint) Links.repaint(window);
   return index;
 }
@@ -368,7 +344,7 @@ void TMovieControl::LeftButtonDown(int32_t button, bool runMode) {
 bool TMovieControl::RightButtonDown(int32_t button, bool editMode) {
   if (!Valid(button)) return false;
   const int32_t window = Diagram.Buttons[static_cast<size_t>(button)].Window;
-  UnselectAll(window);
+  UnselectWindow(window);
   SetCurrentButton(window, button);
   if (player_.Mode() == TMediaPlayer::mpPlaying) player_.Stop();
   if (!editMode) return false;
