@@ -416,16 +416,14 @@ int32_t RefreshRichBoxes() {
   return refreshed;
 }
 
-TDiagramObject& NewFormattedTextBox(int32_t window, int32_t clientWidth, int32_t clientHeight) {
-  TDiagramObject o;
-  o.Rec.Kind = okTextBox;
-  o.Rec.OwnerWindow = static_cast<int16_t>(window);
-  o.Rec.FillWindow = 1;
+TDiagramObject MakeFormattedTextBox(int32_t window, int32_t clientWidth, int32_t clientHeight) {
+  TDiagramObject box;
+  box.Rec.Kind = okTextBox;
+  box.Rec.OwnerWindow = static_cast<int16_t>(window);
+  box.Rec.FillWindow = 1;
   const int32_t bottom = std::min(200, clientHeight - 40);
-  o.Rec.Bounds = {10, 20, static_cast<int16_t>(std::clamp(clientWidth - 20, -32768, 32767)),
-                  static_cast<int16_t>(std::clamp(bottom, -32768, 32767))};
-  Diagram.DrawObjects.push_back(std::move(o));
-  TDiagramObject& box = Diagram.DrawObjects.back();
+  box.Rec.Bounds = {10, 20, static_cast<int16_t>(std::clamp(clientWidth - 20, -32768, 32767)),
+                    static_cast<int16_t>(std::clamp(bottom, -32768, 32767))};
   RichEditOf(box);
   return box;
 }
@@ -438,6 +436,28 @@ void SetBoxText(TDiagramObject& box, const TRichDocument& doc) {
   e->KeepTemplate = false;
   CopyfromLines(box);
   e->Changed();
+}
+
+bool KeepFullWidthBoxes(int32_t window, int32_t clientWidth) {
+  const int16_t right = static_cast<int16_t>(std::clamp(clientWidth - 10, -32768, 32767));
+  bool moved = false;
+  for (TDiagramObject& o : Diagram.DrawObjects) {
+    if (o.Rec.Kind != okTextBox || !o.Rec.FillWindow || o.Rec.OwnerWindow != window || o.Rec.Bounds.Right == right)
+      continue;
+    o.Rec.Bounds.Right = right;
+    moved = true;
+  }
+  return moved;
+}
+
+std::shared_ptr<void> CopyRichEdit(const TDiagramObject& box) {
+  if (box.Rec.Kind != okTextBox || !box.Control) return nullptr;
+  auto* e = static_cast<const TmyRichEdit*>(box.Control.get());
+  if (e->magic_ != TmyRichEdit::kMagic) return nullptr;
+  auto copy = std::make_shared<TmyRichEdit>(*e);
+  copy->linesChanged = nullptr;
+  copy->Widget.reset();
+  return copy;
 }
 
 TRect RichBoxTextRect(const TRect& r, double scale) {

@@ -97,6 +97,7 @@ class TmyRichEdit {
   uint32_t magic_ = kMagic;
   static constexpr uint32_t kMagic = 0x52494348;
   friend TmyRichEdit* RichEditOf(TDiagramObject& box);
+  friend std::shared_ptr<void> CopyRichEdit(const TDiagramObject& box);
 };
 
 // The box's editor, made from its template the first time; null for
@@ -120,9 +121,16 @@ int32_t RefreshRichBoxes();
 
 // The Text Item dialog's "Formatted text": a box across the window (left 10,
 // top 20, right client width - 20, bottom the smaller of 200 and client
-// height - 40) that keeps to the window's width; its text after OK.
-TDiagramObject& NewFormattedTextBox(int32_t window, int32_t clientWidth, int32_t clientHeight);
+// height - 40) that keeps to the window's width. The dialog holds it until
+// OK appends it to DrawObjects; its text comes after.
+TDiagramObject MakeFormattedTextBox(int32_t window, int32_t clientWidth, int32_t clientHeight);
 void SetBoxText(TDiagramObject& box, const TRichDocument& doc);
+// The window was resized: every full-width box of `window` ends 10 pixels
+// short of the client width (not while objects are dragged). True when one moved.
+bool KeepFullWidthBoxes(int32_t window, int32_t clientWidth);
+// An undo copy of a box's editor state: its lines as they are now, which the
+// template may not hold yet; no window editor goes with it.
+std::shared_ptr<void> CopyRichEdit(const TDiagramObject& box);
 
 // Draws a box's text into its rectangle `r` (less a margin of 5 scaled
 // pixels): in run mode the references are replaced first.

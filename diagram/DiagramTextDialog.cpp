@@ -14,6 +14,7 @@
 #include "core/TextServices.h"
 #include "core/VariableIndex.h"
 #include "diagram/DiagramDraw.h"
+#include "diagram/DiagramRichText.h"
 #include "diagram/DiagramSelection.h"
 #include "platform/FileDialogs.h"
 #include "plots/PlotTextDialog.h"
@@ -202,6 +203,7 @@ void TDiagTextDlg::FormActivate() {
       FirstMade = Item;
       DeleteVisible = false;
       ApplyAllowed = true;
+      FormattedTextEnabled = true;
     }
     const bool variables = MainVariableCount() > 0;
     InputEnabled = OutputEnabled = variables;
@@ -279,7 +281,9 @@ void TDiagTextDlg::ShowType() {
   ShowVarNameVisible = ShowUnitsVisible = variable;
   OrientationEnabled = Type == tyText;
   VerticalEnabled = Type == tyText;
-  ApplyVisible = ApplyAllowed;
+  FontGroupVisible = Type != tyFormatted;
+  RichEditVisible = Type == tyFormatted;
+  ApplyVisible = ApplyAllowed && Type != tyFormatted;
   SetStringList();
   TabVisible = Type == tyInput;
   const std::vector<int32_t> inputs = InputsOf(Window);
@@ -292,6 +296,16 @@ void TDiagTextDlg::TextRBClick() {
   if (!item) return;
   Type = tyText;
   item->Kind = dkText;
+  ShowType();
+}
+
+void TDiagTextDlg::FormattedTextRBClick() {
+  if (!ItemRec() || !FormattedTextEnabled) return;
+  if (!Prepared) {
+    Prepared = MakeFormattedTextBox(Window, Host.ClientWidth(), Host.ClientHeight());
+    aRichEdit = RichDocumentFromText("Enter text here or paste it from another application.", RichEditOf(*Prepared)->DefaultFormat);
+  }
+  Type = tyFormatted;
   ShowType();
 }
 
@@ -754,6 +768,17 @@ TModalResult TDiagTextDlg::MultiItemOK() {
 TModalResult TDiagTextDlg::OKBtnClick() {
   ModalResult = mrNone;
   if (!SizeVExit()) return ModalResult;
+  if (Type == tyFormatted && Prepared) {
+    Diagram.DrawObjects.push_back(std::move(*Prepared));
+    Prepared.reset();
+    SetBoxText(Diagram.DrawObjects.back(), aRichEdit);
+    if (ItemRec()) Diagram.TextItems.erase(Diagram.TextItems.begin() + Item);
+    Item = -1;
+    Host.Repaint();
+    ModelSaved = false;
+    ModalResult = mrOK;
+    return ModalResult;
+  }
   if (MultiItem) return MultiItemOK();
   if (Applied) {
     // Nothing changed since Apply: the empty item it made goes.
@@ -796,6 +821,7 @@ void TDiagTextDlg::DeleteBtnClick() {
 }
 
 void TDiagTextDlg::CancelBtnClick() {
+  Prepared.reset();
   std::swap(Diagram.TextItems, Backup);
   Item = -1;
   ModalResult = mrCancel;

@@ -11,10 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/DrawingCanvas.h"
+#include "core/RichText.h"
 #include "diagram/DiagramRecords.h"
 #include "platform/PlatformServices.h"
 
@@ -43,6 +45,9 @@ class TDiagTextHost {
   virtual void ClearActiveControl() {}
   // The window fits its surface to the items again (after the dialog closed).
   virtual void FormResize() {}
+  // The window's client area, which a new formatted-text box spans.
+  virtual int32_t ClientWidth() const { return 500; }
+  virtual int32_t ClientHeight() const { return 250; }
   virtual int32_t ScreenWidth() const { return 1920; }
   virtual int32_t ScreenHeight() const { return 1080; }
 };
@@ -103,6 +108,8 @@ class TDiagTextDlg {
   bool ApplyAllowed = false;
   int32_t SymbolSet = 1;
   int32_t GridCell = 0;                     // the grid cell under the mouse, 1..24; 0 none
+  // The box the "Formatted text" type prepared; OK puts it in the window.
+  std::optional<TDiagramObject> Prepared;
 
   // Controls.
   std::string Caption = "Add Diagram Text Item";
@@ -127,6 +134,10 @@ class TDiagTextDlg {
   int32_t TabEdit = 0, TabMax = 1;
   bool TabVisible = false;
   bool FontGroupAtTop = false;              // the dialog shrinks to the font group
+  bool FontGroupVisible = true;
+  // The rich-text area of the "Formatted text" type, and what it holds.
+  bool RichEditVisible = false;
+  TRichDocument aRichEdit;
   int32_t SFontBox = 0;                     // Default, Arial, Times New Roman, ...
   std::string SizeV = "10";
   TColorValue TextColorBox = kBlack, FillColorBox = kWhite;
@@ -148,6 +159,7 @@ class TDiagTextDlg {
   void FormActivate();
   void FormDestroy();
   void TextRBClick();
+  void FormattedTextRBClick();
   void InputRBClick();
   void OutputRBClick();
   void ListBox1Click(int32_t index);

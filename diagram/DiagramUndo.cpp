@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "diagram/DiagramRichText.h"
 #include "diagram/DiagramSelection.h"
 
 namespace ombrel {
@@ -39,7 +40,7 @@ TDiagramObject CopyDiagramObject(const TDiagramObject& object, bool withControl)
   TDiagramObject copy;
   copy.Rec = object.Rec;
   copy.RichText = object.RichText;
-  if (withControl && object.Control && DiagramUndoLinks.copyTextBox) copy.Control = DiagramUndoLinks.copyTextBox(object);
+  if (withControl) copy.Control = CopyRichEdit(object);
   if (object.Members) {
     copy.Members = std::make_shared<TDiagramGroup>();
     copy.Members->Objects.reserve(object.Members->Objects.size());

@@ -25,8 +25,8 @@ void DiscardBackup();
 bool HaveBackup();
 
 // Copies owning their parts: a group's members are copied as well; controls
-// are not shared (a drop-down's comes from the window's link, a box's is left
-// for the window to make from the rich text).
+// are not shared (a drop-down's comes from the window's link, a box's is a
+// copy of its editor state, whose window editor is made when it shows).
 TDiagramTextRec CopyDiagramText(const TDiagramTextRec& item, bool withControl);
 TDiagramObject CopyDiagramObject(const TDiagramObject& object, bool withControl);
 
@@ -34,8 +34,6 @@ TDiagramObject CopyDiagramObject(const TDiagramObject& object, bool withControl)
 struct TDiagramUndoLinks {
   // A hidden copy of the item's drop-down control; null: none.
   std::function<std::shared_ptr<void>(const TDiagramTextRec& item)> copyDropDown;
-  // A copy of a formatted-text box's control; null: the window makes one from the rich text.
-  std::function<std::shared_ptr<void>(const TDiagramObject& object)> copyTextBox;
   // Shows (enabled and fitted to its strings) or hides the item's drop-down.
   std::function<void(TDiagramTextRec& item, bool shown)> showDropDown;
   // Shows or hides a formatted-text box's control.

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "diagram/forms/DiagramStringsDlg.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/RichTextRenderer.h"
 #include "plots/forms/PlotLineForm.h"
 #include "shell/MainWindow.h"
 #include "shell/forms/MainForm.h"
@@ -63,8 +65,11 @@ class TFormTextHost : public TDiagTextHost {
   }
   void FormResize() override {
     form_.SyncControls();
+    form_.FormResize();
     form_.Area->update();
   }
+  int32_t ClientWidth() const override { return form_.Scroller->viewport()->width(); }
+  int32_t ClientHeight() const override { return form_.Scroller->viewport()->height(); }
   int32_t ScreenWidth() const override { return form_.screen() ? form_.screen()->size().width() : 1920; }
   int32_t ScreenHeight() const override { return form_.screen() ? form_.screen()->size().height() : 1080; }
 
@@ -121,6 +126,7 @@ TDiagTextForm::TDiagTextForm(TDiagTextDlg& dialog, QWidget* parent) : TDlgForm(p
   types->addWidget(InputRB, 1, 0);
   types->addWidget(OutputRB, 1, 1);
   connect(TextRB, &QRadioButton::clicked, this, [this] { Run([&] { Dlg.TextRBClick(); }); });
+  connect(FormattedTextRB, &QRadioButton::clicked, this, [this] { Run([&] { Dlg.FormattedTextRBClick(); }); });
   connect(InputRB, &QRadioButton::clicked, this, [this] { Run([&] { Dlg.InputRBClick(); }); });
   connect(OutputRB, &QRadioButton::clicked, this, [this] { Run([&] { Dlg.OutputRBClick(); }); });
   left->addWidget(TypeGroup);
@@ -147,6 +153,14 @@ TDiagTextForm::TDiagTextForm(TDiagTextDlg& dialog, QWidget* parent) : TDlgForm(p
     Dlg.TextEditChange(W(text));
   });
   left->addWidget(TextEdit);
+
+  aRichEdit = new QTextEdit(this);
+  aRichEdit->setAcceptRichText(true);
+  aRichEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+  aRichEdit->setMinimumSize(380, 200);
+  aRichEdit->setTabChangesFocus(true);
+  aRichEdit->hide();
+  left->addWidget(aRichEdit, 2);
 
   auto* checks = new QGridLayout;
   ShowVarNameB = new QCheckBox(QStringLiteral("Include variable name"), this);
@@ -358,6 +372,15 @@ void TDiagTextForm::Load() {
   if (d.SelLength > 0) TextEdit->setSelection(d.SelStart, d.SelLength);
   else TextEdit->setCursorPosition(d.SelStart);
   TextEdit->setVisible(d.TextEditVisible);
+  aRichEdit->setVisible(d.RichEditVisible);
+  if (d.RichEditVisible && !richLoaded_) {
+    // The instructions are selected, so that typing or a paste replaces them.
+    FillQtDocument(*aRichEdit->document(), d.aRichEdit, false);
+    aRichEdit->selectAll();
+    aRichEdit->setFocus();
+    richLoaded_ = true;
+  }
+  FontGroup->setVisible(d.FontGroupVisible);
   ShowVarNameB->setChecked(d.ShowVarNameB);
   ShowVarNameB->setVisible(d.ShowVarNameVisible);
   ShowUnitsB->setChecked(d.ShowUnitsB);
@@ -419,6 +442,7 @@ void TDiagTextForm::Store() {
   d.SizeV = W(SizeV->text());
   d.LeftEdit = W(LeftEdit->text());
   d.TopEdit = W(TopEdit->text());
+  if (richLoaded_) d.aRichEdit = RichDocumentOfQt(*aRichEdit->document());
 }
 
 void TDiagTextForm::Run(const std::function<void()>& handler) {

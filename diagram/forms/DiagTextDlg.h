@@ -22,6 +22,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTextEdit;
 
 namespace ombrel {
 
@@ -73,6 +74,7 @@ class TDiagTextForm : public TDlgForm {
   QToolButton *SubscriptB, *SuperscriptB;
   TDiagSymbolButton *Symbol1B, *Symbol2B, *Symbol3B;
   TCanvasBox* Grid1;
+  QTextEdit* aRichEdit;  // the "Formatted text" type's text
   QPushButton *OKBtn, *DeleteBtn, *Apply, *CancelBtn;
 
   void Load();
@@ -91,6 +93,7 @@ class TDiagTextForm : public TDlgForm {
   void SymbolUp(int32_t set, const QPoint& global);
   bool loading_ = false;
   bool closed_ = false;
+  bool richLoaded_ = false;  // the rich-text area holds the engine's text
   std::vector<int16_t> listed_;
 };
 

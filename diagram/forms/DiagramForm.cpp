@@ -285,6 +285,13 @@ void TDiagramForm::PaintOn(TCanvas& canvas, const QRect&) {
   if (Area->size() != want) QMetaObject::invokeMethod(Area, [this, want] { Area->resize(want); }, Qt::QueuedConnection);
 }
 
+void TDiagramForm::FormResize() {
+  PlaceNavigationButtons();
+  // A box being dragged keeps the width the drag gives it.
+  if (Editor && Editor->ObjectDrag) return;
+  if (KeepFullWidthBoxes(number_, Scroller->viewport()->width())) Area->update();
+}
+
 void TDiagramForm::SyncControls() {
   for (TDiagramTextRec& item : Diagram.TextItems) {
     if (item.Window != number_ || !item.DropDown) continue;

@@ -135,6 +135,8 @@ class TDiagramForm : public TGForm, public TDiagramWindowControls {
   void SyncButtonControls();
   void InstallButtonTools();
   void PlaceNavigationButtons();
+  // The client area changed: the navigation buttons and the full-width boxes follow.
+  void FormResize();
   QPushButton* SaveButton = nullptr;
   QPushButton* LoadButton = nullptr;
   QPushButton* HelpButton = nullptr;

@@ -417,7 +417,7 @@ class TButtonWatcher : public QObject {
  public:
   explicit TButtonWatcher(TDiagramForm& form) : QObject(&form), form_(form) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Resize) form_.PlaceNavigationButtons();
+    if (event->type() == QEvent::Resize) form_.FormResize();
     if (event->type() == QEvent::Paint && form_.SaveButton)
       form_.SaveButton->setEnabled(!form_.RunMode() || ResultsCurrent);
     return false;

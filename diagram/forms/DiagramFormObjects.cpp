@@ -10,6 +10,7 @@
 #include "diagram/DiagramSelection.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/forms/DiagramForm.h"
+#include "diagram/forms/RichEdit.h"
 #include "platform/qt/QtText.h"
 
 namespace ombrel {
@@ -93,6 +94,26 @@ void ShowDropDown(TDiagramTextRec& item, bool shown) {
   box->show();
 }
 
+// Undo hides the editors of the boxes that go out; the ones that come in show
+// at the next painting when they are selected.
+void ShowTextBox(TDiagramObject& box, bool shown) {
+  if (shown) {
+    if (TDiagramForm* form = ExistingDiagramForm(box.Rec.OwnerWindow)) form->Area->update();
+  } else if (TRichEditWidget* w = ExistingRichEditWidget(box)) {
+    w->hide();
+  }
+}
+
+void SelectAllRichText(int32_t window, int32_t object) {
+  TDiagramForm* form = ExistingDiagramForm(window);
+  if (!form || object < 0 || object >= static_cast<int32_t>(Diagram.DrawObjects.size())) return;
+  TRichEditWidget* w = RichEditWidgetOf(*form, Diagram.DrawObjects[static_cast<size_t>(object)]);
+  if (!w) return;
+  PlaceRichEditors(*form, !form->RunMode());
+  w->selectAll();
+  if (w->isVisible()) w->setFocus();
+}
+
 }  // namespace
 
 void InstallDiagramObjectLinks() {
@@ -104,6 +125,8 @@ void InstallDiagramObjectLinks() {
   };
   DiagramUndoLinks.copyDropDown = CopyDropDown;
   DiagramUndoLinks.showDropDown = ShowDropDown;
+  DiagramUndoLinks.showTextBox = ShowTextBox;
+  DiagramEditorLinks.selectAllRichText = SelectAllRichText;
   // The pop-up menus' Group and Ungroup are the tools'.
   DiagramEditorLinks.group = [](int32_t window) {
     if (TDiagramForm* f = ExistingDiagramForm(window)) f->GroupBtnClick();
@@ -125,6 +148,8 @@ void RemoveDiagramObjectLinks() {
   DiagramEditLinks.editObject = nullptr;
   DiagramUndoLinks.copyDropDown = nullptr;
   DiagramUndoLinks.showDropDown = nullptr;
+  DiagramUndoLinks.showTextBox = nullptr;
+  DiagramEditorLinks.selectAllRichText = nullptr;
   DiagramEditorLinks.group = nullptr;
   DiagramEditorLinks.ungroup = nullptr;
   DiagramEditorLinks.cut = nullptr;

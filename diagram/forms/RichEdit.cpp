@@ -113,6 +113,12 @@ TRichEditWidget* RichEditWidgetOf(TDiagramForm& form, TDiagramObject& box) {
   return w;
 }
 
+TRichEditWidget* ExistingRichEditWidget(TDiagramObject& box) {
+  if (box.Rec.Kind != okTextBox || !box.Control) return nullptr;
+  TmyRichEdit* e = RichEditOf(box);
+  return e && e->Widget ? HandleOf(*e)->data() : nullptr;
+}
+
 bool RichEditHasFocus() { return dynamic_cast<TRichEditWidget*>(QApplication::focusWidget()) != nullptr; }
 
 void DrawRichBox(TDiagramObject& box, TCanvas& canvas, const TRect& r, bool runMode, double scale, bool marks) {

@@ -41,6 +41,8 @@ class TRichEditWidget : public QTextEdit {
 
 // The box's editor, made the first time (hidden); null for anything but a box.
 TRichEditWidget* RichEditWidgetOf(TDiagramForm& form, TDiagramObject& box);
+// The box's editor when it was made; never makes one.
+TRichEditWidget* ExistingRichEditWidget(TDiagramObject& box);
 // Whether a box's editor has the focus: the arrow keys then move its caret,
 // not the selection (the window's key handler asks it).
 bool RichEditHasFocus();

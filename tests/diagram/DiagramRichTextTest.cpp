@@ -5,6 +5,7 @@
 #include "core/BinaryIO.h"
 #include "core/ColorTable.h"
 #include "diagram/DiagramRichText.h"
+#include "diagram/DiagramUndo.h"
 #include "diagram/DiagramFixture.h"
 #include "files/DiagramSections.h"
 
@@ -220,6 +221,41 @@ TEST_F(DiagramRichTextTest, InsertVariableWritesAReference) {
   EXPECT_EQ(Shown(box), "T: #3T_1 ");
   e->InsertReference(0, t1);  // a refused type changes nothing
   EXPECT_EQ(Shown(box), "T: #3T_1 ");
+}
+
+TEST_F(DiagramRichTextTest, FullWidthBoxesFollowTheClientWidthOfTheirWindow) {
+  TDiagramObject& wide = Box("wide");
+  wide.Rec.FillWindow = 1;
+  Box("narrow");
+  TDiagramObject& other = Box("other window");
+  other.Rec.FillWindow = 1;
+  other.Rec.OwnerWindow = 1;
+  EXPECT_TRUE(KeepFullWidthBoxes(0, 700));
+  EXPECT_EQ(Diagram.DrawObjects[0].Rec.Bounds.Right, 690);
+  EXPECT_EQ(Diagram.DrawObjects[0].Rec.Bounds.Left, 10) << "only the right edge moves";
+  EXPECT_EQ(Diagram.DrawObjects[1].Rec.Bounds.Right, 300);
+  EXPECT_EQ(Diagram.DrawObjects[2].Rec.Bounds.Right, 300);
+  EXPECT_FALSE(KeepFullWidthBoxes(0, 700)) << "nothing to repaint the second time";
+}
+
+TEST_F(DiagramRichTextTest, UndoBringsBackTheTextTypedSinceTheBackup) {
+  TDiagramObject& box = Box("old");
+  TmyRichEdit* e = RichEditOf(box);
+  e->SelStart = 3;
+  e->InsertText(" #1x");  // typed, not yet in the template
+  e->Widget = std::make_shared<int>(0);
+  MakeBackup();
+  const TmyRichEdit* copy = static_cast<const TmyRichEdit*>(Diagram.BackupObjects[0].Control.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, e) << "the copy owns its state";
+  EXPECT_FALSE(copy->Widget) << "no window editor is shared";
+  e->SelStart = 0;
+  e->SelLength = 7;
+  e->InsertText("new");
+  ASSERT_TRUE(RestoreBackup());
+  EXPECT_EQ(Shown(Diagram.DrawObjects[0]), "old #1x");
+  RichBoxesToTemplates();
+  EXPECT_EQ(Template(Diagram.DrawObjects[0]), "old #1x");
 }
 
 TEST(DiagramMarking, SpansAndAccents) {

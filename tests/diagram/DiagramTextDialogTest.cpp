@@ -3,11 +3,13 @@
 // strings of a string input, the text words and the symbol grid.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 
 #include "core/ErrorState.h"
 #include "core/ProgramState.h"
 #include "core/VariableIndex.h"
+#include "diagram/DiagramRichText.h"
 #include "diagram/DiagramSelection.h"
 #include "diagram/DiagramTextDialog.h"
 #include "diagram/DiagramFixture.h"
@@ -67,7 +69,7 @@ TEST_F(DiagramTextDialogTest, ItemsAddedInARowGoTwiceTheFontSizeBelowTheLast) {
   EXPECT_EQ(first->HelpContext, 245);
   EXPECT_TRUE(first->ApplyVisible);
   EXPECT_FALSE(first->DeleteVisible);
-  EXPECT_FALSE(first->FormattedTextEnabled);
+  EXPECT_TRUE(first->FormattedTextEnabled) << "offered for a new item";
   EXPECT_EQ(first->TextEdit, "new text");
   EXPECT_EQ(first->LeftEdit, "25");
   EXPECT_EQ(first->TopEdit, "50");
@@ -449,6 +451,72 @@ TEST_F(DiagramTextDialogTest, DeleteRemovesTheItemAndClosingTidiesTheWindow) {
   EXPECT_EQ(item.Bounds.Right, 55) << "the measured right follows";
   EXPECT_EQ(item.Bounds.Top, 5);
   EXPECT_EQ(item.Selected, 0);
+}
+
+// The window's client area as the Formatted text type sees it.
+struct TSizedHost : TDiagTextHost {
+  int32_t Width = 600, Height = 300;
+  int32_t ClientWidth() const override { return Width; }
+  int32_t ClientHeight() const override { return Height; }
+};
+
+TEST_F(DiagramTextDialogTest, FormattedTextMakesABoxAcrossTheWindowOnOK) {
+  AddItem(dkText, 0, "kept");
+  TSizedHost sized;
+  TDiagTextDlg d(sized, 0, -1);
+  d.FormActivate();
+  ASSERT_EQ(Diagram.TextItems.size(), 2u) << "the placeholder item";
+  d.FormattedTextRBClick();
+  EXPECT_TRUE(d.RichEditVisible);
+  EXPECT_FALSE(d.FontGroupVisible || d.ListVisible || d.TextFormatVisible || d.TextEditVisible || d.TabVisible ||
+               d.ApplyVisible);
+  EXPECT_EQ(d.aRichEdit.PlainText(), "Enter text here or paste it from another application.");
+  ASSERT_TRUE(d.Prepared);
+  const TShortRect b = d.Prepared->Rec.Bounds;
+  EXPECT_EQ((std::array<int32_t, 4>{b.Left, b.Top, b.Right, b.Bottom}), (std::array<int32_t, 4>{10, 20, 580, 200}));
+  EXPECT_TRUE(Diagram.DrawObjects.empty()) << "not in the window before OK";
+  // Back to Text and again: the box is prepared once, the text area kept.
+  d.TextRBClick();
+  EXPECT_FALSE(d.RichEditVisible);
+  EXPECT_TRUE(d.FontGroupVisible && d.TextEditVisible && d.ApplyVisible);
+  d.aRichEdit = RichDocumentFromText("Pump: #2x", {});
+  d.FormattedTextRBClick();
+  EXPECT_EQ(d.aRichEdit.PlainText(), "Pump: #2x");
+  ModelSaved = true;
+  ASSERT_EQ(Ok(d), mrOK);
+  ASSERT_EQ(Diagram.DrawObjects.size(), 1u);
+  const TDiagramObject& box = Diagram.DrawObjects[0];
+  EXPECT_EQ(box.Rec.Kind, okTextBox);
+  EXPECT_EQ(box.Rec.FillWindow, 1);
+  EXPECT_EQ(box.Rec.OwnerWindow, 0);
+  const TRtfReadResult stored = ReadRtf(std::string(box.RichText.begin(), box.RichText.end()));
+  ASSERT_TRUE(stored.Ok());
+  EXPECT_EQ(stored.Document.PlainText(), "Pump: #2x") << "the template the file stores";
+  ASSERT_EQ(Diagram.TextItems.size(), 1u) << "the placeholder item went";
+  EXPECT_EQ(Diagram.TextItems[0].Text, "kept");
+  EXPECT_FALSE(ModelSaved);
+}
+
+TEST_F(DiagramTextDialogTest, FormattedTextBoxInALowWindowAndCancel) {
+  TSizedHost sized;
+  sized.Height = 150;
+  TDiagTextDlg d(sized, 0, -1);
+  d.FormActivate();
+  d.FormattedTextRBClick();
+  ASSERT_TRUE(d.Prepared);
+  EXPECT_EQ(d.Prepared->Rec.Bounds.Bottom, 110) << "client height - 40 when under 200";
+  d.CancelBtnClick();
+  d.FormDestroy();
+  EXPECT_FALSE(d.Prepared);
+  EXPECT_TRUE(Diagram.DrawObjects.empty());
+  EXPECT_TRUE(Diagram.TextItems.empty());
+  // Modifying an item offers no Formatted text.
+  AddItem(dkText, 0, "one");
+  auto m = Open(0);
+  EXPECT_FALSE(m->FormattedTextEnabled);
+  m->FormattedTextRBClick();
+  EXPECT_FALSE(m->Prepared);
+  EXPECT_EQ(m->Type, TDiagTextDlg::tyText);
 }
 
 TEST(DiagramStringsCorpusTest, EveryCorpusInputReadsWithoutFault) {

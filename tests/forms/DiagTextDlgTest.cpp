@@ -16,7 +16,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QTextEdit>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "core/StringValues.h"
 #include "core/VariableIndex.h"
 #include "diagram/DiagramRecords.h"
+#include "diagram/DiagramRichText.h"
 #include "diagram/DiagramSelection.h"
 #include "diagram/forms/DiagTextDlg.h"
 #include "diagram/forms/DiagramForm.h"
@@ -89,7 +92,7 @@ TEST_F(DiagTextDlgTest, TextToolAddsAnItemBelowTheLast) {
     EXPECT_EQ(dlg.windowTitle(), "Add Diagram Text Item");
     EXPECT_EQ(dlg.HelpContext, 245);
     EXPECT_TRUE(tool->isChecked()) << "the tool shows pressed while it works";
-    EXPECT_FALSE(dlg.FormattedTextRB->isEnabled());
+    EXPECT_TRUE(dlg.FormattedTextRB->isEnabled()) << "offered for a new item";
     EXPECT_TRUE(dlg.InputRB->isEnabled()) << "the tool compiled the model";
     EXPECT_TRUE(dlg.Apply->isVisible());
     EXPECT_FALSE(dlg.DeleteBtn->isVisible());
@@ -141,6 +144,41 @@ TEST_F(DiagTextDlgTest, TextToolAddsAnItemBelowTheLast) {
   });
   DiagramEditLinks.editTextItem(0, 1);
   EXPECT_EQ(Diagram.TextItems.size(), 1u);
+}
+
+TEST_F(DiagTextDlgTest, FormattedTextTypeAddsABoxThatKeepsToTheWindowWidth) {
+  Start();
+  Type("x = 2.5 \"[m]\"");
+  ShowDiagramInEditMode();
+  WhenShown<TDiagTextForm>([&](TDiagTextForm& dlg) {
+    QTest::mouseClick(dlg.FormattedTextRB, Qt::LeftButton);
+    ASSERT_TRUE(dlg.aRichEdit->isVisible());
+    EXPECT_FALSE(dlg.FontGroup->isVisible());
+    EXPECT_FALSE(dlg.TextEdit->isVisible());
+    EXPECT_FALSE(dlg.Apply->isVisible());
+    EXPECT_TRUE(dlg.aRichEdit->hasFocus()) << "typing goes into the text";
+    EXPECT_TRUE(dlg.aRichEdit->toPlainText().startsWith("Enter text here or paste it from another application."));
+    QTest::keyClicks(dlg.aRichEdit, "Length #2x");
+    EXPECT_EQ(dlg.aRichEdit->toPlainText(), "Length #2x") << "the selected instructions were replaced";
+    ExpectTextFits(dlg);
+    Shot(dlg, "formatted-text");
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+  });
+  DiagramEditLinks.editTextItem(0, -1);
+  QApplication::processEvents();
+  EXPECT_TRUE(Diagram.TextItems.empty()) << "no placeholder item is left";
+  ASSERT_EQ(Diagram.DrawObjects.size(), 1u);
+  TDiagramObject& box = Diagram.DrawObjects[0];
+  EXPECT_EQ(box.Rec.Kind, okTextBox);
+  EXPECT_EQ(RichEditOf(box)->Lines.PlainText(), "Length #2x");
+  const int client = diagram()->Scroller->viewport()->width();
+  EXPECT_EQ(box.Rec.Bounds.Right, client - 10) << "closing the dialog fitted it to the window";
+  // A wider window widens the box.
+  diagram()->resize(diagram()->width() + 120, diagram()->height());
+  QApplication::processEvents();
+  EXPECT_EQ(Diagram.DrawObjects[0].Rec.Bounds.Right, diagram()->Scroller->viewport()->width() - 10);
+  EXPECT_GT(Diagram.DrawObjects[0].Rec.Bounds.Right, client);
+  Shot(*diagram(), "formatted-box");
 }
 
 TEST_F(DiagTextDlgTest, StringInputEditsItsAllowableStrings) {

@@ -16,6 +16,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "diagram/DiagramClipboard.h"
+#include "diagram/DiagramEdit.h"
 #include "diagram/DiagramRecords.h"
 #include "diagram/DiagramRichText.h"
 #include "diagram/forms/DiagramForm.h"
@@ -115,6 +116,18 @@ TEST_F(DiagramRichBoxFormTest, RunModeShowsValuesAndEditModeTheReferences) {
   Paint();
   EXPECT_EQ(Shown(), "The rise is DT=4.0 [K] here 2.5");
   EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(DiagramRichBoxFormTest, SelectAllWithABoxSelectedTakesAllOfItsText) {
+  SetUpDiagram();
+  TRichEditWidget* w = EditBox();
+  Diagram.DrawObjects[1].Rec.Selected = 1;
+  Select(w, 2, 2);
+  diagram()->Editor->DoSelectAll();
+  EXPECT_EQ(w->textCursor().selectionStart(), 0);
+  EXPECT_EQ(w->textCursor().selectionEnd(), w->document()->characterCount() - 1);
+  EXPECT_EQ(RichEditOf(Box())->SelLength, static_cast<int32_t>(Shown().size())) << "the engine follows";
+  EXPECT_TRUE(w->hasFocus());
 }
 
 TEST_F(DiagramRichBoxFormTest, FormattingMenuActsOnTheSelection) {
