@@ -14,6 +14,17 @@ namespace ombrel {
 
 namespace {
 
+// Editors are made with this deleter, which tells them apart from any other
+// control a box may carry.
+struct TRichEditDeleter {
+  void operator()(TmyRichEdit* e) const { delete e; }
+};
+
+TmyRichEdit* EditorState(const TDiagramObject& box) {
+  return box.Control && std::get_deleter<TRichEditDeleter>(box.Control) ? static_cast<TmyRichEdit*>(box.Control.get())
+                                                                          : nullptr;
+}
+
 constexpr size_t kMaxName = 30;
 constexpr size_t kMaxSpan = 30;
 
@@ -219,11 +230,8 @@ void TmyRichEdit::Changed() {
 
 TmyRichEdit* RichEditOf(TDiagramObject& box) {
   if (box.Rec.Kind != okTextBox) return nullptr;
-  if (box.Control) {
-    auto* e = static_cast<TmyRichEdit*>(box.Control.get());
-    if (e->magic_ == TmyRichEdit::kMagic) return e;
-  }
-  auto made = std::make_shared<TmyRichEdit>();
+  if (TmyRichEdit* e = EditorState(box)) return e;
+  std::shared_ptr<TmyRichEdit> made(new TmyRichEdit, TRichEditDeleter{});
   if (!box.RichText.empty()) {
     const TRtfReadResult read = ReadRtf(std::string(box.RichText.begin(), box.RichText.end()));
     if (read.Ok()) made->Lines = read.Document;
@@ -451,10 +459,9 @@ bool KeepFullWidthBoxes(int32_t window, int32_t clientWidth) {
 }
 
 std::shared_ptr<void> CopyRichEdit(const TDiagramObject& box) {
-  if (box.Rec.Kind != okTextBox || !box.Control) return nullptr;
-  auto* e = static_cast<const TmyRichEdit*>(box.Control.get());
-  if (e->magic_ != TmyRichEdit::kMagic) return nullptr;
-  auto copy = std::make_shared<TmyRichEdit>(*e);
+  const TmyRichEdit* e = box.Rec.Kind == okTextBox ? EditorState(box) : nullptr;
+  if (!e) return nullptr;
+  std::shared_ptr<TmyRichEdit> copy(new TmyRichEdit(*e), TRichEditDeleter{});
   copy->linesChanged = nullptr;
   copy->Widget.reset();
   return copy;

@@ -92,12 +92,6 @@ class TmyRichEdit {
 
   // The lines changed: the window's editor follows.
   void Changed();
-
- private:
-  uint32_t magic_ = kMagic;
-  static constexpr uint32_t kMagic = 0x52494348;
-  friend TmyRichEdit* RichEditOf(TDiagramObject& box);
-  friend std::shared_ptr<void> CopyRichEdit(const TDiagramObject& box);
 };
 
 // The box's editor, made from its template the first time; null for
