@@ -1,12 +1,12 @@
 #include "shell/TextbookMenu.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "compiler/UserLibraryFolders.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/MessageNumbers.h"
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
@@ -34,11 +34,9 @@ constexpr size_t kDialogFirstLine = 5;
 bool IsGroup(const std::string& trimmed) { return !trimmed.empty() && trimmed[0] == '>'; }
 
 bool ReadTextbookFile(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  lines = TextbookLines(bytes);
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return false;
+  lines = TextbookLines(*bytes);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/MessageNumbers.h"
 #include "core/ProgramState.h"
 #include "core/TextServices.h"
 #include "files/ModelFiles.h"
@@ -164,6 +165,20 @@ TEST_F(TextbookTest, AnotherFormatShowsItsMessageAndAddsNoMenu) {
   EXPECT_EQ(main.Menu.back().Caption, "Thermodynamics");
   RemoveTextBookMenu(main);
   EXPECT_EQ(main.Menu.size(), menus);
+}
+
+TEST_F(TextbookTest, AFolderOrAMissingFileIsNotReadAndAddsNoMenu) {
+  const size_t menus = main.Menu.size();
+  SetMessageParam(1, "2");
+  const std::string ioError = GetMessageText(kErrUnexpectedIO);
+  for (const std::string& path : {folder / "book", folder / "none.txb"}) {
+    const size_t before = shown().size();
+    Textbook.FileName = path;
+    AddTextBookMenu(main);
+    EXPECT_EQ(main.Menu.size(), menus) << path;
+    ASSERT_EQ(shown().size(), before + 1) << path;
+    EXPECT_EQ(shown().back().text, ioError) << path;
+  }
 }
 
 TEST_F(TextbookTest, SelectProblemListsTheGroupAndPreselectsASingleProblem) {
