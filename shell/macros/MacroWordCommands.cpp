@@ -4,14 +4,13 @@
 // processors open whatever the file's extension.
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 
 #include "core/BinaryIO.h"
 #include "core/FileNames.h"
 #include "core/ErrorState.h"
+#include "core/FileReading.h"
 #include "core/MessageNumbers.h"
 #include "core/RichText.h"
 #include "core/ShortString.h"
@@ -66,23 +65,12 @@ std::optional<std::string> FindDocument(const std::string& name) {
   return std::nullopt;
 }
 
-bool RegularFile(const std::string& path) {
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // What a document file holds: RTF through the bounded reader, anything else as text.
 bool ReadDocument(const std::string& path, TRichDocument& document) {
-  if (!RegularFile(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
   std::string bytes;
-  bytes.reserve(4096);
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kRtfMaxBytes) return false;
-  }
+  TReadFailure failure;
+  int32_t ioResult = 0;
+  if (!ReadFileBytes(path, bytes, failure, ioResult, kRtfMaxBytes)) return false;
   if (LooksLikeRtf(bytes)) {
     TRtfReadResult r = ReadRtf(bytes);
     if (!r.Ok()) return false;

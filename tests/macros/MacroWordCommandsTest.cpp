@@ -95,6 +95,9 @@ TEST_F(MacroWordTest, SubCommandsAndTheirRefusals) {
   struct stat st{};
   ASSERT_EQ(stat((folder / "SUB").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+  // Nor reads one as a document.
+  ASSERT_EQ(Play({"WORD.FILEOPEN('sub')"}).End, TMacroEnd::RanToEnd);
+  EXPECT_EQ(Tail(), "File SUB was not found.");
 }
 
 // Draws any SVG as a 2 x 1 picture and encodes every picture as one fixed PNG
