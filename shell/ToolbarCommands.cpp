@@ -14,8 +14,6 @@
 
 namespace ombrel {
 
-TToolbarLinks ToolbarLinks;
-
 namespace {
 
 const TSpeedButtonRec kDivider{"", "", 0, ""};
@@ -77,10 +75,8 @@ void ShowInFront(int32_t slot) {
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(slot)) frame->ShowAndFocus(slot);
 }
 
-bool DiagramInFront() {
-  if (ToolbarLinks.diagramInFront) return ToolbarLinks.diagramInFront();
-  return MenuWindowLinks.diagramInFront && MenuWindowLinks.diagramInFront(0);
-}
+// The main diagram's links, as the Windows menu's Diagram Window item uses them.
+bool DiagramInFront() { return MenuWindowLinks.diagramInFront && MenuWindowLinks.diagramInFront(0); }
 
 }  // namespace
 
@@ -244,11 +240,7 @@ void TSpeedbarState::LookupButtonClick() {
 void TSpeedbarState::DiagramWindowButton1Click() {
   if (DiagramInFront()) {
     if (DistributableMode) return;
-    if (ToolbarLinks.toggleDiagramMode) {
-      ToolbarLinks.toggleDiagramMode();
-    } else if (MenuWindowLinks.toggleDiagramToolBar) {
-      MenuWindowLinks.toggleDiagramToolBar(0);
-    }
+    if (MenuWindowLinks.toggleDiagramToolBar) MenuWindowLinks.toggleDiagramToolBar(0);
     return;
   }
   // The diagram shows the model's values: it is compiled, but a solution stays one.
@@ -256,9 +248,7 @@ void TSpeedbarState::DiagramWindowButton1Click() {
   EnsureCompiled(false);
   EquationsEditor().ClearUndo();
   SolutionValid = solved;
-  if (ToolbarLinks.showDiagram) {
-    ToolbarLinks.showDiagram();
-  } else if (MenuWindowLinks.showDiagram) {
+  if (MenuWindowLinks.showDiagram) {
     MenuWindowLinks.showDiagram(0);
   } else {
     Run("DiagramWindow1");

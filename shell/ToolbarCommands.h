@@ -32,17 +32,6 @@ const std::vector<TSpeedButtonRec>& SpeedbarButtons();
 // The index of the button of that name in SpeedbarButtons(), -1 when none.
 int32_t SpeedButtonIndex(const std::string& name);
 
-// The Diagram window as the Diagram Window button needs it (the main diagram).
-// An empty entry falls back to the menu's link for diagram 0.
-struct TToolbarLinks {
-  std::function<bool()> diagramInFront;
-  // TDiagramForm.HideorShowToolBar: edit mode and run mode.
-  std::function<void()> toggleDiagramMode;
-  // Shows the Diagram window at the front.
-  std::function<void()> showDiagram;
-};
-extern TToolbarLinks ToolbarLinks;
-
 // The bar's state. Every change that the frame must show is returned as the
 // indexes of the buttons it touched, so nothing repaints at a pass that
 // changed nothing.

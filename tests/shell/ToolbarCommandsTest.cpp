@@ -41,7 +41,6 @@ class ToolbarTest : public testing::StartedEngineTest {
     bar.RefreshBuilt();
   }
   void TearDown() override {
-    ToolbarLinks = TToolbarLinks();
     MenuWindowLinks = TMenuWindowLinks();
     PlotList.clear();
     for (int32_t kind = tkParametric; kind <= tkIntegral; ++kind) DisposeAll(kind);
@@ -155,9 +154,9 @@ TEST_F(ToolbarTest, PlotWindowButtonNeedsAPlot) {
 TEST_F(ToolbarTest, DiagramButtonTogglesItsModeWhenInFrontExceptInADistributableProgram) {
   bool inFront = true;
   int toggles = 0, shows = 0;
-  ToolbarLinks.diagramInFront = [&] { return inFront; };
-  ToolbarLinks.toggleDiagramMode = [&] { ++toggles; };
-  ToolbarLinks.showDiagram = [&] { ++shows; };
+  MenuWindowLinks.diagramInFront = [&](int32_t tag) { return tag == 0 && inFront; };
+  MenuWindowLinks.toggleDiagramToolBar = [&](int32_t tag) { toggles += tag == 0; };
+  MenuWindowLinks.showDiagram = [&](int32_t tag) { shows += tag == 0; };
   bar.Click("DiagramWindowButton1");
   bar.Click("DiagramWindowButton1");
   EXPECT_EQ(toggles, 2);
@@ -169,8 +168,8 @@ TEST_F(ToolbarTest, DiagramButtonTogglesItsModeWhenInFrontExceptInADistributable
 
 TEST_F(ToolbarTest, DiagramButtonFromAnotherWindowCompilesAndKeepsSolved) {
   int shows = 0;
-  ToolbarLinks.diagramInFront = [] { return false; };
-  ToolbarLinks.showDiagram = [&] { ++shows; };
+  MenuWindowLinks.diagramInFront = [](int32_t) { return false; };
+  MenuWindowLinks.showDiagram = [&](int32_t tag) { shows += tag == 0; };
   for (bool solved : {true, false}) {
     MemoryEditor().SetText(solved ? "x = 2\r\ny = x + 1\r\n" : "z = 3\r\n");
     CompiledCurrent = false;
