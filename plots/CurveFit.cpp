@@ -4,7 +4,6 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "compiler/CompileStatement.h"
 #include "core/CharTables.h"
@@ -124,11 +123,6 @@ TFontDescription ArialOf(int32_t points) {
 TVariableRec* MainVar(int32_t number) {
   TProgramUnitRec* main = MainProgramUnit();
   return main && number > 0 && main->HasVariable(number) ? &main->Var(number) : nullptr;
-}
-
-// The statistics dialog's number texts; a statistic without a value says so.
-std::string Scientific(Extended x, int32_t digits) {
-  return x == NotDefinedValue ? std::string("not defined") : RegressionScientific(x, digits);
 }
 
 // Automatic format with `digits` significant digits.
@@ -1106,13 +1100,11 @@ void TcfGuessDlg::OKBtnClick() {
 void TCFStatsDlg::FormActivate() {
   HelpContext = 75;
   NoPts = "No. points = " + std::to_string(fit_.NPoints);
-  Rms = "rms = " + Scientific(fit_.Rms, 5);
-  Bias = "bias = " + Scientific(fit_.Bias, 5);
+  Rms = "rms = " + StatisticText(fit_.Rms, 5);
+  Bias = "bias = " + StatisticText(fit_.Bias, 5);
   // An R^2 of 0 (a constant fitted to its mean) is still an R^2, not an iteration count.
   if (fit_.FitKind != 5 && (fit_.R2 >= 0 || fit_.R2 == NotDefinedValue)) {
-    char r2[64];
-    std::snprintf(r2, sizeof r2, "%.2Lf", fit_.R2);
-    R2 = fit_.R2 == NotDefinedValue ? std::string("R^2 = not defined") : std::string("R^2 = ") + r2 + "%";
+    R2 = R2Text(fit_.R2);
   } else {
     R2 = "No. iterations = " + std::to_string(CurveFitSettings.Iterations);
   }
@@ -1127,8 +1119,8 @@ void TCFStatsDlg::FormActivate() {
     const int32_t number = fit_.CoefficientList[static_cast<size_t>(p)];
     if (number < 0 || number >= kGridRows - 1) continue;
     auto& row = Grid[static_cast<size_t>(number + 1)];
-    row[1] = "  " + Scientific(fit_.Coefficients[static_cast<size_t>(p)], 7);
-    row[2] = "  " + Scientific(fit_.StdErrors[static_cast<size_t>(p)], 7);
+    row[1] = "  " + StatisticText(fit_.Coefficients[static_cast<size_t>(p)], 7);
+    row[2] = "  " + StatisticText(fit_.StdErrors[static_cast<size_t>(p)], 7);
   }
 }
 

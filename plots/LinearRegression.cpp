@@ -58,6 +58,17 @@ std::string RegressionScientific(Extended x, int32_t digits) {
   return buffer;
 }
 
+std::string StatisticText(Extended x, int32_t digits) {
+  return x == NotDefinedValue ? std::string("not defined") : RegressionScientific(x, digits);
+}
+
+std::string R2Text(Extended r2) {
+  if (r2 == NotDefinedValue) return "R^2 = not defined";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2Lf", r2);
+  return std::string("R^2 = ") + text + "%";
+}
+
 void TLinearRegressionDlg::FormCreate() {
   Order = 2;
   CrossTerms = false;
@@ -641,14 +652,9 @@ void TLinRegressStatsDlg::FormActivate() {
                static_cast<int32_t>(std::lround(108 * scale))};
   ClientWidth = 270;
   NoPts = "No. points = " + std::to_string(fit_.LastRow - fit_.FirstRow + 1);
-  auto scientific = [](Extended x, int32_t digits) {
-    return x == NotDefinedValue ? std::string("not defined") : RegressionScientific(x, digits);
-  };
-  Rms = "rms = " + scientific(fit_.Rms, 5);
-  Bias = "bias = " + scientific(fit_.Bias, 5);
-  char r2[64];
-  std::snprintf(r2, sizeof r2, "%.2Lf", fit_.R2);
-  R2 = fit_.R2 == NotDefinedValue ? std::string("R^2 = not defined") : std::string("R^2 = ") + r2 + "%";
+  Rms = "rms = " + StatisticText(fit_.Rms, 5);
+  Bias = "bias = " + StatisticText(fit_.Bias, 5);
+  R2 = R2Text(fit_.R2);
   Grid.assign(static_cast<size_t>(rows), {});
   Grid[0] = {"", "         Value", "     Std. Error"};
   for (int32_t r = 1; r < rows; ++r) {
@@ -659,7 +665,7 @@ void TLinRegressStatsDlg::FormActivate() {
       row[1] = row[2] = "  *****";
     } else {
       row[1] = "  " + RegressionScientific(fit_.Coefficients[k], 7);
-      row[2] = "  " + scientific(fit_.StdErrors[k], 7);
+      row[2] = "  " + StatisticText(fit_.StdErrors[k], 7);
     }
   }
 }

@@ -147,5 +147,10 @@ void LinearRegressionCommand();
 // Scientific notation with `digits` significant digits: one digit, the point,
 // the rest, "E", the sign and at least two exponent digits (1.2346E+02).
 std::string RegressionScientific(Extended x, int32_t digits);
+// A statistic as the statistics dialogs show it: RegressionScientific, or
+// "not defined" for NotDefinedValue.
+std::string StatisticText(Extended x, int32_t digits);
+// "R^2 = 98.76%", or "R^2 = not defined".
+std::string R2Text(Extended r2);
 
 }  // namespace ombrel
