@@ -2,6 +2,8 @@
 // its wait, and Continue alone, centred, once the preferences exist.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +18,14 @@
 
 namespace ombrel {
 namespace {
+
+// With OMBREL_SHOTS set, the window as it is drawn goes to that folder.
+void Shot(QWidget& window, const char* name) {
+  if (const char* dir = std::getenv("OMBREL_SHOTS")) {
+    QApplication::processEvents();
+    window.grab().save(QString(dir) + "/" + name + ".png");
+  }
+}
 
 class AboutBoxFormTest : public testing::WindowTest {
  protected:
@@ -43,7 +53,10 @@ TEST_F(AboutBoxFormTest, KeysAndButtonsEndTheWait) {
   EXPECT_EQ(box.size(), QSize(470, 259));
   EXPECT_EQ(box.VersionStr->text(), "6.927-3D (10/16/03)");
   EXPECT_TRUE(box.OS->text().startsWith("Linux "));
-  EXPECT_TRUE(WaitEnds(box, [](TAboutBoxForm& b) { QTest::keyClick(&b, Qt::Key_C); }));
+  EXPECT_TRUE(WaitEnds(box, [](TAboutBoxForm& b) {
+    Shot(b, "about-box");
+    QTest::keyClick(&b, Qt::Key_C);
+  }));
   EXPECT_FALSE(WaitEnds(box, [](TAboutBoxForm& b) { QTest::keyClick(&b, Qt::Key_C, Qt::ControlModifier); }));
   EXPECT_TRUE(WaitEnds(box, [](TAboutBoxForm& b) { QTest::keyClick(&b, Qt::Key_Escape); }));
   EXPECT_FALSE(WaitEnds(box, [](TAboutBoxForm& b) { QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(20, 20)); }))
@@ -60,7 +73,10 @@ TEST_F(AboutBoxFormTest, OnlyContinueOnceThePreferencesExist) {
   TAboutBoxForm box(*main, nullptr);
   PreferencesFileName = savedPrefs;
   DefaultFolder = savedFolder;
-  QTimer::singleShot(20, &box, [&box] { box.OKButton->click(); });
+  QTimer::singleShot(20, &box, [&box] {
+    Shot(box, "about-continue-only");
+    box.OKButton->click();
+  });
   box.WaitEvent();
   EXPECT_FALSE(box.SETUPPRFButton->isVisible());
   EXPECT_EQ(box.OKButton->x(), (470 - box.OKButton->width()) / 2);

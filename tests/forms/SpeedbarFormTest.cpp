@@ -3,6 +3,8 @@
 // it, and clicks that reach the frame's commands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -21,6 +23,14 @@
 
 namespace ombrel {
 namespace {
+
+// With OMBREL_SHOTS set, the window as it is drawn goes to that folder.
+void Shot(QWidget& window, const char* name) {
+  if (const char* dir = std::getenv("OMBREL_SHOTS")) {
+    QApplication::processEvents();
+    window.grab().save(QString(dir) + "/" + name + ".png");
+  }
+}
 
 class SpeedbarFormTest : public testing::WindowTest {
  protected:
@@ -65,6 +75,7 @@ TEST_F(SpeedbarFormTest, TheBarSitsUnderTheMenuWithEveryHintAndPicture) {
     if (*b.Name) expected << b.Hint;
   EXPECT_EQ(hints, expected);
   EXPECT_EQ(dividers, 7);
+  Shot(*frame(), "speedbar-frame");
   // The commands this frame has run; the Diagram window's is not among them yet.
   EXPECT_TRUE(bar()->Button("SolveButton1")->isEnabled());
   EXPECT_EQ(bar()->Button("DiagramWindowButton1")->isEnabled(), frame()->HasCommand("DiagramWindow1"));

@@ -3,6 +3,8 @@
 // File menu, its Help items, its help file and its menus.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
@@ -27,6 +29,14 @@
 
 namespace ombrel {
 namespace {
+
+// With OMBREL_SHOTS set, the window as it is drawn goes to that folder.
+void Shot(QWidget& window, const char* name) {
+  if (const char* dir = std::getenv("OMBREL_SHOTS")) {
+    QApplication::processEvents();
+    window.grab().save(QString(dir) + "/" + name + ".png");
+  }
+}
 
 THeadlessFileDialogs::TAnswer Chosen(const std::string& file) {
   THeadlessFileDialogs::TAnswer answer;
@@ -59,6 +69,7 @@ TEST_F(StandAloneDlgTest, BrowsingAFileFieldFillsItsRow) {
   EXPECT_EQ(dlg.MN[0]->text(), "pump.v2");
   dlg.show();
   QApplication::setActiveWindow(&dlg);
+  Shot(dlg, "standalone-setup");
   dlg.TabSet->setCurrentIndex(7);
   EXPECT_EQ(dlg.Notebook->currentIndex(), 7);
   EXPECT_FALSE(dlg.Browse->isEnabled());
@@ -69,6 +80,7 @@ TEST_F(StandAloneDlgTest, BrowsingAFileFieldFillsItsRow) {
   QTest::mouseClick(dlg.Browse, Qt::LeftButton);
   EXPECT_EQ(dlg.FN[6]->text(), "/models/Boiler.KUV");
   EXPECT_EQ(dlg.MN[6]->text(), "Boiler");
+  Shot(dlg, "standalone-model7");
   ASSERT_FALSE(HeadlessFileDialogs().shown.empty());
   EXPECT_EQ(HeadlessFileDialogs().shown.back().Filter, "KUV files (.KUV)|*.KUV");
   // A help field takes the "../" form; any other control drops the target.
@@ -207,6 +219,8 @@ TEST_F(StandAloneDlgTest, NoticeListsTheOutsideFilesInOrder) {
   QStringList listed;
   for (int i = 0; i < notice.FileList->count(); ++i) listed << notice.FileList->item(i)->text();
   EXPECT_EQ(notice.windowTitle(), "Notice!");
+  notice.show();
+  Shot(notice, "standalone-notice");
   FuncProcs[1] = std::move(saved1);
   FuncProcs[2] = std::move(saved2);
   ExternalProcedures.back()->Module = nullptr;

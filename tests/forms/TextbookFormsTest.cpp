@@ -3,6 +3,8 @@
 // OK opens the chosen model.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -23,6 +25,14 @@
 
 namespace ombrel {
 namespace {
+
+// With OMBREL_SHOTS set, the window as it is drawn goes to that folder.
+void Shot(QWidget& window, const char* name) {
+  if (const char* dir = std::getenv("OMBREL_SHOTS")) {
+    QApplication::processEvents();
+    window.grab().save(QString(dir) + "/" + name + ".png");
+  }
+}
 
 class TextbookFormsTest : public testing::WindowTest {
  protected:
@@ -61,6 +71,7 @@ TEST_F(TextbookFormsTest, LoadTextbookAddsItsMenuAndAProblemOpensItsModel) {
     ASSERT_NE(form, nullptr);
     for (int i = 1; i <= 3; ++i) titles << form->findChild<QLabel*>(QString("Title%1").arg(i))->text();
     okAtFirst = form->OKBtn->isEnabled();
+    Shot(*form, "textbook-select-problem");
     form->theList->setCurrentRow(1);
     okAfter = form->OKBtn->isEnabled();
     form->OKBtn->click();
@@ -78,6 +89,7 @@ TEST_F(TextbookFormsTest, LoadTextbookAddsItsMenuAndAProblemOpensItsModel) {
     auto* form = dynamic_cast<TIndexDlgForm*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr);
     single = form->OKBtn->isEnabled() && form->theList->currentRow() == 0;
+    Shot(*form, "textbook-single-problem");
     form->reject();
   });
   menu = frame()->menuBar()->actions().back()->menu();
