@@ -51,7 +51,8 @@ void TStandAloneDlg::FormCreate() {
   TabSet->addTab("Startup");
   for (int i = 1; i <= kStdAloneSlots; ++i) TabSet->addTab(QString("File %1").arg(i));
   TabSet->setExpanding(false);
-  TabSet->setUsesScrollButtons(true);
+  // Every page's tab in view: the dialog is as wide as the row of tabs.
+  TabSet->setUsesScrollButtons(false);
   Notebook = new QStackedWidget(tabs);
   Notebook->setObjectName("Notebook");
   left->addWidget(TabSet);

@@ -19,6 +19,8 @@ TStdAloneMsgDlg::TStdAloneMsgDlg(QWidget* parent) : TDlgForm(parent) {
       "or used as outside lookup files.  They must be shipped with the distributable program.  Outside "
       "property data, functions, procedures and modules must lie in a USERLIB folder beside the "
       "distributable program to be loaded when it starts.");
+  // The notice's few lines, the rest of the height for the files.
+  Memo->setFixedHeight(Memo->fontMetrics().lineSpacing() * 6 + 12);
   FileList = new QListWidget(this);
   FileList->setObjectName("FileList");
   OK = new QPushButton("OK", this);
