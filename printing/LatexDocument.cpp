@@ -669,8 +669,11 @@ std::string LatexReportText(const std::string& textIn, const LatexWriterState& s
   const TProgramUnitRec* main = MainProgramUnit();
   std::string text = textIn;
   std::string walked;
+  // The walk goes on over a field's rendering, but a field inside a rendering
+  // (a string value holding one) stays text: it could name itself.
+  size_t renderedEnd = 0;
   for (size_t i = 0; i < text.size();) {
-    if (text[i] == '#' && i + 1 < text.size() && text[i + 1] == '#' && i + 7 <= text.size()) {
+    if (i >= renderedEnd && text[i] == '#' && i + 1 < text.size() && text[i + 1] == '#' && i + 7 <= text.size()) {
       const char type = text[i + 3];
       const size_t numberEnd = text.find('_', i + 5);
       const size_t close = text.find("##99", i + 2);
@@ -694,7 +697,8 @@ std::string LatexReportText(const std::string& textIn, const LatexWriterState& s
           default: rendering = name;
         }
         text.replace(i, close + 4 - i, rendering);
-        continue;  // the walk goes on over the rendering
+        renderedEnd = i + rendering.size();
+        continue;
       }
     }
     if (text[i] == '\r') {
