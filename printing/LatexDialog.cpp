@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
+#include "core/FileReading.h"
 #include "core/MessageNumbers.h"
 #include "core/NumberText.h"
 #include "core/ProgramState.h"
+#include "core/ShortString.h"
+#include "core/TextServices.h"
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
 
@@ -183,18 +187,14 @@ std::string LatexSettingsPath() {
 }
 
 bool ReadLatexSettings(TMakeLatexState& d, bool arraysAvailable) {
-  std::ifstream in(Win1252ToUtf8(LatexSettingsPath()), std::ios::binary);
-  if (!in) {
+  std::optional<std::string> bytes = ReadWholeFile(Win1252ToUtf8(LatexSettingsPath()));
+  if (!bytes) {
     if (ProgramFolder.empty() || DefaultFolder.empty()) return false;
-    in.open(Win1252ToUtf8((std::filesystem::path(ProgramFolder) / kLatexSettingsFileName).string()), std::ios::binary);
-    if (!in) return false;
+    bytes = ReadWholeFile(Win1252ToUtf8((std::filesystem::path(ProgramFolder) / kLatexSettingsFileName).string()));
+    if (!bytes) return false;
   }
-  std::vector<std::string> lines;
-  std::string l;
-  while (lines.size() < 15 && std::getline(in, l)) {
-    if (l.size() > 255) l.resize(255);
-    lines.push_back(l);
-  }
+  std::vector<std::string> lines = SplitTextLines(*bytes, kShortStringCapacity);
+  if (lines.size() > 15) lines.resize(15);
   d.SettingsLines = lines;
   ApplyLatexSettingsLines(d, lines, arraysAvailable);
   return true;

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "core/CharTables.h"
+#include "core/DisplayNames.h"
 #include "core/FuncProcs.h"
 #include "core/ErrorState.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 #include "core/StringValues.h"
 #include "core/WindowLinks.h"
 #include "platform/TextCodec.h"
@@ -34,19 +36,6 @@ using namespace latex;
 
 namespace {
 
-std::string TrimLeft(const std::string& s) {
-  size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return s.substr(a);
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return s.substr(a, b - a);
-}
-
 // TeX reads lengths with a point whatever the user's decimal separator.
 std::string PointNumber(TNumberFormat format, Extended x) {
   std::string s = FormatValue(format, x);
@@ -58,8 +47,8 @@ std::string PointNumber(TNumberFormat format, Extended x) {
 bool ReadLength(const std::string& text, const std::string& unit, Extended& inches) {
   Extended v = 0;
   int32_t errorPos = 0;
-  TextToExtended(Trim(text), v, errorPos);
-  if (errorPos != 0 || Trim(text).empty()) return false;
+  TextToExtended(TrimBlanks(text), v, errorPos);
+  if (errorPos != 0 || TrimBlanks(text).empty()) return false;
   inches = unit == "in" ? v : v / 2.54L;
   return true;
 }
@@ -277,7 +266,7 @@ void WriteVariableCell(const std::string& nameIn, int32_t displayCode, bool isSt
   if (hl < 0) hl = -hl;
   if (o.ColorReport && fg > 0) value = "{\\color{" + LatexColourName(fg) + "}" + value + "}";
   std::string units = LatexUnitsText(unitsIn);
-  if (!Trim(units).empty()) {
+  if (!TrimBlanks(units).empty()) {
     units = "\\left[" + units + "\\right]";
     if (o.ColorReport) units = "\\ {\\color{blue} " + units + "}";
   }
@@ -418,7 +407,7 @@ std::string ColumnUnits(int32_t kind, const TColumnRec& column) {
   if (kind == 1 || kind == 4) {
     const TProgramUnitRec* main = MainProgramUnit();
     if (main && main->HasVariable(column.Variable)) units = main->Var(column.Variable).Units;
-    wrap = !Trim(units).empty();
+    wrap = !TrimBlanks(units).empty();
   } else {
     const size_t cr = column.Header.find('\r');
     if (cr != std::string::npos) {
@@ -524,7 +513,7 @@ void WriteTable(int32_t kind, int32_t columnsPerChunk, const std::string& title,
   TTableWindow* window = TableWindows[static_cast<size_t>(kind)].get();
   if (!window) return;
   s.WriteLine("\\subsection*{" + EscapedTitle(title) + "}");
-  if (!Trim(description).empty()) {
+  if (!TrimBlanks(description).empty()) {
     s.WriteLine(EscapeTexText(description));
     s.WriteLine("\\newline");
   }
@@ -590,7 +579,7 @@ std::string PictureBaseName(const std::string& texPath) {
 
 std::string PictureWidth(const std::string& width, const std::string& unit) {
   Extended v = 0;
-  std::string t = Trim(width);
+  std::string t = TrimBlanks(width);
   for (char& c : t)
     if (c == ',') c = '.';
   const char kept = DecimalSeparator;
@@ -640,7 +629,7 @@ void WritePlotsSection(LatexWriterState& s) {
     }
     std::string caption = plot.Title.empty() ? "Plot " + std::to_string(i + 1) : plot.Title;
     s.WriteLine("\\subsection*{" + EscapedTitle(caption) + "}");
-    if (!Trim(plot.Settings.Description).empty()) {
+    if (!TrimBlanks(plot.Settings.Description).empty()) {
       s.WriteLine(EscapeTexText(plot.Settings.Description));
       s.WriteLine("\\newline");
     }
@@ -669,8 +658,11 @@ std::string LatexReportText(const std::string& textIn, const LatexWriterState& s
   const TProgramUnitRec* main = MainProgramUnit();
   std::string text = textIn;
   std::string walked;
+  // The walk goes on over a field's rendering, but a field inside a rendering
+  // (a string value holding one) stays text: it could name itself.
+  size_t renderedEnd = 0;
   for (size_t i = 0; i < text.size();) {
-    if (text[i] == '#' && i + 1 < text.size() && text[i + 1] == '#' && i + 7 <= text.size()) {
+    if (i >= renderedEnd && text[i] == '#' && i + 1 < text.size() && text[i + 1] == '#' && i + 7 <= text.size()) {
       const char type = text[i + 3];
       const size_t numberEnd = text.find('_', i + 5);
       const size_t close = text.find("##99", i + 2);
@@ -683,7 +675,7 @@ std::string LatexReportText(const std::string& textIn, const LatexWriterState& s
           const TVariableRec& v = main->Var(index);
           name = v.Name;
           value = v.IsString ? GetStringValue(static_cast<int32_t>(v.Value)) : FormatValue(v.DisplayFormat, v.Value);
-          units = Trim(v.Units).empty() ? "" : "[" + v.Units + "]";
+          units = TrimBlanks(v.Units).empty() ? "" : "[" + v.Units + "]";
         }
         std::string rendering;
         switch (type) {
@@ -694,7 +686,8 @@ std::string LatexReportText(const std::string& textIn, const LatexWriterState& s
           default: rendering = name;
         }
         text.replace(i, close + 4 - i, rendering);
-        continue;  // the walk goes on over the rendering
+        renderedEnd = i + rendering.size();
+        continue;
       }
     }
     if (text[i] == '\r') {
@@ -807,7 +800,7 @@ void WriteLatexPreamble(LatexWriterState& s) {
 }
 
 std::string LatexReportDocument(TMakeLatexState& o) {
-  o.LatexFileName = Trim(o.LatexFNE);
+  o.LatexFileName = TrimBlanks(o.LatexFNE);
   o.Landscape = o.LandScapeCB;
   o.LineNumbers = o.LineNumbersCB;
   o.OneEquationPerLine = o.NoMultipleCB;
@@ -834,7 +827,6 @@ std::string LatexReportDocument(TMakeLatexState& o) {
 }
 
 bool WriteLatexReport(TMakeLatexState& o) {
-  o.LatexFileName = Trim(o.LatexFNE);
   const std::string document = LatexReportDocument(o);
   std::FILE* f = std::fopen(Win1252ToUtf8(o.LatexFileName).c_str(), "wb");
   bool ok = f != nullptr;

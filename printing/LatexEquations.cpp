@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/CharTables.h"
+#include "core/DisplayNames.h"
 #include "core/Preferences.h"
+#include "core/ShortString.h"
 #include "printing/LatexCodes.h"
 #include "printing/LatexWriter.h"
 
@@ -15,36 +17,11 @@ using namespace latex;
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-std::string UpperText(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-
-std::string LowerText(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return s.substr(a, b - a);
-}
-
-std::string TrimLeft(const std::string& s) {
-  size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return s.substr(a);
-}
-
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 // The line starts with the word (any case) followed by nothing, a blank, ";" or ":".
 bool StartsWithWord(const std::string& line, const std::string& word) {
-  const std::string t = UpperText(TrimLeft(line));
+  const std::string t = UpperCase(TrimLeft(line));
   if (t.compare(0, word.size(), word) != 0) return false;
   if (t.size() == word.size()) return true;
   const char c = t[word.size()];
@@ -138,7 +115,7 @@ bool LatexKeyword(const std::string& keyword, std::string& line) {
     size_t p = std::string::npos;
     for (size_t i = from; i + keyword.size() <= line.size(); ++i) {
       size_t k = 0;
-      while (k < keyword.size() && Upper(line[i + k]) == keyword[k]) ++k;
+      while (k < keyword.size() && UpCaseChar(line[i + k]) == keyword[k]) ++k;
       if (k == keyword.size()) {
         p = i;
         break;
@@ -153,8 +130,8 @@ bool LatexKeyword(const std::string& keyword, std::string& line) {
       continue;
     }
     const bool blankBefore = line.substr(0, p).find(' ') != std::string::npos;
-    const std::string macro = (blankBefore ? "\\KS{" : "\\K{") + LowerText(keyword) + "}";
-    const bool textAfter = !Trim(line.substr(end)).empty();
+    const std::string macro = (blankBefore ? "\\KS{" : "\\K{") + AnsiLowerCase(keyword) + "}";
+    const bool textAfter = !TrimBlanks(line.substr(end)).empty();
     line.replace(p, keyword.size(), macro);
     auto spaceComparisons = [&line] {
       std::string out;
@@ -166,7 +143,7 @@ bool LatexKeyword(const std::string& keyword, std::string& line) {
     };
     if (keyword == "UNTIL" && p == 0) spaceComparisons();
     if (keyword == "THEN" || keyword == "ELSE") {
-      if (UpperText(line.substr(0, 3)) == "IF ") line.replace(0, 3, "\\K{If}");
+      if (UpperCase(line.substr(0, 3)) == "IF ") line.replace(0, 3, "\\K{If}");
       spaceComparisons();
       if (textAfter) return false;
     }
@@ -244,7 +221,7 @@ void WriteIndentation(const std::string& line, LatexWriterState& state) {
 
 void WriteLatexLine(std::string line, LatexWriterState& state) {
   const TMakeLatexState& o = state.Options();
-  line = Trim(line);
+  line = TrimBlanks(line);
   if (line.empty()) return;
   const bool comment = line[0] == '"';
   bool highlighted = false;
@@ -259,7 +236,7 @@ void WriteLatexLine(std::string line, LatexWriterState& state) {
   }
   ExtractStringConstants(line, state);
   LatexSpecialChars(line, true);
-  if (Trim(line).empty()) {
+  if (TrimBlanks(line).empty()) {
     state.Eq.StringConstants.clear();
     return;
   }
@@ -449,7 +426,7 @@ void WriteEquationsSection(LatexWriterState& state) {
     for (char& c : state.CommentBuffer)
       if (c == '`') c = kBackquote;
     WriteLatexLine(line, state);
-    if (Trim(line).empty() && !state.CommentBuffer.empty()) {
+    if (TrimBlanks(line).empty() && !state.CommentBuffer.empty()) {
       state.WriteLine("");
       state.WriteLine("\\vspace{0.10in}");
       state.WriteLine("\\noindent");

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "core/CharTables.h"
+#include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/FunctionCatalog.h"
+#include "core/NumericUtils.h"
 #include "core/PropertyCatalog.h"
+#include "core/ShortString.h"
 #include "core/UnitConversion.h"
 #include "evaluator/externals/ExternalRoutines.h"
 #include "printing/LatexCodes.h"
@@ -21,46 +24,18 @@ using namespace latex;
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-size_t FindNoCase(const std::string& text, const std::string& word, size_t from = 0) {
-  if (word.empty() || text.size() < word.size()) return std::string::npos;
-  for (size_t i = from; i + word.size() <= text.size(); ++i) {
-    size_t k = 0;
-    while (k < word.size() && Upper(text[i + k]) == Upper(word[k])) ++k;
-    if (k == word.size()) return i;
-  }
-  return std::string::npos;
-}
-
 void ReplaceNoCase(std::string& text, const std::string& from, const std::string& to) {
-  size_t p = 0;
-  while ((p = FindNoCase(text, from, p)) != std::string::npos) {
-    text.replace(p, from.size(), to);
-    p += to.size();
-  }
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return s.substr(a, b - a);
-}
-
-std::string TrimLeft(const std::string& s) {
-  size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return s.substr(a);
+  std::string replaced;
+  ReplaceAllNoCase(from, to, text, replaced);
+  text = std::move(replaced);
 }
 
 bool IsOpen(char c) { return c == '(' || c == '[' || c == '{' || c == kUnitsOpen; }
 bool IsClose(char c) { return c == ')' || c == ']' || c == '}'; }
 
 std::string CapitalisedName(const std::string& name) {
-  std::string s = name;
-  for (size_t i = 0; i < s.size(); ++i)
-    s[i] = i == 0 ? Upper(s[i]) : static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+  std::string s = AnsiLowerCase(name);
+  if (!s.empty()) s[0] = UpCaseChar(s[0]);
   return s;
 }
 
@@ -126,7 +101,7 @@ void LatexConvert(std::string& line, LatexWriterState& state) {
       continue;
     }
     auto cleanUnits = [](std::string u) {
-      u = Trim(u);
+      u = TrimBlanks(u);
       size_t k = u.find(kDollar);
       if (k != std::string::npos) u[k] = '$';
       k = u.find(kPercent);
@@ -180,14 +155,14 @@ void LatexConvert(std::string& line, LatexWriterState& state) {
 }
 
 void StripOuterParens(std::string& text) {
-  const std::string t = Trim(text);
+  const std::string t = TrimBlanks(text);
   if (t.size() < 2 || t.front() != '(' || t.back() != ')') return;
   if (MatchingParen(t, 0) != t.size() - 1) return;
   text = t.substr(1, t.size() - 2);
 }
 
 bool IsSimpleOperand(std::string& operand) {
-  const std::string t = Trim(operand);
+  const std::string t = TrimBlanks(operand);
   for (char c : t)
     if (IsDelimiter(c)) return false;
   if (t.size() >= 2 && t.find_first_of("_|\\") == std::string::npos && !IsDigit(t[0])) {
@@ -350,8 +325,7 @@ std::string PropertyMacroName(const std::string& name) {
   std::string s = name;
   const size_t u = s.find('_');
   if (u != std::string::npos) s.erase(u, 1);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+  return AnsiLowerCase(s);
 }
 
 }  // namespace
@@ -440,7 +414,7 @@ void LatexIntegral(std::string& line, bool& found) {
     const char sep = ArgumentSeparator;
     const size_t s1 = FindOutside(line, paren + 1, sep, false);
     if (s1 != std::string::npos) {
-      const std::string integrand = Trim(line.substr(paren + 1, s1 - paren - 1));
+      const std::string integrand = TrimBlanks(line.substr(paren + 1, s1 - paren - 1));
       size_t v = s1 + 1;
       while (v < line.size() && line[v] == ' ') ++v;
       size_t ve = v;
@@ -450,11 +424,11 @@ void LatexIntegral(std::string& line, bool& found) {
         const size_t s2 = FindOutside(line, ve + 1, sep, false);
         const size_t close = s2 == std::string::npos ? s2 : line.find(')', s2 + 1);
         if (close != std::string::npos) {
-          const std::string lower = Trim(line.substr(ve + 1, s2 - ve - 1));
+          const std::string lower = TrimBlanks(line.substr(ve + 1, s2 - ve - 1));
           std::string upper = CutBeforeRight(line.substr(s2 + 1, close - s2 - 1));
           const size_t step = FindOutside(upper, 0, sep, false);
           if (step != std::string::npos) upper.resize(step);
-          upper = Trim(upper);
+          upper = TrimBlanks(upper);
           line.replace(p, close + 1 - p,
                        "\\int_{" + lower + "}^{" + upper + "} " + integrand + "\\ d" + variable);
         }
@@ -487,17 +461,17 @@ void LatexSumProduct(const std::string& word, std::string& line) {
     const char sep = ArgumentSeparator;
     const size_t s1 = FindOutside(line, paren + 1, sep, true);
     if (s1 == std::string::npos) continue;
-    std::string expression = Trim(line.substr(paren + 1, s1 - paren - 1));
+    std::string expression = TrimBlanks(line.substr(paren + 1, s1 - paren - 1));
     if (expression.find_first_of("+-") != std::string::npos) expression = "(" + expression + ")";
     const size_t s2 = FindOutside(line, s1 + 1, sep, true);
     if (s2 == std::string::npos) continue;
-    const std::string lower = Trim(line.substr(s1 + 1, s2 - s1 - 1));
+    const std::string lower = TrimBlanks(line.substr(s1 + 1, s2 - s1 - 1));
     if (lower.find('=') == std::string::npos) continue;
     const size_t close = line.find(')', s2 + 1);
     if (close == std::string::npos) continue;
-    const std::string upper = Trim(CutBeforeRight(line.substr(s2 + 1, close - s2 - 1)));
+    const std::string upper = TrimBlanks(CutBeforeRight(line.substr(s2 + 1, close - s2 - 1)));
     if (lower.empty() || upper.empty()) continue;
-    const std::string symbol = Upper(word[0]) == 'S' ? "\\sum" : "\\prod";
+    const std::string symbol = UpCaseChar(word[0]) == 'S' ? "\\sum" : "\\prod";
     line.replace(p, close + 1 - p,
                  std::string(1, kArgsOpen) + symbol + " \\limits_{" + lower + "}^{" + upper + "} " + expression);
   }
@@ -538,9 +512,7 @@ void LatexFunctionNames(std::string& line, LatexWriterState& state) {
   for (int32_t i = 1; i <= FuncProcCount; ++i) {
     const TFuncProcRec* f = FuncProcs[static_cast<size_t>(i)].get();
     if (!f || f->Name.empty() || IsGreekName(f->Name) || f->Name.find_first_of("_|") != std::string::npos) continue;
-    std::string upper = f->Name;
-    for (char& c : upper) c = Upper(c);
-    if (upper == "FACTORIAL") {
+    if (UpperCase(f->Name) == "FACTORIAL") {
       LatexFactorial(line);
     } else {
       LatexFunctionName(f->Name, "\\F{" + f->Name + "}", line);

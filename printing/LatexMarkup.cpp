@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/CharTables.h"
+#include "core/DisplayNames.h"
+#include "core/ShortString.h"
 #include "printing/LatexCodes.h"
 #include "printing/LatexWriter.h"
 
@@ -15,8 +17,6 @@ TLatexLinks LatexLinks;
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 bool IsLetter(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   return std::isalpha(u) || (u >= 192 && u != 215 && u != 247);
@@ -25,22 +25,6 @@ bool IsLetter(char c) {
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 32; }
 
 bool Has(const std::string& set, char c) { return set.find(c) != std::string::npos; }
-
-// Case-blind search from `from`.
-size_t FindNoCase(const std::string& text, const std::string& word, size_t from = 0) {
-  if (word.empty() || text.size() < word.size()) return std::string::npos;
-  for (size_t i = from; i + word.size() <= text.size(); ++i) {
-    size_t k = 0;
-    while (k < word.size() && Upper(text[i + k]) == Upper(word[k])) ++k;
-    if (k == word.size()) return i;
-  }
-  return std::string::npos;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 void RemoveChar(std::string& text, char c) {
   std::string out;
@@ -91,19 +75,16 @@ std::string LatexCellColourName(int32_t n) {
   return n >= 1 && n <= 7 ? k[n - 1] : "white";
 }
 
-void ReplaceAllText(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return;
-  std::string out;
-  size_t i = 0;
-  while (true) {
-    const size_t p = text.find(from, i);
-    if (p == std::string::npos) break;
-    out.append(text, i, p - i);
-    out += to;
-    i = p + from.size();
+std::string TrimBlanks(std::string_view text) { return TrimLeft(TrimRight(text)); }
+
+size_t FindNoCase(const std::string& text, const std::string& word, size_t from) {
+  if (word.empty() || text.size() < word.size()) return std::string::npos;
+  for (size_t i = from; i + word.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < word.size() && UpCaseChar(text[i + k]) == UpCaseChar(word[k])) ++k;
+    if (k == word.size()) return i;
   }
-  out.append(text, i, std::string::npos);
-  text = out;
+  return std::string::npos;
 }
 
 std::string EscapeTexText(const std::string& text) {
@@ -123,10 +104,6 @@ std::string EscapeTexText(const std::string& text) {
     }
   }
   return out;
-}
-
-void TrimRightBlanks(std::string& text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
 void LatexSpecialChars(std::string& text, bool park) {
@@ -152,15 +129,14 @@ void LatexSpecialChars(std::string& text, bool park) {
 }
 
 bool IsGreekName(const std::string& name) {
-  std::string up = name;
-  for (char& c : up) c = Upper(c);
+  const std::string up = UpperCase(name);
   for (const TGreek& g : kGreek)
     if (*g.name && up == g.name) return true;
   return false;
 }
 
 void LatexGreekLetters(std::string& text, bool math, const LatexWriterState& state) {
-  if (text.size() == 6 && Lower(text) == "gamma_") text = "GAMMA";
+  if (text.size() == 6 && AnsiLowerCase(text) == "gamma_") text = "GAMMA";
   const std::string allowed = state.NameDelimiters + "_\\";
   const std::string wrap = math ? "" : "$";
   for (const TGreek& g : kGreek) {
@@ -182,8 +158,8 @@ void LatexGreekLetters(std::string& text, bool math, const LatexWriterState& sta
       bool capitals = true;
       for (size_t k = p; k < end; ++k)
         if (!std::isupper(static_cast<unsigned char>(text[k]))) capitals = false;
-      std::string name = Lower(entry);
-      if (capitals && g.capital) name[0] = Upper(name[0]);
+      std::string name = AnsiLowerCase(entry);
+      if (capitals && g.capital) name[0] = UpCaseChar(name[0]);
       name.insert(1, 1, kToken);
       std::string replacement;
       size_t stop = end;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Extended.h"
@@ -125,7 +126,11 @@ std::string LatexBackgroundColourName(int32_t number);
 std::string LatexCellColourName(int32_t number);
 
 // ---- names and text
-void TrimRightBlanks(std::string& text);
+// Blanks cut from both ends; tabs and the parked codes stay.
+std::string TrimBlanks(std::string_view text);
+// The first occurrence of `word` at or after `from`, ASCII letters compared
+// without case; npos when there is none.
+size_t FindNoCase(const std::string& text, const std::string& word, size_t from = 0);
 void LatexSpecialChars(std::string& text, bool park);
 void LatexGreekLetters(std::string& text, bool math, const LatexWriterState& state);
 bool IsGreekName(const std::string& name);
@@ -144,9 +149,6 @@ void LatexAring(std::string& text, bool math);
 void TextModeMarkup(std::string& text, const LatexWriterState& state);
 std::string LatexTitleMarkup(const std::string& title, size_t capacity = 255);
 void LatexVariableName(std::string& name, const LatexWriterState& state);
-// Every occurrence of `from` replaced by `to` (exact case); the text a
-// replacement inserts is not searched again.
-void ReplaceAllText(std::string& text, const std::string& from, const std::string& to);
 // Every TeX special character of plain text made literal: model text that
 // reaches pdflatex (table cells, captions, descriptions).
 std::string EscapeTexText(const std::string& text);

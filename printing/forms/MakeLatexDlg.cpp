@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <utility>
 
 #include "compiler/CompileDriver.h"
 #include "core/ErrorState.h"
@@ -201,6 +202,12 @@ TMakeLatexDlg::TMakeLatexDlg(QWidget* parent) : QDialog(parent) {
                            LookupTableBox, PlotsBox, ReportBox})
     connect(box, &QToolButton::clicked, this, [this, box] { BoxClick(box); });
   ShowState();
+  // The form's captions until FormActivate sets them for the model.
+  const std::pair<QToolButton*, const char*> captions[] = {
+      {DiagramBox, "Diagram"},           {EquationsBox, "Equations"},         {SolutionBox, "Solution"},
+      {ArraysBox, "Arrays"},             {ParTableBox, "Parametric Tables"},  {IntegralTableBox, "Integral Tables"},
+      {LookupTableBox, "Lookup Tables"}, {PlotsBox, "Plots"},                 {ReportBox, "Report"}};
+  for (const auto& [box, text] : captions) Caption(box, true, text);
 }
 
 void TMakeLatexDlg::Caption(QToolButton* box, bool included, const std::string& text) {
@@ -259,7 +266,7 @@ void TMakeLatexDlg::FormActivate() {
   for (QToolButton* box : {DiagramBox, EquationsBox, SolutionBox, ArraysBox, ParTableBox, IntegralTableBox,
                            LookupTableBox, PlotsBox, ReportBox})
     box->setEnabled(true);
-  if (!reportText.empty() && reportText.size() > 1) Caption(ReportBox, true, "Report");
+  if (s.IncludeReport) Caption(ReportBox, true, "Report");
   else Disable(ReportBox, "Report");
   if (diagram) Caption(DiagramBox, s.IncludeDiagram, "Diagram");
   else Disable(DiagramBox, "Diagram");
@@ -316,12 +323,6 @@ void TMakeLatexDlg::ShowState() {
   doPDFCB->setChecked(s.doPDFCB);
   ShowPDFCB->setChecked(s.ShowPDFCB);
   DeleteTEXCB->setChecked(s.DeleteTEXCB);
-  Caption(DiagramBox, s.IncludeDiagram, "Diagram");
-  Caption(EquationsBox, s.IncludeEquations, "Equations");
-  Caption(SolutionBox, s.SolutionTabsChosen > 0, "Solution");
-  Caption(ArraysBox, s.IncludeArrays, "Arrays");
-  if (IntegralTableBox->isEnabled()) IntegralCaption();
-  Caption(ReportBox, s.IncludeReport, "Report");
 }
 
 void TMakeLatexDlg::TakeState() {
@@ -420,7 +421,6 @@ void TMakeLatexDlg::incmPClick() {
 void TMakeLatexDlg::LandScapeCBClick() {
   if (loading_) return;
   TakeState();
-  State.LandScapeCB = !State.LandScapeCB;
   SwitchLatexLandscape(State, LandScapeCB->isChecked());
   ShowState();
 }

@@ -47,6 +47,7 @@ class TMakeLatexDlg : public QDialog {
   void BoxClick(QToolButton* box);
 
  private:
+  // The controls from State; the boxes' captions are set where their parts change.
   void ShowState();
   void TakeState();
   void Caption(QToolButton* box, bool included, const std::string& text);

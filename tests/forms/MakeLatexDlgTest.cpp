@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/ProgramState.h"
@@ -18,6 +19,7 @@
 #include "core/VariableIndex.h"
 #include "platform/JpegWriter.h"
 #include "printing/LatexDialog.h"
+#include "printing/PrintJob.h"
 #include "printing/forms/MakeLatexDlg.h"
 #include "solver/analysis/TableRuns.h"
 #include "support/PdfText.h"
@@ -92,6 +94,37 @@ TEST_F(MakeLatexDlgTest, ProposalsCaptionsAndUnitSwitch) {
     QTimer::singleShot(std::atoi(hold), &dialog, [&dialog] { dialog.reject(); });
     dialog.exec();
   }
+}
+
+// With a tab per program unit the Solution box counts the chosen tabs, and the
+// unit and landscape switches leave that caption as it is.
+TEST_F(MakeLatexDlgTest, SolutionTabsCountedThroughTheSwitches) {
+  Start();
+  SettingsInFolder();
+  TPrintPart* registered = PrintPartOf(pkSolution);
+  ASSERT_NE(registered, nullptr);
+  const TPrintPart kept = *registered;
+  const bool keptSolved = SolutionValid;
+  std::vector<bool> chosen = {true, false, true};
+  TPrintPart tabs;
+  tabs.ItemCount = [] { return 3; };
+  tabs.ItemChosen = [&chosen](int32_t i) { return chosen[static_cast<size_t>(i)]; };
+  RegisterPrintPart(pkSolution, tabs);
+  Preferences.ShowLocalVariables = 1;
+  SolutionValid = true;
+  {
+    TMakeLatexDlg dialog;
+    dialog.FormActivate();
+    EXPECT_EQ(dialog.SolutionBox->text().toStdString(), "[2] Solution Windows");
+    EXPECT_EQ(dialog.State.SolutionTabsChosen, 2);
+    dialog.incmP->click();
+    dialog.LandScapeCB->click();
+    EXPECT_EQ(dialog.SolutionBox->text().toStdString(), "[2] Solution Windows");
+    EXPECT_TRUE(dialog.LandScapeCB->isChecked());
+    EXPECT_EQ(dialog.TextWidthE->text().toStdString(), "22.86") << "9 in, swapped with the width";
+  }
+  SolutionValid = keptSolved;
+  RegisterPrintPart(pkSolution, kept);
 }
 
 // A solved model with a Parametric table, a diagram and a Report field made

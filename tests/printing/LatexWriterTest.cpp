@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CharTables.h"
+#include "core/StringValues.h"
 #include "core/UnitConversion.h"
 #include "plots/PlotRecords.h"
 #include "printing/LatexCodes.h"
@@ -498,6 +499,14 @@ TEST_F(LatexWriterTest, PicturesAndReport) {
   const std::string field = "##03_" + std::to_string(t) + "_T=?##99";
   EXPECT_EQ(LatexReportText("At " + field + " 50% & more", s), "At T=25[C] 50$\\%$ $\\&$ more");
   EXPECT_EQ(LatexReportText("##03_" + std::to_string(t) + "_T", s), "$\\#$$\\#$03$_{" + std::to_string(t) + ",T}$");
+  // A string value holding its own field is written as text, not expanded again.
+  const int32_t n = Add("n$");
+  const std::string self = "##01_" + std::to_string(n) + "_n##99";
+  CurrentProgramUnit->Var(n).IsString = 1;
+  CurrentProgramUnit->Var(n).Value = StoreStringValue(self);
+  const std::string kept = LatexReportText("<" + self + ">", s);
+  EXPECT_EQ(Count(kept, "\\#"), 4u) << kept;
+  EXPECT_NE(kept.find("99"), std::string::npos) << kept;
 
   d.IncludeReport = true;
   LatexLinks.ReportPlainTextWithTags = [] { return std::string(); };
