@@ -787,24 +787,7 @@ bool TDiagramReader::ReadObjects(std::vector<TDiagramObject>& list, TDiagramGrou
     TDrawObjectRec& o = object.Rec;
     DrawObjectFromImage(image, size, o);
     // Byte 55 is the lock the user set: it stays (clearing it lost the lock at every read).
-    if (o.Kind == okLine && v_ < 5.014) {
-      o.ArrowSize = 3;
-      o.SingleArrow = 1;
-    }
-    if (v_ < 5.042) {
-      o.FillColor = PlotColor(o.LegacyFillColor);
-      o.LegacyFillColor = 0;
-      o.LineColor = PlotColor(o.LegacyLineColor);
-      o.LegacyLineColor = 0;
-    }
-    if (v_ < 5.5) {
-      o.SwappedX = o.SwappedY = o.Transparent = o.FillWindow = o.AnimationHidden = 0;
-      o.Reserved80 = {};
-      o.CoordinateVariables = {};
-      o.AnimationFrame = 0;
-      o.Reserved93 = 0;
-      o.ObjectScale = 1.0f;
-    }
+    UpgradeDrawObject(o, v_);
     if (o.Kind == okGroup) {
       // Before groups an end marker meant nothing; at the top it has no group.
       records = groups;
@@ -897,9 +880,6 @@ bool WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNum
 bool ReadDiagramSection(TReadContext& rc) { return TDiagramReader(rc).ReadDiagramSection(); }
 
 bool ReadDiagramWindowsSection(TReadContext& rc) { return TDiagramReader(rc).ReadDiagramWindowsSection(); }
-
-bool WalkDiagramSection(TReadContext& rc, bool) { return ReadDiagramSection(rc); }
-bool WalkDiagramWindowsSection(TReadContext& rc, bool) { return ReadDiagramWindowsSection(rc); }
 
 std::vector<int16_t> MarkDiagramVariables() {
   std::vector<int16_t> variables;

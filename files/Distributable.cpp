@@ -22,6 +22,7 @@
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/UnitConversion.h"
+#include "files/ByteImage.h"
 #include "platform/PathResolver.h"
 
 namespace ombrel {
@@ -63,31 +64,6 @@ constexpr size_t Old2ReservedWord(int i, int j) { return 3176 + 8 * static_cast<
 constexpr size_t kOld2Tail = 3330;
 constexpr int kOldSlots = 6;
 
-void PutI16(uint8_t* p, int16_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-}
-void PutI32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int b = 0; b < 4; ++b) p[b] = static_cast<uint8_t>(u >> (8 * b));
-}
-int16_t GetI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-int32_t GetI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-// string[capacity] at p: the length byte, cut to the capacity.
-void PutString(uint8_t* p, const std::string& text, size_t capacity) {
-  const size_t n = std::min(text.size(), capacity);
-  p[0] = static_cast<uint8_t>(n);
-  std::memcpy(p + 1, text.data(), n);
-}
-std::string GetString(const uint8_t* p, size_t capacity) {
-  const size_t n = std::min<size_t>(p[0], capacity);
-  return std::string(reinterpret_cast<const char*>(p + 1), n);
-}
-
 // The common head: version, show flag, message, three positions, model count.
 void ReadHead(const uint8_t* r, TStdAloneInfoRec& info) {
   info.Version = GetI16(r);
@@ -117,14 +93,14 @@ void ReadVersion3(const uint8_t* r, TStdAloneInfoRec& info) {
     for (int i = 1; i <= kOldSlots; ++i) one(*info.Slot(i), r + at + width * static_cast<size_t>(i - 1));
     at += width * kOldSlots;
   };
-  slots([](TStdAloneSlotRec& s, const uint8_t* p) { s.FileName = GetString(p, 255); }, kStringSize);
-  slots([](TStdAloneSlotRec& s, const uint8_t* p) { s.MenuText = GetString(p, 255); }, kStringSize);
+  slots([](TStdAloneSlotRec& s, const uint8_t* p) { s.FileName = GetShort(p, 255); }, kStringSize);
+  slots([](TStdAloneSlotRec& s, const uint8_t* p) { s.MenuText = GetShort(p, 255); }, kStringSize);
   slots([](TStdAloneSlotRec& s, const uint8_t* p) { s.Position = GetI32(p); }, 4);
-  slots([](TStdAloneSlotRec& s, const uint8_t* p) { s.HelpFile = GetString(p, 255); }, kStringSize);
+  slots([](TStdAloneSlotRec& s, const uint8_t* p) { s.HelpFile = GetShort(p, 255); }, kStringSize);
   for (int k = 0; k < kStdAloneOptions; ++k)
     slots([k](TStdAloneSlotRec& s, const uint8_t* p) { s.Options[static_cast<size_t>(k)] = *p; }, 1);
   slots([](TStdAloneSlotRec& s, const uint8_t* p) { std::memcpy(s.ReservedBytes.data(), p, 12); }, 12);
-  for (int n = 0; n < 3; ++n) info.Splash[static_cast<size_t>(n)] = GetString(r + at + kStringSize * n, 255);
+  for (int n = 0; n < 3; ++n) info.Splash[static_cast<size_t>(n)] = GetShort(r + at + kStringSize * n, 255);
   at += 3 * kStringSize;
   slots([](TStdAloneSlotRec& s, const uint8_t* p) {
     for (int j = 0; j < 4; ++j) s.ReservedWords[static_cast<size_t>(j)] = GetI16(p + 2 * j);
@@ -139,10 +115,10 @@ void ReadVersion2(const uint8_t* r, TStdAloneInfoRec& info) {
   ReadHead(r, info);
   for (int i = 1; i <= kOldSlots; ++i) {
     TStdAloneSlotRec& s = *info.Slot(i);
-    s.FileName = GetString(r + Old2FileName(i), 80);
-    s.MenuText = GetString(r + Old2MenuText(i), 128);
+    s.FileName = GetShort(r + Old2FileName(i), 80);
+    s.MenuText = GetShort(r + Old2MenuText(i), 128);
     s.Position = GetI32(r + Old2Position(i));
-    s.HelpFile = GetString(r + Old2HelpFile(i), 80);
+    s.HelpFile = GetShort(r + Old2HelpFile(i), 80);
     for (int k = 0; k <= soFitDiagramToScreen; ++k) s.Options[static_cast<size_t>(k)] = r[Old2Option(i, k)];
     s.Options[soReportWindow] = 0;
     for (int j = 1; j <= 12; ++j) s.ReservedBytes[static_cast<size_t>(j - 1)] = r[Old2ReservedByte(i, j)];
@@ -152,7 +128,7 @@ void ReadVersion2(const uint8_t* r, TStdAloneInfoRec& info) {
       s.ReservedLongs[static_cast<size_t>(j - 1)] = w;
     }
   }
-  for (int n = 1; n <= 3; ++n) info.Splash[static_cast<size_t>(n - 1)] = GetString(r + Old2Splash(n), 80);
+  for (int n = 1; n <= 3; ++n) info.Splash[static_cast<size_t>(n - 1)] = GetShort(r + Old2Splash(n), 80);
   ReadTail(r + kOld2Tail, info);
 }
 
@@ -220,6 +196,19 @@ size_t ModelEnd(const TStdAloneInfoRec& info, size_t start, size_t recordAt) {
   return end;
 }
 
+// Where model `slot` lies in a file of `size` bytes, the slot lowered while
+// its position is 0; false when the record does not hold it inside the file.
+bool ModelSpan(const TStdAloneInfoRec& info, size_t size, int32_t& slot, size_t& start, size_t& end) {
+  if (!PositionsInside(info, size)) return false;
+  slot = std::clamp(slot, 1, kStdAloneSlots);
+  while (slot > 1 && info.Slot(slot)->Position == 0) --slot;
+  const int32_t position = info.Slot(slot)->Position;
+  if (position <= 0) return false;
+  start = static_cast<size_t>(position);
+  end = ModelEnd(info, start, size - kStdAloneInfoFromEnd);
+  return true;
+}
+
 }  // namespace
 
 TStdAloneSlotRec* TStdAloneInfoRec::Slot(int32_t i) {
@@ -257,10 +246,10 @@ std::vector<uint8_t> StdAloneInfoBytes(const TStdAloneInfoRec& info) {
   PutI16(r + kOffCount, info.ModelCount);
   for (int i = 1; i <= kStdAloneSlots; ++i) {
     const TStdAloneSlotRec& s = *info.Slot(i);
-    PutString(r + OffFileName(i), s.FileName, 255);
-    PutString(r + OffMenuText(i), s.MenuText, 255);
+    PutShort(r + OffFileName(i), s.FileName, 255);
+    PutShort(r + OffMenuText(i), s.MenuText, 255);
     PutI32(r + OffPosition(i), s.Position);
-    PutString(r + OffHelpFile(i), s.HelpFile, 255);
+    PutShort(r + OffHelpFile(i), s.HelpFile, 255);
     for (int k = 0; k < kStdAloneOptions; ++k) r[OffOption(i, k)] = s.Options[static_cast<size_t>(k)] ? 1 : 0;
     for (int j = 1; j <= 12; ++j) r[OffReservedByte(i, j)] = s.ReservedBytes[static_cast<size_t>(j - 1)];
     for (int j = 1; j <= 4; ++j) {
@@ -268,7 +257,7 @@ std::vector<uint8_t> StdAloneInfoBytes(const TStdAloneInfoRec& info) {
       PutI32(r + OffReservedLong(i, j), s.ReservedLongs[static_cast<size_t>(j - 1)]);
     }
   }
-  for (int n3 = 0; n3 < 3; ++n3) PutString(r + kOffSplash[n3], info.Splash[static_cast<size_t>(n3)], 255);
+  for (int n3 = 0; n3 < 3; ++n3) PutShort(r + kOffSplash[n3], info.Splash[static_cast<size_t>(n3)], 255);
   uint8_t* t = r + kOffTail;
   t[0] = info.Reserved9989;
   t[1] = info.ForceUSSettings;
@@ -284,10 +273,10 @@ bool StdAloneInfoFromBytes(const uint8_t* data, size_t size, TStdAloneInfoRec& i
   ReadHead(data, read);
   for (int i = 1; i <= kStdAloneSlots; ++i) {
     TStdAloneSlotRec& s = *read.Slot(i);
-    s.FileName = GetString(data + OffFileName(i), 255);
-    s.MenuText = GetString(data + OffMenuText(i), 255);
+    s.FileName = GetShort(data + OffFileName(i), 255);
+    s.MenuText = GetShort(data + OffMenuText(i), 255);
     s.Position = GetI32(data + OffPosition(i));
-    s.HelpFile = GetString(data + OffHelpFile(i), 255);
+    s.HelpFile = GetShort(data + OffHelpFile(i), 255);
     for (int k = 0; k < kStdAloneOptions; ++k) s.Options[static_cast<size_t>(k)] = data[OffOption(i, k)];
     for (int j = 1; j <= 12; ++j) s.ReservedBytes[static_cast<size_t>(j - 1)] = data[OffReservedByte(i, j)];
     for (int j = 1; j <= 4; ++j) {
@@ -295,7 +284,7 @@ bool StdAloneInfoFromBytes(const uint8_t* data, size_t size, TStdAloneInfoRec& i
       s.ReservedLongs[static_cast<size_t>(j - 1)] = GetI32(data + OffReservedLong(i, j));
     }
   }
-  for (int n = 0; n < 3; ++n) read.Splash[static_cast<size_t>(n)] = GetString(data + kOffSplash[n], 255);
+  for (int n = 0; n < 3; ++n) read.Splash[static_cast<size_t>(n)] = GetShort(data + kOffSplash[n], 255);
   ReadTail(data + kOffTail, read);
   info = std::move(read);
   return true;
@@ -331,14 +320,8 @@ bool ReadStdAloneInfoOf(const std::string& path, TStdAloneInfoRec& info) {
 
 bool StdAloneModelBytes(const uint8_t* data, size_t size, const TStdAloneInfoRec& info, int32_t& slot,
                         std::string& bytes) {
-  if (!data || size < kStdAloneInfoFromEnd || !PositionsInside(info, size)) return false;
-  slot = std::clamp(slot, 1, kStdAloneSlots);
-  while (slot > 1 && info.Slot(slot)->Position == 0) --slot;
-  const int32_t position = info.Slot(slot)->Position;
-  if (position <= 0) return false;
-  const size_t recordAt = size - kStdAloneInfoFromEnd;
-  const size_t start = static_cast<size_t>(position);
-  const size_t end = ModelEnd(info, start, recordAt);
+  size_t start = 0, end = 0;
+  if (!data || !ModelSpan(info, size, slot, start, end)) return false;
   bytes.assign(reinterpret_cast<const char*>(data + start), end - start);
   return true;
 }
@@ -349,16 +332,9 @@ bool ReadStdAloneModelOf(const std::string& path, TStdAloneInfoRec& info, int32_
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= kStdAloneInfoFromEnd;
-  const size_t size = ok ? static_cast<size_t>(st.st_size) : 0;
-  ok = ok && PositionsInside(read, size);
-  slot = std::clamp(slot, 1, kStdAloneSlots);
-  while (ok && slot > 1 && read.Slot(slot)->Position == 0) --slot;
-  const int32_t position = ok ? read.Slot(slot)->Position : 0;
-  ok = ok && position > 0;
+  size_t start = 0, end = 0;
+  bool ok = ::fstat(fd, &st) == 0 && ModelSpan(read, static_cast<size_t>(st.st_size), slot, start, end);
   if (ok) {
-    const size_t start = static_cast<size_t>(position);
-    const size_t end = ModelEnd(read, start, size - kStdAloneInfoFromEnd);
     std::string model(end - start, '\0');
     ok = ReadAt(fd, start, reinterpret_cast<uint8_t*>(model.data()), model.size());
     if (ok) bytes = std::move(model);
@@ -549,7 +525,7 @@ bool MakeStdAloneProgram(const TStdAloneRequest& request, const std::string& pro
 
 std::vector<uint8_t> MdiFileBytes(const std::string& programName, const TStdAloneInfoRec& info) {
   std::vector<uint8_t> bytes(kMdiNameSize, 0);
-  PutString(bytes.data(), programName, 255);
+  PutShort(bytes.data(), programName, 255);
   TStdAloneInfoRec setup = info;
   setup.Version = kStdAloneVersion;
   setup.ProgramSize = setup.UnitsPosition = setup.DefaultsPosition = 0;
@@ -584,7 +560,7 @@ bool ParseMdiBytes(const uint8_t* data, size_t size, std::string& programName, T
     if (rest < kMdiVersion2Size) return false;
     ReadVersion2(r, read);
   }
-  programName = GetString(data, 255);
+  programName = GetShort(data, 255);
   info = std::move(read);
   return true;
 }

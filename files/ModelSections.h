@@ -28,6 +28,7 @@ namespace ombrel {
 
 struct TProgramUnitRec;
 struct TPlotRec;
+struct TDrawObjectRec;
 
 // What the section readers share: the file's version number (its version text
 // plus 0.0001), whether its header had a mode letter, and the keys held.
@@ -93,12 +94,13 @@ void WritePlotsSection(TBinaryWriter& out, bool oldLayout = false);
 bool ReadPlotsSection(TReadContext& rc);
 // Every later curve on an axis side takes the scale of the first curve there.
 void AlignCurveAxes(TPlotRec& plot);
+// What a drawn object read from a file of `version` takes, in plots and in the
+// diagram alike: arrows on lines before 5.014, palette colours as colours
+// before 5.042, the later fields cleared (and scale 1) before 5.5.
+void UpgradeDrawObject(TDrawObjectRec& o, double version);
 
 // The two diagram sections from the diagram's records (files/DiagramSections.h);
 // with a purge the diagram's variables take their new numbers.
 void WriteDiagramSections(TBinaryWriter& out, const std::vector<int16_t>* newNumbers);
-// Read the sections into the diagram's records, checking every count.
-bool WalkDiagramSection(TReadContext& rc, bool keep);
-bool WalkDiagramWindowsSection(TReadContext& rc, bool keep);
 
 }  // namespace ombrel

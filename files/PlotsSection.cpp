@@ -463,29 +463,11 @@ bool TPlotsReader::ReadObjects(TPlotRec& plot) {
     } else {
       o.PictureSize = 0;
     }
+    UpgradeDrawObject(o, v_);
     if (o.Kind == okLine) {
-      if (v_ < 5.014) {
-        o.ArrowSize = 3;
-        o.SingleArrow = 1;
-      } else if (o.ArrowSize < 1 || o.ArrowSize > 10) {
-        o.ArrowSize = 3;
-      }
+      if (v_ >= 5.014 && (o.ArrowSize < 1 || o.ArrowSize > 10)) o.ArrowSize = 3;
       if (o.Bounds.Right == o.Bounds.Left && o.Bounds.Bottom == o.Bounds.Top)
         o.Bounds.Right = static_cast<int16_t>(o.Bounds.Left + 10);
-    }
-    if (v_ < 5.042) {
-      o.FillColor = PlotColor(o.LegacyFillColor);
-      o.LegacyFillColor = 0;
-      o.LineColor = PlotColor(o.LegacyLineColor);
-      o.LegacyLineColor = 0;
-    }
-    if (v_ < 5.5) {
-      o.SwappedX = o.SwappedY = o.Transparent = o.FillWindow = o.AnimationHidden = 0;
-      o.Reserved80 = {};
-      o.CoordinateVariables = {};
-      o.AnimationFrame = 0;
-      o.Reserved93 = 0;
-      o.ObjectScale = 1.0f;
     }
     if (v_ < 5.507) {
       o.Bounds.Top = static_cast<int16_t>(o.Bounds.Top + kPlotTabHeight);
@@ -603,6 +585,27 @@ void AlignCurveAxes(TPlotRec& plot) {
     } else {
       yScale[c->YSide] = c.get();
     }
+  }
+}
+
+void UpgradeDrawObject(TDrawObjectRec& o, double version) {
+  if (o.Kind == okLine && version < 5.014) {
+    o.ArrowSize = 3;
+    o.SingleArrow = 1;
+  }
+  if (version < 5.042) {
+    o.FillColor = PlotColor(o.LegacyFillColor);
+    o.LegacyFillColor = 0;
+    o.LineColor = PlotColor(o.LegacyLineColor);
+    o.LegacyLineColor = 0;
+  }
+  if (version < 5.5) {
+    o.SwappedX = o.SwappedY = o.Transparent = o.FillWindow = o.AnimationHidden = 0;
+    o.Reserved80 = {};
+    o.CoordinateVariables = {};
+    o.AnimationFrame = 0;
+    o.Reserved93 = 0;
+    o.ObjectScale = 1.0f;
   }
 }
 

@@ -43,6 +43,15 @@ int16_t Renumbered(int16_t v, const std::vector<int16_t>* numbers) {
   return (*numbers)[static_cast<size_t>(v)];
 }
 
+// Line ends as the reader takes them: CR LF, a lone CR and a lone LF alike.
+int64_t LineEnds(const std::string& text) {
+  int64_t n = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++n;
+  }
+  return n;
+}
+
 bool HasTable(int32_t kind) {
   const TTableWindow* window = TableWindow(kind);
   return window && TableRows[static_cast<size_t>(kind)] > 0 && TableCols[static_cast<size_t>(kind)] > 0;
@@ -412,7 +421,7 @@ std::string XptFileText() {
   Integer(out, m.Method);
 
   const std::string text = EquationsEditor().Text();
-  Integer(out, 1 + std::count(text.begin(), text.end(), '\n'));
+  Integer(out, 1 + LineEnds(text));
   out += text;
   out += '\0';
   out += "\r\n";

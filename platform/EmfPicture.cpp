@@ -88,6 +88,12 @@ TBrushStyle BrushStyleOf(uint32_t style, uint32_t hatch) {
 // A colour reference's low three bytes are red, green, blue, as ours.
 TColorValue ColorOf(uint32_t ref) { return ref & 0x00FFFFFF; }
 
+// A device coordinate or size; damaged values stay in a range every canvas draws.
+int32_t Clamp(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int32_t>(std::lround(std::clamp(v, -1e7, 1e7)));
+}
+
 class TPlayer {
  public:
   TPlayer(TCanvas& canvas, const TRect& bounds, const TRect& dest, size_t handles)
@@ -111,10 +117,6 @@ class TPlayer {
   }
   TPoint Map(double x, double y) const {
     return {Clamp(dest_.Left + (DeviceX(x) - bounds_.Left) * fx_), Clamp(dest_.Top + (DeviceY(y) - bounds_.Top) * fy_)};
-  }
-  static int32_t Clamp(double v) {
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int32_t>(std::lround(std::clamp(v, -1e7, 1e7)));
   }
   double ScaleX() const { return std::fabs(fx_ * (Scaled() ? static_cast<double>(vpExt_.X) / winExt_.X : 1.0)); }
   double ScaleY() const { return std::fabs(fy_ * (Scaled() ? static_cast<double>(vpExt_.Y) / winExt_.Y : 1.0)); }
@@ -535,16 +537,13 @@ class TWmfPlayer {
     switch (function) {
       case wmfSetWindowOrg: org_ = {r.I16(8), r.I16(6)}; break;
       case wmfSetWindowExt: ext_ = {r.I16(8), r.I16(6)}; break;
-      case wmfSetTextColor: textColor_ = r.U32(6) & 0xFFFFFF; break;
+      case wmfSetTextColor: textColor_ = ColorOf(r.U32(6)); break;
       case wmfMoveTo: canvas_.MoveTo(MapX(r.I16(8)), MapY(r.I16(6))); break;
       case wmfLineTo: canvas_.LineTo(MapX(r.I16(8)), MapY(r.I16(6))); break;
       case wmfRectangle: canvas_.RoundRect(Box(r), 0, 0); break;
       case wmfEllipse: canvas_.Ellipse(Box(r)); break;
       case wmfRoundRect: {
-        TRect b{MapX(r.I16(16)), MapY(r.I16(14)), MapX(r.I16(12)), MapY(r.I16(10))};
-        if (b.Left > b.Right) std::swap(b.Left, b.Right);
-        if (b.Top > b.Bottom) std::swap(b.Top, b.Bottom);
-        canvas_.RoundRect(b, Clamp(std::fabs(r.I16(8) * Fx())), Clamp(std::fabs(r.I16(6) * Fy())));
+        canvas_.RoundRect(Box(r, 10), Clamp(std::fabs(r.I16(8) * Fx())), Clamp(std::fabs(r.I16(6) * Fy())));
         break;
       }
       case wmfPolygon:
@@ -562,7 +561,7 @@ class TWmfPlayer {
         o.Kind = TObject::Pen;
         o.PenStyle = PenStyleOf(r.U16(6));
         o.Width = std::max<int32_t>(1, r.I16(8));
-        o.Color = r.U32(12) & 0xFFFFFF;
+        o.Color = ColorOf(r.U32(12));
         Add(o);
         break;
       }
@@ -570,7 +569,7 @@ class TWmfPlayer {
         TObject o;
         o.Kind = TObject::Brush;
         o.BrushStyle = BrushStyleOf(r.U16(6), r.U16(12));
-        o.Color = r.U32(8) & 0xFFFFFF;
+        o.Color = ColorOf(r.U32(8));
         Add(o);
         break;
       }
@@ -625,14 +624,11 @@ class TWmfPlayer {
  private:
   double Fx() const { return ext_.X ? static_cast<double>(dest_.Right - dest_.Left) / ext_.X : 1.0; }
   double Fy() const { return ext_.Y ? static_cast<double>(dest_.Bottom - dest_.Top) / ext_.Y : 1.0; }
-  static int32_t Clamp(double v) {
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int32_t>(std::lround(std::clamp(v, -1e7, 1e7)));
-  }
   int32_t MapX(int32_t x) const { return Clamp(dest_.Left + (x - org_.X) * Fx()); }
   int32_t MapY(int32_t y) const { return Clamp(dest_.Top + (y - org_.Y) * Fy()); }
-  TRect Box(const TRecordReader& r) const {
-    TRect b{MapX(r.I16(12)), MapY(r.I16(10)), MapX(r.I16(8)), MapY(r.I16(6))};
+  // A box stored bottom, right, top, left from `at`.
+  TRect Box(const TRecordReader& r, size_t at = 6) const {
+    TRect b{MapX(r.I16(at + 6)), MapY(r.I16(at + 4)), MapX(r.I16(at + 2)), MapY(r.I16(at))};
     if (b.Left > b.Right) std::swap(b.Left, b.Right);
     if (b.Top > b.Bottom) std::swap(b.Top, b.Bottom);
     return b;
@@ -658,16 +654,12 @@ class TWmfPlayer {
   TFontDescription font_;
 };
 
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 bool WmfPlaceableBounds(const uint8_t* data, size_t size, TRect& bounds) {
-  if (!data || size < kPlaceableSize || Le32(data) != kPlaceableKey) return false;
+  if (!data || size < kPlaceableSize) return false;
   const TRecordReader r(data, size);
+  if (r.U32(0) != kPlaceableKey) return false;
   bounds = {r.I16(6), r.I16(8), r.I16(10), r.I16(12)};
   return true;
 }

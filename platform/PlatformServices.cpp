@@ -48,14 +48,9 @@ const char* ClipboardFormatMime(int32_t format) {
 }
 
 bool THeadlessPlatform::SetClipboardBytes(const TClipboardBytes& formats) {
-  for (const auto& entry : formats)
-    if (*ClipboardFormatMime(entry.first) == 0) return false;
-  clipboard.clear();
-  clipboardRtf.clear();
-  clipboardSvg.clear();
-  clipboardImage = TRasterImage{};
-  clipboardBytes = formats;
-  return true;
+  TClipboardContent content;
+  content.Bytes = formats;
+  return SetClipboardContent(content);
 }
 
 bool THeadlessPlatform::SetClipboardContent(const TClipboardContent& content) {

@@ -107,20 +107,9 @@ std::string TQtPlatform::ClipboardText() {
 }
 
 bool TQtPlatform::SetClipboardBytes(const TClipboardBytes& formats) {
-  QClipboard* cb = QGuiApplication::clipboard();
-  if (!cb) return false;
-  auto* data = new QMimeData;
-  for (const auto& [format, bytes] : formats) {
-    const char* mime = ClipboardFormatMime(format);
-    if (*mime == 0) {
-      delete data;
-      return false;
-    }
-    data->setData(QString::fromLatin1(mime),
-                  QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-  }
-  cb->setMimeData(data);  // the clipboard owns it
-  return true;
+  TClipboardContent content;
+  content.Bytes = formats;
+  return SetClipboardContent(content);
 }
 
 bool TQtPlatform::ClipboardHasBytes(int32_t format) {
@@ -139,13 +128,10 @@ bool TQtPlatform::ClipboardBytes(int32_t format, std::vector<uint8_t>& bytes) {
 }
 
 bool TQtPlatform::SetClipboardPicture(const std::vector<uint8_t>& svg, const TRasterImage& image) {
-  QClipboard* cb = QGuiApplication::clipboard();
-  if (!cb) return false;
-  auto* data = new QMimeData;
-  if (!svg.empty()) data->setData("image/svg+xml", QByteArray(reinterpret_cast<const char*>(svg.data()), static_cast<qsizetype>(svg.size())));
-  if (!image.Empty()) data->setImageData(QtImageOf(image));
-  cb->setMimeData(data);
-  return true;
+  TClipboardContent content;
+  content.Svg = svg;
+  content.Image = image;
+  return SetClipboardContent(content);
 }
 
 bool TQtPlatform::SetClipboardContent(const TClipboardContent& content) {

@@ -182,8 +182,8 @@ void InsertPicture(QTextDocument& target, QTextCursor& c, const TRichPicture& pi
   QTextImageFormat format;
   format.merge(f);
   format.setName(name);
-  format.setWidth(picture.GoalWidthTwips / 15.0);
-  format.setHeight(picture.GoalHeightTwips / 15.0);
+  format.setWidth(picture.GoalWidthTwips / kTwipsPerPixel);
+  format.setHeight(picture.GoalHeightTwips / kTwipsPerPixel);
   format.setProperty(rpPicturePng, png);
   format.setProperty(rpPictureGoal, QSize(picture.GoalWidthTwips, picture.GoalHeightTwips));
   if (!pending.empty()) {

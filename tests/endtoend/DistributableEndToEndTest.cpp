@@ -127,7 +127,9 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
   const bool made = MakeStdAloneProgram(request, OMBREL_PROGRAM_FILE);
   StopEngine();
   ASSERT_TRUE(made) << ErrorNumber;
-  ASSERT_EQ(std::filesystem::file_size(request.ProgramName) - 10005 - 4 - kDefaultsBlockSize > 0, true);
+  // The whole program file, then its units, models, defaults, record and marker.
+  ASSERT_GT(std::filesystem::file_size(request.ProgramName),
+            std::filesystem::file_size(OMBREL_PROGRAM_FILE) + kStdAloneInfoFromEnd + kDefaultsBlockSize);
 
   // Started from the empty folder, with nothing but itself there.
   const pid_t program = Spawn(request.ProgramName, {"/2"}, work / "program.out", empty);

@@ -278,6 +278,20 @@ TEST_F(XptFileTest, DamagedFilesAreRefusedAndTheModelStays) {
   }
 }
 
+// The reader takes a lone CR or LF as a line end: the export counts the
+// equations' lines the same way, or the file it wrote would not read back.
+TEST_F(XptFileTest, EquationsWithLoneLineEndsReadBack) {
+  Add("x");
+  for (const std::string text : {"x = 1\ry = 2\r\nz = 3", "x = 1\ny = 2\rz = 3\r"}) {
+    MemoryEditor().SetText(text);
+    const std::string exported = XptFileText();
+    ASSERT_TRUE(Import(exported)) << GetMessageText(ErrorNumber);
+    EXPECT_EQ(Editor(), text == "x = 1\ry = 2\r\nz = 3" ? "x = 1\r\ny = 2\r\nz = 3" : "x = 1\r\ny = 2\r\nz = 3\r\n");
+    ASSERT_EQ(MainProgramUnit()->VariableCount(), 1);
+    EXPECT_EQ(MainProgramUnit()->Var(1).Name, "x");
+  }
+}
+
 TEST_F(XptFileTest, MergeInsertsTheEquationsOnly) {
   Add("kept");
   MemoryEditor().SetText("a = 1\r\n");
