@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <clocale>
 #include <functional>
 
 #include "compiler/forms/CompilingForm.h"
@@ -84,6 +85,12 @@
 #include "units/varinfo/VarInfoWindow.h"
 
 namespace ombrel {
+
+TProgramApplication::TProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Qt takes every category of the user's locale; the engine's number texts
+  // (printf, strtod) must keep the point. The user's separator is read apart.
+  std::setlocale(LC_NUMERIC, "C");
+}
 
 bool TProgramApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -25,7 +25,7 @@ class TAboutBoxForm;
 // at the event loop, and ends the program through the fatal-error path.
 class TProgramApplication : public QApplication {
  public:
-  using QApplication::QApplication;
+  TProgramApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
