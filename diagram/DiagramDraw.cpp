@@ -201,7 +201,8 @@ void TDiagramPainter::DrawTextItem(TDiagramTextRec& item) {
     }
     if (VariableValid(item.TopVariable)) {
       const Extended v = VariableValue(item.TopVariable);
-      top = state_.Printing ? Round(v * sc - window_.Extent.Top) + state_.PrintOriginY : Round(v);
+      // On paper as every other element: below the extent's top, both scaled.
+      top = state_.Printing ? Round(v * sc) - Round(window_.Extent.Top * sc) + state_.PrintOriginY : Round(v);
       if (bottom != kNotMeasured) bottom = top + (b.Bottom - b.Top);
     }
   }
