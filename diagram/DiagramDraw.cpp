@@ -15,7 +15,6 @@
 
 namespace ombrel {
 
-
 namespace {
 
 int32_t Round(Extended v) { return static_cast<int32_t>(std::lround(static_cast<double>(v))); }
@@ -33,7 +32,7 @@ int32_t MainVariableCount() {
   return main ? main->VariableCount() : 0;
 }
 
-static TVariableRec* MainVar(int32_t v) {
+TVariableRec* MainVar(int32_t v) {
   TProgramUnitRec* main = MainProgramUnit();
   if (!main || v < 1 || v > main->VariableCount()) return nullptr;
   return &main->Var(v);

@@ -201,10 +201,6 @@ TObjectToolStates ObjectToolStates(int32_t window) {
   return s;
 }
 
-void UpdateToolbarButtons(int32_t window) {
-  if (DiagramEditLinks.updateToolbarButtons) DiagramEditLinks.updateToolbarButtons(window);
-}
-
 void AlignSelection(int32_t window, int32_t horizontal, int32_t vertical) {
   std::vector<TElement> texts, objects;
   for (TDiagramTextRec& t : Diagram.TextItems)
@@ -416,9 +412,8 @@ int16_t TDiagramObjectHost::PositionVariable(const std::string& name, int32_t va
 }
 
 std::string TDiagramObjectHost::VariableName(int16_t variable) const {
-  const TProgramUnitRec* main = MainProgramUnit();
-  if (!main || variable < 1 || variable > main->VariableCount()) return {};
-  return const_cast<TProgramUnitRec*>(main)->Var(variable).Name;
+  const TVariableRec* var = MainVar(variable);
+  return var ? var->Name : std::string();
 }
 
 int32_t TDiagramObjectHost::VariableCount() const { return MainVariableCount(); }
