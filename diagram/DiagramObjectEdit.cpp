@@ -311,11 +311,11 @@ bool GroupSelection(int32_t window, const TDiagramDrawState* screen) {
     if (Mine(t, window) && t.Selected) group->Texts.push_back(CopyDiagramText(t, false));
   TSharedPicture picture = GroupPicture(window, *group, extent, screen);
   if (picture.empty()) return false;
-  std::erase_if(Diagram.DrawObjects, [&](const TDiagramObject& o) {
-    if (!Mine(o, window) || !o.Rec.Selected) return false;
-    if (o.Control && DiagramUndoLinks.showTextBox) DiagramUndoLinks.showTextBox(const_cast<TDiagramObject&>(o), false);
-    return true;
-  });
+  auto member = [&](const TDiagramObject& o) { return Mine(o, window) && o.Rec.Selected; };
+  if (DiagramUndoLinks.showTextBox)
+    for (TDiagramObject& o : Diagram.DrawObjects)
+      if (member(o) && o.Control) DiagramUndoLinks.showTextBox(o, false);
+  std::erase_if(Diagram.DrawObjects, member);
   std::erase_if(Diagram.TextItems, [&](const TDiagramTextRec& t) { return Mine(t, window) && t.Selected; });
   UnselectWindow(window);
   TDiagramObject g;

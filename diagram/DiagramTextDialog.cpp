@@ -292,29 +292,20 @@ void TDiagTextDlg::FormattedTextRBClick() {
   ShowType();
 }
 
-void TDiagTextDlg::InputRBClick() {
-  TDiagramTextRec* item = ItemRec();
-  if (!item || !InputEnabled) return;
-  Type = tyInput;
-  item->Kind = dkInput;
-  item->Orientation = 0;
-  Orientation = 0;
-  if (ListIndex < 0 || item->Variable == 0) {
-    FillList();
-    ListIndex = List.empty() ? -1 : 0;
-    if (ListIndex == 0) item->Variable = List[0].Number;
-  }
-  ShowType();
-}
+void TDiagTextDlg::InputRBClick() { ChooseVariableType(tyInput); }
 
-void TDiagTextDlg::OutputRBClick() {
+void TDiagTextDlg::OutputRBClick() { ChooseVariableType(tyOutput); }
+
+void TDiagTextDlg::ChooseVariableType(TType type) {
   TDiagramTextRec* item = ItemRec();
-  if (!item || !OutputEnabled) return;
-  Type = tyOutput;
-  item->Kind = dkOutput;
+  const bool input = type == tyInput;
+  if (!item || !(input ? InputEnabled : OutputEnabled)) return;
+  Type = type;
+  item->Kind = input ? dkInput : dkOutput;
   item->Orientation = 0;
   Orientation = 0;
-  if (ListIndex < 0 || !MainVar(item->Variable)) {
+  // Without a chosen variable the first of the list is taken; an output needs one that exists.
+  if (ListIndex < 0 || (input ? item->Variable == 0 : !MainVar(item->Variable))) {
     FillList();
     ListIndex = List.empty() ? -1 : 0;
     if (ListIndex == 0) item->Variable = List[0].Number;
