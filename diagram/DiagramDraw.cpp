@@ -15,7 +15,6 @@
 
 namespace ombrel {
 
-
 namespace {
 
 int32_t Round(Extended v) { return static_cast<int32_t>(std::lround(static_cast<double>(v))); }
@@ -33,7 +32,7 @@ int32_t MainVariableCount() {
   return main ? main->VariableCount() : 0;
 }
 
-static TVariableRec* MainVar(int32_t v) {
+TVariableRec* MainVar(int32_t v) {
   TProgramUnitRec* main = MainProgramUnit();
   if (!main || v < 1 || v > main->VariableCount()) return nullptr;
   return &main->Var(v);
@@ -201,7 +200,8 @@ void TDiagramPainter::DrawTextItem(TDiagramTextRec& item) {
     }
     if (VariableValid(item.TopVariable)) {
       const Extended v = VariableValue(item.TopVariable);
-      top = state_.Printing ? Round(v * sc - window_.Extent.Top) + state_.PrintOriginY : Round(v);
+      // On paper as every other element: below the extent's top, both scaled.
+      top = state_.Printing ? Round(v * sc) - Round(window_.Extent.Top * sc) + state_.PrintOriginY : Round(v);
       if (bottom != kNotMeasured) bottom = top + (b.Bottom - b.Top);
     }
   }

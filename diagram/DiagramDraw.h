@@ -79,6 +79,8 @@ class TDiagramPainter {
 
 // The number of variables of Main (0 without a model).
 int32_t MainVariableCount();
+// Variable `v` (1-based) of Main; null without a model or past its variables.
+TVariableRec* MainVar(int32_t v);
 
 // The window's rectangle of a hot area: in run mode from its position variables.
 TLongRect HotAreaRectangle(const THotAreaRec& area, bool runMode);

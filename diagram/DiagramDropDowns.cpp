@@ -11,25 +11,11 @@
 #include "core/ShortString.h"
 #include "core/StringValues.h"
 #include "core/TextServices.h"
+#include "diagram/DiagramDraw.h"
 #include "diagram/DiagramInputs.h"
 #include "diagram/DiagramTextMarkup.h"
 
 namespace ombrel {
-
-namespace {
-
-TVariableRec* MainVar(int32_t v) {
-  TProgramUnitRec* main = MainProgramUnit();
-  if (!main || v < 1 || v > main->VariableCount()) return nullptr;
-  return &main->Var(v);
-}
-
-std::string LeftTrimmed(const std::string& s) {
-  const size_t at = s.find_first_not_of(' ');
-  return at == std::string::npos ? std::string() : s.substr(at);
-}
-
-}  // namespace
 
 void LoadDropDownItems(TDiagramTextRec& item) {
   if (!item.DropDown) item.DropDown.emplace();
@@ -57,7 +43,7 @@ std::vector<int32_t> ApplyStringAssignments(int32_t window, const std::string& s
   while (!rest.empty()) {
     const size_t cut = rest.find(EquationSeparator);
     std::string entry = rest.substr(0, cut);
-    rest = cut == std::string::npos ? std::string() : LeftTrimmed(rest.substr(cut + 1));
+    rest = cut == std::string::npos ? std::string() : TrimLeft(rest.substr(cut + 1));
     RemoveBlanks(entry);
     const size_t equals = entry.find('=');
     if (equals == std::string::npos) continue;

@@ -8,6 +8,7 @@
 #include "core/ErrorState.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 #include "diagram/DiagramDraw.h"
 #include "diagram/DiagramPicture.h"
 #include "diagram/DiagramSelection.h"
@@ -97,18 +98,13 @@ int32_t Moved(int32_t i, int32_t from, int32_t to) {
 }
 
 std::string VariableHint(int16_t v) {
-  const TProgramUnitRec* main = MainProgramUnit();
-  if (!main || v <= 0 || v > main->VariableCount()) return "????";
-  return main->Var(v).Name;
+  const TVariableRec* var = MainVar(v);
+  return var ? var->Name : "????";
 }
 
 }  // namespace
 
 TDiagramEditor::TDiagramEditor(TDiagramEditHost& host) : host_(host) {}
-
-void TDiagramEditor::UpdateToolbarButtons() {
-  if (DiagramEditLinks.updateToolbarButtons) DiagramEditLinks.updateToolbarButtons(Window());
-}
 
 bool TDiagramEditor::OnToolBar(TPoint p) const {
   const TRect r = host_.ToolBarRect();
@@ -313,7 +309,7 @@ void TDiagramEditor::UnselectAll() {
   DoubleClickMarker = false;
   PictureDrag = false;
   FirstSelectedOf(Window()) = {};
-  UpdateToolbarButtons();
+  UpdateToolbarButtons(Window());
 }
 
 void TDiagramEditor::DoSelectAll() {
@@ -328,7 +324,7 @@ void TDiagramEditor::DoSelectAll() {
     if (item.Window == Window()) item.Selected = 1;
   for (TDiagramObject& o : Diagram.DrawObjects)
     if (o.Rec.OwnerWindow == Window()) o.Rec.Selected = 1;
-  UpdateToolbarButtons();
+  UpdateToolbarButtons(Window());
   host_.RepaintAll();
 }
 
@@ -358,7 +354,7 @@ void TDiagramEditor::DeletefromMenu() {
     remap(ed.Hit);
     HitObject = HitObjectIndex = HitText = FirstSelectedText = -1;
     ModelSaved = false;
-    UpdateToolbarButtons();
+    UpdateToolbarButtons(Window());
   }
   host_.RepaintAll();
 }
@@ -647,7 +643,7 @@ void TDiagramEditor::MouseDown(TEditButton button, TEditShift shift, int32_t x, 
     }
   }
   DoubleClickMarker = false;
-  UpdateToolbarButtons();
+  UpdateToolbarButtons(Window());
 }
 
 // ---- Move ----
@@ -827,7 +823,7 @@ void TDiagramEditor::EndSelectionBand(bool cancelled) {
     o.Selected = 1;
     if (first.Index < 0) first = {static_cast<int32_t>(i), 2};
   }
-  UpdateToolbarButtons();
+  UpdateToolbarButtons(Window());
   host_.RepaintAll();
 }
 
@@ -847,7 +843,7 @@ void TDiagramEditor::ReleaseHotArea() {
   }
   std::string name;
   if (go && InputBoxes().Ask(GetMessageText(444), "Name: ", name)) {
-    name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
+    name = TrimLeft(name);
     if (!name.empty()) {
       THotAreaRec area;
       area.Name = name;
@@ -1043,38 +1039,23 @@ void TDiagramEditor::CircleButtonClick() {
   AddBox(okEllipse);
 }
 
-void TDiagramEditor::AddLine() {
-  tool_ = TDrawTool::Line;
+void TDiagramEditor::AddLine() { BeginNewObject(okLine); }
+
+void TDiagramEditor::AddBox(uint8_t kind) { BeginNewObject(kind); }
+
+// The new object waits for its first press, looking like the last one of its
+// kind: a line like the last line of any window.
+void TDiagramEditor::BeginNewObject(uint8_t kind) {
+  tool_ = kind == okLine ? TDrawTool::Line : kind == okBox ? TDrawTool::Box : TDrawTool::Ellipse;
   if (host_.Printing()) {
     CancelNewObject();
     return;
   }
   host_.SetEditCursor(TEditCursor::Cross);
   TDrawObjectRec rec;  // black, style 1, arrow size 3, a head at the end only
+  if (kind != okLine) rec.ArrowSize = 0;  // corner radius
   for (auto o = Diagram.DrawObjects.rbegin(); o != Diagram.DrawObjects.rend(); ++o)
-    if (o->Rec.Kind == okLine) {
-      rec = o->Rec;
-      break;
-    }
-  rec.Kind = okLine;
-  rec.Selected = 0;
-  rec.Bounds = {};
-  rec.OwnerWindow = static_cast<int16_t>(Window());
-  overlay_.Style = rec;
-  newObject_ = NewWaiting;
-}
-
-void TDiagramEditor::AddBox(uint8_t kind) {
-  tool_ = kind == okBox ? TDrawTool::Box : TDrawTool::Ellipse;
-  if (host_.Printing()) {
-    CancelNewObject();
-    return;
-  }
-  host_.SetEditCursor(TEditCursor::Cross);
-  TDrawObjectRec rec;
-  rec.ArrowSize = 0;  // corner radius
-  for (auto o = Diagram.DrawObjects.rbegin(); o != Diagram.DrawObjects.rend(); ++o)
-    if (o->Rec.Kind == kind && o->Rec.OwnerWindow == Window()) {
+    if (o->Rec.Kind == kind && (kind == okLine || o->Rec.OwnerWindow == Window())) {
       rec = o->Rec;
       break;
     }

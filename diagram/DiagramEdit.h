@@ -182,7 +182,6 @@ class TDiagramEditor {
   int32_t Window() const { return host_.Number(); }
   bool EditMode() const { return !host_.RunMode(); }
   TPoint ToDiagram(int32_t x, int32_t y) const { return {x + host_.ScrollX(), y + host_.ScrollY()}; }
-  void UpdateToolbarButtons();
   bool OnToolBar(TPoint p) const;
   void SelectObjectBody(int32_t index, uint8_t grab, TEditShift shift);
   void DragSelectedObjects(TPoint p, TEditShift shift);
@@ -193,6 +192,7 @@ class TDiagramEditor {
   void ReleasePicture(TPoint p, TEditShift shift);
   void EndSelectionBand(bool cancelled);
   void MoveElement(bool objects, int32_t from, int32_t to);
+  void BeginNewObject(uint8_t kind);
   void FinishNewObject();
   void CancelNewObject();
   void SetOverlay(TEditOverlay::TKind kind, const TRect& r);

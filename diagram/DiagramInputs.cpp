@@ -21,12 +21,6 @@ namespace {
 
 constexpr uint32_t kMessageInterval = 1000;
 
-TVariableRec* MainVar(int32_t v) {
-  TProgramUnitRec* main = MainProgramUnit();
-  if (!main || v < 1 || v > main->VariableCount()) return nullptr;
-  return &main->Var(v);
-}
-
 TDiagramTextRec* ItemAt(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(Diagram.TextItems.size())) return nullptr;
   return &Diagram.TextItems[static_cast<size_t>(index)];
@@ -203,18 +197,13 @@ TTabStop RespondtoTabKey(TDiagramWindowControls& window, TInputEditState& state,
 }
 
 void RefreshWindowInputs(int32_t window) {
-  auto& items = Diagram.TextItems;
-  std::vector<TDiagramTextRec> kept;
-  kept.reserve(items.size());
-  for (TDiagramTextRec& item : items) {
-    if (item.Kind == dkInput && item.Window == window) {
-      const TVariableRec* var = MainVar(item.Variable);
-      if (!var) continue;
-      item.Text = var->IsString ? GetStringValue(Round(var->Value)) : FormatValue(var->DisplayFormat, var->Value);
-    }
-    kept.push_back(std::move(item));
+  auto input = [window](const TDiagramTextRec& item) { return item.Kind == dkInput && item.Window == window; };
+  std::erase_if(Diagram.TextItems, [&](const TDiagramTextRec& item) { return input(item) && !MainVar(item.Variable); });
+  for (TDiagramTextRec& item : Diagram.TextItems) {
+    if (!input(item)) continue;
+    const TVariableRec* var = MainVar(item.Variable);
+    item.Text = var->IsString ? GetStringValue(Round(var->Value)) : FormatValue(var->DisplayFormat, var->Value);
   }
-  items = std::move(kept);
 }
 
 void UpdateInputs(bool* restoring) {

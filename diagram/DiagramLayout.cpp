@@ -166,35 +166,21 @@ bool MakeJPG(TDiagramWindowRec& window, const TDiagramDrawState& screen, const s
   return static_cast<bool>(out);
 }
 
-namespace {
-
-void ClearChild(int32_t number) {
-  auto& items = Diagram.TextItems;
-  items.erase(std::remove_if(items.begin(), items.end(), [&](const TDiagramTextRec& t) { return t.Window == number; }),
-              items.end());
-  auto& objects = Diagram.DrawObjects;
-  objects.erase(std::remove_if(objects.begin(), objects.end(),
-                               [&](const TDiagramObject& o) { return o.Rec.OwnerWindow == number; }),
-                objects.end());
-  if (TDiagramWindowRec* w = DiagramWindow(number)) w->Picture.reset();
-  ModelSaved = false;
-}
-
-}  // namespace
-
 void ClearDiagramWindow(int32_t number) {
+  ModelSaved = false;
   if (number != 0) {
-    ClearChild(number);
+    std::erase_if(Diagram.TextItems, [&](const TDiagramTextRec& t) { return t.Window == number; });
+    std::erase_if(Diagram.DrawObjects, [&](const TDiagramObject& o) { return o.Rec.OwnerWindow == number; });
+    if (TDiagramWindowRec* w = DiagramWindow(number)) w->Picture.reset();
     return;
   }
-  for (int32_t n = 1; n <= static_cast<int32_t>(Diagram.HotAreas.size()); ++n) ClearChild(n);
+  // Every list holds the children's elements too, and the children go with their hot areas.
   Diagram.Main.Picture.reset();
   Diagram.TextItems.clear();
   Diagram.DrawObjects.clear();
   Diagram.HotAreas.clear();
   DiscardBackup();
   DiagramEmpty = true;
-  ModelSaved = false;
 }
 
 }  // namespace ombrel

@@ -201,10 +201,6 @@ TObjectToolStates ObjectToolStates(int32_t window) {
   return s;
 }
 
-void UpdateToolbarButtons(int32_t window) {
-  if (DiagramEditLinks.updateToolbarButtons) DiagramEditLinks.updateToolbarButtons(window);
-}
-
 void AlignSelection(int32_t window, int32_t horizontal, int32_t vertical) {
   std::vector<TElement> texts, objects;
   for (TDiagramTextRec& t : Diagram.TextItems)
@@ -315,11 +311,11 @@ bool GroupSelection(int32_t window, const TDiagramDrawState* screen) {
     if (Mine(t, window) && t.Selected) group->Texts.push_back(CopyDiagramText(t, false));
   TSharedPicture picture = GroupPicture(window, *group, extent, screen);
   if (picture.empty()) return false;
-  std::erase_if(Diagram.DrawObjects, [&](const TDiagramObject& o) {
-    if (!Mine(o, window) || !o.Rec.Selected) return false;
-    if (o.Control && DiagramUndoLinks.showTextBox) DiagramUndoLinks.showTextBox(const_cast<TDiagramObject&>(o), false);
-    return true;
-  });
+  auto member = [&](const TDiagramObject& o) { return Mine(o, window) && o.Rec.Selected; };
+  if (DiagramUndoLinks.showTextBox)
+    for (TDiagramObject& o : Diagram.DrawObjects)
+      if (member(o) && o.Control) DiagramUndoLinks.showTextBox(o, false);
+  std::erase_if(Diagram.DrawObjects, member);
   std::erase_if(Diagram.TextItems, [&](const TDiagramTextRec& t) { return Mine(t, window) && t.Selected; });
   UnselectWindow(window);
   TDiagramObject g;
@@ -416,9 +412,8 @@ int16_t TDiagramObjectHost::PositionVariable(const std::string& name, int32_t va
 }
 
 std::string TDiagramObjectHost::VariableName(int16_t variable) const {
-  const TProgramUnitRec* main = MainProgramUnit();
-  if (!main || variable < 1 || variable > main->VariableCount()) return {};
-  return const_cast<TProgramUnitRec*>(main)->Var(variable).Name;
+  const TVariableRec* var = MainVar(variable);
+  return var ? var->Name : std::string();
 }
 
 int32_t TDiagramObjectHost::VariableCount() const { return MainVariableCount(); }

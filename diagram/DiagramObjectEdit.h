@@ -10,6 +10,7 @@
 #include "core/DrawObjects.h"
 #include "diagram/DiagramDraw.h"
 #include "diagram/DiagramRecords.h"
+#include "diagram/DiagramSelection.h"
 #include "plots/PlotLineBoxDialogs.h"
 
 namespace ombrel {
@@ -20,8 +21,6 @@ struct TObjectToolStates {
   friend bool operator==(const TObjectToolStates&, const TObjectToolStates&) = default;
 };
 TObjectToolStates ObjectToolStates(int32_t window);
-// Tells the window (DiagramEditLinks.updateToolbarButtons) to follow the selection.
-void UpdateToolbarButtons(int32_t window);
 
 // The Align tool: with two selected elements or more the Alignment dialog
 // asks how; OK aligns. The selection is cleared once the dialog has closed.

@@ -16,8 +16,8 @@ bool PlayPicture(const std::vector<uint8_t>& bytes, TCanvas& canvas, const TRect
 
 // The drawn width and height of a background picture on a client area of
 // clientWidth x clientHeight at drawing scale `scale`. A picture whose x extent
-// is 0 takes the client area less 20 pixels and gets extents to match. False
-// without a picture.
+// is 0 takes the client area less 20 pixels and gets extents to match. Always
+// true: a picture is there to measure.
 bool PictureDrawnSize(TDiagramPicture& picture, int32_t clientWidth, int32_t clientHeight, Extended scale,
                       int32_t& width, int32_t& height);
 

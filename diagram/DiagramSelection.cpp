@@ -52,6 +52,10 @@ std::vector<int32_t> DeleteSelection(int32_t window) {
   return newIndex;
 }
 
+void UpdateToolbarButtons(int32_t window) {
+  if (DiagramEditLinks.updateToolbarButtons) DiagramEditLinks.updateToolbarButtons(window);
+}
+
 TFirstSelected& FirstSelectedOf(int32_t window) { return firstSelected[window]; }
 
 void ClearFirstSelected() { firstSelected.clear(); }

@@ -41,5 +41,7 @@ struct TDiagramEditLinks {
   std::function<void(int32_t window, int32_t object)> editObject;
 };
 extern TDiagramEditLinks DiagramEditLinks;
+// Tells the window (DiagramEditLinks.updateToolbarButtons) to follow the selection.
+void UpdateToolbarButtons(int32_t window);
 
 }  // namespace ombrel

@@ -30,23 +30,6 @@ constexpr size_t kTextLimit = 255;
 constexpr int32_t kFaceCount = 8;  // the entries of the font list
 constexpr char kDegreeSign = static_cast<char>(176);
 
-TVariableRec* MainVar(int32_t v) {
-  TProgramUnitRec* main = MainProgramUnit();
-  if (!main || v < 1 || v > main->VariableCount()) return nullptr;
-  return &main->Var(v);
-}
-
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
-void ReplaceFirstAnyCase(std::string& text, const std::string& word, const std::string& by) {
-  const size_t at = UpperCase(text).find(word);
-  if (at != std::string::npos) text.replace(at, word.size(), by);
-}
-
 // The number of `name` in Main, made with `value` when it is absent; 0 when it cannot be made.
 int16_t PositionVariable(const std::string& name, int32_t value) {
   TProgramUnitRec* main = MainProgramUnit();
@@ -309,29 +292,20 @@ void TDiagTextDlg::FormattedTextRBClick() {
   ShowType();
 }
 
-void TDiagTextDlg::InputRBClick() {
-  TDiagramTextRec* item = ItemRec();
-  if (!item || !InputEnabled) return;
-  Type = tyInput;
-  item->Kind = dkInput;
-  item->Orientation = 0;
-  Orientation = 0;
-  if (ListIndex < 0 || item->Variable == 0) {
-    FillList();
-    ListIndex = List.empty() ? -1 : 0;
-    if (ListIndex == 0) item->Variable = List[0].Number;
-  }
-  ShowType();
-}
+void TDiagTextDlg::InputRBClick() { ChooseVariableType(tyInput); }
 
-void TDiagTextDlg::OutputRBClick() {
+void TDiagTextDlg::OutputRBClick() { ChooseVariableType(tyOutput); }
+
+void TDiagTextDlg::ChooseVariableType(TType type) {
   TDiagramTextRec* item = ItemRec();
-  if (!item || !OutputEnabled) return;
-  Type = tyOutput;
-  item->Kind = dkOutput;
+  const bool input = type == tyInput;
+  if (!item || !(input ? InputEnabled : OutputEnabled)) return;
+  Type = type;
+  item->Kind = input ? dkInput : dkOutput;
   item->Orientation = 0;
   Orientation = 0;
-  if (ListIndex < 0 || !MainVar(item->Variable)) {
+  // Without a chosen variable the first of the list is taken; an output needs one that exists.
+  if (ListIndex < 0 || (input ? item->Variable == 0 : !MainVar(item->Variable))) {
     FillList();
     ListIndex = List.empty() ? -1 : 0;
     if (ListIndex == 0) item->Variable = List[0].Number;
@@ -502,7 +476,7 @@ void TDiagTextDlg::TextEditChange(const std::string& text) {
 
 bool TDiagTextDlg::SizeVExit() {
   TDiagramTextRec* item = ItemRec();
-  const std::string t = Trimmed(SizeV);
+  const std::string t = TrimLeft(TrimRight(SizeV));
   int32_t size = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), size);
   const bool ok = !t.empty() && ec == std::errc() && end == t.data() + t.size() && size >= 6 && size <= 99;
@@ -622,7 +596,7 @@ void TDiagTextDlg::DrawSymbolGrid(TCanvas& canvas, int32_t s, TColorValue backgr
 
 bool TDiagTextDlg::ReadPosition(const std::string& edit, const char* name, int32_t current, int32_t bound,
                                 int16_t& variable, int16_t& coordinate) {
-  const std::string text = Trimmed(edit);
+  const std::string text = TrimLeft(TrimRight(edit));
   auto refuse = [&] {
     Focus = name;
     Platform().Beep();
@@ -847,7 +821,7 @@ void TDiagTextDlg::FormDestroy() {
   for (TDiagramObject& o : Diagram.DrawObjects)
     if (o.Rec.OwnerWindow == Window) o.Rec.Selected = 0;
   FirstSelectedOf(Window) = {};
-  if (DiagramEditLinks.updateToolbarButtons) DiagramEditLinks.updateToolbarButtons(Window);
+  UpdateToolbarButtons(Window);
   Host.ClearActiveControl();
   Host.FormResize();
 }

@@ -206,6 +206,7 @@ class TDiagTextDlg {
  private:
   void LoadItem();
   void ShowType();
+  void ChooseVariableType(TType type);
   void WrapSelection(const std::string& code);
   void ReplaceSelection(const std::string& with);
   bool ReadPosition(const std::string& edit, const char* name, int32_t current, int32_t bound, int16_t& variable,

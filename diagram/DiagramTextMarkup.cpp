@@ -20,14 +20,14 @@ int32_t RoundScaled(Extended v) { return static_cast<int32_t>(std::lround(static
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
+int32_t ScriptSize(int32_t size) { return size < 16 ? size - 2 : 3 * size / 4; }
+
+}  // namespace
+
 void ReplaceFirstAnyCase(std::string& text, const std::string& word, const std::string& by) {
   const size_t at = UpperCase(text).find(word);
   if (at != std::string::npos) text.replace(at, word.size(), by);
 }
-
-int32_t ScriptSize(int32_t size) { return size < 16 ? size - 2 : 3 * size / 4; }
-
-}  // namespace
 
 void SetDiagramFont(TCanvas& canvas, const TDiagramFont& font, Extended scale, int32_t size, bool symbol,
                     bool grey) {
@@ -169,7 +169,7 @@ TMarkupResult DrawMarkedText(TCanvas& canvas, const TDiagramFont& font, Extended
     underscoreSub = dSub = false;
     sup = true;
     supStart = pos;
-    across = baseAcross + (horizontal ? -shift : -shift);
+    across = baseAcross - shift;
     remake();
   };
   auto startSub = [&](bool d) {
@@ -305,9 +305,7 @@ TMarkupResult DrawMarkedText(TCanvas& canvas, const TDiagramFont& font, Extended
       if (symbol) {
         symbol = false;
         remake();
-      } else if (dSub) {
-        endScripts();
-      } else if (sup) {
+      } else if (dSub || sup) {
         endScripts();
       } else {
         put("\\");

@@ -41,6 +41,8 @@ int32_t DiagramTextHeight(TCanvas& canvas, const std::string& text);
 std::string DiagramUnitsText(const std::string& units);
 // An array element's "[" before the first "=" becomes "_" and its "]" goes.
 std::string DiagramArraySubscript(const std::string& text);
+// The first `word` (upper case) in `text`, in any case, becomes `by`.
+void ReplaceFirstAnyCase(std::string& text, const std::string& word, const std::string& by);
 // The first of each of "_DOT", "_BAR", "_HAT", "|STAR", "_DDOT", "|PLUS" (any
 // case) made into its mark.
 std::string ApplyMarkupWords(const std::string& text);

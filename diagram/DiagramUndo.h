@@ -2,7 +2,8 @@
 // which Undo exchanges with the live ones. The copies own everything they hold
 // (drop-down strings and a hidden control of their own, member lists, rich
 // text), so that a later edit or a deletion of the live lists never reaches
-// them; pictures are shared, as their bytes never change.
+// them; objects' pictures are shared, as their bytes never change (a window's
+// background picture, which a model read turns into an object, is copied).
 #pragma once
 
 #include <functional>

@@ -94,6 +94,30 @@ TEST_F(DiagramLayout, TallDiagramEndsItsPage) {
   EXPECT_FALSE(DiagramPrintLayout({0, 0, 96, 48}, Diagram.Main, 0, 0, page).EndsPage);
 }
 
+TEST_F(DiagramLayout, ItemPlacedByVariablesPrintsWhereItsPositionMaps) {
+  // Scale 6.25; the extent's top 40 is 250 page pixels above the diagram's top.
+  const TLongRect extent{0, 40, 96, 88};
+  const TDiagramPrintLayout l = DiagramPrintLayout(extent, Diagram.Main, 0, 0, LetterPage());
+  TDiagramTextRec& item = AddItem(dkText, 0, "ab", 5, 50);
+  item.LeftVariable = static_cast<int16_t>(AddVar("X", 30));
+  item.TopVariable = static_cast<int16_t>(AddVar("Y", 60));
+  Diagram.Main.Extent = extent;
+  RecordingCanvas canvas;
+  TDiagramDrawState state;
+  state.RunMode = state.Printing = true;
+  state.Scale = l.Scale;
+  state.PrintOriginX = l.X0;
+  state.PrintOriginY = l.Top;
+  TDiagramPainter(canvas, Diagram.Main, state).DrawTextItem(item);
+  ASSERT_EQ(canvas.texts.size(), 1u);
+  // x: 30 x 6.25 = 187.5 -> 188, + 2250; y: 60 x 6.25 - 250 = 125, + 200.
+  EXPECT_EQ(canvas.texts[0].X, 2250 + 188);
+  EXPECT_EQ(canvas.texts[0].Y, 200 + 125);
+  const TPoint p = PrintPoint(l, Diagram.Main, 30, 60);
+  EXPECT_EQ(canvas.texts[0].X, p.X);
+  EXPECT_EQ(canvas.texts[0].Y, p.Y);
+}
+
 // Width, height and components of a baseline JPEG's frame header.
 bool JpegFrame(const std::string& path, int& width, int& height, int& components) {
   std::ifstream in(path, std::ios::binary);
