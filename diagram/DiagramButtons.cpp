@@ -96,7 +96,7 @@ bool IsProgramTarget(const std::string& target, std::string& program, std::strin
   return true;
 }
 
-void OpenLookupTarget(TPlotButtonRec& button) {
+void OpenLookupTarget(const TPlotButtonRec& button) {
   TFileDialogRec d;
   d.Title = "Open Lookup File";
   d.FileMustExist = true;
@@ -265,8 +265,7 @@ bool StartLinkTarget(const std::string& targetIn) {
 
 void ForgetConfirmedLinkTargets() { confirmedTargets.clear(); }
 
-void LinkButtonAction(const TPlotButtonRec& buttonIn) {
-  TPlotButtonRec button = buttonIn;
+void LinkButtonAction(const TPlotButtonRec& button) {
   switch (button.Action) {
     case laDocument: StartLinkTarget(button.Target); break;
     case laModelFile:
@@ -303,13 +302,12 @@ void LinkButtonAction(const TPlotButtonRec& buttonIn) {
 bool SplitMacroArguments(const std::string& restIn, std::vector<std::string>& args) {
   std::string rest = Trim(restIn);
   const char separator = ArgumentSeparator;
-  const TProgramUnitRec* main = MainProgramUnit();
+  TProgramUnitRec* main = MainProgramUnit();
+  // `rest` is trimmed on every round: each argument starts at its front.
   while (!rest.empty()) {
-    size_t i = 0;
-    while (i < rest.size() && rest[i] == ' ') ++i;
     int depth = 0;
     size_t end = std::string::npos;
-    for (size_t k = i; k < rest.size(); ++k) {
+    for (size_t k = 0; k < rest.size(); ++k) {
       const char c = rest[k];
       if (c == '(' || c == ')') {
         ErrorNumber = kMsgIllegalName;
@@ -325,14 +323,14 @@ bool SplitMacroArguments(const std::string& restIn, std::vector<std::string>& ar
         break;
       }
     }
-    std::string arg = end == std::string::npos ? rest.substr(i) : rest.substr(i, end - i);
+    std::string arg = rest.substr(0, end);
     rest = end == std::string::npos ? std::string() : Trim(rest.substr(end + 1));
     if (arg.empty()) continue;
     if (((arg[0] >= 'A' && arg[0] <= 'Z') || (arg[0] >= 'a' && arg[0] <= 'z')) && main) {
-      const TProgramUnitRec* kept = CurrentProgramUnit;
-      CurrentProgramUnit = const_cast<TProgramUnitRec*>(main);
+      TProgramUnitRec* kept = CurrentProgramUnit;
+      CurrentProgramUnit = main;
       const int32_t v = FindVariable(arg);
-      CurrentProgramUnit = const_cast<TProgramUnitRec*>(kept);
+      CurrentProgramUnit = kept;
       if (v > 0 && main->HasVariable(v)) {
         const TVariableRec& var = main->Var(v);
         arg = var.IsString ? FormatValue(TNumberFormat{fkString, 0}, var.Value) : FormatValue(var.DisplayFormat, var.Value);
