@@ -176,7 +176,7 @@ bool PngDimensions(const std::vector<uint8_t>& png, int32_t& width, int32_t& hei
   return false;
 }
 
-std::shared_ptr<const TRichPicture> RichPictureOfPng(std::vector<uint8_t> png) {
+std::shared_ptr<TRichPicture> RichPictureOfPng(std::vector<uint8_t> png) {
   auto picture = std::make_shared<TRichPicture>();
   if (!PngDimensions(png, picture->Width, picture->Height)) return nullptr;
   picture->Png = std::move(png);
@@ -423,9 +423,8 @@ class TRtfReader {
     TPictureRead read = std::move(pict_);
     pict_ = {};
     if (!read.Png || read.Damaged || read.HighNibble >= 0) return;
-    std::shared_ptr<const TRichPicture> checked = RichPictureOfPng(std::move(read.Bytes));
-    if (!checked) return;
-    auto picture = std::make_shared<TRichPicture>(*checked);
+    std::shared_ptr<TRichPicture> picture = RichPictureOfPng(std::move(read.Bytes));
+    if (!picture) return;
     if (read.GoalWidth > 0 && read.GoalHeight > 0) {
       picture->GoalWidthTwips = read.GoalWidth;
       picture->GoalHeightTwips = read.GoalHeight;

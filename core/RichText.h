@@ -53,8 +53,9 @@ struct TRichRun {
 // the signature through IHDR to IEND; false for anything else.
 bool PngDimensions(const std::vector<uint8_t>& png, int32_t& width, int32_t& height);
 // A picture of checked PNG bytes shown at its pixel size on a 96-dpi screen;
-// null when the bytes are no PNG.
-std::shared_ptr<const TRichPicture> RichPictureOfPng(std::vector<uint8_t> png);
+// null when the bytes are no PNG. It is the caller's own, to size before it
+// goes into a run.
+std::shared_ptr<TRichPicture> RichPictureOfPng(std::vector<uint8_t> png);
 
 // Paragraph alignment, numbered as the editor's alignment property is.
 enum TRichAlignment : int32_t { raLeft = 0, raRight = 1, raCenter = 2 };

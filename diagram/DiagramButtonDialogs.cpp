@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "compiler/SourceReader.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
 #include "core/ProgramState.h"
@@ -29,11 +30,6 @@ bool ReadWhole(const std::string& box, int32_t& value) {
     if (c < '0' || c > '9') return false;
   value = std::atoi(t.c_str());
   return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
 }  // namespace
@@ -180,7 +176,7 @@ void THelpButtonInfoDlg::BrowseClick() {
   d.FileMustExist = true;
   if (!FileDialogs().Run(d)) return;
   Edit2Change(CutTo(d.FileName, 255));
-  AddSearchFolder(FolderOf(d.FileName));
+  AddSearchFolderOf(d.FileName);
 }
 
 TModalResult THelpButtonInfoDlg::OKBtnClick() {
@@ -276,7 +272,7 @@ void TDiagLinkButtonDlg::BrowseExtClick() {
     default: return;
   }
   if (!FileDialogs().Run(d)) return;
-  AddSearchFolder(FolderOf(d.FileName));
+  AddSearchFolderOf(d.FileName);
   const std::string name = CutTo(d.FileName, 255);
   if (CheckedAction == laDocument) ExternalEdit = name;
   else if (CheckedAction == laModelFile) OpenKUVEdit = name;

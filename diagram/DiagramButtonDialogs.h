@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DrawingPrimitives.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {
@@ -161,5 +162,22 @@ struct TButtonDialogViews {
   std::function<TModalResult(TDiagLinkButtonDlg&)> link;
 };
 extern TButtonDialogViews ButtonDialogViews;
+
+// A dialog's run: created, activated, shown by its form (Cancel without one), destroyed.
+template <class TDialog>
+TModalResult RunButtonDialog(TDialog& d, const std::function<TModalResult(TDialog&)>& view) {
+  d.FormCreate();
+  d.FormActivate();
+  const TModalResult r = view ? view(d) : mrCancel;
+  d.FormDestroy();
+  return r;
+}
+
+// The place and size fields of a dialog from a button's rectangle.
+template <class TDialog>
+void ShowButtonBounds(TDialog& d, const TShortRect& r) {
+  d.Left = r.Left, d.Top = r.Top;
+  d.Width = r.Right - r.Left, d.Height = r.Bottom - r.Top;
+}
 
 }  // namespace ombrel

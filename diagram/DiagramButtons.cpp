@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "compiler/CompileDriver.h"
+#include "compiler/SourceReader.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
@@ -19,6 +20,7 @@
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
 #include "diagram/DiagramButtonDialogs.h"
+#include "diagram/DiagramObjectEdit.h"
 #include "diagram/DiagramSelection.h"
 #include "platform/FileDialogs.h"
 #include "platform/InputBox.h"
@@ -56,17 +58,7 @@ void ClientSize(int32_t window, int32_t& width, int32_t& height) {
   if (DiagramButtonLinks.clientSize) DiagramButtonLinks.clientSize(window, width, height);
 }
 
-void Unselect(int32_t window) {
-  for (TDiagramTextRec& item : Diagram.TextItems)
-    if (item.Window == window) item.Selected = 0;
-  for (TDiagramObject& o : Diagram.DrawObjects)
-    if (o.Rec.OwnerWindow == window) o.Rec.Selected = 0;
-}
-
-int16_t I16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
-TShortRect Rect(int32_t left, int32_t top, int32_t width, int32_t height) {
-  return {I16(left), I16(top), I16(left + width), I16(top + height)};
-}
+int16_t I16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
 TPlotButtonRec NewButton(int32_t window, uint8_t kind) {
   TPlotButtonRec b;
@@ -104,7 +96,7 @@ bool IsProgramTarget(const std::string& target, std::string& program, std::strin
   return true;
 }
 
-void OpenLookupTarget(TPlotButtonRec& button) {
+void OpenLookupTarget(const TPlotButtonRec& button) {
   TFileDialogRec d;
   d.Title = "Open Lookup File";
   d.FileMustExist = true;
@@ -116,8 +108,7 @@ void OpenLookupTarget(TPlotButtonRec& button) {
                                                             : 1;
   if (!FileDialogs().Run(d)) return;
   const std::string path = d.FileName;
-  const size_t cut = path.find_last_of("/\\");
-  AddSearchFolder(cut == std::string::npos ? std::string() : path.substr(0, cut));
+  AddSearchFolderOf(path);
   std::string name = FileNamePart(path);
   const std::string ext = UpperCase(FileExtension(name));
   if (ext == ".LKT" || ext == ".TXT" || ext == ".CSV") name = name.substr(0, name.size() - 4);
@@ -137,12 +128,48 @@ void Call(const std::function<void()>& f) {
   if (f) f();
 }
 
+void AddPlacedButton(const TPlotButtonRec& b) {
+  ButtonMemoryOf(b.Window).LastPlaced = b.Bounds;
+  Diagram.Buttons.push_back(b);
+  ModelSaved = false;
+}
+
+// A caption wider than the size asked for widens the button.
+void TakeDialogBounds(TPlotButtonRec& b, int32_t left, int32_t top, int32_t width, int32_t height) {
+  b.Bounds = ButtonBounds(left, top, std::max(width, ButtonCaptionWidth(b.Caption, !b.HasGlyph)), height);
+}
+
+void TakePlotDialog(TPlotButtonRec& b, const TDiagPlotButtonDlg& d) {
+  b.Tag = d.PlotNumber;
+  b.Caption = d.Caption;
+  b.HasGlyph = d.ShowBitmap;
+  TakeDialogBounds(b, d.Left, d.Top, d.Width, d.Height);
+}
+
+void TakeLinkDialog(TPlotButtonRec& b, const TDiagLinkButtonDlg& d) {
+  b.Tag = d.Tag;
+  b.Action = d.Action;
+  b.GlyphNumber = static_cast<int16_t>(d.Picture);
+  b.HasGlyph = d.Picture >= 1;
+  b.Caption = d.Caption;
+  b.Target = d.Target;
+  TakeDialogBounds(b, d.Left, d.Top, d.Width, d.Height);
+}
+
 }  // namespace
 
 bool DiagramRunMode(int32_t window) {
   if (DistributableMode) return true;
   const TDiagramWindowRec* w = DiagramWindow(window);
   return !w || !w->ToolBarShown;
+}
+
+TShortRect ButtonBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  return {I16(left), I16(top), I16(int64_t{left} + width), I16(int64_t{top} + height)};
+}
+
+void WidenButton(TShortRect& bounds, int32_t width) {
+  if (bounds.Right - bounds.Left < width) bounds.Right = I16(int64_t{bounds.Left} + width);
 }
 
 int32_t ButtonCaptionWidth(const std::string& caption, bool noGlyph) {
@@ -238,8 +265,7 @@ bool StartLinkTarget(const std::string& targetIn) {
 
 void ForgetConfirmedLinkTargets() { confirmedTargets.clear(); }
 
-void LinkButtonAction(const TPlotButtonRec& buttonIn) {
-  TPlotButtonRec button = buttonIn;
+void LinkButtonAction(const TPlotButtonRec& button) {
   switch (button.Action) {
     case laDocument: StartLinkTarget(button.Target); break;
     case laModelFile:
@@ -276,13 +302,12 @@ void LinkButtonAction(const TPlotButtonRec& buttonIn) {
 bool SplitMacroArguments(const std::string& restIn, std::vector<std::string>& args) {
   std::string rest = Trim(restIn);
   const char separator = ArgumentSeparator;
-  const TProgramUnitRec* main = MainProgramUnit();
+  TProgramUnitRec* main = MainProgramUnit();
+  // `rest` is trimmed on every round: each argument starts at its front.
   while (!rest.empty()) {
-    size_t i = 0;
-    while (i < rest.size() && rest[i] == ' ') ++i;
     int depth = 0;
     size_t end = std::string::npos;
-    for (size_t k = i; k < rest.size(); ++k) {
+    for (size_t k = 0; k < rest.size(); ++k) {
       const char c = rest[k];
       if (c == '(' || c == ')') {
         ErrorNumber = kMsgIllegalName;
@@ -298,14 +323,14 @@ bool SplitMacroArguments(const std::string& restIn, std::vector<std::string>& ar
         break;
       }
     }
-    std::string arg = end == std::string::npos ? rest.substr(i) : rest.substr(i, end - i);
+    std::string arg = rest.substr(0, end);
     rest = end == std::string::npos ? std::string() : Trim(rest.substr(end + 1));
     if (arg.empty()) continue;
     if (((arg[0] >= 'A' && arg[0] <= 'Z') || (arg[0] >= 'a' && arg[0] <= 'z')) && main) {
-      const TProgramUnitRec* kept = CurrentProgramUnit;
-      CurrentProgramUnit = const_cast<TProgramUnitRec*>(main);
+      TProgramUnitRec* kept = CurrentProgramUnit;
+      CurrentProgramUnit = main;
       const int32_t v = FindVariable(arg);
-      CurrentProgramUnit = const_cast<TProgramUnitRec*>(kept);
+      CurrentProgramUnit = kept;
       if (v > 0 && main->HasVariable(v)) {
         const TVariableRec& var = main->Var(v);
         arg = var.IsString ? FormatValue(TNumberFormat{fkString, 0}, var.Value) : FormatValue(var.DisplayFormat, var.Value);
@@ -455,12 +480,10 @@ void MakeCalcButtonClick(int32_t window) {
   int32_t cw = 0, ch = 0;
   ClientSize(window, cw, ch);
   if (top > ch) top = std::max(0, ch - 25);
-  b.Bounds = Rect(left, top, width, 25);
+  b.Bounds = ButtonBounds(left, top, width, 25);
   b.SkipConfirmations = 0;
   b.TableNumber = 0;
-  ButtonMemoryOf(window).LastPlaced = b.Bounds;
-  Diagram.Buttons.push_back(b);
-  ModelSaved = false;
+  AddPlacedButton(b);
   SyncButtons(window);
   Repaint(window);
 }
@@ -471,21 +494,12 @@ void PlotButtonClick(int32_t window) {
   d.PlotNumber = -1;
   d.ShowBitmap = true;
   d.Left = 10, d.Top = 10, d.Width = 75, d.Height = 25;
-  d.FormCreate();
-  d.FormActivate();
-  const TModalResult r = ButtonDialogViews.plot ? ButtonDialogViews.plot(d) : mrCancel;
-  d.FormDestroy();
-  if (r == mrOK) {
+  if (RunButtonDialog(d, ButtonDialogViews.plot) == mrOK) {
     TPlotButtonRec b = NewButton(window, bkPlot);
-    b.Tag = d.PlotNumber;
-    b.Caption = d.Caption;
-    b.HasGlyph = d.ShowBitmap;
-    b.Bounds = Rect(d.Left, d.Top, std::max(d.Width, ButtonCaptionWidth(b.Caption, !b.HasGlyph)), d.Height);
-    ButtonMemoryOf(window).LastPlaced = b.Bounds;
-    Diagram.Buttons.push_back(b);
-    ModelSaved = false;
+    TakePlotDialog(b, d);
+    AddPlacedButton(b);
   }
-  Unselect(window);
+  UnselectWindow(window);
   SyncButtons(window);
   Repaint(window);
 }
@@ -497,24 +511,12 @@ void KUVLinkClick(int32_t window) {
   d.Picture = 2;
   d.Caption = "Link";
   d.Left = 10, d.Top = 10, d.Width = 60, d.Height = 25;
-  d.FormCreate();
-  d.FormActivate();
-  const TModalResult r = ButtonDialogViews.link ? ButtonDialogViews.link(d) : mrCancel;
-  d.FormDestroy();
-  if (r == mrOK) {
+  if (RunButtonDialog(d, ButtonDialogViews.link) == mrOK) {
     TPlotButtonRec b = NewButton(window, bkLink);
-    b.Tag = d.Tag;
-    b.Caption = d.Caption;
-    b.GlyphNumber = static_cast<int16_t>(d.Picture);
-    b.HasGlyph = d.Picture >= 1;
-    b.Bounds = Rect(d.Left, d.Top, std::max(ButtonCaptionWidth(b.Caption, !b.HasGlyph), d.Width), d.Height);
-    b.Action = d.Action;
-    b.Target = d.Target;
-    ButtonMemoryOf(window).LastPlaced = b.Bounds;
-    Diagram.Buttons.push_back(b);
-    ModelSaved = false;
+    TakeLinkDialog(b, d);
+    AddPlacedButton(b);
   }
-  Unselect(window);
+  UnselectWindow(window);
   SyncButtons(window);
   Repaint(window);
 }
@@ -543,12 +545,10 @@ void MakePrintButtonClick(int32_t window) {
   ClientSize(window, cw, ch);
   if (left > cw - 25) left = std::max(0, cw - 25);
   if (top > ch - 15) top = std::max(0, ch - 15);
-  b.Bounds = Rect(left, top, ButtonCaptionWidth(b.Caption, false), 25);
+  b.Bounds = ButtonBounds(left, top, ButtonCaptionWidth(b.Caption, false), 25);
   b.Action = 0;
   b.Target.clear();
-  m.LastPlaced = b.Bounds;
-  Diagram.Buttons.push_back(b);
-  ModelSaved = false;
+  AddPlacedButton(b);
   SyncButtons(window);
   Repaint(window);
 }
@@ -560,7 +560,7 @@ void ToggleWindowButton(TWindowButton& button) {
   if (button.Visible) {
     if (button.Bounds.Right <= button.Bounds.Left || button.Bounds.Bottom <= button.Bounds.Top) {
       const int32_t width = std::max(60, ButtonCaptionWidth(button.Caption, true));
-      button.Bounds = Rect(button.Bounds.Left, button.Bounds.Top, width, 25);
+      button.Bounds = ButtonBounds(button.Bounds.Left, button.Bounds.Top, width, 25);
     }
     const int16_t w = button.Bounds.Right - button.Bounds.Left, h = button.Bounds.Bottom - button.Bounds.Top;
     if (button.Bounds.Left < 0) button.Bounds.Left = 0, button.Bounds.Right = w;
@@ -596,17 +596,10 @@ void EditButton(int32_t index) {
       d.PlotNumber = b.Tag;
       d.Caption = b.Caption;
       d.ShowBitmap = b.HasGlyph;
-      d.Left = b.Bounds.Left, d.Top = b.Bounds.Top;
-      d.Width = b.Bounds.Right - b.Bounds.Left, d.Height = b.Bounds.Bottom - b.Bounds.Top;
-      d.FormCreate();
-      d.FormActivate();
-      const TModalResult r = ButtonDialogViews.plot ? ButtonDialogViews.plot(d) : mrCancel;
-      d.FormDestroy();
+      ShowButtonBounds(d, b.Bounds);
+      const TModalResult r = RunButtonDialog(d, ButtonDialogViews.plot);
       if (r == mrOK) {
-        b.Tag = d.PlotNumber;
-        b.Caption = d.Caption;
-        b.HasGlyph = d.ShowBitmap;
-        b.Bounds = Rect(d.Left, d.Top, std::max(d.Width, ButtonCaptionWidth(b.Caption, !b.HasGlyph)), d.Height);
+        TakePlotDialog(b, d);
       } else if (r == mrYes) {
         remove();
       }
@@ -619,19 +612,10 @@ void EditButton(int32_t index) {
       d.Picture = b.GlyphNumber;
       d.Target = b.Target;
       d.Caption = b.Caption;
-      d.Left = b.Bounds.Left, d.Top = b.Bounds.Top;
-      d.Width = b.Bounds.Right - b.Bounds.Left, d.Height = b.Bounds.Bottom - b.Bounds.Top;
-      d.FormCreate();
-      d.FormActivate();
-      const TModalResult r = ButtonDialogViews.link ? ButtonDialogViews.link(d) : mrCancel;
-      d.FormDestroy();
+      ShowButtonBounds(d, b.Bounds);
+      const TModalResult r = RunButtonDialog(d, ButtonDialogViews.link);
       if (r == mrOK) {
-        b.Action = d.Action;
-        b.GlyphNumber = static_cast<int16_t>(d.Picture);
-        b.HasGlyph = d.Picture >= 1;
-        b.Caption = d.Caption;
-        b.Target = d.Target;
-        b.Bounds = Rect(d.Left, d.Top, std::max(d.Width, ButtonCaptionWidth(b.Caption, !b.HasGlyph)), d.Height);
+        TakeLinkDialog(b, d);
       } else if (r == mrYes) {
         remove();
       }
@@ -642,8 +626,7 @@ void EditButton(int32_t index) {
       std::string answer = b.Caption;
       if (!InputBoxes().Ask(GetMessageText(kMsgPrintCaption), GetMessageText(kMsgCaptionPrompt), answer)) return;
       b.Caption = CutTo(answer, 255);
-      const int32_t need = ButtonCaptionWidth(b.Caption, !b.HasGlyph);
-      if (b.Bounds.Right - b.Bounds.Left < need) b.Bounds.Right = I16(b.Bounds.Left + need);
+      WidenButton(b.Bounds, ButtonCaptionWidth(b.Caption, !b.HasGlyph));
       break;
     }
     case bkCalculate: {
@@ -654,12 +637,8 @@ void EditButton(int32_t index) {
       d.ShowBitmap = b.HasGlyph;
       d.SkipConfirmations = b.SkipConfirmations != 0;
       d.TableChoice = b.TableNumber;
-      d.Left = b.Bounds.Left, d.Top = b.Bounds.Top;
-      d.Width = b.Bounds.Right - b.Bounds.Left, d.Height = b.Bounds.Bottom - b.Bounds.Top;
-      d.FormCreate();
-      d.FormActivate();
-      const TModalResult r = ButtonDialogViews.calc ? ButtonDialogViews.calc(d) : mrCancel;
-      d.FormDestroy();
+      ShowButtonBounds(d, b.Bounds);
+      const TModalResult r = RunButtonDialog(d, ButtonDialogViews.calc);
       if (r == mrAbortDelete) {
         b.Visible = false;
       } else if (r == mrOK) {
@@ -669,7 +648,7 @@ void EditButton(int32_t index) {
         b.SkipConfirmations = d.SkipConfirmations ? 1 : 0;
         b.Caption = d.Caption;
         b.HasGlyph = d.ShowBitmap || b.Caption.empty();
-        b.Bounds = Rect(d.Left, d.Top, std::max(d.Width, ButtonCaptionWidth(b.Caption, !b.HasGlyph)), d.Height);
+        TakeDialogBounds(b, d.Left, d.Top, d.Width, d.Height);
       }
       break;
     }

@@ -59,6 +59,10 @@ extern TDiagramButtonLinks DiagramButtonLinks;
 // The window is in run mode (its tool bar hidden, or a distributable program).
 bool DiagramRunMode(int32_t window);
 int32_t ButtonCaptionWidth(const std::string& caption, bool noGlyph);
+// A button's rectangle at (left, top), each edge kept to the records' 16-bit fields.
+TShortRect ButtonBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+// Moves the right edge out until the button is at least `width` wide.
+void WidenButton(TShortRect& bounds, int32_t width);
 
 // A left-button release on button `index` of Diagram.Buttons: a drag ends
 // (clearing ModelSaved); in run mode the button acts.

@@ -1,12 +1,13 @@
 #include "diagram/DiagramClipboard.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
+#include "diagram/DiagramObjectEdit.h"
 #include "diagram/DiagramPicture.h"
 #include "diagram/DiagramRichText.h"
 #include "diagram/DiagramSelection.h"
@@ -59,9 +60,7 @@ size_t MetafileLength(const uint8_t* data, size_t size) {
 std::string UpperName(int16_t variable) {
   TProgramUnitRec* main = MainProgramUnit();
   if (!main || variable < 1 || variable > main->VariableCount()) return std::string();
-  std::string s = main->Var(variable).Name.substr(0, 30);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+  return UpperCase(CutTo(main->Var(variable).Name, kNameCapacity));
 }
 
 void WriteItem(std::vector<uint8_t>& out, const TDiagramTextRec& source) {
@@ -507,10 +506,7 @@ bool PastePrivateFormats(int32_t window) {
   if (!objectsRead && !itemsRead) return false;
   if (objects.empty() && items.empty()) return false;
   MakeBackup();
-  for (TDiagramObject& o : Diagram.DrawObjects)
-    if (o.Rec.OwnerWindow == window) o.Rec.Selected = 0;
-  for (TDiagramTextRec& t : Diagram.TextItems)
-    if (t.Window == window) t.Selected = 0;
+  UnselectWindow(window);
   std::function<void(TDiagramObject&)> place = [&](TDiagramObject& o) {
     o.Rec.OwnerWindow = static_cast<int16_t>(window);
     if (o.IsGroup()) {

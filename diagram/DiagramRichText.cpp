@@ -1,7 +1,6 @@
 #include "diagram/DiagramRichText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "core/CharTables.h"
@@ -9,6 +8,7 @@
 #include "core/DrawingCanvas.h"
 #include "core/NumberText.h"
 #include "core/ProgramUnits.h"
+#include "core/ShortString.h"
 
 namespace ombrel {
 
@@ -27,11 +27,6 @@ TmyRichEdit* EditorState(const TDiagramObject& box) {
 
 constexpr size_t kMaxName = 30;
 constexpr size_t kMaxSpan = 30;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A name ends at a delimiter of the equation language, a "\" or a line or
 // paragraph break.
@@ -70,7 +65,7 @@ TReferenceText MarkSubSuperscripts(const std::string& in) {
   for (size_t i = 0; i < s.size();) {
     const char c = s[i];
     if (c == '_' && open != 2) {
-      const std::string next = Upper(s.substr(i + 1, 3));
+      const std::string next = UpperCase(s.substr(i + 1, 3));
       if (next == "DOT" || next == "BAR" || next == "HAT") {
         if (next != "HAT" && i > 0) out.Accents.push_back({static_cast<int32_t>(i - 1), static_cast<uint8_t>(next == "BAR" ? 0 : 1)});
         s.erase(i, 4);
@@ -104,9 +99,9 @@ TReferenceText MarkSubSuperscripts(const std::string& in) {
 int32_t MainVariableNamed(const std::string& name) {
   TProgramUnitRec* main = MainProgramUnit();
   if (!main || name.empty()) return 0;
-  const std::string upper = Upper(name);
+  const std::string upper = UpperCase(name);
   for (int32_t n = 1; n <= main->VariableCount(); ++n)
-    if (Upper(main->Var(n).Name) == upper) return n;
+    if (UpperCase(main->Var(n).Name) == upper) return n;
   return 0;
 }
 
@@ -127,7 +122,7 @@ bool ReferenceReplacement(int32_t style, int32_t number, TReferenceText& out) {
     }
     case 3: {
       out = MarkSubSuperscripts(v->Name + "=" + value + units);
-      if (Upper(out.Text.substr(0, 5)) == "DELTA") {
+      if (UpperCase(out.Text.substr(0, 5)) == "DELTA") {
         out.Text.replace(0, 5, std::string{kSymbolMarker, 'D'});
         for (TMarkedSpan& s : out.Spans) s.Start -= 3;
         for (TAccentMark& a : out.Accents) a.Position = std::max(0, a.Position - 3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "compiler/SourceReader.h"
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
@@ -38,10 +39,6 @@ void Repaint(int32_t window) {
 }
 void SyncButtons(int32_t window) {
   if (DiagramButtonLinks.syncButtons) DiagramButtonLinks.syncButtons(window);
-}
-
-void WidenTo(TWindowButton& b, int32_t need) {
-  if (b.Bounds.Right - b.Bounds.Left < need) b.Bounds.Right = static_cast<int16_t>(b.Bounds.Left + need);
 }
 
 bool AskCaption(int32_t captionMessage, std::string& answer) {
@@ -82,7 +79,7 @@ void SaveDiagramInputs() {
   d.DefaultExt = "VAR";
   d.FileName = DefaultInputsFileName(model);
   if (FileDialogs().Run(d)) {
-    AddSearchFolder(FolderOf(d.FileName));
+    AddSearchFolderOf(d.FileName);
     WriteDiagramInputs(d.FileName, model);
   }
   Repaint(0);
@@ -94,7 +91,7 @@ void LoadDiagramInputs() {
   d.Filter = "Variable Input File (*.VAR)|*.VAR";
   d.DefaultExt = "VAR";
   if (FileDialogs().Run(d) && FileExistsOnPath(d.FileName)) {
-    AddSearchFolder(FolderOf(d.FileName));
+    AddSearchFolderOf(d.FileName);
     LoadVarInfoFile(d.FileName, true, true);
     UpdateInputs();
     if (DiagramLinks.invalidateAllWindows) DiagramLinks.invalidateAllWindows();
@@ -153,7 +150,7 @@ void SaveButtonCaption() {
     b.Visible = false;
   } else {
     b.Caption = CutTo(answer, 255);
-    WidenTo(b, ButtonCaptionWidth(b.Caption, true));
+    WidenButton(b.Bounds, ButtonCaptionWidth(b.Caption, true));
   }
   ModelSaved = false;
   SyncButtons(0);
@@ -165,7 +162,7 @@ void LoadButtonCaption() {
   std::string answer = b.Caption;
   if (!AskCaption(kMsgLoadCaption, answer)) return;
   b.Caption = CutTo(answer, 255);
-  WidenTo(b, ButtonCaptionWidth(b.Caption, true));
+  WidenButton(b.Bounds, ButtonCaptionWidth(b.Caption, true));
   ModelSaved = false;
   SyncButtons(0);
 }
@@ -177,7 +174,7 @@ void NavigationButtonCaption(int32_t window, bool upLevel) {
   std::string answer = b.Caption;
   if (!AskCaption(upLevel ? kMsgUpLevelCaption : kMsgHomeCaption, answer)) return;
   b.Caption = CutTo(answer, 255);
-  if (!RememberedRectEmpty(b.Bounds)) WidenTo(b, ButtonCaptionWidth(b.Caption, true));
+  if (!RememberedRectEmpty(b.Bounds)) WidenButton(b.Bounds, ButtonCaptionWidth(b.Caption, true));
   ModelSaved = false;
   SyncButtons(window);
 }
@@ -190,22 +187,16 @@ void HelpButtonSetup(int32_t window) {
   d.Caption = b.Caption;
   d.HelpTarget = w->HelpTarget;
   d.ShowBitmap = !w->HelpNoGlyph;
-  d.Left = b.Bounds.Left, d.Top = b.Bounds.Top;
-  d.Width = b.Bounds.Right - b.Bounds.Left, d.Height = b.Bounds.Bottom - b.Bounds.Top;
+  ShowButtonBounds(d, b.Bounds);
   if (d.Width <= 0) d.Width = 75;
   if (d.Height <= 0) d.Height = 25;
-  d.FormCreate();
-  d.FormActivate();
-  const TModalResult r = ButtonDialogViews.help ? ButtonDialogViews.help(d) : mrCancel;
-  d.FormDestroy();
-  if (r == mrOK) {
+  if (RunButtonDialog(d, ButtonDialogViews.help) == mrOK) {
     b.Caption = d.Caption;
     const std::string file = Trim(d.HelpTarget);
     if (!file.empty()) w->HelpTarget = file;
     if (file.empty() || d.Caption.empty()) b.Visible = false;
     w->HelpNoGlyph = !d.ShowBitmap;
-    b.Bounds = {static_cast<int16_t>(d.Left), static_cast<int16_t>(d.Top), static_cast<int16_t>(d.Left + d.Width),
-                static_cast<int16_t>(d.Top + d.Height)};
+    b.Bounds = ButtonBounds(d.Left, d.Top, d.Width, d.Height);
     ModelSaved = false;
   }
   SyncButtons(window);
@@ -216,8 +207,7 @@ void HelpButtonRightPress(int32_t window) {
   if (!w || DistributableMode) return;
   const int32_t width = w->HelpButton.Bounds.Right - w->HelpButton.Bounds.Left;
   HelpButtonSetup(window);
-  TWindowButton& b = w->HelpButton;
-  if (b.Bounds.Right - b.Bounds.Left < width) b.Bounds.Right = static_cast<int16_t>(b.Bounds.Left + width);
+  WidenButton(w->HelpButton.Bounds, width);
   SyncButtons(window);
 }
 
@@ -243,15 +233,11 @@ bool RememberedRectEmpty(const TShortRect& r) { return r.Right <= r.Left || r.Bo
 void PlaceNavigationButtons(int32_t clientWidth, int32_t clientHeight, const TWindowButton& home,
                             const TWindowButton& up, int32_t homeWidth, int32_t homeHeight, int32_t upWidth,
                             int32_t upHeight, TShortRect& homeAt, TShortRect& upAt) {
-  auto at = [](int32_t l, int32_t t, int32_t w, int32_t h) {
-    return TShortRect{static_cast<int16_t>(l), static_cast<int16_t>(t), static_cast<int16_t>(l + w),
-                      static_cast<int16_t>(t + h)};
-  };
   homeAt = RememberedRectEmpty(home.Bounds)
-               ? at(clientWidth - homeWidth, clientHeight - homeHeight, homeWidth, homeHeight)
+               ? ButtonBounds(clientWidth - homeWidth, clientHeight - homeHeight, homeWidth, homeHeight)
                : home.Bounds;
   upAt = RememberedRectEmpty(up.Bounds)
-             ? at(clientWidth - homeWidth - upWidth, clientHeight - upHeight, upWidth, upHeight)
+             ? ButtonBounds(clientWidth - homeWidth - upWidth, clientHeight - upHeight, upWidth, upHeight)
              : up.Bounds;
 }
 

@@ -23,12 +23,6 @@ bool DiagAVIDialogOpen = false;
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 std::string UpperExtension(const std::string& file) { return UpperCase(std::filesystem::path(file).extension().string()); }
 
 bool WholeNumber(const std::string& text, int32_t& value) {

@@ -72,7 +72,6 @@ struct TMovieWindowLinks {
   std::function<void(int32_t window)> repaint;
   // The dialog is shown modally; it returns its modal result.
   std::function<TModalResult(class TDiagAVIDlg&)> showDialog;
-  // The window's client height (a new button is kept inside it).
   // Button `button` left Diagram.Buttons (the later ones moved down by one).
   std::function<void(int32_t button)> buttonDeleted;
   // The window is in run mode (a repeating movie plays again only then).

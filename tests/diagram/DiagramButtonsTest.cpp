@@ -279,6 +279,82 @@ TEST_F(DiagramButtonsTest, PlotToolDoesNothingWithoutPlots) {
   EXPECT_EQ(Diagram.Buttons[0].Caption, "Show plot");
 }
 
+TEST_F(DiagramButtonsTest, EditingPlotAndLinkButtonsTakesTheDialogsOrRemovesThem) {
+  PlotList.push_back(std::make_unique<TPlotRec>());
+  Diagram.Main.ToolBarShown = true;
+  TPlotButtonRec plot;
+  plot.Kind = bkPlot;
+  plot.Tag = 1;
+  plot.Caption = "Show plot";
+  plot.HasGlyph = true;
+  plot.Bounds = {10, 10, 85, 35};
+  TPlotButtonRec link;
+  link.Kind = bkLink;
+  link.Action = laMacroFile;
+  link.Target = "RUN.EMF";
+  link.Caption = "Go";
+  link.GlyphNumber = 2;
+  link.HasGlyph = true;
+  link.Bounds = {100, 10, 160, 35};
+  Diagram.Buttons = {plot, link};
+
+  ButtonDialogViews.plot = [](TDiagPlotButtonDlg& d) {
+    EXPECT_EQ(d.Boxes.LeftE, "10");
+    EXPECT_EQ(d.Boxes.WidthE, "75");
+    EXPECT_TRUE(d.DeleteVisible);
+    d.Edit1 = "Efficiency";
+    d.ShowBitmapB = false;
+    d.Boxes.WidthE = "5";
+    return d.OKBtnClick();
+  };
+  EditButton(0);
+  const TPlotButtonRec& edited = Diagram.Buttons[0];
+  EXPECT_EQ(edited.Caption, "Efficiency");
+  EXPECT_FALSE(edited.HasGlyph);
+  // Too narrow for its caption: 7 pixels a character and four more, no glyph.
+  EXPECT_EQ(edited.Bounds.Right - edited.Bounds.Left, 7 * (10 + 4));
+
+  ButtonDialogViews.link = [](TDiagLinkButtonDlg& d) {
+    EXPECT_EQ(d.MacroInfoEdit, "RUN.EMF");
+    EXPECT_EQ(d.ImageIndex, 2);
+    EXPECT_EQ(d.Boxes.WidthE, "60");
+    d.ImageIndex = 0;
+    d.Boxes.LeftE = "40000";
+    return d.OKBtnClick();
+  };
+  EditButton(1);
+  const TPlotButtonRec& linked = Diagram.Buttons[1];
+  EXPECT_EQ(linked.Target, "RUN.EMF");
+  EXPECT_FALSE(linked.HasGlyph);
+  EXPECT_EQ(linked.GlyphNumber, 0);
+  EXPECT_EQ(linked.Bounds.Left, 32767);  // kept to the record's field, not wrapped
+
+  ButtonDialogViews.plot = [](TDiagPlotButtonDlg&) { return mrYes; };
+  EditButton(0);
+  ASSERT_EQ(Diagram.Buttons.size(), 1u);
+  EXPECT_EQ(Diagram.Buttons[0].Kind, bkLink);
+  // In run mode a right press edits nothing.
+  Diagram.Main.ToolBarShown = false;
+  EditButton(0);
+  EXPECT_EQ(Diagram.Buttons.size(), 1u);
+}
+
+TEST_F(DiagramButtonsTest, HelpButtonPlacedFarRightStaysInsideTheRecord) {
+  ButtonDialogViews.help = [](THelpButtonInfoDlg& d) {
+    EXPECT_EQ(d.Boxes.LeftE, "10");
+    EXPECT_EQ(d.Boxes.WidthE, "75");
+    d.Edit2Change("pump.txt");
+    d.Boxes.LeftE = "40000";
+    return d.OKBtnClick();
+  };
+  AddHelpBtnClick(0);
+  const TWindowButton& b = Diagram.Main.HelpButton;
+  EXPECT_TRUE(b.Visible);
+  EXPECT_EQ(Diagram.Main.HelpTarget, "pump.txt");
+  EXPECT_EQ(b.Bounds.Left, 32767);
+  EXPECT_EQ(b.Bounds.Right, 32767);
+}
+
 // Dialogs.
 
 TEST_F(DiagramButtonsTest, CalculateDialogListsTheParametricTables) {
