@@ -748,7 +748,13 @@ void InstallDiagramLinks(TDiagramForm* form) {
         if (f->Number() != 0) f->hide();
       }
     ResetDiagramState();
-    if (TDiagramForm* main = MainDiagramForm()) main->SyncControls();
+    // The new model starts in run mode: a tool bar left from edit mode goes.
+    for (TDiagramForm* f : forms)
+      if (f) f->ToolBar->setVisible(!f->RunMode());
+    if (TDiagramForm* main = MainDiagramForm()) {
+      main->EnableDropDowns();
+      main->SyncControls();
+    }
   });
   TPrintPart part;
   part.Exists = [] { return true; };
