@@ -298,11 +298,7 @@ void TDiagramForm::SyncControls() {
     TDropDown* box = ControlOf<TDropDown>(item);
     if (!box) {
       box = new TDropDown(*this, Area);
-      item.DropDown->Control = std::shared_ptr<void>(new QPointer<TDropDown>(box), [](void* p) {
-        auto* q = static_cast<QPointer<TDropDown>*>(p);
-        delete q->data();
-        delete q;
-      });
+      item.DropDown->Control = HoldDropDown(box);
     }
     box->Loading = true;
     box->clear();
@@ -350,10 +346,7 @@ void TDiagramForm::SetEditMode(bool edit) {
     if (edit) {
       CopytoLinesAll(number_);
     } else {
-      // The editors' last typing reaches the lines.
-      for (TDiagramObject& o : Diagram.DrawObjects)
-        if (o.Rec.Kind == okTextBox && o.Rec.OwnerWindow == number_ && o.Control)
-          if (TRichEditWidget* w = RichEditWidgetOf(*this, o); w && w->isVisible()) w->Store();
+      StoreLiveEditors(number_);
       CopyfromLinesAll(number_);
     }
   }
@@ -635,14 +628,13 @@ TDiagramForm* DiagramFormOf(int32_t number) {
   return f;
 }
 
-namespace {
-
-// The diagram window in front of the frame, the main one when none is.
 TDiagramForm* FrontDiagramForm() {
   for (TDiagramForm* f : forms)
     if (f && f->mdiArea() && f->mdiArea()->activeSubWindow() == f) return f;
   return MainDiagramForm();
 }
+
+namespace {
 
 void InstallDiagramLinks(TDiagramForm* form) {
   RegisterDiagramInputSource(&DiagramInputList());
