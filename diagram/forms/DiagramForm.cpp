@@ -426,10 +426,7 @@ bool TDiagramForm::MakeJPG(const std::string& path, int32_t quality) {
 }
 
 int32_t TDiagramForm::SizeButtonCaption(const std::string& caption, bool noGlyph) {
-  QFont f("MS Sans Serif");
-  f.setPointSize(8);
-  f.setBold(true);
-  return QFontMetrics(f).horizontalAdvance(QtFromWin1252(caption + "    ")) + (noGlyph ? 0 : 20);
+  return QFontMetrics(ButtonFont()).horizontalAdvance(QtFromWin1252(caption + "    ")) + (noGlyph ? 0 : 20);
 }
 
 void TDiagramForm::Print(bool lastPart) {
