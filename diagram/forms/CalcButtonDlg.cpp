@@ -1,6 +1,9 @@
 // "Calculate Button Characteristics", and the place and size groups the four
 // button dialogs share.
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <utility>
 
 #include "diagram/forms/DiagramButtonDlgs.h"
 #include "platform/qt/QtText.h"
@@ -8,22 +11,26 @@
 namespace ombrel {
 
 void TBoundsControls::Make(QWidget* parent, int x, int y) {
+  // Each label takes the width its text needs, so that no box sits on it.
   auto box = [&](QGroupBox* group, const char* a, const char* b, QLineEdit*& first, QLineEdit*& second, int gx) {
-    group->setGeometry(gx, y, 152, 52);
-    auto* la = new QLabel(a, group);
-    la->setGeometry(6, 22, 40, 20);
-    first = new QLineEdit(group);
-    first->setGeometry(44, 20, 32, 22);
-    auto* lb = new QLabel(b, group);
-    lb->setGeometry(78, 22, 40, 20);
-    second = new QLineEdit(group);
-    second->setGeometry(116, 20, 32, 22);
-    for (QLineEdit* e : {first, second}) e->setInputMask("0000; ");
+    const QFontMetrics metrics(group->font());
+    int at = 6;
+    for (auto [text, edit] : {std::pair{a, &first}, std::pair{b, &second}}) {
+      const int width = metrics.horizontalAdvance(QString::fromLatin1(text)) + 2;
+      (new QLabel(text, group))->setGeometry(at, 22, width, 20);
+      at += width + 2;
+      *edit = new QLineEdit(group);
+      (*edit)->setGeometry(at, 20, 32, 22);
+      (*edit)->setInputMask("0000; ");
+      at += 32 + 6;
+    }
+    group->setGeometry(gx, y, at, 52);
+    return at;
   };
   Location = new QGroupBox("Location", parent);
   Size = new QGroupBox("Size", parent);
-  box(Location, "Left", "Top", LeftE, TopE, x);
-  box(Size, "Width", "Height", WidthE, HeightE, x + 156);
+  const int width = box(Location, "Left", "Top", LeftE, TopE, x);
+  box(Size, "Width", "Height", WidthE, HeightE, x + width + 4);
 }
 
 void TBoundsControls::Show(const TBoundsBoxes& b) {

@@ -77,12 +77,6 @@ class TFormTextHost : public TDiagTextHost {
   TDiagramForm& form_;
 };
 
-// The diagram window in front, else the first diagram window.
-TDiagramForm* FrontDiagramForm(TKUV_DForm& frame) {
-  if (auto* f = dynamic_cast<TDiagramForm*>(frame.MdiArea()->activeSubWindow())) return f;
-  return MainDiagramForm();
-}
-
 }  // namespace
 
 TDiagSymbolButton::TDiagSymbolButton(int32_t set, QWidget* parent) : QToolButton(parent), Set(set) {
@@ -489,7 +483,7 @@ bool EditDiagramTextItem(TDiagramForm& form, int32_t item) {
   return dialog.ModalResult == mrOK;
 }
 
-void AddDiagramText1Click(TKUV_DForm& frame) {
+void AddDiagramText1Click(TKUV_DForm&) {
   ClearError();
   const bool solved = SolutionValid;
   CheckOnlyCompile = true;
@@ -499,7 +493,7 @@ void AddDiagramText1Click(TKUV_DForm& frame) {
   }
   CheckOnlyCompile = false;
   if (ErrorNumber == 0) {
-    if (TDiagramForm* form = FrontDiagramForm(frame)) {
+    if (TDiagramForm* form = FrontDiagramForm()) {
       if (EditDiagramTextItem(*form, -1)) form->BringToFront();
     }
   }

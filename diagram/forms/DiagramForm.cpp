@@ -298,11 +298,7 @@ void TDiagramForm::SyncControls() {
     TDropDown* box = ControlOf<TDropDown>(item);
     if (!box) {
       box = new TDropDown(*this, Area);
-      item.DropDown->Control = std::shared_ptr<void>(new QPointer<TDropDown>(box), [](void* p) {
-        auto* q = static_cast<QPointer<TDropDown>*>(p);
-        delete q->data();
-        delete q;
-      });
+      item.DropDown->Control = HoldDropDown(box);
     }
     box->Loading = true;
     box->clear();
@@ -350,10 +346,7 @@ void TDiagramForm::SetEditMode(bool edit) {
     if (edit) {
       CopytoLinesAll(number_);
     } else {
-      // The editors' last typing reaches the lines.
-      for (TDiagramObject& o : Diagram.DrawObjects)
-        if (o.Rec.Kind == okTextBox && o.Rec.OwnerWindow == number_ && o.Control)
-          if (TRichEditWidget* w = RichEditWidgetOf(*this, o); w && w->isVisible()) w->Store();
+      StoreLiveEditors(number_);
       CopyfromLinesAll(number_);
     }
   }
@@ -433,10 +426,7 @@ bool TDiagramForm::MakeJPG(const std::string& path, int32_t quality) {
 }
 
 int32_t TDiagramForm::SizeButtonCaption(const std::string& caption, bool noGlyph) {
-  QFont f("MS Sans Serif");
-  f.setPointSize(8);
-  f.setBold(true);
-  return QFontMetrics(f).horizontalAdvance(QtFromWin1252(caption + "    ")) + (noGlyph ? 0 : 20);
+  return QFontMetrics(ButtonFont()).horizontalAdvance(QtFromWin1252(caption + "    ")) + (noGlyph ? 0 : 20);
 }
 
 void TDiagramForm::Print(bool lastPart) {
@@ -635,14 +625,13 @@ TDiagramForm* DiagramFormOf(int32_t number) {
   return f;
 }
 
-namespace {
-
-// The diagram window in front of the frame, the main one when none is.
 TDiagramForm* FrontDiagramForm() {
   for (TDiagramForm* f : forms)
     if (f && f->mdiArea() && f->mdiArea()->activeSubWindow() == f) return f;
   return MainDiagramForm();
 }
+
+namespace {
 
 void InstallDiagramLinks(TDiagramForm* form) {
   RegisterDiagramInputSource(&DiagramInputList());
@@ -748,7 +737,13 @@ void InstallDiagramLinks(TDiagramForm* form) {
         if (f->Number() != 0) f->hide();
       }
     ResetDiagramState();
-    if (TDiagramForm* main = MainDiagramForm()) main->SyncControls();
+    // The new model starts in run mode: a tool bar left from edit mode goes.
+    for (TDiagramForm* f : forms)
+      if (f) f->ToolBar->setVisible(!f->RunMode());
+    if (TDiagramForm* main = MainDiagramForm()) {
+      main->EnableDropDowns();
+      main->SyncControls();
+    }
   });
   TPrintPart part;
   part.Exists = [] { return true; };

@@ -187,6 +187,8 @@ TDiagramForm* MainDiagramForm();
 TDiagramForm* DiagramFormOf(int32_t number);
 // The window of that number when it was made; never makes one.
 TDiagramForm* ExistingDiagramForm(int32_t number);
+// The diagram window in front of the frame, the main one when none is.
+TDiagramForm* FrontDiagramForm();
 
 // An item's drop-down control, and a new control held as an item holds it.
 TDropDown* DropDownOf(const TDiagramTextRec& item);

@@ -384,14 +384,14 @@ void TDiagramButtonControl::mouseReleaseEvent(QMouseEvent* event) {
   }, Qt::QueuedConnection);
 }
 
-namespace {
-
 QFont ButtonFont() {
   QFont f("MS Sans Serif");
   f.setPointSize(8);
   f.setBold(true);
   return f;
 }
+
+namespace {
 
 // The window's own buttons: made once, placed from their records at each sync.
 QPushButton* OwnButton(QPushButton*& slot, QWidget* parent, const char* hint) {

@@ -3,6 +3,7 @@
 // the window's own Save, Load, Help and navigation buttons.
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -32,6 +33,9 @@ class TDiagramButtonControl : public QPushButton {
  private:
   TDiagramForm& form_;
 };
+
+// The captions' font, which also measures them.
+QFont ButtonFont();
 
 // The picture a record shows (null for none).
 QPixmap GlyphOfButton(int32_t index);

@@ -29,17 +29,13 @@ void DrawBoxText(TDiagramObject& o, TCanvas& canvas, const TRect& r, const TDiag
   DrawRichBox(o, canvas, r, state.RunMode, static_cast<double>(state.Scale), !state.Printing);
 }
 
-void StoreLiveEditors(int32_t window) {
-  for (TDiagramObject& o : Diagram.DrawObjects) {
-    if (o.Rec.Kind != okTextBox || o.Rec.OwnerWindow != window || !o.Control) continue;
-    TmyRichEdit* e = RichEditOf(o);
-    if (!e || !e->Widget) continue;
-    if (TRichEditWidget* w = static_cast<QPointer<TRichEditWidget>*>(e->Widget.get())->data(); w && w->isVisible())
-      w->Store();
-  }
-}
-
 }  // namespace
+
+void StoreLiveEditors(int32_t window) {
+  for (TDiagramObject& o : Diagram.DrawObjects)
+    if (o.Rec.OwnerWindow == window)
+      if (TRichEditWidget* w = ExistingRichEditWidget(o); w && w->isVisible()) w->Store();
+}
 
 TDiagramClipWindow TDiagramForm::ClipWindow() {
   TDiagramClipWindow w;

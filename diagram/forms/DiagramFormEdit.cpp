@@ -56,12 +56,6 @@ TEditKey KeyOf(int key) {
 
 QRect QtRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)).normalized(); }
 
-template <typename T>
-T* DropDownOf(const TDiagramTextRec& item) {
-  if (!item.DropDown || !item.DropDown->Control) return nullptr;
-  return static_cast<QPointer<T>*>(item.DropDown->Control.get())->data();
-}
-
 // The diagram window in front of the frame, if one is.
 TDiagramForm* FrontDiagram() {
   TDiagramForm* main = MainDiagramForm();
@@ -202,7 +196,7 @@ void TDiagramFormEditHost::MoveEdit(int32_t dx, int32_t dy) { form_.theEdit->mov
 
 void TDiagramFormEditHost::DropDownGone(TDiagramTextRec& item) {
   // An undo copy may still hold the control; it stays hidden until Undo brings it back.
-  if (QComboBox* box = DropDownOf<QComboBox>(item)) box->hide();
+  if (TDropDown* box = DropDownOf(item)) box->hide();
 }
 
 void TDiagramFormEditHost::ToolPoppedUp(TDrawTool tool) {

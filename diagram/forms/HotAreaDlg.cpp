@@ -13,15 +13,15 @@ THotAreaForm_Dlg::THotAreaForm_Dlg(TModifyHotAreaDlg& dialog, QWidget* parent) :
   setWindowTitle("Modify Hot Area Information");
   setFixedSize(320, 230);
   auto* name = new QLabel("Name:", this);
-  name->setGeometry(10, 12, 50, 20);
+  name->setGeometry(10, 12, 96, 20);
   NameBox = new QLineEdit(this);
-  NameBox->setGeometry(100, 10, 210, 22);
+  NameBox->setGeometry(110, 10, 200, 22);
   EnabledRB = new QCheckBox("Enabled", this);
   EnabledRB->setGeometry(10, 40, 100, 20);
   auto* from = new QLabel("Accessed from:", this);
-  from->setGeometry(10, 70, 90, 20);
+  from->setGeometry(10, 70, 96, 20);
   AccessedFromBox = new QComboBox(this);
-  AccessedFromBox->setGeometry(100, 68, 210, 24);
+  AccessedFromBox->setGeometry(110, 68, 200, 24);
   auto group = [this](const char* title, int x, const char* a, const char* b, QLineEdit*& first, QLineEdit*& second) {
     auto* g = new QGroupBox(title, this);
     g->setGeometry(x, 100, 145, 86);

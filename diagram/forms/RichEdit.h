@@ -43,6 +43,8 @@ class TRichEditWidget : public QTextEdit {
 TRichEditWidget* RichEditWidgetOf(TDiagramForm& form, TDiagramObject& box);
 // The box's editor when it was made; never makes one.
 TRichEditWidget* ExistingRichEditWidget(TDiagramObject& box);
+// The last typing of a window's shown editors into their boxes' lines.
+void StoreLiveEditors(int32_t window);
 // Whether a box's editor has the focus: the arrow keys then move its caret,
 // not the selection (the window's key handler asks it).
 bool RichEditHasFocus();

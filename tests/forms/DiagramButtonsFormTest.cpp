@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPainter>
 #include <QTest>
@@ -59,6 +62,18 @@ class DiagramButtonsFormTest : public testing::WindowTest {
     std::filesystem::create_directories("/tmp/shots/buttons");
     QApplication::processEvents();
     w->grab().save(QString("/tmp/shots/buttons/%1.png").arg(name));
+  }
+  // No label's text runs into a box or list beside it.
+  static void ExpectLabelsClear(QWidget& dialog) {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      const QRect text(label->mapTo(&dialog, QPoint(0, 0)),
+                       QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+      for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w)) continue;
+        EXPECT_FALSE(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()).intersects(text))
+            << dialog.windowTitle().toStdString() << ": " << label->text().toStdString();
+      }
+    }
   }
   TDiagramButtonControl* Control(int32_t index) {
     for (auto* b : diagram()->Area->findChildren<TDiagramButtonControl*>())
@@ -127,6 +142,7 @@ TEST_F(DiagramButtonsFormTest, EditModeRightPressOpensTheCalculateDialog) {
     EXPECT_EQ(form.Edit1->text(), "Calculate");
     EXPECT_FALSE(form.TableIDBox->isEnabled());
     form.Radios[1]->click();
+    ExpectLabelsClear(form);
     Shot(&form, "calculate-dialog");
     form.Edit1->setText("Run table");
     form.OKBtn->click();
@@ -152,6 +168,7 @@ TEST_F(DiagramButtonsFormTest, TheSetUpDialogsOpenWithTheirControls) {
   testing::WhenShown<TLinkButtonForm>([&](TLinkButtonForm& form) {
     EXPECT_TRUE(form.Radios[0]->isChecked());
     EXPECT_EQ(form.ImageBox->currentIndex(), 2);
+    ExpectLabelsClear(form);
     Shot(&form, "link-dialog");
     form.CancelBtn->click();
   });
@@ -163,6 +180,7 @@ TEST_F(DiagramButtonsFormTest, TheSetUpDialogsOpenWithTheirControls) {
   plot.FormActivate();
   testing::WhenShown<TPlotButtonForm>([&](TPlotButtonForm& form) {
     EXPECT_EQ(form.PlotNameList->currentText(), "1. Efficiency");
+    ExpectLabelsClear(form);
     Shot(&form, "plot-dialog");
     form.CancelBtn->click();
   });
@@ -176,6 +194,7 @@ TEST_F(DiagramButtonsFormTest, TheSetUpDialogsOpenWithTheirControls) {
     EXPECT_FALSE(form.OKBtn->isEnabled());
     QTest::keyClicks(form.Edit2, "pump.txt");
     EXPECT_TRUE(form.OKBtn->isEnabled());
+    ExpectLabelsClear(form);
     Shot(&form, "help-dialog");
     form.OKBtn->click();
   });
@@ -184,6 +203,7 @@ TEST_F(DiagramButtonsFormTest, TheSetUpDialogsOpenWithTheirControls) {
 
   testing::WhenShown<THotAreaForm_Dlg>([&](THotAreaForm_Dlg& form) {
     EXPECT_EQ(form.WidthBox->text(), "100");
+    ExpectLabelsClear(form);
     Shot(&form, "hot-area-dialog");
     form.LeftBox->setText("-5");
     form.OKBtn->click();

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 
+#include "core/ModelReset.h"
 #include "core/ProgramUnits.h"
 #include "core/StringValues.h"
 #include "core/VariableIndex.h"
@@ -157,6 +158,14 @@ TEST_F(DiagramFormTest, TypedValueSolvesAndTheOutputsShowTheResults) {
   Shot("edit-mode");
   diagram()->CloseToolBar->click();
   EXPECT_TRUE(diagram()->RunMode());
+
+  // A new model while in edit mode starts in run mode, without the tool bar.
+  main->DiagramWindow1Click();
+  QApplication::processEvents();
+  ASSERT_TRUE(diagram()->ToolBar->isVisible());
+  ResetModel();
+  EXPECT_TRUE(diagram()->RunMode());
+  EXPECT_FALSE(diagram()->ToolBar->isVisible());
 }
 
 TEST_F(DiagramFormTest, RefusedValueEndsTheSolveBeforeAnythingCloses) {

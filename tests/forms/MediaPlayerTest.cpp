@@ -108,7 +108,7 @@ TEST_F(MediaPlayerTest, TheToolsDialogMakesAMovieAndASoundButton) {
   for (int y = 0; y < face.height(); ++y)
     for (int x = 0; x < face.width(); ++x) dark += qGray(face.pixel(x, y)) < 100;
   EXPECT_GT(dark, 20);
-  QTest::qWaitFor([&] { return DiagramMovies()->GlyphOf(0) != nullptr; }, 3000);
+  (void)QTest::qWaitFor([&] { return DiagramMovies()->GlyphOf(0) != nullptr; }, 3000);
   diagram()->Area->repaint();
   QApplication::processEvents();
   Shot(diagram(), "edit-mode");
