@@ -290,22 +290,21 @@ void TDiagramPainter::DrawObject(TDiagramObject& object, bool withHandles) {
   int32_t left = b.Left, top = b.Top, right = b.Right, bottom = b.Bottom;
   int32_t w = right - left, h = bottom - top;
   const auto& cv = o.CoordinateVariables;
-  if (state_.RunMode) {
+  // A print job is given rectangles that already follow the variables, on the page.
+  if (state_.RunMode && !state_.Printing) {
     if (o.Kind != okLine) {
       if (VariableValid(cv[2]) && VariableValue(cv[2]) > 0) w = Round(VariableValue(cv[2])), right = left + w;
       if (VariableValid(cv[3]) && VariableValue(cv[3]) > 0) h = Round(VariableValue(cv[3])), bottom = top + h;
     }
-    if (!state_.Printing) {
-      if (VariableValid(cv[0])) {
-        const int32_t v = Round(VariableValue(cv[0]));
-        if (o.Kind != okLine && w + v <= 0) return;
-        left = v, right = left + w;
-      }
-      if (VariableValid(cv[1])) {
-        const int32_t v = Round(VariableValue(cv[1]));
-        if (o.Kind != okLine && h + v <= 0) return;
-        top = v, bottom = top + h;
-      }
+    if (VariableValid(cv[0])) {
+      const int32_t v = Round(VariableValue(cv[0]));
+      if (o.Kind != okLine && w + v <= 0) return;
+      left = v, right = left + w;
+    }
+    if (VariableValid(cv[1])) {
+      const int32_t v = Round(VariableValue(cv[1]));
+      if (o.Kind != okLine && h + v <= 0) return;
+      top = v, bottom = top + h;
     }
   }
   SetMinMaxRect(left, top, right, bottom);

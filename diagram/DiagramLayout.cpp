@@ -111,6 +111,32 @@ TPoint PrintPoint(const TDiagramPrintLayout& layout, const TDiagramWindowRec& wi
           Round(y * layout.Scale - layout.ScaledExtentTop) + layout.Top};
 }
 
+std::optional<TShortRect> PrintObjectBounds(const TDiagramPrintLayout& layout, const TDiagramWindowRec& window,
+                                            const TDrawObjectRec& object, bool runMode) {
+  const TShortRect& b = object.Bounds;
+  int32_t left = b.Left, top = b.Top, right = b.Right, bottom = b.Bottom;
+  if (runMode) {
+    const auto& cv = object.CoordinateVariables;
+    if (object.Kind != okLine) {
+      if (const TVariableRec* w = MainVar(cv[2]); w && w->Value > 0) right = left + Round(w->Value);
+      if (const TVariableRec* h = MainVar(cv[3]); h && h->Value > 0) bottom = top + Round(h->Value);
+    }
+    if (const TVariableRec* x = MainVar(cv[0])) {
+      const int32_t v = Round(x->Value);
+      if (object.Kind != okLine && right - left + v <= 0) return std::nullopt;
+      right += v - left, left = v;
+    }
+    if (const TVariableRec* y = MainVar(cv[1])) {
+      const int32_t v = Round(y->Value);
+      if (object.Kind != okLine && bottom - top + v <= 0) return std::nullopt;
+      bottom += v - top, top = v;
+    }
+  }
+  const TPoint a = PrintPoint(layout, window, left, top), c = PrintPoint(layout, window, right, bottom);
+  auto clamp16 = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+  return TShortRect{clamp16(a.X), clamp16(a.Y), clamp16(c.X), clamp16(c.Y)};
+}
+
 bool MakeJPG(TDiagramWindowRec& window, const TDiagramDrawState& screen, const std::string& path, int32_t quality) {
   constexpr Extended kScale = 3.0L;
   const TLongRect extent = window.Extent;

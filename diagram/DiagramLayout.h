@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/DrawingCanvas.h"
@@ -46,6 +47,12 @@ TDiagramPrintLayout DiagramPrintLayout(const TLongRect& extent, const TDiagramWi
                                        int32_t pictureWidth, int32_t pictureHeight, const TPrintPage& page);
 // A diagram point on the page.
 TPoint PrintPoint(const TDiagramPrintLayout& layout, const TDiagramWindowRec& window, int32_t x, int32_t y);
+
+// A drawn object's rectangle on the page; in run mode it first takes its
+// left, top, width and height variables as the screen does. None when those
+// leave it with no width or height on the diagram, as the screen then skips it.
+std::optional<TShortRect> PrintObjectBounds(const TDiagramPrintLayout& layout, const TDiagramWindowRec& window,
+                                            const TDrawObjectRec& object, bool runMode);
 
 // The JPEG picture: three times the extent the last painting left, objects
 // and items mapped by (coordinate - extent corner) x 3, grey unless pictures

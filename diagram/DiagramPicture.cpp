@@ -1,5 +1,6 @@
 #include "diagram/DiagramPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,8 +22,11 @@ bool PictureDrawnSize(TDiagramPicture& picture, int32_t clientWidth, int32_t cli
     if (picture.XExtent == 0) {
       width = clientWidth - 20;
       height = clientHeight - 20;
-      picture.XExtent = static_cast<int16_t>(round(width * 25.4L / scale));
-      picture.YExtent = static_cast<int16_t>(round(height * 25.4L / scale));
+      // The stored extents are 16-bit: a window wider than they can hold keeps
+      // the largest, rather than a wrapped negative that reads as a proportion.
+      auto extent = [&](int32_t pixels) { return static_cast<int16_t>(std::clamp(round(pixels * 25.4L / scale), 0, 32767)); };
+      picture.XExtent = extent(width);
+      picture.YExtent = extent(height);
     } else if (picture.XExtent < 0) {
       // Only the proportion is known: the client width at 96 pixels per inch.
       width = round(clientWidth * -100.0L * 96 / 25.4L / picture.XExtent);

@@ -478,8 +478,10 @@ void TDiagramForm::Print(bool lastPart) {
   };
   for (TDiagramObject& o : Diagram.DrawObjects) {
     if (o.Rec.OwnerWindow != number_) continue;
+    const std::optional<TShortRect> onPage = PrintObjectBounds(layout, rec, o.Rec, state.RunMode);
+    if (!onPage) continue;
     const TShortRect kept = o.Rec.Bounds;
-    mapRect(o.Rec.Bounds);
+    o.Rec.Bounds = *onPage;
     painter.DrawObject(o, false);
     o.Rec.Bounds = kept;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "diagram/DiagramFixture.h"
 #include "diagram/DiagramLayout.h"
+#include "diagram/DiagramPicture.h"
 
 namespace ombrel::testing {
 namespace {
@@ -116,6 +118,51 @@ TEST_F(DiagramLayout, ItemPlacedByVariablesPrintsWhereItsPositionMaps) {
   const TPoint p = PrintPoint(l, Diagram.Main, 30, 60);
   EXPECT_EQ(canvas.texts[0].X, p.X);
   EXPECT_EQ(canvas.texts[0].Y, p.Y);
+}
+
+TEST_F(DiagramLayout, ObjectsPrintWhereTheirVariablesPlaceThem) {
+  // Scale 6.25, as above; page x = (x - 0) x 6.25 + 2250, y = y x 6.25 - 250 + 200.
+  const TLongRect extent{0, 40, 96, 88};
+  Diagram.Main.Extent = extent;
+  const TDiagramPrintLayout l = DiagramPrintLayout(extent, Diagram.Main, 0, 0, LetterPage());
+  TDrawObjectRec box;
+  box.Kind = okBox;
+  box.Bounds = {10, 50, 30, 60};
+  box.CoordinateVariables = {static_cast<int16_t>(AddVar("X", 20)), static_cast<int16_t>(AddVar("Y", 44)),
+                             static_cast<int16_t>(AddVar("W", 40)), 0};
+  const auto page = [&](const TDrawObjectRec& o, bool run) {
+    const std::optional<TShortRect> r = PrintObjectBounds(l, Diagram.Main, o, run);
+    return r ? std::array<int32_t, 4>{r->Left, r->Top, r->Right, r->Bottom} : std::array<int32_t, 4>{};
+  };
+  // Run mode: left 20, right 20 + 40 = 60, top 44, bottom 44 + 10 = 54.
+  EXPECT_EQ(page(box, true), (std::array<int32_t, 4>{2250 + 125, 200 + 25, 2250 + 375, 200 + 88}));
+  // Edit mode: where it is stored (10, 50, 30, 60).
+  EXPECT_EQ(page(box, false), (std::array<int32_t, 4>{2250 + 63, 200 + 63, 2250 + 188, 200 + 125}));
+  // A line moves by its left variable with both ends; width variables are not its.
+  TDrawObjectRec line = box;
+  line.Kind = okLine;
+  EXPECT_EQ(page(line, true), (std::array<int32_t, 4>{2250 + 125, 200 + 25, 2250 + 250, 200 + 88}));
+  // Moved wholly left of the diagram's edge it is not drawn, as on the screen.
+  main().Var(box.CoordinateVariables[0]).Value = -50;
+  EXPECT_FALSE(PrintObjectBounds(l, Diagram.Main, box, true));
+}
+
+TEST_F(DiagramLayout, PictureOfUnknownSizeTakesTheClientAreaAndKeepsItsExtentsInRange) {
+  TDiagramPicture picture;
+  picture.MapMode = 8;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(PictureDrawnSize(picture, 620, 420, 1.0L, w, h));
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 400);
+  EXPECT_EQ(picture.XExtent, 15240) << "600 x 25.4";
+  EXPECT_EQ(picture.YExtent, 10160);
+  // 1980 x 25.4 is beyond 16 bits: the largest extent, not a negative one.
+  TDiagramPicture wide;
+  wide.MapMode = 8;
+  ASSERT_TRUE(PictureDrawnSize(wide, 2000, 420, 1.0L, w, h));
+  EXPECT_EQ(w, 1980);
+  EXPECT_EQ(wide.XExtent, 32767);
+  EXPECT_EQ(wide.YExtent, 10160);
 }
 
 // Width, height and components of a baseline JPEG's frame header.
