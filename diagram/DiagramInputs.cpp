@@ -10,6 +10,7 @@
 #include "core/StringValues.h"
 #include "diagram/DiagramDraw.h"
 #include "diagram/DiagramDropDowns.h"
+#include "diagram/DiagramSelection.h"
 #include "diagram/DiagramTextMarkup.h"
 #include "platform/PlatformServices.h"
 
@@ -196,14 +197,17 @@ TTabStop RespondtoTabKey(TDiagramWindowControls& window, TInputEditState& state,
   return next;
 }
 
-void RefreshWindowInputs(int32_t window) {
+int32_t RefreshWindowInputs(int32_t window) {
   auto input = [window](const TDiagramTextRec& item) { return item.Kind == dkInput && item.Window == window; };
-  std::erase_if(Diagram.TextItems, [&](const TDiagramTextRec& item) { return input(item) && !MainVar(item.Variable); });
+  const auto removed = static_cast<int32_t>(
+      std::erase_if(Diagram.TextItems, [&](const TDiagramTextRec& item) { return input(item) && !MainVar(item.Variable); }));
+  if (removed > 0) ClearFirstSelected();
   for (TDiagramTextRec& item : Diagram.TextItems) {
     if (!input(item)) continue;
     const TVariableRec* var = MainVar(item.Variable);
     item.Text = var->IsString ? GetStringValue(Round(var->Value)) : FormatValue(var->DisplayFormat, var->Value);
   }
+  return removed;
 }
 
 void UpdateInputs(bool* restoring) {

@@ -88,8 +88,10 @@ TTabStop RespondtoTabKey(TDiagramWindowControls& window, TInputEditState& state,
                          int32_t buttonCount);
 
 // Activation's refresh of the inputs of one window: an input bound to no
-// variable goes; the others show their variable's value.
-void RefreshWindowInputs(int32_t window);
+// variable goes; the others show their variable's value. The number of
+// inputs that went: the places of later items moved (first selections are
+// forgotten here; the caller forgets the places it keeps).
+int32_t RefreshWindowInputs(int32_t window);
 
 // After a model is read or inputs are loaded: every input and output takes its
 // variable's value, drop-downs re-apply their stored choice. ResultsCurrent ends 0.

@@ -390,7 +390,7 @@ void TDiagramForm::FormActivate() {
   DrawState.Scale = 1.0L;
   ActiveChildWindow = cwDiagram;
   theEdit->setEnabled(RunMode());
-  RefreshWindowInputs(number_);
+  if (RefreshWindowInputs(number_) > 0) Editing.LastEdited = -1;
   Editing.Edited = Editing.Hit = -1;
   SyncControls();
   EnableDropDowns();

@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/ProgramState.h"
 #include "diagram/DiagramFixture.h"
+#include "diagram/DiagramSelection.h"
 
 namespace ombrel::testing {
 namespace {
@@ -143,10 +144,16 @@ TEST_F(DiagramInput, ActivationDropsInputsOfNoVariable) {
   AddItem(dkInput, 0, "?");
   AddItem(dkInput, static_cast<int16_t>(x), "1");
   AddItem(dkOutput, 0, "");
-  RefreshWindowInputs(0);
+  FirstSelectedOf(0) = {2, 1};
+  EXPECT_EQ(RefreshWindowInputs(0), 1);
   ASSERT_EQ(Diagram.TextItems.size(), 2u);
   EXPECT_EQ(Diagram.TextItems[0].Text, "4.0");
   EXPECT_EQ(Diagram.TextItems[1].Kind, dkOutput);
+  EXPECT_EQ(FirstSelectedOf(0).Index, -1) << "item 2 is no longer there";
+  // Nothing removed: nothing forgotten.
+  FirstSelectedOf(0) = {1, 1};
+  EXPECT_EQ(RefreshWindowInputs(0), 0);
+  EXPECT_EQ(FirstSelectedOf(0).Index, 1);
 }
 
 TEST_F(DiagramInput, HasInputs) {
