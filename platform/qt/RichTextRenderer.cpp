@@ -197,9 +197,8 @@ void InsertPicture(QTextDocument& target, QTextCursor& c, const TRichPicture& pi
 std::shared_ptr<const TRichPicture> PictureOfFormat(const QTextCharFormat& f) {
   if (!f.isImageFormat() || !f.hasProperty(rpPicturePng)) return nullptr;
   const QByteArray png = f.property(rpPicturePng).toByteArray();
-  std::shared_ptr<const TRichPicture> checked = RichPictureOfPng(std::vector<uint8_t>(png.begin(), png.end()));
-  if (!checked) return nullptr;
-  auto picture = std::make_shared<TRichPicture>(*checked);
+  std::shared_ptr<TRichPicture> picture = RichPictureOfPng(std::vector<uint8_t>(png.begin(), png.end()));
+  if (!picture) return nullptr;
   const QSize goal = f.property(rpPictureGoal).toSize();
   if (goal.width() > 0 && goal.height() > 0) {
     picture->GoalWidthTwips = goal.width();

@@ -141,12 +141,11 @@ bool PastePicture(bool vector) {
   }
   std::vector<uint8_t> png;
   if (!PictureMaker().EncodePng(pixels, png)) return false;
-  std::shared_ptr<const TRichPicture> checked = RichPictureOfPng(std::move(png));
-  if (!checked) return false;
+  std::shared_ptr<TRichPicture> picture = RichPictureOfPng(std::move(png));
+  if (!picture) return false;
   // A picture wider than a letter page's text is shown at that width, as a
   // word processor inserts it; its pixels stay as they are for printing.
   constexpr int32_t kTextWidthTwips = 9360;
-  auto picture = std::make_shared<TRichPicture>(*checked);
   if (picture->GoalWidthTwips > kTextWidthTwips) {
     picture->GoalHeightTwips = static_cast<int32_t>(int64_t{picture->GoalHeightTwips} * kTextWidthTwips / picture->GoalWidthTwips);
     picture->GoalWidthTwips = kTextWidthTwips;

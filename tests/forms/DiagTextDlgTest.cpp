@@ -156,7 +156,8 @@ TEST_F(DiagTextDlgTest, FormattedTextTypeAddsABoxThatKeepsToTheWindowWidth) {
     EXPECT_FALSE(dlg.FontGroup->isVisible());
     EXPECT_FALSE(dlg.TextEdit->isVisible());
     EXPECT_FALSE(dlg.Apply->isVisible());
-    EXPECT_TRUE(dlg.aRichEdit->hasFocus()) << "typing goes into the text";
+    // On a display the focus comes with the dialog's activation.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.aRichEdit->hasFocus(); }, 2000)) << "typing goes into the text";
     EXPECT_TRUE(dlg.aRichEdit->toPlainText().startsWith("Enter text here or paste it from another application."));
     QTest::keyClicks(dlg.aRichEdit, "Length #2x");
     EXPECT_EQ(dlg.aRichEdit->toPlainText(), "Length #2x") << "the selected instructions were replaced";
