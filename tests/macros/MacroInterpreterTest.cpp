@@ -7,6 +7,7 @@
 #include "MacroFixture.h"
 #include "core/Preferences.h"
 #include "core/UnitSettings.h"
+#include "evaluator/RandomGenerator.h"
 #include "shell/macros/MacroCommands.h"
 
 namespace ombrel {
@@ -184,6 +185,10 @@ TEST_F(MacroTest, TheMacroWindowStopsAtTheFailingLineAndShowsIt) {
 TEST_F(MacroTest, ACommandLineRunAnswersBoxesWithTheirDefaultAndLogsThem) {
   // Two equations without a root: the solver's box about them meets no one.
   Type("exp(x) + exp(y) = -1\r\nx*y = 2\r\n");
+  // The solver's random restarts take their start points from the program's
+  // generator, which start-up seeds from the clock: a fixed seed keeps the
+  // failing solve on one path (some seeds overflow exp before the box).
+  SetRandomSeed(1);
   Write(folder / "m.emf", "SOLVE\r\n");
   BatchMode = true;
   int terminated = 0;
