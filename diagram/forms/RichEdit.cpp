@@ -16,7 +16,7 @@
 #include "equations/forms/SetTabsDlg.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/RichTextRenderer.h"
-#include "printing/forms/InsertVariableDlg.h"
+#include "report/forms/InsertVariableDlg.h"
 
 namespace ombrel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/LatexDialog.h"
+#include "report/LatexDialog.h"
 
 class QCheckBox;
 class QLineEdit;

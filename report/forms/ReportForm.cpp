@@ -1,4 +1,4 @@
-#include "printing/forms/ReportForm.h"
+#include "report/forms/ReportForm.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -48,8 +48,8 @@
 #include "platform/qt/RichTextRenderer.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
-#include "printing/ReportFields.h"
-#include "printing/forms/InsertVariableDlg.h"
+#include "report/ReportFields.h"
+#include "report/forms/InsertVariableDlg.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PasteSpecialDlg.h"
 

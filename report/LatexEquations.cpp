@@ -8,8 +8,8 @@
 #include "core/DisplayNames.h"
 #include "core/Preferences.h"
 #include "core/ShortString.h"
-#include "printing/LatexCodes.h"
-#include "printing/LatexWriter.h"
+#include "report/LatexCodes.h"
+#include "report/LatexWriter.h"
 
 namespace ombrel {
 

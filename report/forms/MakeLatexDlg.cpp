@@ -1,4 +1,4 @@
-#include "printing/forms/MakeLatexDlg.h"
+#include "report/forms/MakeLatexDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

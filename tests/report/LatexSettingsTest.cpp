@@ -7,7 +7,7 @@
 
 #include "core/ProgramState.h"
 #include "fuzz/LatexSettingsHarness.h"
-#include "printing/LatexDialog.h"
+#include "report/LatexDialog.h"
 #include "support/CorpusReplay.h"
 #include "support/EngineTest.h"
 

@@ -15,8 +15,8 @@
 #include "core/ShortString.h"
 #include "core/UnitConversion.h"
 #include "evaluator/externals/ExternalRoutines.h"
-#include "printing/LatexCodes.h"
-#include "printing/LatexWriter.h"
+#include "report/LatexCodes.h"
+#include "report/LatexWriter.h"
 
 namespace ombrel {
 

@@ -6,8 +6,8 @@
 #include "core/CharTables.h"
 #include "core/DisplayNames.h"
 #include "core/ShortString.h"
-#include "printing/LatexCodes.h"
-#include "printing/LatexWriter.h"
+#include "report/LatexCodes.h"
+#include "report/LatexWriter.h"
 
 namespace ombrel {
 

@@ -1,4 +1,4 @@
-#include "printing/LatexDialog.h"
+#include "report/LatexDialog.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/LatexWriter.h"
+#include "report/LatexWriter.h"
 
 namespace ombrel {
 

@@ -1,4 +1,4 @@
-#include "printing/forms/InsertVariableDlg.h"
+#include "report/forms/InsertVariableDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -10,7 +10,7 @@
 
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtText.h"
-#include "printing/ReportFields.h"
+#include "report/ReportFields.h"
 
 namespace ombrel {
 

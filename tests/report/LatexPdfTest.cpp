@@ -8,7 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/UnitConversion.h"
 #include "core/WindowLinks.h"
-#include "printing/LatexDialog.h"
+#include "report/LatexDialog.h"
 #include "support/EngineTest.h"
 #include "support/PdfText.h"
 

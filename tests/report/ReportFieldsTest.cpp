@@ -1,4 +1,4 @@
-#include "printing/ReportFields.h"
+#include "report/ReportFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "printing/LatexWriter.h"
+#include "report/LatexWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "core/StringValues.h"
 #include "core/UnitConversion.h"
 #include "plots/PlotRecords.h"
-#include "printing/LatexCodes.h"
+#include "report/LatexCodes.h"
 #include "results/DisplayFormats.h"
 #include "results/ResultState.h"
 #include "solver/UncertaintySettings.h"
