@@ -81,8 +81,8 @@
 #include "units/forms/DefaultInfoForm.h"
 #include "units/forms/FuncProcUnitsForm.h"
 #include "units/forms/NewConstForm.h"
-#include "units/forms/VarInfoForm.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/forms/VarInfoForm.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

@@ -1,6 +1,6 @@
 // Options > Variable Info.
 #include "shell/MainWindow.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

@@ -40,7 +40,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

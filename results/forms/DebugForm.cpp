@@ -13,7 +13,7 @@
 #include "shell/MainWindow.h"
 #include "core/FuncProcs.h"
 #include "units/RoutineUnitsDialog.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

@@ -1,4 +1,4 @@
-#include "units/forms/VarInfoForm.h"
+#include "varinfo/forms/VarInfoForm.h"
 #include "results/forms/FormatSolnDlg.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "core/ShortString.h"
 #include "platform/PlatformServices.h"
 #include "results/ResultState.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

@@ -14,7 +14,7 @@
 #include "core/WindowLinks.h"
 #include "tables/ArraysTable.h"
 #include "tables/TableStore.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

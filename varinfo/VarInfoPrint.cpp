@@ -7,7 +7,7 @@
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
 #include "results/ResultState.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

@@ -10,7 +10,7 @@
 #include "core/VariableIndex.h"
 #include "core/ProgramState.h"
 #include "solver/MinMaxSettings.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

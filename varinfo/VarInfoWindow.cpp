@@ -1,4 +1,4 @@
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 #include <algorithm>
 #include <cstdlib>

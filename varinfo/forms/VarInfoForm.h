@@ -9,7 +9,7 @@
 #include "core/DrawingCanvas.h"
 #include "platform/DrawGrid.h"
 #include "shell/forms/DlgForm.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 class QCheckBox;
 class QComboBox;
