@@ -19,6 +19,8 @@ extern char ArgumentSeparator;
 extern const std::string LetterCharacters;
 // The user's decimal separator: '.' or ','.
 extern char DecimalSeparator;
+// The character the text being read was written with as decimal separator.
+extern char SourceDecimalSeparator;
 
 // Sets every table for the system's decimal separator. Any separator other than
 // '.' or ',' shows message 396 and continues with ','.

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "compiler/ExternalRoutineLoading.h"
 #include "compiler/SolverCalls.h"
 #include "core/BuiltInConstants.h"
@@ -119,8 +119,6 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   PreferenceFolders.assign(3, std::string());
   RecentFiles.clear();
   if (!StartEngine(programFolder, programFolder)) return false;
-  InstallUnitListLinks();
-  InstallVarInfoLinks();
   PreferencesFileName = InFolder(DefaultFolder, "KUV.PRF");
   if (!DistributableMode) {
     DefaultFolder = currentFolder;

@@ -31,7 +31,7 @@
 #include <string>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "compiler/UserLibraryFolders.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
@@ -223,8 +223,6 @@ int Run(const std::string& modelArgument, bool units, const std::string& saveArg
     return kCannotRun;
   }
   ReadWorkingFolderPreferences();
-  InstallUnitListLinks();
-  InstallVarInfoLinks();
   InstallModelFileLinks();
   // The start-up's scan: JANAF and the user's own routines answer a CALL.
   ReadExternals();

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "compiler/Names.h"
 #include "compiler/SourceReader.h"
 #include "core/BuiltInConstants.h"

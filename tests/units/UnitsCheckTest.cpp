@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/ShortString.h"

@@ -1,4 +1,4 @@
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 
 #include "compiler/CompileDriver.h"
 #include "compiler/ConditionalDirectives.h"
@@ -31,6 +31,8 @@
 #include "solver/SolverReset.h"
 #include "tables/ArraysTable.h"
 #include "tables/TableStore.h"
+#include "units/UnitsList.h"
+#include "units/VarInfoFile.h"
 
 namespace ombrel {
 
@@ -99,6 +101,12 @@ void InstallExternalRoutines() {
   IncludeLinks.loadExternalRoutines = IncludeExternalRoutines;
 }
 
+// What $INCLUDE reads besides models and routines: unit lists and .VAR files.
+void InstallIncludeReaders() {
+  IncludeLinks.loadUnitList = LoadIncludedUnitList;
+  IncludeLinks.loadVarInfoFile = LoadIncludedVarInfoFile;
+}
+
 }  // namespace
 
 bool StartEngine(const std::string& programFolder, const std::string& defaultFolder) {
@@ -114,6 +122,7 @@ bool StartEngine(const std::string& programFolder, const std::string& defaultFol
   InstallIntegralTable();
   InstallPropertyLibrary();
   InstallExternalRoutines();
+  InstallIncludeReaders();
   InstallPrintServices();
   SetStartupHook(TStartupHook::SourceDecimalSeparator, [] { SourceDecimalSeparator = SystemDecimalSeparator(); });
   SetStartupHook(TStartupHook::ProgramState, ResetCompilerProgramState);
