@@ -21,17 +21,18 @@
 #include "core/UnitConversion.h"
 #include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
+#include "core/WarningsList.h"
 #include "evaluator/BesselFunctions.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
-#include "evaluator/externals/ExternalCalls.h"
-#include "evaluator/ModuleSolves.h"
 #include "evaluator/IntegralTerms.h"
 #include "evaluator/LookupFunctions.h"
 #include "evaluator/MathLibrary.h"
+#include "evaluator/ModuleSolves.h"
 #include "evaluator/RandomGenerator.h"
 #include "evaluator/TemperatureConversion.h"
 #include "evaluator/UserRoutines.h"
+#include "evaluator/externals/ExternalCalls.h"
 
 namespace ombrel {
 
@@ -142,7 +143,7 @@ void ErrorOrWarning(TEvalFrame& f) {
     ErrorText = CutTo(FillValueIntoText(text, value), kShortStringCapacity);
   }
   if (!warning) return;
-  if (EvaluatorLinks.addWarning) EvaluatorLinks.addWarning(ErrorText, true);
+  if (WarningsLinks.add) WarningsLinks.add(ErrorText, true);
   ErrorText.clear();
   ErrorNumber = 0;
   ErrorHelpContext = 0;

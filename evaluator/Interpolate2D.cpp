@@ -9,6 +9,7 @@
 
 #include "core/ErrorState.h"
 #include "core/PostfixCode.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
 #include "evaluator/LookupFileList.h"
@@ -86,7 +87,7 @@ bool SelectNearestPoints(int32_t& n, std::vector<Extended>& x, std::vector<Exten
     n = kMinimumPoints;
     SetMessageParam(1, "8");
     SetMessageParam(2, "Interpolate2D");
-    if (EvaluatorLinks.addWarning) EvaluatorLinks.addWarning(GetMessageText(kErrTooFewPoints), false);
+    if (WarningsLinks.add) WarningsLinks.add(GetMessageText(kErrTooFewPoints), false);
   }
   x.resize(static_cast<size_t>(count));
   y.resize(static_cast<size_t>(count));

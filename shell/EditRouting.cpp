@@ -2,11 +2,11 @@
 // when it is visible), the Windows menu's commands and the menus' opening.
 #include "compiler/CompileDriver.h"
 #include "core/ProgramState.h"
+#include "core/WarningsList.h"
 #include "core/WindowLinks.h"
 #include "diagram/DiagramClipboard.h"
 #include "equations/EquationWindow.h"
 #include "equations/FormattedView.h"
-#include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
 #include "plots/PlotPictures.h"
 #include "plots/PlotWindow.h"

@@ -39,4 +39,16 @@ class TWarningsView {
 };
 void RegisterWarningsView(TWarningsView* view);
 
+// How the evaluator, the solver and the property routines reach the list. A
+// test may watch the calls in its place.
+struct TWarningsLinks {
+  // AddWarningToList; `force` shows the line even when the preference hides warnings.
+  void (*add)(const std::string& text, bool force) = AddWarningToList;
+  // The list's line count, and removing every line from index `lines` on (a
+  // rejected Newton step leaves no warnings behind).
+  int32_t (*lineCount)() = WarningListLineCount;
+  void (*clearAfter)(int32_t lines) = ClearWarningsAfterLine;
+};
+extern TWarningsLinks WarningsLinks;
+
 }  // namespace ombrel

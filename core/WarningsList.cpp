@@ -1,4 +1,4 @@
-#include "evaluator/WarningsList.h"
+#include "core/WarningsList.h"
 
 #include <algorithm>
 
@@ -7,6 +7,8 @@
 #include "core/ShortString.h"
 
 namespace ombrel {
+
+TWarningsLinks WarningsLinks;
 
 bool WarningsPresent = false;
 
