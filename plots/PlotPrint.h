@@ -11,7 +11,7 @@
 
 #include "core/DrawingCanvas.h"
 #include "core/Extended.h"
-#include "results/SolutionText.h"
+#include "printing/PrintServices.h"
 
 namespace ombrel {
 

@@ -12,6 +12,7 @@
 #include "core/DisplayFonts.h"
 #include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "printing/PrintServices.h"
 #include "results/ResultState.h"
 
 namespace ombrel {
@@ -42,19 +43,6 @@ enum TTextStyle : int32_t {
   tsBold = 6,
   tsSymbolPlain = 7,
   tsGrey = 8,
-};
-
-// What a print job supplies: its metrics and fonts (the printing services
-// fill it; until then nothing prints).
-struct TPrintMetrics {
-  int32_t CharWidth = 7;
-  int32_t LineHeight = 15;
-  int32_t LeftMargin = 0;
-  int32_t RightMargin = 0;
-  int32_t PageWidth = 0;
-  int32_t PixelsPerInch = 96;
-  bool InColor = false;
-  std::array<TFontDescription, 6> Fonts;
 };
 
 class TSolutionText {
