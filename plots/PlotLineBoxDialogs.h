@@ -22,7 +22,7 @@
 #include "core/DrawObjects.h"
 #include "core/DrawingCanvas.h"
 #include "platform/PlatformServices.h"
-#include "plots/PlotSetupDialog.h"
+#include "plots/DialogEdit.h"
 
 namespace ombrel {
 

@@ -9,7 +9,7 @@
 #include "plots/StringLabelDialog.h"
 #include "plots/HotWire.h"
 #include "plots/HotWireDialog.h"
-#include "plots/PlotSetupDialog.h"
+#include "plotsetup/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
 
 namespace ombrel::testing {

@@ -9,7 +9,7 @@
 #include "core/PropertyCatalog.h"
 #include "core/WindowLinks.h"
 #include "plots/PlotWindow.h"
-#include "plots/PropertyPlot.h"
+#include "plotsetup/PropertyPlot.h"
 #include "properties/SubstanceFactory.h"
 #include "properties/UnavailableSubstance.h"
 #include "properties/realfluid/RealFluidState.h"
