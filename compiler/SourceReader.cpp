@@ -338,6 +338,7 @@ void PrepareRead() {
   InstallReaderResetHooks();
   SetupForWarnings();
   CompileStartTime = Platform().TickCount();
+  Reader.ctrlKnown = false;
   // A library read inside the model's read leaves the model's requests alone.
   if (!LoadingLibrary) ClearDirectiveRequests();
   TProgramUnitRec* main = MainProgramUnit();
@@ -778,6 +779,24 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   AbortRequested = true;
 }
 
+namespace {
+
+// Reading the key state costs a round trip to the display server, more than
+// compiling a statement: it is read at most every 250 ms, as the keyboard is
+// polled during a calculation.
+bool CtrlHeldWhileReading() {
+  TReaderState& r = Reader;
+  const uint32_t now = Platform().TickCount();
+  if (!r.ctrlKnown || now - r.ctrlReadAt >= 250) {
+    r.ctrlHeld = CtrlKeyDown();
+    r.ctrlReadAt = now;
+    r.ctrlKnown = true;
+  }
+  return r.ctrlHeld;
+}
+
+}  // namespace
+
 void SettleCompiledStatement(const std::string& text, TEquationRec* before, int32_t fromChar, int32_t toChar,
                   bool fromDiagram) {
   TEquationRec* eq = CurrentEquation;
@@ -785,7 +804,7 @@ void SettleCompiledStatement(const std::string& text, TEquationRec* before, int3
   // Equations of included files and diagram inputs stand nowhere in the text.
   if (fromDiagram || ReadingOutsideText) eq->OutsideText = 1;
   if (CurrentFuncProc == 0 && CurrentModule == 0 && !eq->LeftOutFlag && eq->SingleSolveAllowed &&
-      !CtrlKeyDown()) {
+      !CtrlHeldWhileReading()) {
     bool solved = false;
     int32_t blockCounter = 0;
     // A user routine that fails leaves CurrentFuncProc at itself, for the
