@@ -232,6 +232,7 @@ void SolveAfterCompile() {
   Platform().SetCursor(TCursorKind::Hourglass);
   const uint32_t now = Platform().TickCount();
   CalcStartTick = now;
+  CalcEndRecorded = false;
   Compiling.LastProgressTime = now;
   StartUserBreakPoll(now);
   TProgramUnitRec* main = MainProgramUnit();
@@ -247,7 +248,7 @@ void SolveAfterCompile() {
   } else if (!OfferDebugWindow(*main)) {
     return;
   }
-  CalcEndTicks = Platform().TickCount();
+  if (!CalcEndRecorded) CalcEndTicks = Platform().TickCount();
 
   const int32_t kept = ErrorNumber;
   SaveLookupTables();

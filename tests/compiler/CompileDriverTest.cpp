@@ -155,6 +155,29 @@ TEST_F(CompileDriverTest, TheCheckSummaryTellsHowLongTheCompileTook) {
   EXPECT_EQ(text.substr(text.find("Compilation")), "Compilation time: 1.2 sec") << text;
 }
 
+TEST_F(CompileDriverTest, TheCalculationTimeLeavesOutTheWaitForContinue) {
+  // The progress window takes the end before it waits; the wait (8 s here)
+  // is not calculation time.
+  static uint32_t* clock = nullptr;
+  clock = &now;
+  SolverCalls.solveAllBlocks = [] {
+    *clock += 7;
+    CalcEndTicks = *clock;
+    CalcEndRecorded = true;
+    *clock += 8000;
+  };
+  SetText({"x + y = 3", "x - y = 1"});
+  Solve();
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(CalcEndTicks - CalcStartTick, 7u);
+
+  // Without a window nothing is taken early: the end is when the solve returned.
+  SolverCalls.solveAllBlocks = [] { *clock += 7; };
+  CompiledCurrent = false;
+  Solve();
+  EXPECT_EQ(CalcEndTicks - CalcStartTick, 7u);
+}
+
 TEST_F(CompileDriverTest, TheSummaryCountsOnlyTheVariablesOfTheCurrentText) {
   SetText({"a + b = 3", "a - b = 1", "c = a + b", "d = c", "e = d", "f = e"});
   Solve();
