@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "compiler/DiagramInputs.h"
-#include "core/DrawingCanvas.h"
 #include "diagram/DiagramRecords.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

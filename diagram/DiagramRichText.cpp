@@ -5,10 +5,10 @@
 
 #include "core/CharTables.h"
 #include "core/ColorTable.h"
-#include "core/DrawingCanvas.h"
 #include "core/NumberText.h"
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

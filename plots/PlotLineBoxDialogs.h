@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/DrawObjects.h"
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/PlatformServices.h"
 #include "plots/DialogEdit.h"
 

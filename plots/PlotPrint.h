@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 #include "printing/PrintServices.h"
 
 namespace ombrel {

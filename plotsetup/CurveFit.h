@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {

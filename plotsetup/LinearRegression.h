@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 #include "plotsetup/PlotSetupDialog.h"
 
 namespace ombrel {

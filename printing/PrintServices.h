@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 #include "printing/PrintServices.h"
 #include "results/ResultState.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/NumberText.h"
+#include "platform/DrawingCanvas.h"
 #include "results/SolutionText.h"
 
 namespace ombrel {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "plots/PlotLineBoxDialogs.h"
 #include "shell/forms/DlgForm.h"
 

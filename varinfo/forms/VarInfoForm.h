@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
 #include "platform/DrawGrid.h"
+#include "platform/DrawingCanvas.h"
 #include "shell/forms/DlgForm.h"
 #include "varinfo/VarInfoWindow.h"
 
