@@ -558,13 +558,9 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
     editor.RestoreView(view);
     if (ActiveChildWindow == cwEquations) editor.BringForward();
   }
-  // A routine or Module whose header failed, or that was never closed, still
+  // A routine or Module stopped inside its body, or never closed, still
   // holds the rest of the main program's old chain: its own leftovers go.
-  if (SavedReuseChain) {
-    DisposeEquationChain(ReuseChain);
-    ReuseChain = SavedReuseChain;
-    SavedReuseChain = nullptr;
-  }
+  LeaveUnitReuseChain();
   if (ErrorNumber == 0) {
     DisposeReuseChainRest();
   } else {

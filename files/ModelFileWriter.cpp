@@ -151,7 +151,9 @@ bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool
   EndPlotAnimation();
   ClearError();
   RefreshTables();
-  if (MacroRecording) AppendMacroLine("SAVE " + fileName);
+  // A quiet copy (auto-save, the reports) is no command of the user's: played
+  // back, it would save the model under the copy's name.
+  if (MacroRecording && !quiet) AppendMacroLine("SAVE " + fileName);
   const TModelFileForm form = ModelFileForm(fileName);
   // The export leaves the model's name and saved state alone; it has no old form.
   if (form == TModelFileForm::Export) return WriteXptFile(fileName);

@@ -55,6 +55,17 @@ TEST_F(SaveTest, QuietSaveLeavesModelSavedAndTheBackup) {
   EXPECT_TRUE(ModelFileName.empty());
 }
 
+TEST_F(SaveTest, WhileAMacroIsRecordedOnlyTheUsersSavesAreRecorded) {
+  RecordedMacroLines().clear();
+  MacroRecording = true;
+  const std::string model = folder_ / "r.kuv";
+  EXPECT_TRUE(SaveModelFile(folder_ / "~r.kuv", false, false, true));
+  EXPECT_TRUE(SaveModelFile(model, false, false, false));
+  MacroRecording = false;
+  EXPECT_EQ(RecordedMacroLines(), std::vector<std::string>{"SAVE " + model});
+  RecordedMacroLines().clear();
+}
+
 TEST_F(SaveTest, ReadOnlyFileIsRefusedWith388) {
   const std::string model = folder_ / "ro.kuv";
   WriteAll(model, "read only");
