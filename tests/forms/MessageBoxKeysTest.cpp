@@ -1,6 +1,7 @@
 // The program's message boxes on the Qt platform, answered from the keyboard:
 // the key of the menu command that showed a box and the key that closes it
-// never reach the editor behind it.
+// never reach the editor behind it, and a key pressed as a box opens, before
+// anyone could read it, never answers it.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -101,7 +102,7 @@ class MessageBoxKeysTest : public testing::WindowTest {
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, key, modifiers);
   }
-  static constexpr int kRead = 100;
+  static constexpr int kRead = static_cast<int>(TQtPlatform::kBoxKeyDelayMs) + 100;
   std::unique_ptr<TQtPlatform> qt;
   QTimer watchdog;
   QPointer<QMessageBox> lastBox;
@@ -134,6 +135,27 @@ TEST_F(MessageBoxKeysTest, TheCheckBoxClosedWithEnterLeavesTheTextWhole) {
   QTest::keyClick(editor(), Qt::Key_End);
   QTest::keyClicks(editor(), " ");
   EXPECT_EQ(editor()->LineText(0), "{ second model } ");
+}
+
+// The question before a text model is closed, with an Enter that arrives as
+// the box opens: it does not answer Yes (writing the model as a .KUV); the
+// N read after it answers No.
+TEST_F(MessageBoxKeysTest, AnEnterTypedAheadDoesNotSaveTheModel) {
+  Start();
+  const std::string model = OpenTextModel("a.txt", "x + y = 10\r\nx - y = 4\r\n");
+  ASSERT_EQ(ModelFileName, model);
+  QString seen;
+  PressInNextBox({{0, Qt::Key_Return}, {kRead, Qt::Key_N}}, &seen);
+  THeadlessFileDialogs::TAnswer cancel;
+  cancel.OK = false;
+  HeadlessFileDialogs().answers.push_back(cancel);
+  frame()->Action("Open1")->trigger();
+  QApplication::processEvents();
+  EXPECT_NE(seen.indexOf("Do you wish to save it as"), -1) << seen.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.KUV"));
+  // No answered: the open went on to its file dialog, which was cancelled.
+  EXPECT_TRUE(HeadlessFileDialogs().answers.empty());
+  EXPECT_EQ(ModelFileName, model);
 }
 
 }  // namespace
