@@ -1,0 +1,165 @@
+// The print preview of a model with every kind of window, from File/Print as
+// a user opens it: each page is shown, forward to the last, back to the first
+// and forward again. CTest runs this offscreen and on an X display as well;
+// with OMBREL_SHOTS naming a folder each page is photographed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "core/ErrorState.h"
+#include "core/WindowLinks.h"
+#include "plots/PlotWindow.h"
+#include "plots/forms/PlotForm.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintServices.h"
+#include "printing/forms/PreviewDlg.h"
+#include "printing/forms/PrintDlg.h"
+#include "printing/forms/ReportForm.h"
+#include "shell/macros/MacroInterpreter.h"
+#include "support/WindowTest.h"
+
+namespace ombrel {
+namespace {
+
+// Something other than white on the page shown.
+bool PageHasInk(const TPreviewDlg& preview) {
+  const QImage image = preview.PageImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(row[x]) < 128) return true;
+  }
+  return false;
+}
+
+// Pages through the preview of the running job: Next to the last page, Back
+// to the first, Next to the last again, then Done. Each page a wait shows is
+// recorded, with whether it was blank.
+class TPreviewDriver {
+ public:
+  TPreviewDriver() {
+    poll_.start(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Step(); });
+  }
+  std::vector<int32_t> pages;
+  std::vector<int32_t> blankPages;
+  bool done = false;
+
+ private:
+  void Step() {
+    auto* preview = dynamic_cast<TPreviewDlg*>(ActivePrintPreview());
+    // A page waits for the user: shown, and no button answered yet.
+    if (!preview || !preview->isVisible() || PrintStopState != 0 || done) return;
+    pages.push_back(PrintPageNumber);
+    if (!PageHasInk(*preview)) blankPages.push_back(PrintPageNumber);
+    if (const char* dir = std::getenv("OMBREL_SHOTS"); dir && pass_ == 0)
+      preview->grab().save(QString("%1/preview-page-%2.png").arg(dir).arg(PrintPageNumber));
+    if (pages.size() > 200) {
+      ADD_FAILURE() << "the preview does not end";
+      pass_ = 3;
+    }
+    if (pass_ == 1 && !preview->BackBtn->isEnabled()) pass_ = 2;
+    if (pass_ != 1 && !preview->NextBtn->isEnabled()) ++pass_;
+    if (pass_ == 0 || pass_ == 2) {
+      preview->NextBtn->click();
+    } else if (pass_ == 1) {
+      preview->BackBtn->click();
+    } else {
+      done = true;
+      preview->CancelBtn->click();
+    }
+  }
+  QTimer poll_;
+  int pass_ = 0;  // 0 forward, 1 back, 2 forward again, 3 done
+};
+
+class PrintPreviewTest : public testing::WindowTest {
+ protected:
+  void TearDown() override {
+    PrintPageWidth = PrintPageHeight = 0;
+    testing::WindowTest::TearDown();
+  }
+};
+
+TEST_F(PrintPreviewTest, EveryPageOfEveryKindOfWindowForwardAndBack) {
+  Start();
+  {
+    std::ofstream model(folder / "m.txt", std::ios::binary);
+    model << "T = 3\r\nP = 2*T\r\nQ = T^2\r\nA[1] = 1\r\nA[2] = A[1]*2\r\n"
+          << "x = INTEGRAL(2*s, s, 0, 1, 0.1)\r\n$IntegralTable s:0.1, x\r\n";
+    std::ofstream m(folder / "setup.emf", std::ios::binary);
+    m << "OPEN " << (folder / "m.txt") << "\r\nSOLVE\r\n"
+      << "NEWTABLE 'Runs' 60 T P Q\r\nSOLVETABLE 'Runs' 1..60\r\nNEWLOOK 'Look' ROWS=80 COLS=2\r\n"
+      << "PROPPLOT STEAM TS 2 100 1000 0 DoQLines\r\nPROPPLOT R134A PH 1 40 0\r\n"
+      << "PROPPLOT AIRH2O PSY 2 10 20 2 0.005 0.01 P=101.3\r\n";
+  }
+  const TMacroOutcome out = PlayMacro(folder / "setup.emf", false);
+  ASSERT_EQ(out.End, TMacroEnd::RanToEnd) << out.LastError;
+  ASSERT_EQ(PlotList.size(), 3u);
+  // Each plot looked at once, as a user who made them did: their labels are
+  // measured, so every pass through the job lays out the same pages.
+  auto* plots = dynamic_cast<TPlotForm*>(frame()->ChildWindow(cwPlot));
+  ASSERT_NE(plots, nullptr);
+  for (int32_t i = 0; i < 3; ++i) {
+    PlotWindow().SelectTab(i);
+    plots->PlotArea->repaint();
+  }
+  main->FormattedEquations1Click();
+  main->ReportWindow1Click();
+  QApplication::processEvents();
+  ASSERT_NE(ReportForm(), nullptr);
+  QString report;
+  for (int line = 1; line <= 150; ++line) report += QString("Report line %1\n").arg(line);
+  ReportForm()->Editor->insertPlainText(report);
+
+  TPreviewDriver driver;
+  std::vector<int32_t> kinds;
+  testing::WhenShown<TPrintDlg>([&](TPrintDlg& dialog) {
+    // Every window the dialog offers, each plot through its list's All.
+    for (int32_t kind = 0; kind < static_cast<int32_t>(dialog.Boxes.size()); ++kind) {
+      QCheckBox* box = dialog.Boxes[static_cast<size_t>(kind)];
+      if (!box || !box->isEnabled()) continue;
+      kinds.push_back(kind);
+      if (box->checkState() == Qt::Checked) continue;
+      testing::WhenShown<TPrintSelectDlg>([](TPrintSelectDlg& select) {
+        select.AllButtonClick();
+        select.OKBtnClick();
+      });
+      now += 1000;  // no double click
+      box->click();
+      QApplication::processEvents();
+      EXPECT_EQ(box->checkState(), Qt::Checked) << kind;
+    }
+    dialog.PreviewButton->click();
+    dialog.CancelBtn->click();
+  });
+  frame()->Action("Print1")->trigger();
+
+  for (int32_t kind : {pkEquations, pkSolution, pkResiduals, pkParametric, pkFormatted, pkLookup, pkDiagram,
+                       pkArrays, pkPlots, pkIntegral, pkReport})
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "no box for kind " << kind;
+  EXPECT_TRUE(driver.done);
+  ASSERT_FALSE(driver.pages.empty());
+  const int32_t last = *std::max_element(driver.pages.begin(), driver.pages.end());
+  std::vector<int32_t> expected;
+  for (int32_t p = 1; p <= last; ++p) expected.push_back(p);
+  for (int32_t p = last - 1; p >= 1; --p) expected.push_back(p);
+  for (int32_t p = 2; p <= last; ++p) expected.push_back(p);
+  EXPECT_EQ(driver.pages, expected);
+  EXPECT_GE(last, 6) << "three plots, the tables and the report take pages of their own";
+  EXPECT_TRUE(driver.blankPages.empty()) << driver.blankPages.front();
+  EXPECT_NE(LastPrintMacroLine().find(" PLOT1 PLOT2 PLOT3"), std::string::npos) << LastPrintMacroLine();
+  EXPECT_FALSE(Printing);
+  EXPECT_EQ(ActivePrintPreview(), nullptr);
+}
+
+}  // namespace
+}  // namespace ombrel
