@@ -12,9 +12,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
+#include "diagram/DiagramRecords.h"
 #include "core/WindowLinks.h"
 #include "plots/PlotWindow.h"
 #include "plots/forms/PlotForm.h"
@@ -111,6 +115,18 @@ TEST_F(PrintPreviewTest, EveryPageOfEveryKindOfWindowForwardAndBack) {
   for (int32_t i = 0; i < 3; ++i) {
     PlotWindow().SelectTab(i);
     plots->PlotArea->repaint();
+  }
+  // The diagram: a text and the value of P.
+  for (const auto& [kind, variable, top, text] :
+       {std::tuple<uint8_t, const char*, int16_t, const char*>{dkText, "", 10, "Pressure of the pump"},
+        {dkOutput, "P", 40, ""}}) {
+    TDiagramTextRec item;
+    item.Kind = kind;
+    CurrentProgramUnit = MainProgramUnit();
+    item.Variable = *variable ? static_cast<int16_t>(FindVariable(variable)) : 0;
+    item.Text = text;
+    item.Bounds = {20, top, kNotMeasured, kNotMeasured};
+    Diagram.TextItems.push_back(item);
   }
   main->FormattedEquations1Click();
   main->ReportWindow1Click();
