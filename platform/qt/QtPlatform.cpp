@@ -237,6 +237,10 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
       escapeHeld_ = press;
     }
   }
+  // The keyboard comes to the box when it is made active, which a window
+  // manager may do a while after it shows.
+  if (event->type() == QEvent::WindowActivate && box_ && watched == static_cast<QObject*>(box_))
+    boxShownAt_ = MonotonicTickCount();
   if (EarlyBoxKey(watched, event)) {
     // Claimed, so that no button's shortcut takes it either.
     if (event->type() == QEvent::ShortcutOverride) event->accept();

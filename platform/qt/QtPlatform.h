@@ -39,8 +39,9 @@ class TQtPlatform : public QObject, public TPlatformServices {
   bool ChooseFolder(const std::string& title, std::string& folder) override;
   bool ShowHelpFile(const std::string& path) override;
 
-  // Keys reach a message box only this long after it shows: a key typed ahead,
-  // or pressed as the box opened, before anyone could read it, never answers it.
+  // Keys reach a message box only this long after it shows and takes the
+  // keyboard: a key typed ahead, or pressed as the box opened, before anyone
+  // could read it, never answers it.
   static constexpr uint32_t kBoxKeyDelayMs = 250;
 
   // The program's title, the message boxes' caption. Not the application's
