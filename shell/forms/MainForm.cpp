@@ -351,8 +351,19 @@ bool TKUV_DForm::MenuShortcut(QObject* watched, QKeyEvent* event) {
   if (!here) return false;
   if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
   const int key = event->keyCombination().toCombined();
+  if (shortcutMenus_.find(key) == shortcutMenus_.end()) return false;
+  // The key is the menu's, done or not: the window in front never sees it.
+  // The command waits for the key press itself, which is taken out of the
+  // input first: a box the command shows processes events, and the press must
+  // not reach the editor behind it once the box is gone.
+  event->accept();
+  shortcutKey_ = key;
+  return true;
+}
+
+void TKUV_DForm::RunMenuShortcut(int key) {
   auto menu = shortcutMenus_.find(key);
-  if (menu == shortcutMenus_.end()) return false;
+  if (menu == shortcutMenus_.end()) return;
   ApplyMenu(menu->second);
   // The item as the rules left it, offered only when every menu above it is.
   const TMenuItemRec* found = nullptr;
@@ -371,14 +382,10 @@ bool TKUV_DForm::MenuShortcut(QObject* watched, QKeyEvent* event) {
     }
   };
   if (const TMenuItemRec* top = FindMenuItem(engine_.Menu, menu->second)) find(top->Items, true);
-  // The key is the menu's, done or not: the window in front never sees it.
-  event->accept();
-  swallowKey_ = key;
   if (found) {
     const TMenuItemRec item = *found;
     RunItem(item);
   }
-  return true;
 }
 
 void TKUV_DForm::SetCaption(const std::string& caption) { setWindowTitle(QtFromWin1252(caption)); }
@@ -577,10 +584,13 @@ bool TKUV_DForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && HookKey(watched, event)) return true;
   if (BlocksInput(watched, event)) return true;
   if (event->type() == QEvent::ShortcutOverride && MenuShortcut(watched, static_cast<QKeyEvent*>(event))) return true;
-  if (swallowKey_ != 0 && event->type() == QEvent::KeyPress) {
-    const bool same = static_cast<QKeyEvent*>(event)->keyCombination().toCombined() == swallowKey_;
-    swallowKey_ = 0;
-    if (same) return true;
+  if (shortcutKey_ != 0 && event->type() == QEvent::KeyPress) {
+    const int key = shortcutKey_;
+    shortcutKey_ = 0;
+    if (static_cast<QKeyEvent*>(event)->keyCombination().toCombined() == key) {
+      RunMenuShortcut(key);
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

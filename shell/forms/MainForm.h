@@ -108,9 +108,12 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void Run(const std::function<void()>& command);
   void Command(const std::string& name);
   void RunItem(const TMenuItemRec& item);
-  // A key of a menu item's shortcut, pressed in this window: the item's menu
-  // takes its states first, and the command runs only when it is offered.
+  // A key of a menu item's shortcut, pressed in this window, is claimed
+  // before its key press arrives.
   bool MenuShortcut(QObject* watched, QKeyEvent* event);
+  // The shortcut's key press: the item's menu takes its states first, and the
+  // command runs only when it is offered.
+  void RunMenuShortcut(int key);
   bool BlocksInput(QObject* watched, QEvent* event) const;
   bool HookKey(QObject* watched, QEvent* event);
 
@@ -125,8 +128,8 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   std::map<std::string, std::function<void(int32_t)>> tagCommands_;
   // Each shortcut's key and the top menu that holds its item.
   std::map<int, std::string> shortcutMenus_;
-  // The key press that follows a shortcut taken here.
-  int swallowKey_ = 0;
+  // The key press that follows a shortcut claimed here.
+  int shortcutKey_ = 0;
   QDialog* findDialog_ = nullptr;
   QDialog* replaceDialog_ = nullptr;
   int busy_ = 0;
