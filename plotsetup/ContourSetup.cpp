@@ -17,6 +17,7 @@
 #include "plots/PlotPainter.h"
 #include "plots/PlotScaling.h"
 #include "plots/PlotWindow.h"
+#include "plotsetup/AxisNumberFormat.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -34,19 +35,6 @@ std::string Number(int64_t n) { return std::to_string(n); }
 const TVariableRec* MainVar(int32_t number) {
   const TProgramUnitRec* main = MainProgramUnit();
   return main && main->HasVariable(number) ? &main->Var(number) : nullptr;
-}
-
-uint8_t FormatOfLetter(char letter) {
-  if (letter == 'E') return fkExponential;
-  if (letter == 'F') return fkFixed;
-  return fkAutomatic;
-}
-
-int32_t DigitOf(const std::string& text) {
-  int64_t n = 0;
-  bool ok = false;
-  TextToInteger(text, n, ok);
-  return ok && n >= 0 && n <= 9 ? static_cast<int32_t>(n) : 4;
 }
 
 bool IntegerOf(const std::string& text, int32_t& value) {

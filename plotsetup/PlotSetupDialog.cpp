@@ -19,6 +19,7 @@
 #include "plots/PlotScaling.h"
 #include "plots/PlotWindow.h"
 #include "plots/StringLabelDialog.h"
+#include "plotsetup/AxisNumberFormat.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -33,20 +34,6 @@ const TVariableRec* MainVar(int32_t number) {
 }
 
 std::string Number(int64_t n) { return std::to_string(n); }
-
-char LetterOfFormat(uint8_t format) { return format == fkExponential ? 'E' : format == fkFixed ? 'F' : 'A'; }
-uint8_t FormatOfLetter(char letter) {
-  if (letter == 'E') return fkExponential;
-  if (letter == 'F') return fkFixed;
-  return fkAutomatic;
-}
-
-int32_t Digits(const std::string& text) {
-  int64_t n = 0;
-  bool ok = false;
-  TextToInteger(text, n, ok);
-  return ok && n >= 0 && n <= 9 ? static_cast<int32_t>(n) : 4;
-}
 
 // The label-text rules of the units part: "_" and "^" become subscript and
 // superscript codes, each closed before the first character that ends it.
@@ -801,7 +788,7 @@ void TPlotSetup::OKBtnClick() {
     Work.XName = Cut(ListBoxX[static_cast<size_t>(XIndex)].Name, 30);
     Work.YName = Cut(ListBoxY[i].Name, 30);
     Work.XFormat = FormatOfLetter(XStyle);
-    Work.XDigits = static_cast<int16_t>(Digits(XDigit));
+    Work.XDigits = static_cast<int16_t>(DigitOf(XDigit));
     if (!stringX) {
       Work.XLog = LogX ? 1 : 0;
       if (!openedAsOverlay) Work.XGrid = GridX ? 1 : 0;
@@ -816,7 +803,7 @@ void TPlotSetup::OKBtnClick() {
     }
     if (!RightYExists || !onY2) {
       Work.YFormat = FormatOfLetter(YStyle);
-      Work.YDigits = static_cast<int16_t>(Digits(YDigit));
+      Work.YDigits = static_cast<int16_t>(DigitOf(YDigit));
       Work.YLog = LogY ? 1 : 0;
       const bool boxes = !openedAsOverlay || (onY2 && !RightYExists);
       if (boxes && !ReadScale(2, true, true, onY2 ? ssRightY : ssLeftY)) return;
