@@ -44,7 +44,9 @@
 namespace ombrel {
 namespace {
 
-std::string ModeAndVersion() { return std::string(Preferences.ComplexMode ? "C" : "X") + kModelVersionText; }
+std::string ModeAndVersion(const char* versionText) {
+  return std::string(Preferences.ComplexMode ? "C" : "X") + versionText;
+}
 
 // The values being edited in the table windows reach their records.
 void RefreshTables() {
@@ -74,12 +76,23 @@ void WriteEquationsSection(TBinaryWriter& out, bool richAllowed) {
 
 }  // namespace
 
-bool BuildModelFileBytes(std::vector<uint8_t>& bytes, bool purge) {
-  TBinaryWriter out;
-  std::string header = ModeAndVersion();
+void WriteModelHeader(TBinaryWriter& out, const char* versionText) {
+  std::string header = ModeAndVersion(versionText);
   if (DecimalSeparator != '.') header += DecimalSeparator;
   if (PrinterIsLandscape) header += 'L';
   out.WriteShortString(header, 15);
+}
+
+void WriteLibraryHeader(TBinaryWriter& out, const char* versionText) {
+  std::string header = "$SB1-";
+  if (DecimalSeparator != '.') header += DecimalSeparator;
+  header += ModeAndVersion(versionText) + '\r';
+  out.WriteShortString(header, kNameCapacity);
+}
+
+bool BuildModelFileBytes(std::vector<uint8_t>& bytes, bool purge) {
+  TBinaryWriter out;
+  WriteModelHeader(out, kModelVersionText);
   WriteEquationsSection(out, true);
   WriteUnitSettings(out, UnitSettings);
   WriteStopCriteria(out, StopCriteria);
@@ -111,10 +124,7 @@ bool BuildModelFileBytes(std::vector<uint8_t>& bytes, bool purge) {
 
 bool BuildLibraryFileBytes(std::vector<uint8_t>& bytes) {
   TBinaryWriter out;
-  std::string header = "$SB1-";
-  if (DecimalSeparator != '.') header += DecimalSeparator;
-  header += ModeAndVersion() + '\r';
-  out.WriteShortString(header, kNameCapacity);
+  WriteLibraryHeader(out, kModelVersionText);
   WriteEquationsSection(out, false);
   WriteSubprogramsSection(out);
   CurrentProgramUnit = MainProgramUnit();
