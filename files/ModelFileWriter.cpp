@@ -62,7 +62,7 @@ std::string BackupName(const std::string& fileName) {
   return (p.parent_path() / ("~" + p.filename().string())).string();
 }
 
-void WriteEquationsSection(TBinaryWriter& out, bool richAllowed) {
+void WriteEquationsText(TBinaryWriter& out, bool richAllowed) {
   const TEquationsEditor& editor = EquationsEditor();
   std::string text = editor.Text();
   if (richAllowed) {
@@ -93,7 +93,7 @@ void WriteLibraryHeader(TBinaryWriter& out, const char* versionText) {
 bool BuildModelFileBytes(std::vector<uint8_t>& bytes, bool purge) {
   TBinaryWriter out;
   WriteModelHeader(out, kModelVersionText);
-  WriteEquationsSection(out, true);
+  WriteEquationsText(out, true);
   WriteUnitSettings(out, UnitSettings);
   WriteStopCriteria(out, StopCriteria);
   WriteDefaultVarInfoTable(out, DefaultVarInfoTable);
@@ -125,7 +125,7 @@ bool BuildModelFileBytes(std::vector<uint8_t>& bytes, bool purge) {
 bool BuildLibraryFileBytes(std::vector<uint8_t>& bytes) {
   TBinaryWriter out;
   WriteLibraryHeader(out, kModelVersionText);
-  WriteEquationsSection(out, false);
+  WriteEquationsText(out, false);
   WriteSubprogramsSection(out);
   CurrentProgramUnit = MainProgramUnit();
   WriteLocalUnitsSection(out);

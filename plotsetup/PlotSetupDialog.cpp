@@ -28,7 +28,7 @@ namespace {
 bool Unset(Extended v) { return v >= UnsetValue * 0.99999L; }
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
-const TVariableRec* MainVar(int32_t number) {
+const TVariableRec* MainVariable(int32_t number) {
   const TProgramUnitRec* main = MainProgramUnit();
   return main && main->HasVariable(number) ? &main->Var(number) : nullptr;
 }
@@ -112,7 +112,7 @@ std::string TPlotSetup::ColumnUnits(int32_t, int32_t listIndex) const {
     const size_t cr = column->Header.find('\r');
     return cr == std::string::npos ? "" : column->Header.substr(cr + 1);
   }
-  const TVariableRec* v = MainVar(column->Variable);
+  const TVariableRec* v = MainVariable(column->Variable);
   return v ? v->Units : "";
 }
 
@@ -149,7 +149,7 @@ void TPlotSetup::SetXList() {
     for (const auto& column : window->Columns()) {
       TListEntry e;
       if (TableKind == tkParametric || TableKind == tkIntegral) {
-        const TVariableRec* v = MainVar(column->Variable);
+        const TVariableRec* v = MainVariable(column->Variable);
         e.Name = v ? v->Name : "";
         e.IsString = TableKind == tkParametric && ((v && v->IsString) || column->IsString);
       } else {
@@ -264,7 +264,7 @@ void TPlotSetup::ScaleMinMax(int32_t axis, int32_t columnIndex, TNumberFormat& f
     }
   }
   if (!chosen.empty()) {
-    const TVariableRec* v = TableKind == tkParametric ? MainVar(chosen[0]->Variable) : nullptr;
+    const TVariableRec* v = TableKind == tkParametric ? MainVariable(chosen[0]->Variable) : nullptr;
     format = v ? v->DisplayFormat : chosen[0]->Format;
     if (format.kind == fkAutomatic) ChooseAutoFormat(format, 4, max);
   }
@@ -1010,7 +1010,7 @@ bool TPlotSetup::NewPlotLine(TPlotRec& plot) {
       if (Unset(v) && !answered) {
         std::string name;
         if (TableKind == tkParametric) {
-          if (const TVariableRec* var = MainVar(c.YColumn)) name = var->Name;
+          if (const TVariableRec* var = MainVariable(c.YColumn)) name = var->Name;
         } else if (TableKind != tkIntegral) {
           name = GetColumnName(column);
         }

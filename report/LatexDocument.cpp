@@ -26,6 +26,7 @@
 #include "results/ResultState.h"
 #include "results/SolutionText.h"
 #include "results/SolutionWindow.h"
+#include "solver/Uncertainty.h"
 #include "solver/UncertaintySettings.h"
 #include "tables/TablePrint.h"
 #include "tables/TableStore.h"
@@ -147,12 +148,6 @@ int32_t FindMeasuredVariable(int32_t index) {
     if (UncertaintySettings.Measured(k).Variable == index) return k;
   return -2;
 }
-
-namespace {
-Extended AbsoluteUncertainty(const TVariableRec& v) {
-  return v.RelativeUncertaintyFlag ? v.Uncertainty * v.Value : v.Uncertainty;
-}
-}  // namespace
 
 void WriteUncertaintyTable(LatexWriterState& s) {
   TProgramUnitRec* main = MainProgramUnit();

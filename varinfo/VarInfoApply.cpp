@@ -31,8 +31,6 @@ std::string UpToBracket(const std::string& name) {
   return p == std::string::npos ? name : name.substr(0, p + 1);
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 void ShowError(int32_t number, const std::string& p1, const std::string& p2 = std::string()) {
   RaiseError(number, p1, p2);
   ShowAlert(GetMessageText(number), akErrorOK, true);
