@@ -14,6 +14,7 @@
 // Library file: string[30] "$SB1-" ["," with a decimal comma] letter
 // version CR; int32 n and the plain text; Modules and Subprograms; local units.
 // Plain text: "{$DS" separator "}", the text, one NUL.
+// Declared in files/ModelFiles.h (the headers in files/ModelSections.h).
 #include <algorithm>
 #include <filesystem>
 

@@ -1,6 +1,7 @@
 // The document as a whole: preamble, title, the sections in their fixed
 // order and the closing lines; and the solution, table, picture and Report
 // sections.
+// Declared in report/LatexWriter.h.
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>

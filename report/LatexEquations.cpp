@@ -1,6 +1,7 @@
 // The Equations window's text as the equations section: cut into source
 // lines, each equation a numbered or unnumbered display, each comment a
 // paragraph, statements indented by the nesting they stand in.
+// Declared in report/LatexWriter.h.
 #include <cctype>
 #include <string>
 

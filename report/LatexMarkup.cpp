@@ -1,5 +1,6 @@
 // Names and free text turned into LaTeX: Greek letters, superscripts,
 // subscripts, accents, array indices, exponents and multi-letter names.
+// Declared in report/LatexWriter.h.
 #include <cctype>
 #include <string>
 

@@ -1,4 +1,5 @@
-// The Calculate menu's table, min/max and uncertainty commands.
+// The Calculate menu's table, min/max and uncertainty commands of TKUV_D
+// (shell/MainWindow.h).
 #include "compiler/CompileDriver.h"
 #include "core/ErrorState.h"
 #include "core/Guesses.h"

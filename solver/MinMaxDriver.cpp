@@ -1,3 +1,5 @@
+// The optimisation's driver, objective and log, declared in solver/MinMax.h
+// and solver/MinMaxSearch.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

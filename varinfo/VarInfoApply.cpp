@@ -1,6 +1,7 @@
 // OK of the Variable Information window: key marks, renames in the variable
 // index, the Equations text and the Diagram lists, the edits of a collapsed
 // array row carried to its elements, and the VARINFO macro lines.
+// Declared in varinfo/VarInfoWindow.h.
 #include <algorithm>
 #include <unordered_set>
 
