@@ -34,5 +34,6 @@ bool IsDelimiter(char c);
 bool IsTokenDelimiterCharacter(char c);
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace ombrel

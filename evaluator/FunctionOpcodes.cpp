@@ -3,6 +3,7 @@
 // ARRAYELMT, the table functions (evaluator/LookupFunctions.h), and the calls
 // whose run-time side is not built yet, which refuse with their own message
 // instead of computing anything.
+// Declared in evaluator/EvaluatorFrame.h and evaluator/Evaluator.h.
 #include <cmath>
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 // Interpolate2D: a dependent column at a point of two independent columns
 // whose rows need not lie on a grid, by a radial-basis interpolant through the
 // N rows nearest the point.
+// Declared in evaluator/LookupFunctions.h.
 #include <algorithm>
 #include <cmath>
 #include <new>

@@ -1,6 +1,7 @@
 // Interpolate1, Interpolate2, Interpolate (Interpolate3), Differentiate1,
 // Differentiate2 and Differentiate: two columns of a table as a function y(x),
 // the polynomial of order 1, 2 or 3 through the rows around x.
+// Declared in evaluator/LookupFunctions.h.
 #include <cmath>
 #include <string>
 

@@ -5,6 +5,7 @@
 // length against the bytes present: a plot that does not hold what it
 // announces is reported and removed, and the reading stops there unless
 // Shift is held.
+// Declared in files/ModelSections.h.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -17,6 +17,7 @@
 #include "plots/PlotPainter.h"
 #include "plots/PlotScaling.h"
 #include "plots/PlotWindow.h"
+#include "plotsetup/AxisNumberFormat.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -31,25 +32,12 @@ bool Unset(Extended v) { return !(v < UnsetValue * 0.99999L); }
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 std::string Number(int64_t n) { return std::to_string(n); }
 
-const TVariableRec* MainVar(int32_t number) {
+const TVariableRec* MainVariable(int32_t number) {
   const TProgramUnitRec* main = MainProgramUnit();
   return main && main->HasVariable(number) ? &main->Var(number) : nullptr;
 }
 
-uint8_t FormatOfLetter(char letter) {
-  if (letter == 'E') return fkExponential;
-  if (letter == 'F') return fkFixed;
-  return fkAutomatic;
-}
-
-int32_t DigitOf(const std::string& text) {
-  int64_t n = 0;
-  bool ok = false;
-  TextToInteger(text, n, ok);
-  return ok && n >= 0 && n <= 9 ? static_cast<int32_t>(n) : 4;
-}
-
-bool IntegerOf(const std::string& text, int32_t& value) {
+bool ReadInteger(const std::string& text, int32_t& value) {
   int64_t n = 0;
   bool ok = false;
   TextToInteger(text, n, ok);
@@ -118,7 +106,7 @@ TColumnRec* TContourSetup::ColumnById(int32_t id) const {
 std::string TContourSetup::VariableName(int32_t listIndex) const {
   if (TableKind == tkParametric) {
     const TColumnRec* column = ColumnAt(listIndex);
-    const TVariableRec* v = column ? MainVar(column->Variable) : nullptr;
+    const TVariableRec* v = column ? MainVariable(column->Variable) : nullptr;
     if (v) return v->Name;
   }
   return listIndex >= 0 && listIndex < static_cast<int32_t>(ListBoxZ.size()) ? ListBoxZ[static_cast<size_t>(listIndex)].Name
@@ -128,7 +116,7 @@ std::string TContourSetup::VariableName(int32_t listIndex) const {
 std::string TContourSetup::ColumnUnits(int32_t listIndex) const {
   if (TableKind != tkParametric) return "";
   const TColumnRec* column = ColumnAt(listIndex);
-  const TVariableRec* v = column ? MainVar(column->Variable) : nullptr;
+  const TVariableRec* v = column ? MainVariable(column->Variable) : nullptr;
   return v ? v->Units : "";
 }
 
@@ -139,7 +127,7 @@ void TContourSetup::FillList(std::vector<TListEntry>& list) const {
   for (const auto& column : window->Columns()) {
     TListEntry e;
     if (TableKind == tkParametric || TableKind == tkIntegral) {
-      const TVariableRec* v = MainVar(column->Variable);
+      const TVariableRec* v = MainVariable(column->Variable);
       e.Name = v ? v->Name : "";
       e.IsString = TableKind == tkParametric && ((v && v->IsString) || column->IsString);
     } else {
@@ -487,7 +475,7 @@ bool TContourSetup::GatherColumnRange(int32_t axis, Extended& min, Extended& max
     const TColumnRec* column = ColumnAt(index);
     if (!column) return false;
     take(*column);
-    const TVariableRec* v = TableKind == tkParametric ? MainVar(column->Variable) : nullptr;
+    const TVariableRec* v = TableKind == tkParametric ? MainVariable(column->Variable) : nullptr;
     format = v ? v->DisplayFormat : column->Format;
   }
   if (format.kind == fkAutomatic && max > -UnsetValue) ChooseAutoFormat(format, 4, max);
@@ -640,9 +628,9 @@ void TContourSetup::OKBtnClick() {
   // 3. The columns of a 2-D table.
   if (TwoD) {
     int32_t first = 1, last = 0;
-    if (!IntegerOf(FirstCol2D.Value, first) || first < 1) first = 1;
+    if (!ReadInteger(FirstCol2D.Value, first) || first < 1) first = 1;
     const int32_t columns = Columns();
-    if (!IntegerOf(LastCol2D.Value, last) || last < first || last > columns) last = columns;
+    if (!ReadInteger(LastCol2D.Value, last) || last < first || last > columns) last = columns;
     if (last <= first) return RejectEdit(LastCol2D), Refuse();
     FirstColumn = first, LastColumn = last;
   }
@@ -650,9 +638,9 @@ void TContourSetup::OKBtnClick() {
   TDialogEdit& firstBox = TwoD ? FirstRow2D : SpinFirst;
   TDialogEdit& lastBox = TwoD ? LastRow2D : SpinLast;
   int32_t first = 0, last = 0;
-  if (!IntegerOf(firstBox.Value, first) || first + RowOffset < 1 || first + RowOffset > runs)
+  if (!ReadInteger(firstBox.Value, first) || first + RowOffset < 1 || first + RowOffset > runs)
     return RejectEdit(firstBox), Refuse();
-  if (!IntegerOf(lastBox.Value, last) || last < first) return RejectEdit(lastBox), Refuse();
+  if (!ReadInteger(lastBox.Value, last) || last < first) return RejectEdit(lastBox), Refuse();
   if (last > runs - RowOffset) last = runs - RowOffset;
   FirstRow = first + RowOffset, LastRow = last + RowOffset;
   if (LastRow > kMaxCurveRow) LastRow = kMaxCurveRow;

@@ -77,7 +77,7 @@ std::string ReplaceWholeTokens(const std::string& text, const std::string& token
   return out;
 }
 
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& by) {
+std::string ReplacedAll(std::string text, const std::string& what, const std::string& by) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
     text.replace(at, what.size(), by);
   return text;
@@ -120,7 +120,7 @@ TFontDescription ArialOf(int32_t points) {
   return font;
 }
 
-TVariableRec* MainVar(int32_t number) {
+TVariableRec* MainVariable(int32_t number) {
   TProgramUnitRec* main = MainProgramUnit();
   return main && number > 0 && main->HasVariable(number) ? &main->Var(number) : nullptr;
 }
@@ -138,7 +138,7 @@ std::string AutomaticText(Extended x, int32_t digits) {
 // evaluated; they get their own back so that the model sees no change.
 class TSavedValues {
  public:
-  TSavedValues(int32_t x, int32_t y) : x_(MainVar(x)), y_(MainVar(y)) {
+  TSavedValues(int32_t x, int32_t y) : x_(MainVariable(x)), y_(MainVariable(y)) {
     if (x_) xValue_ = x_->Value;
     if (y_) yValue_ = y_->Value;
   }
@@ -361,7 +361,7 @@ void TCurveFitDlg::MakeEqn(bool values) {
       text = ReplaceWholeTokens(text, "Y", y);
       text = ReplaceWholeTokens(text, "X", x);
       for (int32_t p = 0; p < kMaxCoefficients && CoefficientList[static_cast<size_t>(p)] >= 0; ++p)
-        text = ReplaceAll(text, "A" + std::to_string(CoefficientList[static_cast<size_t>(p)]),
+        text = ReplacedAll(text, "A" + std::to_string(CoefficientList[static_cast<size_t>(p)]),
                           CoefficientText(p, values));
     } else {
       text = y + "=" + text;
@@ -658,7 +658,7 @@ bool TCurveFitDlg::GaussJordan(std::vector<std::vector<Extended>>& a, int32_t si
 bool TCurveFitDlg::ClampToBounds(int32_t position, Extended& value) const {
   if (position < 0 || position >= kMaxCoefficients) return false;
   const int32_t number = CoefficientList[static_cast<size_t>(position)];
-  const TVariableRec* v = number >= 0 ? MainVar(CoefficientVars[static_cast<size_t>(number)]) : nullptr;
+  const TVariableRec* v = number >= 0 ? MainVariable(CoefficientVars[static_cast<size_t>(number)]) : nullptr;
   if (!v) return false;
   if (value <= v->Lower) {
     value = v->Lower;
@@ -673,7 +673,7 @@ bool TCurveFitDlg::ClampToBounds(int32_t position, Extended& value) const {
 
 void TCurveFitDlg::SetCoefficientValues(const std::array<Extended, kMaxCoefficients>& a) {
   for (int32_t p = 0; p < CoefficientCount; ++p)
-    if (TVariableRec* v = MainVar(CoefficientVars[static_cast<size_t>(CoefficientList[static_cast<size_t>(p)])]))
+    if (TVariableRec* v = MainVariable(CoefficientVars[static_cast<size_t>(CoefficientList[static_cast<size_t>(p)])]))
       v->Value = a[static_cast<size_t>(p)];
 }
 
@@ -692,8 +692,8 @@ Extended TCurveFitDlg::YPredicted(Extended x) {
     case 4:
       return a(0) + a(1) * std::log(x);
     case 5: {
-      TVariableRec* xv = MainVar(XVariable);
-      TVariableRec* yv = MainVar(YVariable);
+      TVariableRec* xv = MainVariable(XVariable);
+      TVariableRec* yv = MainVariable(YVariable);
       if (!UserCode || !xv || !yv) return 0;
       TSavedValues saved(XVariable, YVariable);
       xv->Value = x;
@@ -712,7 +712,7 @@ void TCurveFitDlg::ModelAndDerivatives(int32_t k, Extended& y, std::vector<Exten
   const Extended x = (*XValues)[static_cast<size_t>(k)];
   y = YPredicted(x);
   for (int32_t p = 0; p < CoefficientCount && ErrorNumber == 0; ++p) {
-    TVariableRec* v = MainVar(CoefficientVars[static_cast<size_t>(CoefficientList[static_cast<size_t>(p)])]);
+    TVariableRec* v = MainVariable(CoefficientVars[static_cast<size_t>(CoefficientList[static_cast<size_t>(p)])]);
     if (!v) continue;
     const Extended a = v->Value;
     Extended first = a - 1e-6L, second = a + 1e-6L;
@@ -780,7 +780,7 @@ void TCurveFitDlg::MarquardtStep(int32_t count, Extended& lambda, Extended& chiS
       if (!ClampToBounds(p, value)) continue;
       a[static_cast<size_t>(p)] = value;
       const int32_t number = CoefficientList[static_cast<size_t>(p)];
-      const TVariableRec* v = MainVar(CoefficientVars[static_cast<size_t>(number)]);
+      const TVariableRec* v = MainVariable(CoefficientVars[static_cast<size_t>(number)]);
       SetMessageParam(1, v ? v->Name.substr(0, 2) : "a" + std::to_string(number));
       SetMessageParam(2, FormatValue(v ? v->DisplayFormat : TNumberFormat{}, value));
       ShowAlert(GetMessageText(kConstrained), akWarningOK, true);
@@ -815,7 +815,7 @@ void TCurveFitDlg::MarquardtStep(int32_t count, Extended& lambda, Extended& chiS
 void TCurveFitDlg::NonlinearFit() {
   std::array<Extended, kMaxCoefficients> a{};
   for (int32_t p = 0; p < CoefficientCount; ++p)
-    if (const TVariableRec* v = MainVar(CoefficientVars[static_cast<size_t>(CoefficientList[static_cast<size_t>(p)])]))
+    if (const TVariableRec* v = MainVariable(CoefficientVars[static_cast<size_t>(CoefficientList[static_cast<size_t>(p)])]))
       a[static_cast<size_t>(p)] = v->Guess;
   TProgramUnitRec* main = MainProgramUnit();
   TEquationRec* const last = main ? main->LastEquation : nullptr;
@@ -1026,7 +1026,7 @@ void TcfGuessDlg::FormActivate() {
   for (int32_t p = 0; p < fit_.CoefficientCount; ++p) {
     const int32_t number = fit_.CoefficientList[static_cast<size_t>(p)];
     if (number < 0 || number >= kGridRows - 1) continue;
-    const TVariableRec* v = MainVar(fit_.CoefficientVars[static_cast<size_t>(number)]);
+    const TVariableRec* v = MainVariable(fit_.CoefficientVars[static_cast<size_t>(number)]);
     if (!v) continue;
     auto& row = Grid[static_cast<size_t>(number + 1)];
     row[1] = "  " + NumberToText(four, v->Guess);
@@ -1052,7 +1052,7 @@ void TcfGuessDlg::OKBtnClick() {
   for (int32_t r = 1; r < kGridRows; ++r) {
     const int32_t number = r - 1;
     if (!fit_.CoefficientInUse(number)) continue;
-    TVariableRec* v = MainVar(fit_.CoefficientVars[static_cast<size_t>(number)]);
+    TVariableRec* v = MainVariable(fit_.CoefficientVars[static_cast<size_t>(number)]);
     if (!v) continue;
     auto& row = Grid[static_cast<size_t>(r)];
     bool all = true;

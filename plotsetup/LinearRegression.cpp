@@ -27,7 +27,7 @@ constexpr char kMiddleDot = '\xB7';
 constexpr TColorValue kBlue = MakeColor(0, 0, 255);
 constexpr TColorValue kRed = MakeColor(255, 0, 0);
 
-const TVariableRec* MainVar(int32_t number) {
+const TVariableRec* MainVariable(int32_t number) {
   const TProgramUnitRec* main = MainProgramUnit();
   return main && main->HasVariable(number) ? &main->Var(number) : nullptr;
 }
@@ -156,7 +156,7 @@ void TLinearRegressionDlg::SetList1() {
   if (window) {
     for (const auto& column : window->Columns()) {
       if (TableKind == tkParametric || TableKind == tkIntegral) {
-        const TVariableRec* v = MainVar(column->Variable);
+        const TVariableRec* v = MainVariable(column->Variable);
         ListBox1.push_back(v ? v->Name : std::string());
       } else {
         ListBox1.push_back(GetColumnName(column.get()));

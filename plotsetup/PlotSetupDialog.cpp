@@ -19,6 +19,7 @@
 #include "plots/PlotScaling.h"
 #include "plots/PlotWindow.h"
 #include "plots/StringLabelDialog.h"
+#include "plotsetup/AxisNumberFormat.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -27,26 +28,12 @@ namespace {
 bool Unset(Extended v) { return v >= UnsetValue * 0.99999L; }
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
-const TVariableRec* MainVar(int32_t number) {
+const TVariableRec* MainVariable(int32_t number) {
   const TProgramUnitRec* main = MainProgramUnit();
   return main && main->HasVariable(number) ? &main->Var(number) : nullptr;
 }
 
 std::string Number(int64_t n) { return std::to_string(n); }
-
-char LetterOfFormat(uint8_t format) { return format == fkExponential ? 'E' : format == fkFixed ? 'F' : 'A'; }
-uint8_t FormatOfLetter(char letter) {
-  if (letter == 'E') return fkExponential;
-  if (letter == 'F') return fkFixed;
-  return fkAutomatic;
-}
-
-int32_t Digits(const std::string& text) {
-  int64_t n = 0;
-  bool ok = false;
-  TextToInteger(text, n, ok);
-  return ok && n >= 0 && n <= 9 ? static_cast<int32_t>(n) : 4;
-}
 
 // The label-text rules of the units part: "_" and "^" become subscript and
 // superscript codes, each closed before the first character that ends it.
@@ -125,7 +112,7 @@ std::string TPlotSetup::ColumnUnits(int32_t, int32_t listIndex) const {
     const size_t cr = column->Header.find('\r');
     return cr == std::string::npos ? "" : column->Header.substr(cr + 1);
   }
-  const TVariableRec* v = MainVar(column->Variable);
+  const TVariableRec* v = MainVariable(column->Variable);
   return v ? v->Units : "";
 }
 
@@ -162,7 +149,7 @@ void TPlotSetup::SetXList() {
     for (const auto& column : window->Columns()) {
       TListEntry e;
       if (TableKind == tkParametric || TableKind == tkIntegral) {
-        const TVariableRec* v = MainVar(column->Variable);
+        const TVariableRec* v = MainVariable(column->Variable);
         e.Name = v ? v->Name : "";
         e.IsString = TableKind == tkParametric && ((v && v->IsString) || column->IsString);
       } else {
@@ -277,7 +264,7 @@ void TPlotSetup::ScaleMinMax(int32_t axis, int32_t columnIndex, TNumberFormat& f
     }
   }
   if (!chosen.empty()) {
-    const TVariableRec* v = TableKind == tkParametric ? MainVar(chosen[0]->Variable) : nullptr;
+    const TVariableRec* v = TableKind == tkParametric ? MainVariable(chosen[0]->Variable) : nullptr;
     format = v ? v->DisplayFormat : chosen[0]->Format;
     if (format.kind == fkAutomatic) ChooseAutoFormat(format, 4, max);
   }
@@ -801,7 +788,7 @@ void TPlotSetup::OKBtnClick() {
     Work.XName = Cut(ListBoxX[static_cast<size_t>(XIndex)].Name, 30);
     Work.YName = Cut(ListBoxY[i].Name, 30);
     Work.XFormat = FormatOfLetter(XStyle);
-    Work.XDigits = static_cast<int16_t>(Digits(XDigit));
+    Work.XDigits = static_cast<int16_t>(DigitOf(XDigit));
     if (!stringX) {
       Work.XLog = LogX ? 1 : 0;
       if (!openedAsOverlay) Work.XGrid = GridX ? 1 : 0;
@@ -816,7 +803,7 @@ void TPlotSetup::OKBtnClick() {
     }
     if (!RightYExists || !onY2) {
       Work.YFormat = FormatOfLetter(YStyle);
-      Work.YDigits = static_cast<int16_t>(Digits(YDigit));
+      Work.YDigits = static_cast<int16_t>(DigitOf(YDigit));
       Work.YLog = LogY ? 1 : 0;
       const bool boxes = !openedAsOverlay || (onY2 && !RightYExists);
       if (boxes && !ReadScale(2, true, true, onY2 ? ssRightY : ssLeftY)) return;
@@ -1023,7 +1010,7 @@ bool TPlotSetup::NewPlotLine(TPlotRec& plot) {
       if (Unset(v) && !answered) {
         std::string name;
         if (TableKind == tkParametric) {
-          if (const TVariableRec* var = MainVar(c.YColumn)) name = var->Name;
+          if (const TVariableRec* var = MainVariable(c.YColumn)) name = var->Name;
         } else if (TableKind != tkIntegral) {
           name = GetColumnName(column);
         }

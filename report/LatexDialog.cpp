@@ -21,7 +21,7 @@ namespace ombrel {
 
 namespace {
 
-std::string Trim(const std::string& s) {
+std::string TrimLine(const std::string& s) {
   size_t a = 0, b = s.size();
   while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
   while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
@@ -32,7 +32,7 @@ std::string Flag(bool on) { return on ? "1 " : "0 "; }
 
 // A whole number in lo..hi read from text; false leaves `value` alone.
 bool ReadInt(const std::string& text, int32_t lo, int32_t hi, int32_t& value) {
-  const std::string t = Trim(text);
+  const std::string t = TrimLine(text);
   if (t.empty() || t.size() > 6) return false;
   int32_t v = 0;
   for (char c : t) {
@@ -65,7 +65,7 @@ void ReadWidthLine(const std::string& line, std::string& width, std::string& uni
   const size_t blank = line.find(' ');
   if (blank == std::string::npos) return;
   const std::string w = line.substr(0, blank);
-  const std::string u = Trim(line.substr(blank + 1));
+  const std::string u = TrimLine(line.substr(blank + 1));
   if (w.empty() || w.size() > 30 || !IsUnit(u)) return;
   width = w;
   unit = u;
@@ -73,7 +73,7 @@ void ReadWidthLine(const std::string& line, std::string& width, std::string& uni
 
 std::string Converted(const std::string& text, bool toCm) {
   Extended v = 0;
-  if (!TryTextToExtended(Trim(text), v)) return text;
+  if (!TryTextToExtended(TrimLine(text), v)) return text;
   return FormatValue({fkAutomatic, 2}, toCm ? v * 2.54L : v / 2.54L);
 }
 
@@ -117,7 +117,7 @@ void ApplyLatexSettingsLines(TMakeLatexState& d, const std::vector<std::string>&
   for (std::string& s : lines)
     if (!s.empty() && s.back() == '\r') s.pop_back();
   auto line = [&lines](size_t n) -> const std::string* { return n <= lines.size() ? &lines[n - 1] : nullptr; };
-  if (const std::string* s = line(2)) d.PdfLatexPath = Trim(*s);
+  if (const std::string* s = line(2)) d.PdfLatexPath = TrimLine(*s);
   if (const std::string* s = line(3))
     if (*s == d.LatexFNE)
       if (const std::string* t = line(4)) d.TitleE = *t;
@@ -239,7 +239,7 @@ void SwitchLatexLandscape(TMakeLatexState& d, bool checked) {
 }
 
 std::string PdfLatexProgram(const TMakeLatexState& d) {
-  if (!Trim(d.PdfLatexPath).empty()) return Trim(d.PdfLatexPath);
+  if (!TrimLine(d.PdfLatexPath).empty()) return TrimLine(d.PdfLatexPath);
   return kDefaultPdfLatexPath;
 }
 

@@ -1,6 +1,7 @@
 // The document as a whole: preamble, title, the sections in their fixed
 // order and the closing lines; and the solution, table, picture and Report
 // sections.
+// Declared in report/LatexWriter.h.
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "results/ResultState.h"
 #include "results/SolutionText.h"
 #include "results/SolutionWindow.h"
+#include "solver/Uncertainty.h"
 #include "solver/UncertaintySettings.h"
 #include "tables/TablePrint.h"
 #include "tables/TableStore.h"
@@ -147,12 +149,6 @@ int32_t FindMeasuredVariable(int32_t index) {
     if (UncertaintySettings.Measured(k).Variable == index) return k;
   return -2;
 }
-
-namespace {
-Extended AbsoluteUncertainty(const TVariableRec& v) {
-  return v.RelativeUncertaintyFlag ? v.Uncertainty * v.Value : v.Uncertainty;
-}
-}  // namespace
 
 void WriteUncertaintyTable(LatexWriterState& s) {
   TProgramUnitRec* main = MainProgramUnit();

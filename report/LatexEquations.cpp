@@ -1,6 +1,7 @@
 // The Equations window's text as the equations section: cut into source
 // lines, each equation a numbered or unnumbered display, each comment a
 // paragraph, statements indented by the nesting they stand in.
+// Declared in report/LatexWriter.h.
 #include <cctype>
 #include <string>
 
@@ -17,7 +18,7 @@ using namespace latex;
 
 namespace {
 
-bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsAlphaLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 // The line starts with the word (any case) followed by nothing, a blank, ";" or ":".
 bool StartsWithWord(const std::string& line, const std::string& word) {
@@ -38,7 +39,7 @@ std::string CommentUnits(const std::string& units) {
     a += c == '/' ? kKeptSlash : c;
     const char n = i + 1 < units.size() ? units[i + 1] : '\0';
     const char n2 = i + 2 < units.size() ? units[i + 2] : '\0';
-    if (IsLetter(c) && (IsDigit(n) || (n == '-' && (IsDigit(n2) || n2 == '.')))) a += '^';
+    if (IsAlphaLetter(c) && (IsDigit(n) || (n == '-' && (IsDigit(n2) || n2 == '.')))) a += '^';
   }
   std::string b;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -2,6 +2,7 @@
 // conversions, fractions, function and property calls, integrals, sums and
 // products, then the name markup. The steps work on text and each sees the
 // output of the ones before.
+// Declared in report/LatexWriter.h.
 #include <cctype>
 #include <string>
 

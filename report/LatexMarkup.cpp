@@ -1,5 +1,6 @@
 // Names and free text turned into LaTeX: Greek letters, superscripts,
 // subscripts, accents, array indices, exponents and multi-letter names.
+// Declared in report/LatexWriter.h.
 #include <cctype>
 #include <string>
 
@@ -17,7 +18,7 @@ TLatexLinks LatexLinks;
 
 namespace {
 
-bool IsLetter(char c) {
+bool IsNameLetter(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   return std::isalpha(u) || (u >= 192 && u != 215 && u != 247);
 }
@@ -354,7 +355,7 @@ void LatexMultiLetterNames(std::string& text) {
         ++j;
         while (j < s.size() && s[j] != ' ' && s[j] != '\\' && s[j] != '{' && !IsControl(s[j])) ++j;
       }
-      while (j < s.size() && s[j] != ' ' && s[j] != '{' && s[j] != '\\' && IsLetter(s[j])) ++j;
+      while (j < s.size() && s[j] != ' ' && s[j] != '{' && s[j] != '\\' && IsNameLetter(s[j])) ++j;
       const std::string command = s.substr(i, j - i);
       out += command;
       i = j;
@@ -377,7 +378,7 @@ void LatexMultiLetterNames(std::string& text) {
       continue;
     }
     afterFrac = false;
-    if (IsLetter(c)) {
+    if (IsNameLetter(c)) {
       size_t j = i;
       while (j < s.size() && !Has(stops, s[j]) && !IsControl(s[j])) ++j;
       const std::string run = s.substr(i, j - i);

@@ -24,7 +24,7 @@ const TVariableRec* VariableOf(int32_t number) {
   return &CurrentProgramUnit->Var(number);
 }
 
-bool SameValue(Extended a, Extended b) {
+bool SameStoredValue(Extended a, Extended b) {
   if (std::isnan(a) || std::isnan(b)) return std::memcmp(&a, &b, 10) == 0;
   return a == b;
 }
@@ -295,7 +295,7 @@ void TReportEdit::CreateVarInfoList() {
 bool TReportEdit::FieldChanged(int32_t type, const TReportVarRec& rec) const {
   const TVariableRec* v = VariableOf(rec.VariableNumber);
   if (!v) return false;
-  const bool value = !SameValue(rec.Value, v->Value);
+  const bool value = !SameStoredValue(rec.Value, v->Value);
   const bool units = rec.Units != v->Units;
   const bool name = rec.Name != v->Name;
   switch (type) {

@@ -1,3 +1,5 @@
+// The Solution window's tabs and layout, members of TSolutionWindow
+// (results/SolutionWindow.h).
 #include "results/SolutionWindow.h"
 
 #include <algorithm>

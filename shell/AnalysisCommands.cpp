@@ -1,4 +1,5 @@
-// The Calculate menu's table, min/max and uncertainty commands.
+// The Calculate menu's table, min/max and uncertainty commands of TKUV_D
+// (shell/MainWindow.h).
 #include "compiler/CompileDriver.h"
 #include "core/ErrorState.h"
 #include "core/Guesses.h"
@@ -49,17 +50,25 @@ void CloseFormattedEquations() {
 
 }  // namespace
 
+bool TKUV_D::StartAnalysis(TTableWindow** table) {
+  ClearError();
+  if (Calculating) return false;
+  if (table) {
+    *table = NeedParametricTable();
+    if (!*table) return false;
+  }
+  CloseCalculator();
+  if (table) (*table)->UndoCopy.reset();
+  return true;
+}
+
 void TKUV_D::WarnUnitProblems() {
   if (HasUnitErrors()) ShowAlert(GetMessageText(kMsgUnitProblems), akWarningOK, true);
 }
 
 void TKUV_D::SolveTable1Click() {
-  ClearError();
-  if (Calculating) return;
-  TTableWindow* window = NeedParametricTable();
-  if (!window) return;
-  CloseCalculator();
-  window->UndoCopy.reset();
+  TTableWindow* window = nullptr;
+  if (!StartAnalysis(&window)) return;
   UncertaintyMode = UncertaintyTableMode = false;
   ReleaseDebugWindow();
   if (!CommitDiagram()) return;
@@ -77,9 +86,7 @@ void TKUV_D::SolveTable1Click() {
 }
 
 void TKUV_D::MinMax1Click() {
-  ClearError();
-  if (Calculating) return;
-  CloseCalculator();
+  if (!StartAnalysis()) return;
   TableCurrentRun = 0;
   CloseFormattedEquations();
   UncertaintyMode = UncertaintyTableMode = false;
@@ -94,12 +101,8 @@ void TKUV_D::MinMax1Click() {
 }
 
 void TKUV_D::MinMaxTable1Click() {
-  ClearError();
-  if (Calculating) return;
-  TTableWindow* window = NeedParametricTable();
-  if (!window) return;
-  CloseCalculator();
-  window->UndoCopy.reset();
+  TTableWindow* window = nullptr;
+  if (!StartAnalysis(&window)) return;
   CloseFormattedEquations();
   UncertaintyMode = UncertaintyTableMode = false;
   MinMaxRunning = true;
@@ -122,9 +125,7 @@ void TKUV_D::MinMaxTable1Click() {
 }
 
 void TKUV_D::UncertaintyPropagation1Click() {
-  ClearError();
-  if (Calculating) return;
-  CloseCalculator();
+  if (!StartAnalysis()) return;
   TableCurrentRun = 0;
   ReleaseDebugWindow();
   MinMaxMode = MinMaxRunning = false;
@@ -154,12 +155,8 @@ void TKUV_D::UncertaintyPropagation1Click() {
 }
 
 void TKUV_D::UncertaintyPropagationTable1Click() {
-  ClearError();
-  if (Calculating) return;
-  TTableWindow* window = NeedParametricTable();
-  if (!window) return;
-  CloseCalculator();
-  window->UndoCopy.reset();
+  TTableWindow* window = nullptr;
+  if (!StartAnalysis(&window)) return;
   ReleaseDebugWindow();
   CloseFormattedEquations();
   CloseResultWindows();

@@ -1,5 +1,6 @@
 // The Edit commands routed to the window they act on (the calculator first,
 // when it is visible), the Windows menu's commands and the menus' opening.
+// Members of TKUV_D (shell/MainWindow.h).
 #include "compiler/CompileDriver.h"
 #include "core/ProgramState.h"
 #include "core/WarningsList.h"

@@ -15,6 +15,8 @@
 
 namespace ombrel {
 
+class TTableWindow;
+
 // What the commands need of the frame window itself.
 class TMainFrameView {
  public:
@@ -274,6 +276,11 @@ class TKUV_D {
   void ReleaseDebugWindow();
   // Before a calculation: a solution never sees the calculator's variables.
   void CloseCalculator();
+  // The start the analysis commands share: false while a calculation runs,
+  // or for a table command (`table` given) without the Parametric table
+  // (message 304); else the calculator is closed and the table's undo copy
+  // dropped.
+  bool StartAnalysis(TTableWindow** table = nullptr);
   // Message 463 when the equations have unit problems.
   void WarnUnitProblems();
   void CloseResultWindows();

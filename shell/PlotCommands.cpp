@@ -1,3 +1,4 @@
+// The Plots menu's commands of TKUV_D (shell/MainWindow.h).
 #include <algorithm>
 
 #include "shell/MainWindow.h"

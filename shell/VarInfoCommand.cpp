@@ -1,4 +1,4 @@
-// Options > Variable Info.
+// Options > Variable Info, a command of TKUV_D (shell/MainWindow.h).
 #include "shell/MainWindow.h"
 #include "varinfo/VarInfoWindow.h"
 

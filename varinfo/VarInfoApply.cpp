@@ -1,6 +1,7 @@
 // OK of the Variable Information window: key marks, renames in the variable
 // index, the Equations text and the Diagram lists, the edits of a collapsed
 // array row carried to its elements, and the VARINFO macro lines.
+// Declared in varinfo/VarInfoWindow.h.
 #include <algorithm>
 #include <unordered_set>
 
@@ -30,8 +31,6 @@ std::string UpToBracket(const std::string& name) {
   const size_t p = name.find('[');
   return p == std::string::npos ? name : name.substr(0, p + 1);
 }
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 void ShowError(int32_t number, const std::string& p1, const std::string& p2 = std::string()) {
   RaiseError(number, p1, p2);

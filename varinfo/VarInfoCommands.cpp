@@ -1,4 +1,5 @@
 // The grid's mouse, menu and keyboard commands.
+// Members of TVarInfoModel (varinfo/VarInfoWindow.h).
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,6 +1,7 @@
 // The openers of the Variable Information window that show only some
 // variables: the failed block, Min/Max's independent variables and the
 // variables of one equation.
+// Declared in varinfo/VarInfoWindow.h.
 #include <algorithm>
 
 #include "compiler/CompileDriver.h"

@@ -1,5 +1,6 @@
 // The printout of the Variable Information window: one line per row of the
 // selected program unit, under a header, through the program's print job.
+// Members of TVarInfoModel (varinfo/VarInfoWindow.h).
 #include <algorithm>
 
 #include "core/ErrorState.h"

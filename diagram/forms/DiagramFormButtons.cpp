@@ -75,7 +75,7 @@ void Letter(QPainter& g, const QString& text, QColor fill, QColor ink) {
   g.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, text);
 }
 
-void Calculator(QPainter& g) {
+void PocketCalculator(QPainter& g) {
   g.setPen(QPen(QColor(40, 40, 40), 1));
   g.setBrush(QColor(200, 200, 210));
   g.drawRoundedRect(QRectF(2.5, 0.5, 11, 15), 1.5, 1.5);
@@ -281,7 +281,7 @@ QPixmap Draw(TGlyphList list, int32_t index) {
           g.setBrush(QColor(220, 0, 0));
           g.drawEllipse(QPointF(12.5, 11.5), 2.2, 2.2);
           break;
-        default: Calculator(g); break;
+        default: PocketCalculator(g); break;
       }
       break;
     case TGlyphList::Plot: Chart(g); break;
@@ -311,7 +311,7 @@ QPixmap Draw(TGlyphList list, int32_t index) {
         case 19: Play(g, true); break;
         case 20: Dot(g, QColor(200, 0, 0)); break;
         case 21: Dot(g, QColor(0, 160, 0)); break;
-        case 22: Calculator(g); break;
+        case 22: PocketCalculator(g); break;
         case 23: Chart(g); break;
         case 24: Grid(g, QColor(120, 160, 230)); break;
         case 25: Lightning(g); break;

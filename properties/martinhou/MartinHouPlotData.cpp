@@ -2,6 +2,7 @@
 // the points of the saturation lines, isobars, isotherms, quality lines,
 // isochores and isentropes of the T-s, T-v, P-v, P-h and h-s diagrams. Every
 // point is one state of MartinHouState in the user's units.
+// Members of TMartinHouFluid (properties/martinhou/MartinHouSubstance.h).
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,6 @@
 // The store's windows on the frame: made, freed, shown and repainted as the
 // store says, so that no window outlives its table state.
+// Declared in tables/forms/TableForm.h.
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
