@@ -37,7 +37,6 @@ TStdAloneLinks StdAloneLinks;
 namespace {
 
 constexpr size_t kKeptHelpItems = 6;
-constexpr int32_t kFirstFileModelItem = static_cast<int32_t>(kFixedFileItems) + 1;
 
 std::string NameOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
