@@ -39,8 +39,6 @@ namespace ombrel {
 
 namespace {
 
-// A called routine that cannot be found ends the evaluation with this.
-constexpr Extended kMissingRoutineValue = 999;
 // STRINGVAL takes a string variable's index offset by this.
 constexpr int32_t kStringValOffset = 10000;
 

@@ -37,7 +37,7 @@ struct TReadContext {
   double Version = 0;
   bool ModeLetter = true;
   bool Ctrl = false;
-  std::string FileName;  // named in the messages about what could not be read
+  std::string FileName{};  // named in the messages about what could not be read
 };
 
 // The headers of the model and library files, for the version `versionText`

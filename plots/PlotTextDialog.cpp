@@ -22,7 +22,6 @@ std::function<TModalResult(TPlotTextDlg&)> ShowPlotTextDlg;
 
 namespace {
 
-constexpr size_t kTextEditLimit = 240;
 constexpr size_t kTextLimit = 255;
 
 std::string Cut(std::string s, size_t n) {

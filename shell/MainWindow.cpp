@@ -55,7 +55,6 @@ TDiagramCommandLinks DiagramCommandLinks;
 
 namespace {
 
-constexpr int32_t kMainWindowHelp = 81;
 constexpr size_t kSearchSelectionLimit = 99;
 
 std::string InFolder(const std::string& folder, const std::string& name) {

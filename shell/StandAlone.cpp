@@ -37,7 +37,6 @@ TStdAloneLinks StdAloneLinks;
 namespace {
 
 constexpr size_t kKeptHelpItems = 6;
-constexpr int32_t kFirstFileModelItem = static_cast<int32_t>(kFixedFileItems) + 1;
 
 std::string WithoutExtension(const std::string& name) {
   const size_t dot = name.rfind('.');

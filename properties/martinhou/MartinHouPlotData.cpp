@@ -52,10 +52,6 @@ void TMartinHouFluid::PropPlotData(int32_t code, int32_t& index, TPlotValues& va
     ConvertToEnglish(qkTemperature, t, mm);
     return t;
   };
-  auto EP = [mm](Extended p) {
-    ConvertToEnglish(qkPressure, p, mm);
-    return p;
-  };
   Extended vcU = vc;
   ConvertFromEnglish(qkVolume, vcU, mm);
   const Extended tLow = std::fabs(PlotTLow + 999) > 1 ? PlotTLow : std::min<Extended>(420, 0.65L * tc);

@@ -268,7 +268,7 @@ TEST_F(DdeTest, QuitEndsAtOnceWithUnsavedChangesAndSendsNothing) {
   EXPECT_TRUE(platform().shown.empty()) << "no question about the changes";
   EXPECT_FALSE(ModelSaved);
   EXPECT_EQ(std::filesystem::exists(prefs), hadPrefs);
-  if (hadPrefs) EXPECT_EQ(std::filesystem::last_write_time(prefs), before);
+  if (hadPrefs) { EXPECT_EQ(std::filesystem::last_write_time(prefs), before); }
   EXPECT_FALSE(dde.Waiting());
   // Frames after it are not taken.
   dde.Received(3, Frame('R', "[SOLVE]"));

@@ -195,7 +195,7 @@ TEST_F(CalculatorAndCompilingTest, AbortAndKeysButShiftStopTheCompile) {
     EXPECT_EQ(CompiledCurrent, !c.aborts);
     EXPECT_TRUE(shown().empty()) << "an abort shows no message";
     EXPECT_FALSE(form->isVisible());
-    if (c.aborts) EXPECT_LT(form->NumberLabel->text().toInt(), 3000);
+    if (c.aborts) { EXPECT_LT(form->NumberLabel->text().toInt(), 3000); }
   }
   ClearError();
 }

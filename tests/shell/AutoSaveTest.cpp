@@ -89,7 +89,7 @@ TEST_F(AutoSaveTest, TheTimerFollowsThePreferenceAtStart) {
     DistributableMode = c.distributable;
     main.StartAutoSaveTimer();
     EXPECT_EQ(main.AutoSaveTimer.Enabled, c.enabled) << c.minutes;
-    if (c.enabled) EXPECT_EQ(main.AutoSaveTimer.Interval, c.minutes * 60000);
+    if (c.enabled) { EXPECT_EQ(main.AutoSaveTimer.Interval, c.minutes * 60000); }
   }
 }
 
