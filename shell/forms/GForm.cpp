@@ -5,7 +5,7 @@
 
 #include "core/ProgramState.h"
 #include "platform/PlatformServices.h"
-#include "shell/ChildForms.h"
+#include "core/ChildForms.h"
 
 namespace ombrel {
 
