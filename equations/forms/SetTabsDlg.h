@@ -2,7 +2,7 @@
 // and the adapter that gives a QTextEdit's paragraph tab stops in points.
 #pragma once
 
-#include "equations/TabStops.h"
+#include "core/TabStops.h"
 #include "shell/forms/DlgForm.h"
 
 class QLabel;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "equations/TabStops.h"
+#include "core/TabStops.h"
 #include "shell/forms/GForm.h"
 
 class QAction;
