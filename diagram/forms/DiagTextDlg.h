@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "diagram/DiagramTextDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -17,7 +17,7 @@
 
 #include "diagram/DiagramDraw.h"
 #include "diagram/DiagramInputs.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 namespace ombrel {
 

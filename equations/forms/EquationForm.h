@@ -11,7 +11,7 @@
 
 #include "equations/EquationWindow.h"
 #include "shell/IdleRules.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QMenu;
 class QSplitter;

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "equations/FormattedView.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QAction;
 class QMenu;

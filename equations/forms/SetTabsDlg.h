@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/TabStops.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QLabel;
 class QLineEdit;

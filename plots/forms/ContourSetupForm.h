@@ -5,7 +5,7 @@
 
 #include "plots/ContourSetup.h"
 #include "plots/ScaleMinMaxDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plots/CurveFit.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "plots/LinearRegression.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -15,7 +15,7 @@
 
 #include "plots/PlotGestures.h"
 #include "plots/PlotWindow.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QPainter;
 class QPushButton;

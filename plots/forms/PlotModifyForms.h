@@ -10,7 +10,7 @@
 #include "plots/ErrorBarDialog.h"
 #include "plots/ModifyAxisDialog.h"
 #include "plots/ModifyPlotDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "plots/PropertyPlot.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

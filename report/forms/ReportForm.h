@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/TabStops.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QAction;
 class QComboBox;

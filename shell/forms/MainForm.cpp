@@ -17,6 +17,7 @@
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
+#include "core/MainCommands.h"
 #include "core/TableStoreLink.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -31,7 +32,7 @@
 #include "shell/ToolbarCommands.h"
 #include "shell/forms/AutoSaveDlg.h"
 #include "shell/forms/StandAloneDlg.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 namespace ombrel {
 
@@ -201,6 +202,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
   AutoSaveLinks.askForName = [this] { return TAutoSaveDlg::Ask(this); };
   engine_.AttachView(this);
   RegisterChildWindows(this);
+  MainCommands.showHelp = [this](int32_t context) { engine_.ShowHelp(context); };
   StdAloneLinks.runSetupDialog = [this] {
     TStandAloneDlg dialog(this);
     dialog.FormActivate(ModelFileName);
@@ -223,6 +225,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
 TKUV_DForm::~TKUV_DForm() {
   qApp->removeEventFilter(this);
   AutoSaveLinks = TAutoSaveLinks();
+  MainCommands = TMainCommands();
   if (ChildWindows() == this) RegisterChildWindows(nullptr);
   engine_.AttachView(nullptr);
   StdAloneLinks.runSetupDialog = nullptr;

@@ -5,7 +5,7 @@
 
 #include <QTabBar>
 
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 #include "tables/TableGrid.h"
 
 class QMenu;

@@ -17,7 +17,7 @@
 #include "core/VariableIndex.h"
 #include "evaluator/externals/ExternalRoutines.h"
 #include "shell/FatalError.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "support/FakeFrame.h"
 #include "support/WindowTest.h"
 

@@ -8,7 +8,7 @@
 #include "core/DisplayFonts.h"
 #include "core/DrawingCanvas.h"
 #include "platform/DrawGrid.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "varinfo/VarInfoWindow.h"
 
 class QCheckBox;

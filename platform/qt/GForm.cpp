@@ -1,4 +1,4 @@
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
