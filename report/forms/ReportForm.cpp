@@ -40,7 +40,7 @@
 #include "core/MessageNumbers.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
-#include "equations/forms/SetTabsDlg.h"
+#include "platform/qt/SetTabsDlg.h"
 #include "files/SafeFileWrite.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
