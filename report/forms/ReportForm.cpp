@@ -51,7 +51,7 @@
 #include "report/ReportFields.h"
 #include "report/forms/InsertVariableDlg.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/PasteSpecialDlg.h"
+#include "platform/qt/PasteSpecialDlg.h"
 
 namespace ombrel {
 
