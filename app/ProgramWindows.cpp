@@ -340,7 +340,7 @@ void TProgramWindows::CreateChildWindows() {
     } else {
       UpdateHoverHint(hint, editor.SelText(), editor.SelStart(), editor.CharAtMouse(), Platform().TickCount());
     }
-    eq->ShowHoverHint(hint);
+    eq->ShowHoverHint(hint.HintOn, hint.Hint);
   };
   LinkPreferencesDialog();
   LinkTextbookMenus();
