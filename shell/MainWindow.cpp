@@ -390,16 +390,6 @@ void TKUV_D::ResetGuesses1Click() {
   if (MacroRecording) AppendMacroLine("ResetGuesses");
 }
 
-TQuietCompile::TQuietCompile()
-    : view_(EquationsEditor().SaveView()), batchMode_(BatchMode) {
-  BatchMode = true;
-}
-
-TQuietCompile::~TQuietCompile() {
-  BatchMode = batchMode_;
-  EquationsEditor().RestoreView(view_);
-}
-
 void TKUV_D::DoDiagramUpdate() {
   ClearError();
   CheckOnlyCompile = true;

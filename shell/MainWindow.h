@@ -313,20 +313,6 @@ struct TDiagramCommandLinks {
 };
 extern TDiagramCommandLinks DiagramCommandLinks;
 
-// A compile made for opening a model or for the Diagram shows nothing: no
-// message box, and the user's selection and scroll position stay as they were.
-class TQuietCompile {
- public:
-  TQuietCompile();
-  ~TQuietCompile();
-  TQuietCompile(const TQuietCompile&) = delete;
-  TQuietCompile& operator=(const TQuietCompile&) = delete;
-
- private:
-  TEquationsEditor::TView view_;
-  bool batchMode_;
-};
-
 // Marks a calculation command as running for its lifetime, so that the busy
 // flag is cleared however the command ends.
 class TCalculationGuard {
