@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
 #include "diagram/DiagramClipboard.h"
+#include "diagram/DiagramInputs.h"
 #include "equations/EquationWindow.h"
 #include "equations/FormattedView.h"
 #include "evaluator/WarningsList.h"

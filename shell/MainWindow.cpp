@@ -9,6 +9,7 @@
 #include "shell/EngineStart.h"
 #include "compiler/ExternalRoutineLoading.h"
 #include "compiler/SolverCalls.h"
+#include "diagram/DiagramInputs.h"
 #include "core/BuiltInConstants.h"
 #include "core/DefaultsFile.h"
 #include "core/DisplayFonts.h"
@@ -51,7 +52,6 @@ std::string HelpFileName;
 bool IsWin2000 = true;
 bool NotWin98 = true;
 TKUV_D* MainWindow = nullptr;
-TDiagramCommandLinks DiagramCommandLinks;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "core/ProgramState.h"
+#include "diagram/DiagramInputs.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/forms/DiagramForm.h"
 #include "platform/qt/QtCanvas.h"
