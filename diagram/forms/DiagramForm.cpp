@@ -1,5 +1,6 @@
 #include "diagram/forms/DiagramForm.h"
 
+#include "core/MainCommands.h"
 #include "diagram/DiagramEdit.h"
 #include "diagram/forms/DiagramFormEdit.h"
 #include "diagram/forms/DiagramFormButtons.h"
@@ -37,7 +38,6 @@
 #include "platform/qt/QtText.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
-#include "shell/MainWindow.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 #include "varinfo/VarInfoWindow.h"
@@ -641,7 +641,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
   DiagramLinks.makeJpg = [form](const std::string& path, int32_t quality) { return form->MakeJPG(path, quality); };
   DiagramLinks.print = [form](bool lastPart) { form->Print(lastPart); };
   DiagramLinks.doDiagramUpdate = [] {
-    if (MainWindow) MainWindow->DoDiagramUpdate();
+    if (MainCommands.diagramUpdate) MainCommands.diagramUpdate();
   };
   TDiagramCommandLinks& c = DiagramCommandLinks;
   c.commit = [] {

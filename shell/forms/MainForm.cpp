@@ -32,6 +32,7 @@
 #include "shell/ToolbarCommands.h"
 #include "shell/forms/AutoSaveDlg.h"
 #include "shell/forms/StandAloneDlg.h"
+#include "shell/macros/MacroInterpreter.h"
 #include "platform/qt/GForm.h"
 
 namespace ombrel {
@@ -202,7 +203,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
   AutoSaveLinks.askForName = [this] { return TAutoSaveDlg::Ask(this); };
   engine_.AttachView(this);
   RegisterChildWindows(this);
-  MainCommands.showHelp = [this](int32_t context) { engine_.ShowHelp(context); };
+  LinkMainCommands();
   StdAloneLinks.runSetupDialog = [this] {
     TStandAloneDlg dialog(this);
     dialog.FormActivate(ModelFileName);
@@ -229,6 +230,31 @@ TKUV_DForm::~TKUV_DForm() {
   if (ChildWindows() == this) RegisterChildWindows(nullptr);
   engine_.AttachView(nullptr);
   StdAloneLinks.runSetupDialog = nullptr;
+}
+
+void TKUV_DForm::LinkMainCommands() {
+  TMainCommands& c = MainCommands;
+  c.showHelp = [this](int32_t context) { engine_.ShowHelp(context); };
+  c.solve = [this] { engine_.Solve1Click(); };
+  c.solveTable = [this] { engine_.SolveTable1Click(); };
+  c.minMax = [this] { engine_.MinMax1Click(); };
+  c.minMaxTable = [this] { engine_.MinMaxTable1Click(); };
+  c.checkUnits = [this] { engine_.CheckUnitsClick(); };
+  c.diagramUpdate = [this] { engine_.DoDiagramUpdate(); };
+  c.canClear = [this] { return engine_.CanClear(); };
+  c.openFile = [this](const std::string& path) { engine_.OpenFileName(path); };
+  c.openRecentFile = [this](int32_t index) { engine_.OpenFileItem(index); };
+  c.insertDeleteVarsAt = [this](int32_t position) {
+    engine_.InsertColumnPosition = position;
+    engine_.InsertDeleteVars1Click(false);
+  };
+  c.calculate = [this](const std::function<void()>& work) {
+    TCalculationGuard busy(engine_);
+    work();
+  };
+  c.playMacro = [](const std::string& path, const std::vector<std::string>& args) {
+    PlayMacro(path, false, args.empty() ? nullptr : &args, true);
+  };
 }
 
 void TKUV_DForm::BuildMenus() {

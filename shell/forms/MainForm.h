@@ -100,6 +100,8 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void RunGuarded(const std::function<void()>& work) { Run(work); }
 
  private:
+  // The main window's commands that the subsystems' windows call (core/MainCommands.h).
+  void LinkMainCommands();
   void BuildMenus();
   void FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items);
   // Refills the top menu of that name once the command running now is over.

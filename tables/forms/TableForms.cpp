@@ -6,8 +6,8 @@
 
 #include <array>
 
+#include "core/MainCommands.h"
 #include "core/ProgramState.h"
-#include "shell/MainWindow.h"
 #include "shell/MenuStates.h"
 #include "shell/forms/MainForm.h"
 #include "solver/analysis/TableRuns.h"
@@ -65,11 +65,10 @@ void LinkTableWindows(TKUV_DForm& frame) {
   TableStoreLinks.shown = Shown;
   TableStoreLinks.repaint = Repaint;
   TableStoreLinks.solveTable = [] {
-    if (!MainWindow) return SolveTable();
+    if (!MainCommands.calculate) return SolveTable();
     // The Formatted Equations window would show stale text during the runs.
     if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwFormatted)) frame->Close(cwFormatted);
-    TCalculationGuard busy(*MainWindow);
-    SolveTable();
+    MainCommands.calculate(SolveTable);
   };
   LinkTableDialogs(&frame);
   TableGridDialogs.lookupPaste = [](int32_t& option, int32_t& column) {
