@@ -34,12 +34,12 @@
 #include "diagram/DiagramSelection.h"
 #include "diagram/forms/RichEdit.h"
 #include "platform/PlatformServices.h"
+#include "platform/qt/MdiHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
 #include "shell/MenuStates.h"
-#include "shell/forms/MainForm.h"
 #include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
@@ -47,7 +47,7 @@ namespace ombrel {
 namespace {
 
 std::vector<TDiagramForm*> forms;  // by window number; null where none was made
-TKUV_DForm* frameOf = nullptr;
+TMdiHost* frameOf = nullptr;
 
 // The tools of the tool bar, by their hints; they come with their own work and show disabled.
 const char* const kToolHints[] = {
@@ -761,7 +761,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
 
 }  // namespace
 
-TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
+TDiagramForm* CreateDiagramWindow(TMdiHost& frame) {
   frameOf = &frame;
   auto* form = new TDiagramForm(0, frame.MdiArea());
   frame.SetChildWindow(cwDiagram, form);

@@ -27,9 +27,9 @@
 #include "diagram/forms/HotAreaDlg.h"
 #include "files/ModelFiles.h"
 #include "platform/PathResolver.h"
+#include "platform/qt/MdiHost.h"
 #include "plots/PlotWindow.h"
 #include "platform/qt/QtText.h"
-#include "shell/forms/MainForm.h"
 
 namespace ombrel {
 
@@ -526,7 +526,7 @@ void TDiagramForm::InstallButtonTools() {
   act(UpaLevelBtn, [this] { UpaLevelBtnClick(number_); }, [this] { NavigationButtonCaption(number_, true); });
 }
 
-void InstallDiagramButtonLinks(TKUV_DForm& frame) {
+void InstallDiagramButtonLinks(TMdiHost& frame) {
   // A press on a hot area in edit mode opens its dialog.
   DiagramEditorLinks.modifyHotArea = [](int32_t, int32_t area) { ModifyHotAreaClick(area); };
   TDiagramButtonLinks& l = DiagramButtonLinks;

@@ -23,7 +23,6 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "printing/PrintServices.h"
-#include "shell/MainWindow.h"
 
 namespace ombrel {
 

@@ -18,6 +18,7 @@
 
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
+#include "platform/qt/MdiHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtSvgPicture.h"
 #include "platform/qt/QtText.h"
@@ -33,7 +34,6 @@
 #include "plots/PlotPictures.h"
 #include "plots/PlotPrint.h"
 #include "shell/MenuStates.h"
-#include "shell/forms/MainForm.h"
 
 namespace ombrel {
 
@@ -418,7 +418,7 @@ void TPlotForm::resizeEvent(QResizeEvent* event) {
                              widget()->height() - ReturntoDiagramBtn->height() - 2);
 }
 
-TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
+TPlotForm* CreatePlotWindow(TMdiHost& frame) {
   auto* form = new TPlotForm(frame.MdiArea());
   frame.SetChildWindow(cwPlot, form);
   InstallPlotsResetHook();

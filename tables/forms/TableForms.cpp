@@ -8,8 +8,8 @@
 
 #include "core/MainCommands.h"
 #include "core/ProgramState.h"
+#include "platform/qt/MdiHost.h"
 #include "shell/MenuStates.h"
-#include "shell/forms/MainForm.h"
 #include "solver/analysis/TableRuns.h"
 #include "tables/TableDialogLinks.h"
 #include "tables/forms/TableDialogs.h"
@@ -19,7 +19,7 @@ namespace ombrel {
 
 namespace {
 
-QPointer<TKUV_DForm> tableFrame;
+QPointer<TMdiHost> tableFrame;
 std::array<bool, 5> refreshPending{};
 
 TTableForm* FormOf(int32_t kind) {
@@ -58,7 +58,7 @@ void Repaint(int32_t kind) {
 
 }  // namespace
 
-void LinkTableWindows(TKUV_DForm& frame) {
+void LinkTableWindows(TMdiHost& frame) {
   tableFrame = &frame;
   TableStoreLinks.created = Created;
   TableStoreLinks.destroyed = Destroyed;
