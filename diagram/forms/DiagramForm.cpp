@@ -1,6 +1,7 @@
 #include "diagram/forms/DiagramForm.h"
 
 #include "core/MainCommands.h"
+#include "core/WindowLinks.h"
 #include "diagram/DiagramEdit.h"
 #include "diagram/forms/DiagramFormEdit.h"
 #include "diagram/forms/DiagramFormButtons.h"
@@ -39,7 +40,6 @@
 #include "platform/qt/QtText.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
-#include "shell/MenuStates.h"
 #include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
@@ -691,7 +691,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
   MenuWindowLinks.toggleDiagramToolBar = [](int32_t tag) {
     if (TDiagramForm* f = DiagramFormOf(tag)) f->HideorShowToolBar();
   };
-  MenuWindowLinks.addDiagramState = [form](TMenuSnapshot& s) {
+  MenuWindowLinks.addDiagramState = [form](TWindowMenuState& s) {
     s.DiagramHasContent = !Diagram.TextItems.empty() || !Diagram.DrawObjects.empty();
     s.DiagramToolBarShown = !form->RunMode();
     const int32_t n = FrontDiagramForm() ? FrontDiagramForm()->Number() : 0;

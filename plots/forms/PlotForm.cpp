@@ -18,6 +18,7 @@
 
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
+#include "core/WindowLinks.h"
 #include "platform/qt/MdiHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtSvgPicture.h"
@@ -33,7 +34,6 @@
 #include "plots/forms/Panel3DForm.h"
 #include "plots/PlotPictures.h"
 #include "plots/PlotPrint.h"
-#include "shell/MenuStates.h"
 
 namespace ombrel {
 
@@ -427,7 +427,7 @@ TPlotForm* CreatePlotWindow(TMdiHost& frame) {
   InstallPlotPictureLinks();
   InstallPlotPrinting();
   TPlotWindow& engine = form->Engine;
-  MenuWindowLinks.addPlotState = [&engine](TMenuSnapshot& s) {
+  MenuWindowLinks.addPlotState = [&engine](TWindowMenuState& s) {
     s.PlotCount = static_cast<int32_t>(engine.TabCaptions.size());
     s.PlotCaptions = engine.TabCaptions;
     const TPlotRec* plot = engine.Current();

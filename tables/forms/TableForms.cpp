@@ -8,8 +8,8 @@
 
 #include "core/MainCommands.h"
 #include "core/ProgramState.h"
+#include "core/WindowLinks.h"
 #include "platform/qt/MdiHost.h"
-#include "shell/MenuStates.h"
 #include "solver/analysis/TableRuns.h"
 #include "tables/TableDialogLinks.h"
 #include "tables/forms/TableDialogs.h"
@@ -74,7 +74,7 @@ void LinkTableWindows(TMdiHost& frame) {
   TableGridDialogs.lookupPaste = [](int32_t& option, int32_t& column) {
     return RunLookupPasteDialog(tableFrame, option, column);
   };
-  MenuWindowLinks.addTableState = [](TMenuSnapshot& s) {
+  MenuWindowLinks.addTableState = [](TWindowMenuState& s) {
     if (TTableGrid* grid = TableGridOf(WindowKindToTableKind(s.FrontTag))) s.TableGridFocused = grid->GridFocused;
   };
   QObject::connect(&frame, &QObject::destroyed, [] {
