@@ -61,7 +61,7 @@
 #include "shell/forms/CalculatorForm.h"
 #include "shell/forms/FileDialogs.h"
 #include "shell/PreferencesDialog.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
 #include "compiler/UserLibraryFolders.h"
@@ -340,7 +340,7 @@ void TProgramWindows::CreateChildWindows() {
     } else {
       UpdateHoverHint(hint, editor.SelText(), editor.SelStart(), editor.CharAtMouse(), Platform().TickCount());
     }
-    eq->ShowHoverHint(hint);
+    eq->ShowHoverHint(hint.HintOn, hint.Hint);
   };
   LinkPreferencesDialog();
   LinkTextbookMenus();

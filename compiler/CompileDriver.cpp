@@ -271,4 +271,14 @@ void SolveAfterCompile() {
   if (!requestFailed) ErrorNumber = kept;
 }
 
+TQuietCompile::TQuietCompile()
+    : view_(EquationsEditor().SaveView()), batchMode_(BatchMode) {
+  BatchMode = true;
+}
+
+TQuietCompile::~TQuietCompile() {
+  BatchMode = batchMode_;
+  EquationsEditor().RestoreView(view_);
+}
+
 }  // namespace ombrel

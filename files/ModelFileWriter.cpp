@@ -157,6 +157,12 @@ TModelFileForm ModelFileForm(const std::string& name) {
   return TModelFileForm::Plain;
 }
 
+std::string AutoSaveFileName(const std::string& modelFileName) {
+  const size_t cut = modelFileName.find_last_of("/\\");
+  if (cut == std::string::npos) return "~" + modelFileName;
+  return modelFileName.substr(0, cut + 1) + "~" + modelFileName.substr(cut + 1);
+}
+
 bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool quiet) {
   // The file keeps the plots as the user sees them, not a frame's hidden marks.
   EndPlotAnimation();

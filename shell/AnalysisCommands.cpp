@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
+#include "diagram/DiagramInputs.h"
 #include "shell/MainWindow.h"
 #include "solver/MinMax.h"
 #include "solver/ParametricRuns.h"

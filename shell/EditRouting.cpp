@@ -6,6 +6,7 @@
 #include "core/WarningsList.h"
 #include "core/WindowLinks.h"
 #include "diagram/DiagramClipboard.h"
+#include "diagram/DiagramInputs.h"
 #include "equations/EquationWindow.h"
 #include "equations/FormattedView.h"
 #include "platform/PlatformServices.h"

@@ -9,6 +9,7 @@
 #include "shell/EngineStart.h"
 #include "compiler/ExternalRoutineLoading.h"
 #include "compiler/SolverCalls.h"
+#include "diagram/DiagramInputs.h"
 #include "core/BuiltInConstants.h"
 #include "core/DefaultsFile.h"
 #include "core/DisplayFonts.h"
@@ -51,7 +52,6 @@ std::string HelpFileName;
 bool IsWin2000 = true;
 bool NotWin98 = true;
 TKUV_D* MainWindow = nullptr;
-TDiagramCommandLinks DiagramCommandLinks;
 
 namespace {
 
@@ -387,16 +387,6 @@ void TKUV_D::ResetGuesses1Click() {
   if (ShowAlert(GetMessageText(kMsgResetGuesses), akInfoYesNo, false) != mrYes) return;
   ResetGuesses(0);
   if (MacroRecording) AppendMacroLine("ResetGuesses");
-}
-
-TQuietCompile::TQuietCompile()
-    : view_(EquationsEditor().SaveView()), batchMode_(BatchMode) {
-  BatchMode = true;
-}
-
-TQuietCompile::~TQuietCompile() {
-  BatchMode = batchMode_;
-  EquationsEditor().RestoreView(view_);
 }
 
 void TKUV_D::DoDiagramUpdate() {

@@ -221,8 +221,6 @@ void BuildDiagramWindowMenu(TMenuItemRec& diagram, const std::vector<THotAreaInf
 
 }  // namespace
 
-TMenuWindowLinks MenuWindowLinks;
-
 TMenuSnapshot TakeMenuSnapshot() {
   TMenuSnapshot s;
   s.FrontTag = ActiveChildWindow;

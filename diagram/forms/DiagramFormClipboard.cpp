@@ -17,7 +17,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichTextRenderer.h"
-#include "shell/forms/PasteSpecialDlg.h"
+#include "platform/qt/PasteSpecialDlg.h"
 
 namespace ombrel {
 

@@ -13,7 +13,7 @@
 #include "core/ProgramState.h"
 #include "diagram/DiagramSelection.h"
 #include "diagram/forms/DiagramForm.h"
-#include "equations/forms/SetTabsDlg.h"
+#include "platform/qt/SetTabsDlg.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/RichTextRenderer.h"
 #include "report/forms/InsertVariableDlg.h"

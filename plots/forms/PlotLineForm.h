@@ -15,7 +15,7 @@
 
 #include "platform/DrawingCanvas.h"
 #include "plots/PlotLineBoxDialogs.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QBoxLayout;
 class QCheckBox;

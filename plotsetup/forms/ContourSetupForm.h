@@ -5,7 +5,7 @@
 
 #include "plotsetup/ContourSetup.h"
 #include "plots/ScaleMinMaxDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

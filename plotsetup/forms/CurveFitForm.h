@@ -2,8 +2,8 @@
 // the engine dialogs of plots/CurveFit, with the equation drawn by the engine.
 #pragma once
 
+#include "platform/qt/DlgForm.h"
 #include "plotsetup/CurveFit.h"
-#include "shell/forms/DlgForm.h"
 
 class QCheckBox;
 class QLabel;

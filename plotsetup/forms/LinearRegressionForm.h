@@ -3,8 +3,8 @@
 // a scroll box, where a click picks a term to exclude.
 #pragma once
 
+#include "platform/qt/DlgForm.h"
 #include "plotsetup/LinearRegression.h"
-#include "shell/forms/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

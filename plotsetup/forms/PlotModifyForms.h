@@ -6,11 +6,11 @@
 
 #include <functional>
 
+#include "platform/qt/DlgForm.h"
 #include "plotsetup/DeletePlotDialog.h"
 #include "plotsetup/ErrorBarDialog.h"
 #include "plotsetup/ModifyAxisDialog.h"
 #include "plotsetup/ModifyPlotDialog.h"
-#include "shell/forms/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

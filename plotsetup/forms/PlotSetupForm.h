@@ -5,7 +5,7 @@
 
 #include "plotsetup/PlotSetupDialog.h"
 #include "plots/StringLabelDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

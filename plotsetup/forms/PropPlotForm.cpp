@@ -14,8 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/MainCommands.h"
 #include "platform/qt/QtText.h"
-#include "shell/MainWindow.h"
 
 namespace ombrel {
 namespace {
@@ -169,7 +169,7 @@ TPropPlotForm::TPropPlotForm(TPropPlotDlg& dialog, QWidget* parent) : TDlgForm(p
     reject();
   });
   Dlg.openHelp = [](int32_t topic) {
-    if (MainWindow) MainWindow->ShowHelp(topic);
+    if (MainCommands.showHelp) MainCommands.showHelp(topic);
   };
 }
 

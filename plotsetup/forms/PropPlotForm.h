@@ -6,8 +6,8 @@
 #include <array>
 #include <functional>
 
+#include "platform/qt/DlgForm.h"
 #include "plotsetup/PropertyPlot.h"
-#include "shell/forms/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;

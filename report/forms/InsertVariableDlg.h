@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QListWidget;

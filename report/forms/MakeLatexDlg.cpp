@@ -24,7 +24,6 @@
 #include "platform/qt/QtText.h"
 #include "printing/PrintJob.h"
 #include "printing/forms/PrintDlg.h"
-#include "shell/AutoSave.h"
 #include "core/Preferences.h"
 #include "tables/TablePrint.h"
 #include "tables/TableStore.h"

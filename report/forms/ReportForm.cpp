@@ -40,7 +40,8 @@
 #include "core/MessageNumbers.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
-#include "equations/forms/SetTabsDlg.h"
+#include "platform/qt/MdiHost.h"
+#include "platform/qt/SetTabsDlg.h"
 #include "files/SafeFileWrite.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
@@ -50,8 +51,7 @@
 #include "printing/PrintServices.h"
 #include "report/ReportFields.h"
 #include "report/forms/InsertVariableDlg.h"
-#include "shell/forms/MainForm.h"
-#include "shell/forms/PasteSpecialDlg.h"
+#include "platform/qt/PasteSpecialDlg.h"
 
 namespace ombrel {
 
@@ -904,7 +904,7 @@ void TReportForm::FilePrint() {
 
 // ---------------------------------------------------------------- creation
 
-TReportForm* CreateReportWindow(TKUV_DForm& frame) {
+TReportForm* CreateReportWindow(TMdiHost& frame) {
   InstallReportFields();
   InstallRichTextDrawer();
   auto* form = new TReportForm(frame.MdiArea());

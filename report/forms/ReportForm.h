@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "equations/TabStops.h"
-#include "shell/forms/GForm.h"
+#include "core/TabStops.h"
+#include "platform/qt/GForm.h"
 
 class QAction;
 class QComboBox;
@@ -26,7 +26,7 @@ class QToolButton;
 
 namespace ombrel {
 
-class TKUV_DForm;
+class TMdiHost;
 class TReportForm;
 
 // The editor control: right presses open the pop-up menu, dropped files are
@@ -168,7 +168,7 @@ class TReportForm : public TGForm, public TTabStopTarget {
 
 // The Report window, made hidden at start; printing part, Edit routing and the
 // Windows menu's command registered.
-TReportForm* CreateReportWindow(TKUV_DForm& frame);
+TReportForm* CreateReportWindow(TMdiHost& frame);
 TReportForm* ReportForm();
 // Windows > Report Window (and the main tool bar's Report button).
 void ReportWindow1Click();

@@ -17,6 +17,7 @@
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
+#include "core/MainCommands.h"
 #include "core/TableStoreLink.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -31,7 +32,8 @@
 #include "shell/ToolbarCommands.h"
 #include "shell/forms/AutoSaveDlg.h"
 #include "shell/forms/StandAloneDlg.h"
-#include "shell/forms/GForm.h"
+#include "shell/macros/MacroInterpreter.h"
+#include "platform/qt/GForm.h"
 
 namespace ombrel {
 
@@ -201,6 +203,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
   AutoSaveLinks.askForName = [this] { return TAutoSaveDlg::Ask(this); };
   engine_.AttachView(this);
   RegisterChildWindows(this);
+  LinkMainCommands();
   StdAloneLinks.runSetupDialog = [this] {
     TStandAloneDlg dialog(this);
     dialog.FormActivate(ModelFileName);
@@ -223,9 +226,35 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
 TKUV_DForm::~TKUV_DForm() {
   qApp->removeEventFilter(this);
   AutoSaveLinks = TAutoSaveLinks();
+  MainCommands = TMainCommands();
   if (ChildWindows() == this) RegisterChildWindows(nullptr);
   engine_.AttachView(nullptr);
   StdAloneLinks.runSetupDialog = nullptr;
+}
+
+void TKUV_DForm::LinkMainCommands() {
+  TMainCommands& c = MainCommands;
+  c.showHelp = [this](int32_t context) { engine_.ShowHelp(context); };
+  c.solve = [this] { engine_.Solve1Click(); };
+  c.solveTable = [this] { engine_.SolveTable1Click(); };
+  c.minMax = [this] { engine_.MinMax1Click(); };
+  c.minMaxTable = [this] { engine_.MinMaxTable1Click(); };
+  c.checkUnits = [this] { engine_.CheckUnitsClick(); };
+  c.diagramUpdate = [this] { engine_.DoDiagramUpdate(); };
+  c.canClear = [this] { return engine_.CanClear(); };
+  c.openFile = [this](const std::string& path) { engine_.OpenFileName(path); };
+  c.openRecentFile = [this](int32_t index) { engine_.OpenFileItem(index); };
+  c.insertDeleteVarsAt = [this](int32_t position) {
+    engine_.InsertColumnPosition = position;
+    engine_.InsertDeleteVars1Click(false);
+  };
+  c.calculate = [this](const std::function<void()>& work) {
+    TCalculationGuard busy(engine_);
+    work();
+  };
+  c.playMacro = [](const std::string& path, const std::vector<std::string>& args) {
+    PlayMacro(path, false, args.empty() ? nullptr : &args, true);
+  };
 }
 
 void TKUV_DForm::BuildMenus() {

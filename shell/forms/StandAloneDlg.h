@@ -15,7 +15,7 @@
 #include <string>
 
 #include "shell/StandAlone.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 namespace ombrel {
 

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 namespace ombrel {
 

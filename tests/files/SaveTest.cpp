@@ -22,6 +22,12 @@ class SaveTest : public FilesTest {
   }
 };
 
+TEST(AutoSaveFileNameTest, TheCopyStandsBesideTheModel) {
+  EXPECT_EQ(AutoSaveFileName("/w/PUMP.KUV"), "/w/~PUMP.KUV");
+  EXPECT_EQ(AutoSaveFileName("C:\\W\\PUMP.KUV"), "C:\\W\\~PUMP.KUV");
+  EXPECT_EQ(AutoSaveFileName("PUMP.KUV"), "~PUMP.KUV");
+}
+
 TEST_F(SaveTest, AFailedWriteLeavesEverythingAsItWas) {
   const std::string model = folder_ / "m.kuv";
   WriteAll(model, "old model");

@@ -32,7 +32,7 @@
 #include "report/forms/InsertVariableDlg.h"
 #include "printing/forms/PrintDlg.h"
 #include "report/forms/ReportForm.h"
-#include "shell/forms/PasteSpecialDlg.h"
+#include "platform/qt/PasteSpecialDlg.h"
 #include "support/PdfText.h"
 #include "support/WindowTest.h"
 

@@ -72,12 +72,6 @@ class AutoSaveTest : public testing::StartedEngineTest {
   int asked = 0;
 };
 
-TEST(AutoSaveFileNameTest, TheCopyStandsBesideTheModel) {
-  EXPECT_EQ(AutoSaveFileName("/w/PUMP.KUV"), "/w/~PUMP.KUV");
-  EXPECT_EQ(AutoSaveFileName("C:\\W\\PUMP.KUV"), "C:\\W\\~PUMP.KUV");
-  EXPECT_EQ(AutoSaveFileName("PUMP.KUV"), "~PUMP.KUV");
-}
-
 TEST_F(AutoSaveTest, TheTimerFollowsThePreferenceAtStart) {
   struct Case {
     int16_t minutes;

@@ -8,7 +8,7 @@
 #include "core/DisplayFonts.h"
 #include "platform/DrawGrid.h"
 #include "platform/DrawingCanvas.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "varinfo/VarInfoWindow.h"
 
 class QCheckBox;

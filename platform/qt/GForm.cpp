@@ -1,11 +1,11 @@
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 
 #include "core/ProgramState.h"
 #include "platform/PlatformServices.h"
-#include "shell/ChildForms.h"
+#include "core/ChildForms.h"
 
 namespace ombrel {
 

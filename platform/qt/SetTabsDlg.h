@@ -2,8 +2,8 @@
 // and the adapter that gives a QTextEdit's paragraph tab stops in points.
 #pragma once
 
-#include "equations/TabStops.h"
-#include "shell/forms/DlgForm.h"
+#include "core/TabStops.h"
+#include "platform/qt/DlgForm.h"
 
 class QLabel;
 class QLineEdit;

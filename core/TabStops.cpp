@@ -1,4 +1,4 @@
-#include "equations/TabStops.h"
+#include "core/TabStops.h"
 
 #include <cmath>
 

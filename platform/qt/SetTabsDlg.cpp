@@ -1,4 +1,4 @@
-#include "equations/forms/SetTabsDlg.h"
+#include "platform/qt/SetTabsDlg.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

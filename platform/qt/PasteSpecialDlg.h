@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QListWidget;
 class QMimeData;

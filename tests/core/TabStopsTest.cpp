@@ -1,5 +1,5 @@
 // The Set Tabs dialog's engine on a fake paragraph.
-#include "equations/TabStops.h"
+#include "core/TabStops.h"
 
 #include <gtest/gtest.h>
 

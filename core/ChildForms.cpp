@@ -1,4 +1,4 @@
-#include "shell/ChildForms.h"
+#include "core/ChildForms.h"
 
 namespace ombrel {
 

@@ -1,4 +1,4 @@
-#include "shell/forms/PasteSpecialDlg.h"
+#include "platform/qt/PasteSpecialDlg.h"
 
 #include <algorithm>
 

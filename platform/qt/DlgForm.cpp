@@ -1,9 +1,9 @@
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 #include <QKeyEvent>
 #include <QWhatsThis>
 
-#include "shell/MainWindow.h"
+#include "core/MainCommands.h"
 
 namespace ombrel {
 
@@ -12,7 +12,7 @@ TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TDlgForm::ShowHelp() {
-  if (MainWindow) MainWindow->ShowHelp(HelpContext);
+  if (MainCommands.showHelp) MainCommands.showHelp(HelpContext);
 }
 
 bool TDlgForm::event(QEvent* event) {
