@@ -14,6 +14,8 @@ bool WarningsPresent = false;
 
 namespace {
 
+uint64_t reports = 0;
+
 // Warnings are accepted while the window holds fewer lines than this: 42
 // warnings of three lines each fit.
 constexpr size_t kWarningLineLimit = 125;
@@ -38,6 +40,8 @@ std::vector<std::string> WarningTexts() {
   return texts;
 }
 
+uint64_t WarningReportCount() { return reports; }
+
 void SetupForWarnings() {
   lines.clear();
   WarningsPresent = false;
@@ -48,6 +52,7 @@ void AddWarningToList(const std::string& text, bool force) {
   if (!Preferences.DisplayWarnings && !force) return;
   // Before the tests below: a repeat or a warning beyond the limit still counts.
   WarningsPresent = true;
+  ++reports;
   std::string line = text;
   if (TableCurrentRun > 0) line = "Run " + std::to_string(TableCurrentRun) + ": " + line;
   CutInPlace(line, kShortStringCapacity);

@@ -20,6 +20,12 @@ const std::vector<std::string>& WarningLines();
 // The accepted warnings in order, without the empty lines.
 std::vector<std::string> WarningTexts();
 
+// How many warnings have been reported since start, kept or dropped. A
+// routine whose run reported one is run again at its next call instead of
+// answering from its last arguments, so that its warnings come back at every
+// evaluation as Main's do.
+uint64_t WarningReportCount();
+
 // Empties the list for a new compile and clears WarningsPresent.
 void SetupForWarnings();
 // Appends one warning (at most 255 characters, with the table run's prefix),
