@@ -31,7 +31,7 @@
 #include "shell/StandAlone.h"
 #include "shell/ToolbarCommands.h"
 #include "shell/forms/AutoSaveDlg.h"
-#include "shell/forms/StandAloneDlg.h"
+#include "files/forms/StandAloneDlg.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "platform/qt/GForm.h"
 

@@ -1,4 +1,4 @@
-#include "shell/forms/StandAloneDlg.h"
+#include "files/forms/StandAloneDlg.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -9,8 +9,8 @@
 
 #include "core/FileNames.h"
 #include "core/ProgramState.h"
+#include "files/forms/StdAloneMsgDlg.h"
 #include "platform/qt/QtText.h"
-#include "shell/forms/StdAloneMsgDlg.h"
 
 namespace ombrel {
 

@@ -1,10 +1,10 @@
-#include "shell/forms/StdAloneMsgDlg.h"
+#include "files/forms/StdAloneMsgDlg.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "files/DistributableSetup.h"
 #include "platform/qt/QtText.h"
-#include "shell/StandAlone.h"
 
 namespace ombrel {
 

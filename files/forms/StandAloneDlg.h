@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/StandAlone.h"
+#include "files/DistributableSetup.h"
 #include "platform/qt/DlgForm.h"
 
 namespace ombrel {
