@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <QElapsedTimer>
 #include <QCheckBox>
@@ -289,6 +290,7 @@ TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
   const std::string summary = "Minimization of z(x)  " + std::to_string(MinMaxIterations) +
                               " iterations: Quadratic Approximations method";
   EXPECT_TRUE(Has(SolutionTexts(), summary)) << ::testing::PrintToString(SolutionTexts());
+  if (const char* shots = std::getenv("OMBREL_SHOTS")) frame()->grab().save(QString(shots) + "/min-max-summary.png");
   EXPECT_NEAR(static_cast<double>(Var("z").Value), 1, 1e-6);
 }
 
@@ -339,6 +341,7 @@ TEST_F(AnalysisFormsTest, F6ShowsTheUncertaintyTableWithPartialsAndShares) {
   for (const char* text : {"Variable\xB1Uncertainty", "Partial derivative", "% of uncertainty", " = 6\xB1" "0.5 ",
                            " = 3 ", " = 2 ", "36.00 %", "64.00 %"})
     EXPECT_TRUE(Has(texts, text)) << text << " in " << ::testing::PrintToString(texts);
+  if (const char* shots = std::getenv("OMBREL_SHOTS")) frame()->grab().save(QString(shots) + "/uncertainty-results.png");
 
   // The next plain solve shows plain results again.
   QTest::keyClick(frame(), Qt::Key_F2);
