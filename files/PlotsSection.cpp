@@ -18,6 +18,7 @@
 #include "core/PropertyCatalog.h"
 #include "core/TableStoreLink.h"
 #include "files/ByteImage.h"
+#include "files/ModelFiles.h"
 #include "files/ModelSections.h"
 #include "plots/PlotWindow.h"
 #include "tables/TableStore.h"
@@ -556,6 +557,7 @@ bool TPlotsReader::ReadPlot(int32_t plotNumber) {
   }
   if (v_ < 3) {
     ShowAlert(GetMessageText(kMsgOldPlotNotRead), akInfoOK, false);
+    OldPlotsDropped = true;
     window.DisposePlot(static_cast<int32_t>(PlotList.size()));
     return true;
   }

@@ -116,6 +116,8 @@ std::string PlainUnitsText(const std::string& units);
 // "±" and the uncertainty, while uncertainty results are shown.
 std::string UncertaintyText(const TProgramUnitRec& unit, const TVariableRec& v);
 bool UncertaintyRow(const TProgramUnitRec& unit, int32_t variable, int32_t& row);
+// A Main variable's uncertainty as shown: absolute, or from the variable that gives it.
+Extended AbsoluteUncertainty(const TProgramUnitRec& unit, const TVariableRec& v);
 // The value of a complex variable (variables of `unit`).
 std::string ComplexValueText(const TProgramUnitRec& unit, int32_t realPart, int32_t partner,
                              int32_t complexStyle);

@@ -8,8 +8,10 @@
 #include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
 #include "diagram/DiagramInputs.h"
+#include "results/ResultState.h"
 #include "shell/MainWindow.h"
 #include "solver/MinMax.h"
+#include "solver/MinMaxSettings.h"
 #include "solver/ParametricRuns.h"
 #include "solver/UncertaintySettings.h"
 #include "solver/analysis/AnalysisDialogs.h"
@@ -96,7 +98,11 @@ void TKUV_D::MinMax1Click() {
   if (!CommitDiagram()) return;
   CloseResultWindows();
   CompileOnlyMode = false;
+  // The search counts its calls from 0; a count left at 0 means no search ran.
+  MinMaxSettings.Calls = 0;
   CompileEquations(false, true);
+  MinMaxDone = SolutionValid && MinMaxSettings.Calls > 0;
+  MinMaxIterations = MinMaxDone ? MinMaxSettings.Calls : 0;
   DiagramAfterRun();
   ShowSolveOutcome();
 }
@@ -146,6 +152,7 @@ void TKUV_D::UncertaintyPropagation1Click() {
   const TModalResult result = AnalysisDialogLinks.uncertainty ? AnalysisDialogLinks.uncertainty(false) : mrCancel;
   UncertaintyMode = false;
   if (result != mrOK || ErrorNumber > 0 || !SolutionValid) return;
+  UncertaintyDone = true;
   TResultWindowsLink* results = ResultWindows();
   const TProgramUnitRec* main = MainProgramUnit();
   const int16_t calculated = UncertaintySettings.Calculated();

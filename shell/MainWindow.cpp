@@ -22,6 +22,7 @@
 #include "core/PreferencesFile.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "results/ResultState.h"
 #include "core/TextServices.h"
 #include "core/RunFile.h"
 #include "core/ShortString.h"
@@ -297,6 +298,8 @@ void TKUV_D::CloseCalculator() {
 }
 
 void TKUV_D::CloseResultWindows() {
+  // A new calculation starts: the last uncertainty or min/max results go with their windows.
+  UncertaintyDone = MinMaxDone = false;
   TChildWindowLink* frame = ChildWindows();
   if (!frame) return;
   for (int32_t slot : {cwSolution, cwResiduals, cwArrays, cwIntegral}) {
