@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "solver/SolveDriver.h"
 #include "core/NumberText.h"
 #include "core/PostfixCode.h"
 #include "core/WarningsList.h"
