@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/ErrorState.h"
-#include "solver/SolveDriver.h"
 #include "core/NumberText.h"
 #include "core/PostfixCode.h"
 #include "core/WarningsList.h"
