@@ -97,7 +97,6 @@ std::string FileText(const std::filesystem::path& path) {
 // A model sent by someone else must not read the reader's files into the
 // report nor write files: its comments, units and Report text stay text.
 TEST_F(LatexPdfTest, HostileModelTextReadsAndWritesNothing) {
-  THeadlessPlatform& headless = platform();
   testing::TempFolder folder;
   const std::string keptDefault = DefaultFolder;
   DefaultFolder = folder.path();
