@@ -137,7 +137,9 @@ std::string TPlotSetup::FixedVarName(const std::string& name) {
 std::string TPlotSetup::LabelText(const std::string& name, const std::string& units) {
   // Without units the title is the name alone, not a dangling code.
   if (units.empty()) return NameMarkupRule(FixedVarName(name));
-  return NameMarkupRule(FixedVarName(name)) + "  \\" + UnitsMarkup(units);
+  // The blanks end the name's subscript; a code there would be drawn as a
+  // backslash wherever the text is shown without its codes.
+  return NameMarkupRule(FixedVarName(name)) + "  " + UnitsMarkup(units);
 }
 
 // ----- lists and rows

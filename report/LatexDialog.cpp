@@ -256,10 +256,16 @@ bool BuildLatexPdf(TMakeLatexState& d) {
     return false;
   }
   // By argument vector: no length limit, no shell; nonstopmode so that an
-  // error ends the run instead of waiting on a terminal.
+  // error ends the run instead of waiting on a terminal. The model may come
+  // from someone else: TeX reads and writes only in the report's folder
+  // (paranoid file access, whatever the installation allows), and a run
+  // that never ends is stopped.
   const std::vector<std::string> args = {"-interaction=nonstopmode", "-no-shell-escape",
                                          texPath.filename().string()};
-  const int status = Platform().StartProgram(programPath, args, true, folder);
+  TProgramLimits limits;
+  limits.environment = {"openin_any=p", "openout_any=p"};
+  limits.timeLimitSeconds = kPdfLatexTimeLimitSeconds;
+  const int status = Platform().StartProgram(programPath, args, true, folder, limits);
   if (status != 0) {
     SetMessageParam(1, std::to_string(status));
     SetMessageParam(2, program);

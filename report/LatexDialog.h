@@ -13,6 +13,8 @@ namespace ombrel {
 
 constexpr const char* kLatexSettingsFileName = "KUV_TEX.ini";
 constexpr const char* kDefaultPdfLatexPath = "/usr/bin/pdflatex";
+// Longer than any report takes; a run past it is stopped.
+constexpr int32_t kPdfLatexTimeLimitSeconds = 300;
 
 // The 15 lines of the settings file for the dialog's state.
 std::vector<std::string> LatexSettingsLines(const TMakeLatexState& dialog);

@@ -199,7 +199,12 @@ std::string UncertaintyText(int32_t index) {
 }
 
 std::string LatexUnitsText(const std::string& unitsIn) {
-  std::string units = unitsIn;
+  std::string units;
+  for (char c : unitsIn) {
+    // Model text: no command, no "^^" character code.
+    if (c == '^' && !units.empty() && units.back() == '^') continue;
+    units += c == '\\' ? kBackslash : c;
+  }
   LatexSpecialChars(units, true);
   LatexSpecialChars(units, false);
   std::string out;
@@ -229,6 +234,8 @@ std::string LatexUnitsText(const std::string& unitsIn) {
   }
   ReplaceAllText(out, "ohm", "\\Omega");
   ReplaceAllText(out, "-", " \\mbox{-} ");
+  ReplaceAllText(out, std::string(1, kBackslash), "\\backslash ");
+  ReplaceAllText(out, "~", "\\sim ");
   return out;
 }
 
@@ -383,6 +390,7 @@ namespace {
 std::string HeaderMarkup(const std::string& header, const LatexWriterState& s) {
   std::string h = header.substr(0, header.find('\r'));
   ReplaceAllText(h, "\\", "\\backslash ");
+  while (h.find("^^") != std::string::npos) ReplaceAllText(h, "^^", "^");
   LatexSpecialChars(h, true);
   LatexSpecialChars(h, false);
   LatexAllAccents(h, true, " ", s);
@@ -415,6 +423,7 @@ std::string ColumnUnits(int32_t kind, const TColumnRec& column) {
       units = " ";
     }
   }
+  units = LiteralMathChars(units);
   if (wrap) units = "\\left[" + units + "\\right]";
   std::string out;
   for (char c : units) {
@@ -689,7 +698,8 @@ std::string LatexReportText(const std::string& textIn, const LatexWriterState& s
     if (text[i] == '\r') {
       walked += "\\newline";
     } else {
-      walked += text[i];
+      // The text's own backslashes are shown, never read as commands.
+      walked += text[i] == '\\' ? kBackslash : text[i];
     }
     ++i;
   }
@@ -819,6 +829,9 @@ std::string LatexReportDocument(TMakeLatexState& o) {
   if (o.IncludeReport) WriteReportSection(s);
   if (o.Landscape) s.WriteLine("\\endlandscape");
   s.WriteLine("\\end{document}");
+  // Whatever path model text took, TeX must never read "^^" as a character
+  // code (it makes a backslash of "^^5c").
+  while (s.Output.find("^^") != std::string::npos) ReplaceAllText(s.Output, "^^", "^{}^");
   return s.Output;
 }
 

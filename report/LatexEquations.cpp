@@ -36,7 +36,9 @@ std::string CommentUnits(const std::string& units) {
   std::string a;
   for (size_t i = 0; i < units.size(); ++i) {
     const char c = units[i];
-    a += c == '/' ? kKeptSlash : c;
+    // Model text: a backslash is no command, and "^^" no TeX character code.
+    if (c == '^' && !a.empty() && a.back() == '^') continue;
+    a += c == '/' ? kKeptSlash : c == '\\' ? kBackslash : c;
     const char n = i + 1 < units.size() ? units[i + 1] : '\0';
     const char n2 = i + 2 < units.size() ? units[i + 2] : '\0';
     if (IsAlphaLetter(c) && (IsDigit(n) || (n == '-' && (IsDigit(n2) || n2 == '.')))) a += '^';
@@ -64,7 +66,8 @@ std::string CommentUnits(const std::string& units) {
     }
     b += c;
   }
-  return std::string(" \\   \\left") + kUnitsOpen + b + " \\right]";
+  // Units are upright, and the braces keep the name markup off them.
+  return std::string(" \\   \\left") + kUnitsOpen + " \\mathrm" + kArgsOpen + b + kArgsClose + " \\right]";
 }
 
 
@@ -357,7 +360,8 @@ void ReadQuotedComment(LatexWriterState& state) {
     if (c == '\r') {
       state.CommentBuffer += "\\newline";
     } else if (c != '\n') {
-      state.CommentBuffer += c;
+      // A backslash of the model's text is shown, never read as a command.
+      state.CommentBuffer += c == '\\' ? kBackslash : c;
     }
     ++state.ReadPosition;
   }
@@ -367,7 +371,8 @@ void ReadQuotedComment(LatexWriterState& state) {
   if (!text.empty() && text[0] == '!') {
     text.erase(0, 1);
     highlighted = true;
-    ReplaceAllText(text, "\\", "/");
+    for (char& c : text)
+      if (c == kBackslash) c = '/';
     text = "\\bf " + text;
   }
   ReplaceAllText(text, "{", "\\{");
@@ -392,6 +397,7 @@ void ReadQuotedComment(LatexWriterState& state) {
   LatexSubscripts(text, false);
   for (char& c : text)
     if (c == kSubscriptSeparator) c = ArgumentSeparator;
+  LiteralTextChars(text);
   if (o.ColorReport) text = "{\\color{" + LatexColourName(CommentColour(highlighted)) + "} " + text + "}";
   state.PendingComment = text;
   state.CommentBuffer.clear();

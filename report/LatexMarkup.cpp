@@ -473,8 +473,40 @@ void TextModeMarkup(std::string& text, const LatexWriterState& state) {
   text = out;
   LatexSpecialChars(text, false);
   LatexSubscripts(text, false);
-  ReplaceAllText(text, std::string(1, kBackslash), " \\backslash ");
+  LiteralTextChars(text);
   LatexAring(text, false);
+}
+
+std::string LiteralMathChars(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\backslash "; break;
+      case '{': out += "\\{"; break;
+      case '}': out += "\\}"; break;
+      case '~': out += "\\sim "; break;
+      case '^':
+        if (out.empty() || out.back() != '^') out += c;
+        break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void LiteralTextChars(std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == kBackslash) {
+      out += "$\\backslash$";
+    } else if (c == '~') {
+      // A tie would swallow the character.
+      out += "\\~{}";
+    } else {
+      out += c;
+    }
+  }
+  text = out;
 }
 
 void LatexAring(std::string& text, bool math) {

@@ -147,6 +147,11 @@ bool IsExponentE(const std::string& text, size_t position);
 void LatexExponents(std::string& text, bool keepE);
 void LatexAring(std::string& text, bool math);
 void TextModeMarkup(std::string& text, const LatexWriterState& state);
+// The parked backslashes of model text and its "~" as printed characters.
+void LiteralTextChars(std::string& text);
+// Model text inside mathematics made inert: a backslash printed, braces
+// literal, no "^^" character code, "~" printed.
+std::string LiteralMathChars(const std::string& text);
 std::string LatexTitleMarkup(const std::string& title, size_t capacity = 255);
 void LatexVariableName(std::string& name, const LatexWriterState& state);
 // Every TeX special character of plain text made literal: model text that

@@ -283,8 +283,8 @@ bool TQtPlatform::ShowHelpFile(const std::string& path) {
 }
 
 int TQtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& args,
-                              bool wait, const std::string& workingFolder) {
-  return SpawnProgram(program, args, wait, workingFolder);
+                              bool wait, const std::string& workingFolder, const TProgramLimits& limits) {
+  return SpawnProgram(program, args, wait, workingFolder, limits);
 }
 
 bool TQtPlatform::ChooseFolder(const std::string& title, std::string& folder) {

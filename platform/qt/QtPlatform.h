@@ -35,7 +35,8 @@ class TQtPlatform : public QObject, public TPlatformServices {
   TCursorKind Cursor() override { return cursor_; }
   bool OpenDocument(const std::string& pathOrUrl) override;
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   bool wait, const std::string& workingFolder = "") override;
+                   bool wait, const std::string& workingFolder = "",
+                   const TProgramLimits& limits = {}) override;
   bool ChooseFolder(const std::string& title, std::string& folder) override;
   bool ShowHelpFile(const std::string& path) override;
 

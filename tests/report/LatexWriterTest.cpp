@@ -219,7 +219,7 @@ TEST_F(LatexWriterTest, EquationLinesNumbersContinuationAndComments) {
   EXPECT_NE(continued.find("\\I \\label{KUV Eqn:2}b"), std::string::npos) << continued;
 
   const std::string units = Equations("x = 3 [m/s] \"speed\"");
-  EXPECT_NE(units.find("\\left[m/s \\right]"), std::string::npos) << units;
+  EXPECT_NE(units.find("\\left[ \\mathrm{m/s} \\right]"), std::string::npos) << units;
   EXPECT_NE(units.find("\n\\mbox{\\I speed}\n\\end{equation}"), std::string::npos) << units;
   TMakeLatexState separate = Bare();
   separate.CommentsSeparateCB = true;
@@ -228,6 +228,32 @@ TEST_F(LatexWriterTest, EquationLinesNumbersContinuationAndComments) {
 
   const std::string highlighted = Equations("\"!Energy balance\"");
   EXPECT_NE(highlighted.find("\\bf Energy balance"), std::string::npos) << highlighted;
+}
+
+TEST_F(LatexWriterTest, UnitsOfEquationsAreUpright) {
+  // A units text of several letters is no variable name: not set in italics.
+  for (const char* units : {"kPa", "kJ/kg-K", "C"}) {
+    const std::string text = Equations(std::string("P = 100 [") + units + "]");
+    EXPECT_EQ(text.find("\\V{"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\left[ \\mathrm{"), std::string::npos) << text;
+  }
+}
+
+TEST_F(LatexWriterTest, ModelTextNeverBecomesTexCommands) {
+  // Comments on a line of their own, after an equation, highlighted; units;
+  // the Report text. Each backslash is printed and "~" shows.
+  const std::string alone = Equations("\"a \\input x ~ b\"");
+  EXPECT_NE(alone.find("a $\\backslash$input x \\~{} b"), std::string::npos) << alone;
+  const std::string after = Equations("y = 2 \"c \\input x\"");
+  EXPECT_NE(after.find("\\mbox{\\I c $\\backslash$input x}"), std::string::npos) << after;
+  const std::string units = Equations("y = 2 [\\input x^^5c]");
+  EXPECT_EQ(units.find("\\input"), std::string::npos) << units;
+  EXPECT_EQ(units.find("^^"), std::string::npos) << units;
+  LatexWriterState s;
+  const std::string report = LatexReportText("d \\openout5=v.txt ~ e", s);
+  EXPECT_EQ(report.find("\\openout"), std::string::npos) << report;
+  EXPECT_NE(report.find("$\\backslash$openout5=v.txt \\~{} e"), std::string::npos) << report;
+  EXPECT_EQ(LatexUnitsText("\\input{x}~"), "\\backslash input\\{x\\}\\sim ");
 }
 
 TEST_F(LatexWriterTest, DirectivesKeywordsAndRoutines) {
