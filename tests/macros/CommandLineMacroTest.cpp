@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -151,6 +154,41 @@ TEST(CommandLineMacro, AnExampleTableIsSolvedSavedAndPrintedToPdf) {
   ASSERT_FALSE(pdf.empty()) << ReadAll(folder / "KUVMacro.log");
   EXPECT_NE(pdf.find("C_h = m_dot_h*c_p_h"), std::string::npos) << pdf;
   for (const char* value : {"462", "420", "378", "336", "294"}) EXPECT_NE(pdf.find(value), std::string::npos) << value;
+}
+
+// A table that cannot be solved, and an OPEN of what is no file, end the run
+// with status 1 and their messages; the log goes to the user's state folder,
+// since the program's own folder is no place of the user's.
+TEST(CommandLineMacro, ATableThatCannotBeSolvedAndANonFileEndTheRunWithStatus1) {
+  testing::TempFolder folder;
+  const char* kept = std::getenv("XDG_STATE_HOME");
+  const std::string keptState = kept ? kept : "";
+  setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+  {
+    std::ofstream m(folder / "table.emf", std::ios::binary);
+    m << "OPEN " << OMBREL_EXAMPLES_DIR << "/HeatExchanger.txt\r\nNEWTABLE 'Table 1' 5 T_h_out UA q\r\n"
+      << "ALTERVAL 'Table 1' T_h_out FIRST=40 LAST=80\r\nSOLVETABLE 'Table 1'\r\n"
+      << "SAVETABLE 'Table 1' table.txt\r\nQUIT\r\n";
+  }
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  const std::string log = folder / "state/ombrel/KUVMacro.log";
+  std::string errors;
+  EXPECT_EQ(RunProgram(folder, "table.emf", errors), 1) << errors;
+  EXPECT_NE(errors.find(log + "\nRun 1: T_h_out is set to a value in the worksheet and in run 1 of the Parametric Table.\n"),
+            std::string::npos) << errors;
+  EXPECT_FALSE(std::filesystem::exists(folder / "table.txt"));
+  EXPECT_NE(ReadAll(log).find("*** Error *** Run 1: T_h_out"), std::string::npos) << ReadAll(log);
+  for (const std::string& target : {folder / "pipe", std::string("/dev/zero")}) {
+    std::ofstream(folder / "open.emf", std::ios::binary) << "OPEN " << target << "\r\nQUIT\r\n";
+    EXPECT_EQ(RunProgram(folder, "open.emf", errors), 1) << target;
+    EXPECT_NE(errors.find(log + "\n" + target + " is a folder or a device, not a file: it cannot be read.\n"),
+              std::string::npos) << errors;
+  }
+  if (keptState.empty()) {
+    unsetenv("XDG_STATE_HOME");
+  } else {
+    setenv("XDG_STATE_HOME", keptState.c_str(), 1);
+  }
 }
 
 #endif
