@@ -50,6 +50,7 @@ set(OMBREL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 function(ombrel_test_home test folder)
   get_test_property(${test} ENVIRONMENT env)
   list(FILTER env EXCLUDE REGEX "^XDG_(CONFIG|STATE)_HOME=")
-  list(APPEND env "XDG_CONFIG_HOME=${OMBREL_TEST_HOME}/${folder}/config" "XDG_STATE_HOME=${OMBREL_TEST_HOME}/${folder}/state")
+  list(APPEND env "XDG_CONFIG_HOME=${OMBREL_TEST_HOME}/${folder}/config"
+    "XDG_STATE_HOME=${OMBREL_TEST_HOME}/${folder}/state")
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED ombrel_test_home)
 endfunction()

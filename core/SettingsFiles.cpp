@@ -39,8 +39,8 @@ bool InProgramFolder(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(path, ec).lexically_normal().parent_path();
   // The program's own USERLIB belongs to it as well.
-  return SameFolder(folder.string(), ProgramFolder) ||
-         (UpperCase(folder.filename().string()) == "USERLIB" && SameFolder(folder.parent_path().string(), ProgramFolder));
+  if (SameFolder(folder.string(), ProgramFolder)) return true;
+  return UpperCase(folder.filename().string()) == "USERLIB" && SameFolder(folder.parent_path().string(), ProgramFolder);
 }
 
 std::string SettingsFolder() { return DefaultIsProgramFolder() ? UserConfigFolder() : DefaultFolder; }

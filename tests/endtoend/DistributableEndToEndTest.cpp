@@ -27,6 +27,7 @@
 #include "core/ErrorState.h"
 #include "files/Distributable.h"
 #include "support/EngineTest.h"
+#include "support/UserFolderEnvironment.h"
 
 extern char** environ;
 
@@ -47,10 +48,12 @@ class DistributableEndToEndTest : public ::testing::Test {
     const bool display = std::getenv("DISPLAY") && std::getenv("OMBREL_SHOT");
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
-      if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM=")) continue;
+      if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM=") || testing::IsUserFolderVariable(v))
+        continue;
       if (!display && v.starts_with("DISPLAY=")) continue;
       env.push_back(v);
     }
+    for (const std::string& v : testing::UserFolderVariables(work.path())) env.push_back(v);
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     if (!display) env.push_back("QT_QPA_PLATFORM=offscreen");
   }
@@ -202,7 +205,8 @@ TEST_F(DistributableEndToEndTest, ATextModelRunsAsTheProgramsFirstModel) {
   EXPECT_TRUE(ReadText(solution).starts_with("a=7")) << ReadText(solution);
   EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"execute", "QUIT"}, printed), 0);
   EXPECT_EQ(Ended(program, 20), 0) << ReadText(work / "program.out.err");
-  EXPECT_EQ(ReadText(work / "program.out.err").find("damaged"), std::string::npos) << ReadText(work / "program.out.err");
+  const std::string told = ReadText(work / "program.out.err");
+  EXPECT_EQ(told.find("damaged"), std::string::npos) << told;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "support/EngineTest.h"
+#include "support/UserFolderEnvironment.h"
 #include "support/PdfText.h"
 
 extern char** environ;
@@ -34,9 +34,12 @@ int RunProgram(const testing::TempFolder& folder, const std::string& macro, std:
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
-    if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("QT_QPA_PLATFORM=")) continue;
+    if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("QT_QPA_PLATFORM=") ||
+        testing::IsUserFolderVariable(v))
+      continue;
     env.push_back(v);
   }
+  for (const std::string& v : testing::UserFolderVariables(folder.path())) env.push_back(v);
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
@@ -92,7 +95,7 @@ TEST(CommandLineMacro, AMacroBuildsAlterSolvesAndSavesATable) {
       << "SAVETABLE 'Runs' runs.txt\r\nQUIT\r\n";
   }
   std::string errors;
-  ASSERT_EQ(RunProgram(folder, "table.emf", errors), 0) << errors << ReadAll(folder / "KUVMacro.log");
+  ASSERT_EQ(RunProgram(folder, "table.emf", errors), 0) << errors << ReadAll(folder / "state/ombrel/KUVMacro.log");
   // y = x^2 + 1 for x = 1..5: 2, 5, 10, 17, 26.
   std::vector<std::string> lines;
   const std::string text = ReadAll(folder / "runs.txt");
@@ -138,7 +141,7 @@ TEST(CommandLineMacro, AnExampleTableIsSolvedSavedAndPrintedToPdf) {
       << "SAVETABLE 'Runs' runs.txt\r\nPRINTSETUP PRINTER='Print to PDF file'\r\nPRINT EQU PAR1\r\nQUIT\r\n";
   }
   std::string errors;
-  ASSERT_EQ(RunProgram(folder, "study.emf", errors), 0) << errors << ReadAll(folder / "KUVMacro.log");
+  ASSERT_EQ(RunProgram(folder, "study.emf", errors), 0) << errors << ReadAll(folder / "state/ombrel/KUVMacro.log");
   // q = m_dot_h c_p_h (150 - T_h_out) = 4.2 kW/K times 110, 100, 90, 80, 70 K (by hand).
   const double q[] = {462, 420, 378, 336, 294};
   const std::vector<std::string> lines = CrLfLines(ReadAll(folder / "runs.txt"));
@@ -151,19 +154,16 @@ TEST(CommandLineMacro, AnExampleTableIsSolvedSavedAndPrintedToPdf) {
     EXPECT_NEAR(std::stod(line.substr(tab + 1)), q[run - 1], 1e-6) << line;
   }
   const std::string pdf = testing::PdfText(folder / "study.pdf");
-  ASSERT_FALSE(pdf.empty()) << ReadAll(folder / "KUVMacro.log");
+  ASSERT_FALSE(pdf.empty()) << ReadAll(folder / "state/ombrel/KUVMacro.log");
   EXPECT_NE(pdf.find("C_h = m_dot_h*c_p_h"), std::string::npos) << pdf;
   for (const char* value : {"462", "420", "378", "336", "294"}) EXPECT_NE(pdf.find(value), std::string::npos) << value;
 }
 
 // A table that cannot be solved, and an OPEN of what is no file, end the run
-// with status 1 and their messages; the log goes to the user's state folder,
-// since the program's own folder is no place of the user's.
+// with status 1 and their messages; the log goes to the user's state folder
+// ($XDG_STATE_HOME/ombrel), since the program's own folder is no place of the user's.
 TEST(CommandLineMacro, ATableThatCannotBeSolvedAndANonFileEndTheRunWithStatus1) {
   testing::TempFolder folder;
-  const char* kept = std::getenv("XDG_STATE_HOME");
-  const std::string keptState = kept ? kept : "";
-  setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
   {
     std::ofstream m(folder / "table.emf", std::ios::binary);
     m << "OPEN " << OMBREL_EXAMPLES_DIR << "/HeatExchanger.txt\r\nNEWTABLE 'Table 1' 5 T_h_out UA q\r\n"
@@ -174,8 +174,8 @@ TEST(CommandLineMacro, ATableThatCannotBeSolvedAndANonFileEndTheRunWithStatus1) 
   const std::string log = folder / "state/ombrel/KUVMacro.log";
   std::string errors;
   EXPECT_EQ(RunProgram(folder, "table.emf", errors), 1) << errors;
-  EXPECT_NE(errors.find(log + "\nRun 1: T_h_out is set to a value in the worksheet and in run 1 of the Parametric Table.\n"),
-            std::string::npos) << errors;
+  const std::string told = "Run 1: T_h_out is set to a value in the worksheet and in run 1 of the Parametric Table.";
+  EXPECT_NE(errors.find(log + "\n" + told + "\n"), std::string::npos) << errors;
   EXPECT_FALSE(std::filesystem::exists(folder / "table.txt"));
   EXPECT_NE(ReadAll(log).find("*** Error *** Run 1: T_h_out"), std::string::npos) << ReadAll(log);
   for (const std::string& target : {folder / "pipe", std::string("/dev/zero")}) {
@@ -183,11 +183,6 @@ TEST(CommandLineMacro, ATableThatCannotBeSolvedAndANonFileEndTheRunWithStatus1) 
     EXPECT_EQ(RunProgram(folder, "open.emf", errors), 1) << target;
     EXPECT_NE(errors.find(log + "\n" + target + " is a folder or a device, not a file: it cannot be read.\n"),
               std::string::npos) << errors;
-  }
-  if (keptState.empty()) {
-    unsetenv("XDG_STATE_HOME");
-  } else {
-    setenv("XDG_STATE_HOME", keptState.c_str(), 1);
   }
 }
 
