@@ -30,10 +30,6 @@ function(ombrel_test subsystem)
   endif()
   add_executable(${subsystem}_tests ${sources})
   target_link_libraries(${subsystem}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${subsystem}_tests PRIVATE
-    OMBREL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    OMBREL_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
-    OMBREL_PROGRAM_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   target_include_directories(${subsystem}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${subsystem} COMMAND ${subsystem}_tests)
   set_tests_properties(${subsystem} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)

@@ -11,6 +11,7 @@
 #include "printing/LatexDialog.h"
 #include "support/EngineTest.h"
 #include "support/PdfText.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(LatexPdfTest, RewrittenEquationsBuildWithoutErrors) {
   THeadlessPlatform& headless = platform();
   headless.allowOutsidePrograms = true;
   InitCharacterTables('.');
-  LoadUnitsTable(OMBREL_PROGRAM_DIR);
+  LoadUnitsTable(testing::BuiltProgramFolder());
   testing::TempFolder folder;
   const std::string keptDefault = DefaultFolder;
   DefaultFolder = folder.path();
