@@ -19,18 +19,76 @@ function(ombrel_engine_library name)
   target_link_libraries(ombrel_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# ombrel_test(<subsystem> [DEPS <targets>...])
+# ombrel_test(<subsystem> [QT] [DEPS <targets>...])
 # One GoogleTest executable `<subsystem>_tests` from tests/<subsystem>/*.cpp,
-# registered in CTest as one test.
+# registered in CTest as one test. QT: it links Qt (see ombrel_test_compile).
 function(ombrel_test subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${subsystem}_tests ${sources})
   target_link_libraries(${subsystem}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  if(ARG_QT)
+    ombrel_test_compile(${subsystem}_tests QT)
+  else()
+    ombrel_test_compile(${subsystem}_tests)
+  endif()
   target_include_directories(${subsystem}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${subsystem} COMMAND ${subsystem}_tests)
   set_tests_properties(${subsystem} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+# ombrel_find_qt_test(): Qt6::Test without the folders it defines for
+# QFINDTESTDATA, which no test uses: a folder on the compile line would give
+# every clone objects of its own, which the compiler cache cannot share.
+function(ombrel_find_qt_test)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  get_target_property(definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER definitions EXCLUDE REGEX "^QT_TESTCASE_")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${definitions}")
+endfunction()
+
+# ombrel_test_compile(<target> [QT])
+# How every test executable is compiled. Its own code is not optimised (the
+# engine libraries it tests keep their own flags), and GoogleTest with the
+# common standard headers, and Qt's widgets for a target that uses them (QT),
+# are parsed once per build into a precompiled header that the tests share:
+# test sources are half of the build. The header is valid only where it was
+# made with the same code model (all are position-independent, as Qt wants)
+# and with no macro that is not defined where it is used; "-Winvalid-pch"
+# warns where it is not used.
+function(ombrel_test_compile target)
+  cmake_parse_arguments(ARG "QT" "" "" ${ARGN})
+  set(host ombrel_test_headers)
+  set(headers <gtest/gtest.h> <cmath> <cstdint> <filesystem> <fstream> <string> <vector>)
+  set(libraries GTest::gtest)
+  if(ARG_QT)
+    set(host ombrel_window_test_headers)
+    list(APPEND headers <QApplication> <QCheckBox> <QComboBox> <QLabel> <QLineEdit> <QListWidget>
+         <QPushButton> <QTimer>)
+    list(APPEND libraries Qt6::Widgets)
+  endif()
+  if(NOT TARGET ${host})
+    # The header is made by compiling a source; this empty one is its own.
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp CONTENT "")
+    add_library(${host} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp)
+    target_link_libraries(${host} PRIVATE ${libraries})
+    target_compile_options(${host} PRIVATE -O0 -fPIC)
+    target_precompile_headers(${host} PRIVATE ${headers})
+    ombrel_precompiled_header_launcher(${host})
+  endif()
+  target_compile_options(${target} PRIVATE -O0 -fPIC)
+  target_precompile_headers(${target} REUSE_FROM ${host})
+  ombrel_precompiled_header_launcher(${target})
+endfunction()
+
+# ccache takes objects made with a precompiled header only when told that
+# the header's macros, times and fresh file times may be taken as they are.
+function(ombrel_precompiled_header_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
 endfunction()

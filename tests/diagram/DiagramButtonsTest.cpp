@@ -562,7 +562,7 @@ TEST_F(DiagramButtonsTest, SavedInputsAreSortedTabSeparatedLines) {
   main().Var(t).Guess = 300.5L;
   const int32_t a = AddVar("A", 2, -10, 10);
   main().Var(a).DisplayFormat = {fkAutomatic, 3};
-  main().OrderedVariables = {0, t, a};
+  main().OrderedVariables = {0, static_cast<int16_t>(t), static_cast<int16_t>(a)};
   main().OrderedCount = 2;
   const std::string path = folder / "inputs.var";
   ASSERT_TRUE(WriteDiagramInputs(path, "/home/ann/pump.kuv"));

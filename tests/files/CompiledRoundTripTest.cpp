@@ -48,7 +48,7 @@ TEST_F(CompiledRoundTripTest, SecondAndThirdSavesAreIdentical) {
       "x = 1,5 [m]\r\n"
       "y = Twice(x)\r\n";
   MemoryEditor().SetText(text);
-  MemoryEditor().SetHighlights({{text.find("Twice(x)"), 5, 0xFFFF00}});
+  MemoryEditor().SetHighlights({{static_cast<int32_t>(text.find("Twice(x)")), 5, 0xFFFF00}});
   Compile();
   ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
   ASSERT_TRUE(SolutionValid);
@@ -118,7 +118,7 @@ TEST_F(CompiledRoundTripTest, ModulesAndSubprogramsComeBack) {
       "CALL Pump(1,5 : y)\r\n"
       "CALL Valve(y : z)\r\n";
   MemoryEditor().SetText(text);
-  MemoryEditor().SetHighlights({{text.find("Valve(y"), 5, 0x00FFFF}});
+  MemoryEditor().SetHighlights({{static_cast<int32_t>(text.find("Valve(y")), 5, 0x00FFFF}});
   Compile();
   ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
   const std::string first = folder_ / "first.kuv", second = folder_ / "second.kuv", third = folder_ / "third.kuv";
