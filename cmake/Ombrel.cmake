@@ -50,6 +50,37 @@ function(ombrel_find_qt_test)
   set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${definitions}")
 endfunction()
 
+# The Qt headers most windows include, parsed once per build for the windows
+# (ombrel_window_compile) and for the tests of windows (ombrel_test_compile).
+set(OMBREL_WINDOW_HEADERS <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox>
+    <QHBoxLayout> <QLabel> <QLineEdit> <QListWidget> <QMouseEvent> <QPainter> <QPushButton>
+    <QRadioButton> <QSpinBox> <QTimer> <QVBoxLayout> <string> <vector>)
+
+# ombrel_window_compile(<folder>...)
+# Every target of the folders (windows on Qt Widgets) uses one precompiled
+# header of OMBREL_WINDOW_HEADERS: the Qt headers are most of a window's
+# compile time.
+function(ombrel_window_compile)
+  set(host ombrel_window_headers)
+  if(NOT TARGET ${host})
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${host}.cpp CONTENT "")
+    add_library(${host} OBJECT ${CMAKE_BINARY_DIR}/${host}.cpp)
+    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    target_precompile_headers(${host} PRIVATE ${OMBREL_WINDOW_HEADERS})
+    ombrel_precompiled_header_launcher(${host})
+  endif()
+  foreach(folder IN LISTS ARGN)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+        target_precompile_headers(${target} REUSE_FROM ${host})
+        ombrel_precompiled_header_launcher(${target})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # ombrel_test_compile(<target> [QT])
 # How every test executable is compiled. Its own code is not optimised (the
 # engine libraries it tests keep their own flags), and GoogleTest with the
@@ -66,8 +97,7 @@ function(ombrel_test_compile target)
   set(libraries GTest::gtest)
   if(ARG_QT)
     set(host ombrel_window_test_headers)
-    list(APPEND headers <QApplication> <QCheckBox> <QComboBox> <QLabel> <QLineEdit> <QListWidget>
-         <QPushButton> <QTimer>)
+    list(APPEND headers ${OMBREL_WINDOW_HEADERS})
     list(APPEND libraries Qt6::Widgets)
   endif()
   if(NOT TARGET ${host})
