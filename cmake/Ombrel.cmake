@@ -21,7 +21,7 @@ endfunction()
 
 # ombrel_test(<subsystem> [QT] [DEPS <targets>...])
 # One GoogleTest executable `<subsystem>_tests` from tests/<subsystem>/*.cpp,
-# registered in CTest as one test. QT: it links Qt (see ombrel_test_compile).
+# registered in CTest as one test. QT: it uses Qt's widgets (ombrel_test_compile).
 function(ombrel_test subsystem)
   cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*.cpp)
@@ -61,21 +61,13 @@ set(OMBREL_WINDOW_HEADERS <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGri
 # header of OMBREL_WINDOW_HEADERS: the Qt headers are most of a window's
 # compile time.
 function(ombrel_window_compile)
-  set(host ombrel_window_headers)
-  if(NOT TARGET ${host})
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${host}.cpp CONTENT "")
-    add_library(${host} OBJECT ${CMAKE_BINARY_DIR}/${host}.cpp)
-    target_link_libraries(${host} PRIVATE Qt6::Widgets)
-    target_precompile_headers(${host} PRIVATE ${OMBREL_WINDOW_HEADERS})
-    ombrel_precompiled_header_launcher(${host})
-  endif()
+  ombrel_header_host(ombrel_window_headers HEADERS ${OMBREL_WINDOW_HEADERS} LIBRARIES Qt6::Widgets)
   foreach(folder IN LISTS ARGN)
     get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
-        target_precompile_headers(${target} REUSE_FROM ${host})
-        ombrel_precompiled_header_launcher(${target})
+        ombrel_use_header_host(${target} ombrel_window_headers)
       endif()
     endforeach()
   endforeach()
@@ -86,10 +78,7 @@ endfunction()
 # engine libraries it tests keep their own flags), and GoogleTest with the
 # common standard headers, and Qt's widgets for a target that uses them (QT),
 # are parsed once per build into a precompiled header that the tests share:
-# test sources are half of the build. The header is valid only where it was
-# made with the same code model (all are position-independent, as Qt wants)
-# and with no macro that is not defined where it is used; "-Winvalid-pch"
-# warns where it is not used.
+# test sources are half of the build.
 function(ombrel_test_compile target)
   cmake_parse_arguments(ARG "QT" "" "" ${ARGN})
   set(host ombrel_test_headers)
@@ -100,28 +89,47 @@ function(ombrel_test_compile target)
     list(APPEND headers ${OMBREL_WINDOW_HEADERS})
     list(APPEND libraries Qt6::Widgets)
   endif()
+  # Position-independent as Qt wants it, so that one header serves them all.
   set(options -O0 -fPIC)
   if(OMBREL_FUZZ)
     # Undefined behaviour is looked for in the engine, not in the tests' code.
     list(APPEND options -fno-sanitize=undefined)
   endif()
-  if(NOT TARGET ${host})
-    # The header is made by compiling a source; this empty one is its own.
-    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp CONTENT "")
-    add_library(${host} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp)
-    target_link_libraries(${host} PRIVATE ${libraries})
-    target_compile_options(${host} PRIVATE ${options})
-    target_precompile_headers(${host} PRIVATE ${headers})
-    ombrel_precompiled_header_launcher(${host})
-  endif()
+  ombrel_header_host(${host} HEADERS ${headers} LIBRARIES ${libraries} OPTIONS ${options})
   target_compile_options(${target} PRIVATE ${options})
-  target_precompile_headers(${target} REUSE_FROM ${host})
-  ombrel_precompiled_header_launcher(${target})
+  ombrel_use_header_host(${target} ${host})
 endfunction()
 
-# ccache takes objects made with a precompiled header only when told that
-# the header's macros, times and fresh file times may be taken as they are.
-function(ombrel_precompiled_header_launcher target)
+# ombrel_header_host(<name> HEADERS <header>... [LIBRARIES <target>...] [OPTIONS <option>...])
+# A library made only for its precompiled header, which other targets reuse.
+# The header serves only a target compiled with the same code model and
+# options, with every macro defined that was defined where the header was
+# made ("-Winvalid-pch" warns where it is passed over): the host links no
+# more than its users all have.
+function(ombrel_header_host name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBRARIES;OPTIONS" ${ARGN})
+  if(TARGET ${name})
+    return()
+  endif()
+  # The header is made by compiling a source; this empty one is its own.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  ombrel_cache_with_header(${name})
+endfunction()
+
+# ombrel_use_header_host(<target> <host>): the target compiles with the host's
+# precompiled header.
+function(ombrel_use_header_host target host)
+  target_precompile_headers(${target} REUSE_FROM ${host})
+  ombrel_cache_with_header(${target})
+endfunction()
+
+# ccache takes objects made with a precompiled header only when told that the
+# header's macros, times and fresh file times may be taken as they are.
+function(ombrel_cache_with_header target)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
