@@ -91,10 +91,6 @@ function(ombrel_test_compile target)
   endif()
   # Position-independent as Qt wants it, so that one header serves them all.
   set(options -O0 -fPIC)
-  if(OMBREL_FUZZ)
-    # Undefined behaviour is looked for in the engine, not in the tests' code.
-    list(APPEND options -fno-sanitize=undefined)
-  endif()
   ombrel_header_host(${host} HEADERS ${headers} LIBRARIES ${libraries} OPTIONS ${options})
   target_compile_options(${target} PRIVATE ${options})
   ombrel_use_header_host(${target} ${host})
