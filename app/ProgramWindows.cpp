@@ -19,7 +19,7 @@
 #include "core/ProgramState.h"
 #include "equations/forms/EquationForm.h"
 #include "equations/forms/FormattedForm.h"
-#include "printing/forms/ReportForm.h"
+#include "report/forms/ReportForm.h"
 #include "equations/forms/InsertArrayDlg.h"
 #include "equations/forms/OwnerDrawMemo.h"
 #include "equations/forms/SearchDialogs.h"
@@ -36,20 +36,20 @@
 #include "tables/TableHeaders.h"
 #include "tables/UncertColumnWidths.h"
 #include "plots/forms/PlotForm.h"
-#include "plots/forms/CurveFitForm.h"
+#include "plotsetup/forms/CurveFitForm.h"
 #include "diagram/DiagramInputs.h"
 #include "diagram/DiagramRecords.h"
 #include "diagram/forms/DiagramForm.h"
-#include "plots/forms/LinearRegressionForm.h"
-#include "plots/forms/PlotModifyForms.h"
-#include "plots/forms/ContourSetupForm.h"
-#include "plots/forms/PlotSetupForm.h"
+#include "plotsetup/forms/LinearRegressionForm.h"
+#include "plotsetup/forms/PlotModifyForms.h"
+#include "plotsetup/forms/ContourSetupForm.h"
+#include "plotsetup/forms/PlotSetupForm.h"
 #include "plots/forms/PlotTextForm.h"
-#include "plots/forms/PropPlotForm.h"
+#include "plotsetup/forms/PropPlotForm.h"
 #include "printing/forms/PrintCommands.h"
-#include "printing/forms/MakeLatexDlg.h"
-#include "printing/LatexWriter.h"
-#include "printing/ReportFields.h"
+#include "report/forms/MakeLatexDlg.h"
+#include "report/LatexWriter.h"
+#include "report/ReportFields.h"
 #include "printing/PrintJob.h"
 #include "equations/EquationsPrint.h"
 #include "equations/EditorRules.h"
@@ -61,7 +61,7 @@
 #include "shell/forms/CalculatorForm.h"
 #include "shell/forms/FileDialogs.h"
 #include "shell/PreferencesDialog.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
 #include "compiler/UserLibraryFolders.h"
@@ -77,12 +77,14 @@
 #include "shell/macros/forms/MacroWindowForm.h"
 #include "shell/macros/forms/WordDocumentForm.h"
 #include "solver/forms/AnalysisForms.h"
+#include "tables/TabInfoDialog.h"
+#include "tables/forms/TableDialogs.h"
 #include "tables/forms/TableForm.h"
 #include "units/forms/DefaultInfoForm.h"
 #include "units/forms/FuncProcUnitsForm.h"
 #include "units/forms/NewConstForm.h"
-#include "units/forms/VarInfoForm.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/forms/VarInfoForm.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 
@@ -112,6 +114,7 @@ TProgramWindows::~TProgramWindows() {
   FunctionInfoLinks = TFunctionInfoLinks();
   DefaultInfoLinks = TDefaultInfoLinks();
   FuncProcUnitsLinks = TFuncProcUnitsLinks();
+  ShowPlotTabInformation = nullptr;
   RegisterCalculator(nullptr);
   calculator_.reset();
   compiling_.reset();
@@ -306,6 +309,7 @@ void TProgramWindows::CreateChildWindows() {
   CreateHelpWindow(frame_.get());
   // Made hidden at start: every model reaches its plots through it.
   CreatePlotWindow(*frame_);
+  LinkPlotTabInformation();
   CreateDiagramWindow(*frame_);
   LinkPlotSetupDialogs(frame_.get());
   LinkLinearRegressionDialog(frame_.get());
@@ -340,7 +344,7 @@ void TProgramWindows::CreateChildWindows() {
     } else {
       UpdateHoverHint(hint, editor.SelText(), editor.SelStart(), editor.CharAtMouse(), Platform().TickCount());
     }
-    eq->ShowHoverHint(hint);
+    eq->ShowHoverHint(hint.HintOn, hint.Hint);
   };
   LinkPreferencesDialog();
   LinkTextbookMenus();
@@ -356,6 +360,43 @@ void TProgramWindows::CreateChildWindows() {
     // Cut, never grown: whole lines and the 8 pixels within the height it had.
     const int height = std::max(client->height() - 8, line) / line * line + 8;
     eq->resize(eq->width(), eq->height() - client->height() + height);
+  };
+}
+
+// A plot tab's right click opens the tab dialog the tables use, with its
+// plot-only parts: the animation group and Save.
+void TProgramWindows::LinkPlotTabInformation() {
+  ShowPlotTabInformation = [](TPlotTabInformation& info) {
+    TTabInfoDlg d;
+    d.IsPlot = true;
+    d.AnimationState = info.AnimationMode;
+    d.SpeedPosition = info.AnimationSpeed;
+    d.PictureFileName = info.PictureFileName;
+    d.ThreeDPlot = info.ThreeD;
+    d.Caption = info.Caption;
+    d.TitleEdit = info.Title;
+    d.DescriptionEdit = info.Description;
+    d.SpinPos = info.Position;
+    d.SpinPosMax = info.Positions;
+    d.SpinPosEnabled = info.Positions > 1;
+    d.doPrintCB = info.PrintDescription;
+    d.FillColor = static_cast<int32_t>(info.TabColor);
+    d.FormCreate();
+    d.FormActivate();
+    const int32_t result = RunTabInfoForm(d);
+    d.FormDestroy();
+    info.Result = result == mrOK                ? TPlotTabInformation::OK
+                  : result == kTabInfoDuplicate ? TPlotTabInformation::Duplicate
+                  : result == kTabInfoDelete    ? TPlotTabInformation::Delete
+                                                : TPlotTabInformation::Cancel;
+    if (info.Result != TPlotTabInformation::OK) return;
+    info.Title = d.TitleEdit;
+    info.Description = d.DescriptionEdit;
+    info.PrintDescription = d.doPrintCB;
+    info.TabColor = static_cast<uint32_t>(d.FillColor);
+    info.Position = d.SpinPos;
+    info.AnimationMode = d.AnimationState;
+    info.AnimationSpeed = static_cast<int16_t>(d.SpeedPosition);
   };
 }
 

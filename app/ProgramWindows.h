@@ -58,6 +58,8 @@ class TProgramWindows : public TStartupView {
  private:
   // The Preferences dialog on screen, and what its OK redraws.
   void LinkPreferencesDialog();
+  // The Plot window's tab dialog.
+  void LinkPlotTabInformation();
   // The main tool bar: its clicks run as the menu commands do, and it takes the idle pass.
   void CreateSpeedbar();
   // Load Library, Load Textbook and the textbook menus.

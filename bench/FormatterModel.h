@@ -35,14 +35,24 @@ inline std::vector<std::string> FormatterModelLines() {
   return lines;
 }
 
-// The main program unit, or nullptr when the model did not compile.
+// The main program unit, or nullptr when the model did not compile. Compiled
+// once for every bench of the program: a second compile into the same main
+// program would define the Function twice.
 inline TProgramUnitRec* CompileFormatterModel() {
-  InitCharacterTables('.');
-  InstallPropertyLibrary();
-  BuildPropertyCatalogs();
-  BuildFunctionCatalog();
-  InstallCompilerLinks();
-  return CompileLinesIntoMain(FormatterModelLines());
+  static TProgramUnitRec* const main = [] {
+    InitCharacterTables('.');
+    InstallPropertyLibrary();
+    BuildPropertyCatalogs();
+    BuildFunctionCatalog();
+    InstallCompilerLinks();
+    TProgramUnitRec* unit = CompileLinesIntoMain(FormatterModelLines());
+    // One equation a line, as in a typed model.
+    int32_t line = 3;
+    if (unit)
+      for (TEquationRec* e = unit->FirstEquation; e; e = e->Next) e->Line = ++line;
+    return unit;
+  }();
+  return main;
 }
 
 }  // namespace ombrel

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "BenchModels.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/FileNames.h"
 #include "core/Preferences.h"
 #include "core/PreferencesFile.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "compiler/SolverCalls.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"

@@ -18,17 +18,8 @@ using namespace ombrel;
 
 namespace {
 
-TProgramUnitRec* CompileModel() {
-  TProgramUnitRec* main = CompileFormatterModel();
-  // One equation a line, as in a typed model.
-  int32_t line = 3;
-  if (main)
-    for (TEquationRec* e = main->FirstEquation; e; e = e->Next) e->Line = ++line;
-  return main;
-}
-
 void Layout(benchmark::State& state, bool scrolled) {
-  static TProgramUnitRec* main = CompileModel();
+  TProgramUnitRec* main = CompileFormatterModel();
   if (!main) {
     state.SkipWithError("the model did not compile");
     return;

@@ -16,7 +16,7 @@
 using namespace ombrel;
 
 static void BM_FormatThousandEquations(benchmark::State& state) {
-  static TProgramUnitRec* main = CompileFormatterModel();
+  TProgramUnitRec* main = CompileFormatterModel();
   if (!main) {
     state.SkipWithError("the model did not compile");
     return;

@@ -13,7 +13,7 @@
 
 #include "BenchModels.h"
 #include "MacroBenchRun.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
 #include "shell/MainWindow.h"

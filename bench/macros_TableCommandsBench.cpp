@@ -12,7 +12,7 @@
 #include <string>
 
 #include "MacroBenchRun.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ProgramState.h"
 #include "shell/MainWindow.h"
 #include "shell/macros/MacroInterpreter.h"

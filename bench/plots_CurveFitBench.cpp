@@ -16,8 +16,8 @@
 #include "core/ProgramUnits.h"
 #include "evaluator/Evaluator.h"
 #include "platform/PlatformServices.h"
-#include "plots/CurveFit.h"
-#include "plots/LinearRegression.h"
+#include "plotsetup/CurveFit.h"
+#include "plotsetup/LinearRegression.h"
 #include "plots/PlotWindow.h"
 #include "tables/TableStore.h"
 

@@ -8,7 +8,7 @@
 #include "core/PropertyCatalog.h"
 #include "core/UnitSettings.h"
 #include "plots/PlotWindow.h"
-#include "plots/PropertyPlot.h"
+#include "plotsetup/PropertyPlot.h"
 #include "properties/SubstanceFactory.h"
 
 namespace ombrel {

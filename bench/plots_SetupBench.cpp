@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "plots/PlotSetupDialog.h"
+#include "plotsetup/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
 #include "tables/TableStore.h"
 

@@ -15,10 +15,10 @@
 
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
-#include "plots/ContourData.h"
+#include "plotsetup/ContourData.h"
 #include "plots/Plot3DView.h"
 #include "plots/PlotPainter.h"
-#include "plots/SurfaceFit.h"
+#include "plotsetup/SurfaceFit.h"
 
 namespace ombrel {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/CharTables.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
-#include "printing/LatexWriter.h"
+#include "report/LatexWriter.h"
 
 namespace ombrel {
 namespace {

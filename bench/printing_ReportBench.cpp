@@ -9,7 +9,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "platform/qt/RichTextRenderer.h"
-#include "printing/ReportFields.h"
+#include "report/ReportFields.h"
 
 namespace ombrel {
 namespace {

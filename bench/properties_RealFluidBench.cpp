@@ -70,6 +70,18 @@ void TemperatureSolves(benchmark::State& state, const char* name, Extended T, Ex
   Solves(state, slTemperature, pkPressure, pkEnthalpy, P, h, 1e-4L, false, name);
 }
 
+// T from the pair of kinds kind1, kind2 of the state at (T, P); the first
+// of them moves by `step`.
+void PairSolves(benchmark::State& state, const char* name, Extended T, Extended P, int32_t kind1, int32_t kind2,
+                Extended step) {
+  std::unique_ptr<TSubstance> s = Fluid(name, pkTemperature, pkPressure);
+  ConvertPropertyUnits = 1;
+  auto slotOf = [](int32_t kind) { return kind == pkEnthalpy ? slEnthalpy : kind == pkEntropy ? slEntropy : slVolume; };
+  const Extended a = CallSubstanceSlot(*s, slotOf(kind1), {T, P, 0});
+  const Extended b = CallSubstanceSlot(*s, slotOf(kind2), {T, P, 0});
+  Solves(state, slTemperature, kind1, kind2, a, b, step, true, name);
+}
+
 }  // namespace
 
 static void BM_RealWaterEnthalpyFromTPLiquid(benchmark::State& state) {
@@ -93,6 +105,21 @@ BENCHMARK(BM_RealWaterEnthalpyFromTPVapour);
 BENCHMARK(BM_RealWaterTemperatureFromPhLiquid);
 BENCHMARK(BM_RealWaterTemperatureFromPhVapour);
 BENCHMARK(BM_RealWaterTemperatureFromPhCacheHit);
+
+// T from (h, s), a volume search around a temperature search, and from
+// (s, v): compressed liquid at 300 K and 10 MPa, vapour at 600 K and 1 MPa.
+static void BM_RealWaterTemperatureFromHsLiquid(benchmark::State& state) {
+  PairSolves(state, "STEAM_IAPWS", 300, 10000, pkEnthalpy, pkEntropy, 1e-5L);
+}
+static void BM_RealWaterTemperatureFromHsVapour(benchmark::State& state) {
+  PairSolves(state, "STEAM_IAPWS", 600, 1000, pkEnthalpy, pkEntropy, 1e-5L);
+}
+static void BM_RealWaterTemperatureFromSvVapour(benchmark::State& state) {
+  PairSolves(state, "STEAM_IAPWS", 600, 1000, pkEntropy, pkVolume, 1e-9L);
+}
+BENCHMARK(BM_RealWaterTemperatureFromHsLiquid);
+BENCHMARK(BM_RealWaterTemperatureFromHsVapour);
+BENCHMARK(BM_RealWaterTemperatureFromSvVapour);
 
 // Carbon dioxide: compressed liquid at 250 K and 5 MPa, gas at 350 K and 1 MPa.
 static void BM_RealCO2EnthalpyFromTPLiquid(benchmark::State& state) {

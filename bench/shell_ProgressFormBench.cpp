@@ -13,7 +13,7 @@
 
 #include "BenchModels.h"
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"

@@ -22,7 +22,7 @@
 #include "compiler/CompileDriver.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/forms/CompilingForm.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"

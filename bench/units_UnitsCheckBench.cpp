@@ -10,7 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
 #include "core/ModelReset.h"

@@ -14,7 +14,7 @@
 #include "core/ShortString.h"
 #include "core/VariableIndex.h"
 #include "units/VarInfoFile.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 using namespace ombrel;
 

@@ -1,10 +1,10 @@
 # ombrel_engine_library(<name> [DEPS <targets>...] [SUBFOLDER <folder>])
 # A static library `ombrel_<name>` from every .cpp of the calling folder and its
 # subfolders, leaving out forms/ (windows) and qt/ (the Qt platform layer).
-# With SUBFOLDER, from that subfolder only; a subfolder that makes its own
-# library is left out of the folder's.
+# With SUBFOLDER, from that subfolder only; a subfolder or file that makes its
+# own library is left out of the folder's (EXCLUDE_SUBFOLDERS, EXCLUDE_FILES).
 function(ombrel_engine_library name)
-  cmake_parse_arguments(ARG "" "SUBFOLDER" "DEPS;EXCLUDE_SUBFOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUBFOLDER" "DEPS;EXCLUDE_SUBFOLDERS;EXCLUDE_FILES" ${ARGN})
   set(root ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_SUBFOLDER)
     set(root ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SUBFOLDER})
@@ -13,6 +13,9 @@ function(ombrel_engine_library name)
   list(FILTER sources EXCLUDE REGEX "/(forms|qt)/")
   foreach(sub ${ARG_EXCLUDE_SUBFOLDERS})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
+  foreach(file ${ARG_EXCLUDE_FILES})
+    list(REMOVE_ITEM sources ${root}/${file})
   endforeach()
   add_library(ombrel_${name} STATIC ${sources})
   target_include_directories(ombrel_${name} PUBLIC ${CMAKE_SOURCE_DIR})

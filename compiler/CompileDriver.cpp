@@ -1,11 +1,11 @@
 #include "compiler/CompileDriver.h"
 
-#include "compiler/TextMatching.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/Directives.h"
 #include "compiler/ExportDirective.h"
 #include "compiler/SolverCalls.h"
 #include "compiler/SourceReader.h"
+#include "compiler/TextMatching.h"
 #include "core/CodeBuffers.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
@@ -15,8 +15,8 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
+#include "core/WarningsList.h"
 #include "core/WindowLinks.h"
-#include "evaluator/WarningsList.h"
 #include "solver/IncidenceLists.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverLinks.h"
@@ -232,6 +232,7 @@ void SolveAfterCompile() {
   Platform().SetCursor(TCursorKind::Hourglass);
   const uint32_t now = Platform().TickCount();
   CalcStartTick = now;
+  CalcEndRecorded = false;
   Compiling.LastProgressTime = now;
   StartUserBreakPoll(now);
   TProgramUnitRec* main = MainProgramUnit();
@@ -247,7 +248,7 @@ void SolveAfterCompile() {
   } else if (!OfferDebugWindow(*main)) {
     return;
   }
-  CalcEndTicks = Platform().TickCount();
+  if (!CalcEndRecorded) CalcEndTicks = Platform().TickCount();
 
   const int32_t kept = ErrorNumber;
   SaveLookupTables();
@@ -268,6 +269,16 @@ void SolveAfterCompile() {
   }
   if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwDebug)) frame->ShowAndFocus(cwDebug);
   if (!requestFailed) ErrorNumber = kept;
+}
+
+TQuietCompile::TQuietCompile()
+    : view_(EquationsEditor().SaveView()), batchMode_(BatchMode) {
+  BatchMode = true;
+}
+
+TQuietCompile::~TQuietCompile() {
+  BatchMode = batchMode_;
+  EquationsEditor().RestoreView(view_);
 }
 
 }  // namespace ombrel

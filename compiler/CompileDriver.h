@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/WindowLinks.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {
@@ -58,5 +59,19 @@ void CompileEquations(bool showCheckSummary, bool setupIntegralTable);
 void SolveAfterCompile();
 // ErrorNumber at the place of the current unit's last equation.
 void ShowUnitError();
+
+// A compile made for opening a model or for the Diagram shows nothing: no
+// message box, and the user's selection and scroll position stay as they were.
+class TQuietCompile {
+ public:
+  TQuietCompile();
+  ~TQuietCompile();
+  TQuietCompile(const TQuietCompile&) = delete;
+  TQuietCompile& operator=(const TQuietCompile&) = delete;
+
+ private:
+  TEquationsEditor::TView view_;
+  bool batchMode_;
+};
 
 }  // namespace ombrel

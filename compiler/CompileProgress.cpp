@@ -21,16 +21,26 @@ void TCompiling::Show() {
     registeredView->ShowLineNumber(0);
   }
   shown_ = true;
+  updated_ = false;
 }
 
 void TCompiling::FormHide() {
   if (registeredView && shown_) registeredView->Hide();
   shown_ = false;
+  updated_ = false;
 }
 
 void TCompiling::Update(int32_t number) {
   if (HiddenStart) return;
-  LastProgressTime = Platform().TickCount();
+  const uint32_t now = Platform().TickCount();
+  // Pumping and repainting for every statement cost more than the compile
+  // itself on a real display; every 50 ms answers the user as well.
+  if (updated_ && now - LastProgressTime < kUpdateInterval) {
+    CheckUserAbort();
+    return;
+  }
+  updated_ = true;
+  LastProgressTime = now;
   TCompileInput input = TCompileInput::None;
   if (registeredView) {
     registeredView->ShowLineNumber(number);

@@ -37,16 +37,19 @@ class TCompiling {
   // Hides it; the shown flag is cleared.
   void FormHide();
   // Called for every statement with the line counter: shows the number and
-  // processes pending messages. An abort (the button, a key but Shift, or
+  // processes pending messages, at most every kUpdateInterval ms (the first
+  // call after Show always). An abort (the button, a key but Shift, or
   // AbortRequested set by anyone) becomes error 58 and leaves the current
   // unit without a last equation.
   void Update(int32_t number);
   bool Shown() const { return shown_; }
+  static constexpr uint32_t kUpdateInterval = 50;
   // The tick of the last Update.
   uint32_t LastProgressTime = 0;
 
  private:
   bool shown_ = false;
+  bool updated_ = false;
 };
 
 extern TCompiling Compiling;

@@ -79,7 +79,7 @@ bool ResolveTarget(std::string& target, const char* directive) {
   return true;
 }
 
-std::string ValueText(const TVariableRec& v) {
+std::string ExportValueText(const TVariableRec& v) {
   if (v.Status == 0) return NumberToText(kExportFormat, kNoValue);
   if (v.IsString) return "'" + CutTo(GetStringValue(static_cast<int32_t>(v.Value)), kStringValueCapacity - 2) + "'";
   return NumberToText(kExportFormat, v.Value);
@@ -182,7 +182,7 @@ bool ExportLine(const std::string& line, int32_t run) {
   std::string data;
   for (size_t k = 0; k < variables.size(); ++k) {
     if (k > 0) data += ArgumentSeparator;
-    data += ValueText(CurrentProgramUnit->Var(variables[k]));
+    data += ExportValueText(CurrentProgramUnit->Var(variables[k]));
   }
 
   const bool laterRun = !once && run > 0 && run != TableFirstRun;

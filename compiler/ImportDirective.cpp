@@ -195,7 +195,7 @@ int32_t FindOpenLookupTable(TTableStoreLink& store, const std::string& file) {
 
 // Reads `file` into a new Lookup table, offering to browse for a file that is
 // not found; the name of the table in `result`.
-void LoadLookupFile(std::string file, std::string& result) {
+void ImportLookupFile(std::string file, std::string& result) {
   if (!FileExistsOnPath(file)) {
     SetMessageParam(1, file);
     if (ShowAlert(GetMessageText(kMsgBrowseForFile), akWarningYesNo, true) != mrYes) {
@@ -289,7 +289,7 @@ bool OpenLookupDirective(const std::string& directive) {
     if (open >= 0) {
       result = store->TableNames(tkLookup)[static_cast<size_t>(open)];
     } else {
-      LoadLookupFile(file, result);
+      ImportLookupFile(file, result);
     }
     if (TChildWindowLink* frame = ChildWindows(); frame && front != cwNone) frame->ShowAndFocus(front);
   }

@@ -143,7 +143,6 @@ void OpenModule(const std::string& line, const std::string& keyword, bool subpro
     return;
   }
   const std::string name = text.substr(0, open);
-  SavedReuseChain = ReuseChain;
   if (!LoadingLibrary) {
     CheckRoutineNameClash(name, true);
     if (ErrorNumber != 0) return;
@@ -163,8 +162,7 @@ void OpenModule(const std::string& line, const std::string& keyword, bool subpro
   unit->IsSubprogram = subprogram ? 1 : 0;
   unit->HasEquations = 0;
   // Unchanged equations of the last reading are taken over.
-  ReuseChain = unit->FirstEquation;
-  unit->FirstEquation = nullptr;
+  EnterUnitReuseChain(unit->FirstEquation);
   unit->Name = CutTo(name, kNameCapacity);
   unit->UpperName = UpperCase(unit->Name);
   unit->InputCount = 0;
@@ -189,9 +187,7 @@ void OpenModule(const std::string& line, const std::string& keyword, bool subpro
 void CloseModule() {
   TProgramUnitRec* unit = ProgramUnitAt(CurrentModule);
   CurrentModule = 0;
-  DisposeEquationChain(ReuseChain);
-  ReuseChain = SavedReuseChain;
-  SavedReuseChain = nullptr;
+  LeaveUnitReuseChain();
   TProgramUnitRec* main = MainProgramUnit();
   if (!unit) {
     CurrentProgramUnit = main;

@@ -24,8 +24,6 @@
 
 namespace ombrel {
 
-char SourceDecimalSeparator = '.';
-
 namespace {
 
 void IllegalName(char c) {

@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/CharTables.h"
+
 namespace ombrel {
 
 struct TLocalVariableRec;
-
-// The character the text being read was written with as decimal separator.
-extern char SourceDecimalSeparator;
 
 // Kinds of RecaseName.
 enum TRecaseKind : int32_t {

@@ -182,9 +182,12 @@ bool CompilePropertyCall(TNameFrame& frame) {
   }
   // A property the substance does not offer, or given properties that do not
   // fix its state, fail the equation now rather than at every solve. The flag
-  // is cleared for every call: the ideal gases are made with it set.
+  // is cleared for every call: the ideal gases are made with it set. A
+  // substance named by a string variable is not known yet: its placeholder,
+  // the base object, would refuse the saturation functions of every fluid.
   object->Quiet = 1;
-  if (IsTestCalled(opcode, subCode)) CallSubstanceSlot(*object, PropertySlotOf(opcode, subCode), {1, 1, 1});
+  if (IsTestCalled(opcode, subCode) && index > 0)
+    CallSubstanceSlot(*object, PropertySlotOf(opcode, subCode), {1, 1, 1});
   object->Quiet = 0;
   if (ErrorNumber > 0) return true;
   if (subCode > 0) ReplaceStatementText(text, open + 1, 0, std::to_string(subCode) + ArgumentSeparatorText());

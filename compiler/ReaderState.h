@@ -72,6 +72,10 @@ struct TReaderState {
   bool commentRecorded = false;     // the open comment stands in the Equations text
   int32_t removedCount = 0;         // characters the last StripComments removed
   int32_t lastGoodFrom = 0;         // the start of the last statement without error
+  // The Ctrl key's state as last read, and when (it is read at most every 250 ms).
+  bool ctrlKnown = false;
+  bool ctrlHeld = false;
+  uint32_t ctrlReadAt = 0;
 };
 
 extern TReaderState Reader;

@@ -182,7 +182,8 @@ void OpenNewRoutine(int32_t slot, const std::string& name, const std::string& he
   routine->HeaderArgList = std::make_unique<TArgListRec>();
   routine->HeaderArgList->Kind = -1;
   routine->HeaderArgList->Name = routine->Name;
-  ReuseChain = nullptr;
+  TEquationRec* none = nullptr;
+  EnterUnitReuseChain(none);
   // The result variable is no string, whatever its name.
   TLocalVariableRec* result = AppendLocal(*routine, slot, routine->Name);
   if (!result) return;
@@ -229,7 +230,6 @@ void OpenRoutine(const std::string& line) {
   if (slot == 0) return;
   CurrentFuncProc = slot;
   RoutineOrder.push_back("FuncProc " + std::to_string(slot));
-  SavedReuseChain = ReuseChain;
   CurrentEquation = nullptr;
   if (isNew) {
     OpenNewRoutine(slot, name, headerText, text.substr(open + 1));
@@ -237,8 +237,7 @@ void OpenRoutine(const std::string& line) {
     TFuncProcRec* routine = FuncProcAt(slot);
     // The model's routine of the same header now holds the library's body.
     if (LoadingLibrary) routine->CreatedWhileLoading = 1;
-    ReuseChain = routine->FirstStatement;
-    routine->FirstStatement = nullptr;
+    EnterUnitReuseChain(routine->FirstStatement);
     routine->ResultAssigned = 0;
     routine->DefinedAt = CurrentFromChar;
     routine->HeaderFrom = CurrentFromChar;
@@ -283,9 +282,7 @@ void CloseRoutine(const std::string& label) {
   TFuncProcRec* routine = FuncProcAt(slot);
   CompileLabelStatement(label.empty() ? kEndLabel : std::stoi(label));
   const int32_t labelError = ErrorNumber;
-  DisposeEquationChain(ReuseChain);
-  ReuseChain = SavedReuseChain;
-  SavedReuseChain = nullptr;
+  LeaveUnitReuseChain();
   // Every step below runs; a later error replaces an earlier one.
   if (routine) {
     if (routine->ResultAssigned == 0 && routine->OutputCount == 0) {

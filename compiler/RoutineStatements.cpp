@@ -251,7 +251,7 @@ void WrapBoolean(std::string& text, size_t at, size_t length, int32_t subCode) {
   text.replace(leftStart, rightEnd - leftStart, joined);
 }
 
-size_t FindNoCase(const std::string& text, std::string_view word) {
+size_t FindInUpperCase(const std::string& text, std::string_view word) {
   return UpperCase(text).find(word);
 }
 
@@ -454,11 +454,11 @@ void TranslateCondition(std::string& text, bool negated) {
       break;
     }
     if (found) continue;
-    size_t at = FindNoCase(text, " AND ");
+    size_t at = FindInUpperCase(text, " AND ");
     size_t length = 5;
     int32_t code = negated ? rcOr : rcAnd;
     if (at == std::string::npos) {
-      at = FindNoCase(text, " OR ");
+      at = FindInUpperCase(text, " OR ");
       length = 4;
       code = negated ? rcAnd : rcOr;
     }

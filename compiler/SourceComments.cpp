@@ -1,3 +1,5 @@
+// Comments cut out of a statement before it is read, and their records;
+// declared in compiler/SourceReader.h.
 #include <algorithm>
 
 #include "compiler/Operands.h"

@@ -9,12 +9,11 @@
 #include <optional>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/TextMatching.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
 #include "compiler/DiagramInputs.h"
-#include "compiler/DuplicateLoops.h"
 #include "compiler/Directives.h"
+#include "compiler/DuplicateLoops.h"
 #include "compiler/ModuleCalls.h"
 #include "compiler/Names.h"
 #include "compiler/ReaderState.h"
@@ -23,6 +22,7 @@
 #include "compiler/SolverCalls.h"
 #include "compiler/StatementStages.h"
 #include "compiler/StatementText.h"
+#include "compiler/TextMatching.h"
 #include "compiler/VariableOrder.h"
 #include "core/CharTables.h"
 #include "core/CodeBuffers.h"
@@ -39,8 +39,8 @@
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
+#include "core/WarningsList.h"
 #include "core/WindowLinks.h"
-#include "evaluator/WarningsList.h"
 #include "platform/PathResolver.h"
 #include "solver/ProgressWindow.h"
 #include "solver/SolverLinks.h"
@@ -338,6 +338,7 @@ void PrepareRead() {
   InstallReaderResetHooks();
   SetupForWarnings();
   CompileStartTime = Platform().TickCount();
+  Reader.ctrlKnown = false;
   // A library read inside the model's read leaves the model's requests alone.
   if (!LoadingLibrary) ClearDirectiveRequests();
   TProgramUnitRec* main = MainProgramUnit();
@@ -557,13 +558,9 @@ void EndOfReading(bool showCheckSummary, bool setupIntegralTable, const TEquatio
     editor.RestoreView(view);
     if (ActiveChildWindow == cwEquations) editor.BringForward();
   }
-  // A routine or Module whose header failed, or that was never closed, still
+  // A routine or Module stopped inside its body, or never closed, still
   // holds the rest of the main program's old chain: its own leftovers go.
-  if (SavedReuseChain) {
-    DisposeEquationChain(ReuseChain);
-    ReuseChain = SavedReuseChain;
-    SavedReuseChain = nullptr;
-  }
+  LeaveUnitReuseChain();
   if (ErrorNumber == 0) {
     DisposeReuseChainRest();
   } else {
@@ -778,6 +775,24 @@ void ProcessStatement(std::string statement, bool fromDiagram) {
   AbortRequested = true;
 }
 
+namespace {
+
+// Reading the key state costs a round trip to the display server, more than
+// compiling a statement: it is read at most every 250 ms, as the keyboard is
+// polled during a calculation.
+bool CtrlHeldWhileReading() {
+  TReaderState& r = Reader;
+  const uint32_t now = Platform().TickCount();
+  if (!r.ctrlKnown || now - r.ctrlReadAt >= 250) {
+    r.ctrlHeld = CtrlKeyDown();
+    r.ctrlReadAt = now;
+    r.ctrlKnown = true;
+  }
+  return r.ctrlHeld;
+}
+
+}  // namespace
+
 void SettleCompiledStatement(const std::string& text, TEquationRec* before, int32_t fromChar, int32_t toChar,
                   bool fromDiagram) {
   TEquationRec* eq = CurrentEquation;
@@ -785,7 +800,7 @@ void SettleCompiledStatement(const std::string& text, TEquationRec* before, int3
   // Equations of included files and diagram inputs stand nowhere in the text.
   if (fromDiagram || ReadingOutsideText) eq->OutsideText = 1;
   if (CurrentFuncProc == 0 && CurrentModule == 0 && !eq->LeftOutFlag && eq->SingleSolveAllowed &&
-      !CtrlKeyDown()) {
+      !CtrlHeldWhileReading()) {
     bool solved = false;
     int32_t blockCounter = 0;
     // A user routine that fails leaves CurrentFuncProc at itself, for the

@@ -13,7 +13,6 @@
 namespace ombrel {
 
 inline bool InSet(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
-inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 // The argument separator of the decimal-separator setting, as text.
 inline std::string ArgumentSeparatorText() { return std::string(1, ArgumentSeparator); }
 inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

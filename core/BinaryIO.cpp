@@ -1,5 +1,6 @@
 #include "core/BinaryIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 
 #include "core/ErrorState.h"
 #include "core/FileReading.h"
@@ -114,6 +117,33 @@ bool TakeSimulatedFailure() {
   return true;
 }
 
+// The temporary files of saves of `name` in `folder` that were killed between
+// write and rename: ".name.XXXXXX", a regular file of this user. One untouched
+// for a minute belongs to no save still running (a save writes its file at once).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+  constexpr time_t kStaleSeconds = 60;
+  constexpr size_t kSuffixLength = 6;  // mkstemp's XXXXXX
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = "." + name + ".";
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view file = entry->d_name;
+    if (file.size() != prefix.size() + kSuffixLength || !file.starts_with(prefix)) continue;
+    const std::string_view suffix = file.substr(prefix.size());
+    const auto alphanumeric = [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    if (!std::all_of(suffix.begin(), suffix.end(), alphanumeric)) continue;
+    const std::string path = folder + "/" + std::string(file);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime < kStaleSeconds) continue;
+    ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, size_t failAfter) {
@@ -121,7 +151,9 @@ bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes
   const bool exists = ::stat(path.c_str(), &old) == 0;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string temp = folder + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  RemoveStaleTemporaries(folder, name);
+  std::string temp = folder + "/." + name + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
   mode_t mode = old.st_mode & 07777;

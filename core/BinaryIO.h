@@ -41,7 +41,8 @@ void FailIO(int32_t code, bool quiet);
 // own in the same folder (two copies of the program saving one file do not
 // share one), which is renamed over the old file only when all of them are on
 // disk. The old file's access is kept; a new file gets the usual mode. False
-// with errno set, and nothing of the temporary left. `failAfter` is a test
+// with errno set, and nothing of the temporary left. The temporaries of saves
+// of the same name killed over a minute ago go first. `failAfter` is a test
 // hook: the write stops there as on a full disk.
 bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, size_t failAfter = SIZE_MAX);
 // The file a save onto `path` replaces: `path` itself when it names no file

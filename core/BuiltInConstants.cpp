@@ -35,7 +35,7 @@ TLineFault FormatError(const std::string& line) { return {kErrConstantFormat, li
 
 // The SI value converted into the English units with the units table; false
 // when a unit is unknown or the dimensions differ.
-bool ConvertToEnglish(TConstantRec& c) {
+bool ComputeEnglishValue(TConstantRec& c) {
   const int32_t savedError = ErrorNumber;
   ClearError();
   Extended factor = 1;
@@ -81,7 +81,7 @@ bool ParseConstantLine(const std::string& line, TConstantRec& c, TLineFault& fau
   c.Value[0] = TextToNumber(c.ValueText[0], ok);
   if (ok) {
     if (!c.ValueText[1].empty() && c.ValueText[1][0] == '?') {
-      ok = ConvertToEnglish(c);
+      ok = ComputeEnglishValue(c);
     } else {
       c.Value[1] = TextToNumber(c.ValueText[1], ok);
     }

@@ -41,6 +41,7 @@ char EquationSeparator = ';';
 char ArgumentSeparator = ',';
 const std::string LetterCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 char DecimalSeparator = '.';
+char SourceDecimalSeparator = '.';
 
 void InitCharacterTables(char systemDecimalSeparator) {
   PrecedenceString = kPrecedence;

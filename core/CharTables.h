@@ -19,6 +19,8 @@ extern char ArgumentSeparator;
 extern const std::string LetterCharacters;
 // The user's decimal separator: '.' or ','.
 extern char DecimalSeparator;
+// The character the text being read was written with as decimal separator.
+extern char SourceDecimalSeparator;
 
 // Sets every table for the system's decimal separator. Any separator other than
 // '.' or ',' shows message 396 and continues with ','.
@@ -32,5 +34,6 @@ bool IsDelimiter(char c);
 bool IsTokenDelimiterCharacter(char c);
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace ombrel

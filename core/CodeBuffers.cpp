@@ -6,6 +6,7 @@
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/Handles.h"
+#include "core/ModelReset.h"
 #include "core/PostfixCode.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
@@ -26,6 +27,8 @@ int32_t CurrentToChar = 0;
 bool ReadingOutsideText = false;
 
 namespace {
+
+bool UnitReuseChainHeld = false;
 
 constexpr int32_t kCodeStep = 200;
 constexpr int32_t kConstantStep = 50;
@@ -100,6 +103,28 @@ void AppendCall(std::unique_ptr<TArgListRec>& head, std::unique_ptr<TArgListRec>
 }
 
 }  // namespace
+
+void EnterUnitReuseChain(TEquationRec*& unitChain) {
+  // A body left open holds its chain still: its leftovers go first.
+  LeaveUnitReuseChain();
+  SavedReuseChain = ReuseChain;
+  ReuseChain = unitChain;
+  unitChain = nullptr;
+  UnitReuseChainHeld = true;
+}
+
+void LeaveUnitReuseChain() {
+  if (!UnitReuseChainHeld) return;
+  DisposeEquationChain(ReuseChain);
+  ReuseChain = SavedReuseChain;
+  SavedReuseChain = nullptr;
+  UnitReuseChainHeld = false;
+}
+
+void ForgetUnitReuseChain() {
+  SavedReuseChain = nullptr;
+  UnitReuseChainHeld = false;
+}
 
 bool ReuseCompiledEquation(std::string_view text) {
   TEquationRec* current = CurrentEquation;

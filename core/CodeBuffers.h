@@ -20,6 +20,17 @@ extern TEquationRec* CurrentEquation;
 // routine body is read.
 extern TEquationRec* ReuseChain;
 extern TEquationRec* SavedReuseChain;
+// The body of a Module or routine takes over the unit's own old records: they
+// become ReuseChain (and leave `unitChain`) while the main program's rest waits
+// aside. The two chains change hands together, so that no chain is ever held
+// under both names, whatever stops the header.
+void EnterUnitReuseChain(TEquationRec*& unitChain);
+// The body ended (or the read did): what the unit did not take over is freed
+// and the main program's rest is ReuseChain again. Nothing while no body holds
+// a chain.
+void LeaveUnitReuseChain();
+// Forgets a body's chains without freeing (after the model's records are freed).
+void ForgetUnitReuseChain();
 // The main program has an equation.
 extern bool MainEquationSeen;
 // The record made while DetachedCompile is set; linked nowhere, owned by the caller

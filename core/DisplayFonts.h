@@ -9,40 +9,13 @@
 #include <string>
 
 #include "core/ColorTable.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 
-class TCanvas;
-
-constexpr int32_t kNormalWeight = 400;
-constexpr int32_t kBoldWeight = 700;
-constexpr uint8_t kDefaultPrecision = 0;
-constexpr uint8_t kTrueTypePrecision = 4;
-constexpr uint8_t kProofQuality = 2;
-constexpr uint8_t kVariablePitch = 2;
 // The style and face number that stand for a Symbol-font text.
 constexpr int32_t kSymbolFontStyle = 8;
 constexpr int32_t kSymbolFace = 8;
-
-struct TFontDescription {
-  std::string Face;
-  // Negative: the character height in pixels (without internal leading).
-  int32_t Height = 0;
-  int32_t Width = 0;
-  // Tenths of a degree.
-  int32_t Escapement = 0;
-  int32_t Orientation = 0;
-  int32_t Weight = kNormalWeight;
-  bool Italic = false;
-  bool Underline = false;
-  bool StrikeOut = false;
-  uint8_t CharSet = 0;
-  uint8_t OutPrecision = kDefaultPrecision;
-  uint8_t ClipPrecision = kDefaultPrecision;
-  uint8_t Quality = kProofQuality;
-  uint8_t PitchAndFamily = 0;
-  friend bool operator==(const TFontDescription&, const TFontDescription&) = default;
-};
 
 // Slots 1..6 (0 unused): normal, bold, italic, larger, Symbol, larger Symbol.
 extern std::array<std::optional<TFontDescription>, 7> DisplayFonts;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/ColorTable.h"
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

@@ -1,3 +1,4 @@
+// The catalogue of message texts behind CatalogText (core/ErrorState.h).
 #include <algorithm>
 #include <iterator>
 

@@ -26,6 +26,7 @@ bool UncertaintyMode = false;
 bool UncertaintyTableMode = false;
 uint32_t CalcStartTick = 0;
 uint32_t CalcEndTicks = 0;
+bool CalcEndRecorded = false;
 bool ModelErrorRaised = false;
 
 bool CompiledCurrent = false;

@@ -53,8 +53,11 @@ extern bool UncertaintyTableMode;
 // The tick at which the running calculation started (set by the commands that
 // solve, the table loop, the min/max driver and the progress window).
 extern uint32_t CalcStartTick;
-// The tick at which the solve after a compile ended (set by the compile driver).
+// The tick at which the solve after a compile ended (set by the compile driver,
+// or by the progress window before it waits for Continue, which then sets
+// CalcEndRecorded so that the wait is not counted).
 extern uint32_t CalcEndTicks;
+extern bool CalcEndRecorded;
 // Set by the ERROR and WARNING functions before they decide between the two.
 extern bool ModelErrorRaised;
 

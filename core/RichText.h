@@ -42,7 +42,7 @@ struct TRichRun {
   std::string Text;
   TRichCharFormat Format;
   // Set: the run is one picture and Text is kRichPictureChar.
-  std::shared_ptr<const TRichPicture> Picture;
+  std::shared_ptr<const TRichPicture> Picture{};
   friend bool operator==(const TRichRun& a, const TRichRun& b) {
     if (a.Text != b.Text || !(a.Format == b.Format) || (a.Picture == nullptr) != (b.Picture == nullptr)) return false;
     return a.Picture == b.Picture || *a.Picture == *b.Picture;

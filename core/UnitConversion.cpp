@@ -478,7 +478,7 @@ Extended ParseUnitPart(TUnitText part, TDimensionVector& exponents) {
 
 // ---- conversion -----------------------------------------------------------------
 
-void StripUnitBrackets(TUnitText& text) {
+void StripBrackets(TUnitText& text) {
   if (text.Size() >= 2 && text[0] == '[' && text.Back() == ']') {
     text.Erase(text.Size() - 1);
     text.Erase(0);
@@ -811,8 +811,8 @@ void ConvertUnits(const std::string& fromUnits, const std::string& toUnits, Exte
                   std::string& factorText) {
   if (ErrorNumber != 0) return;
   TUnitText from(CutText(fromUnits)), to(CutText(toUnits));
-  StripUnitBrackets(from);
-  StripUnitBrackets(to);
+  StripBrackets(from);
+  StripBrackets(to);
   UnitSearchFromEnd = false;
 
   TDimensionVector expA, expB;

@@ -58,6 +58,7 @@ std::vector<std::string>& RecordedMacroLines() {
 }
 
 void (*EndPlotAnimationHook)() = nullptr;
+TMenuWindowLinks MenuWindowLinks;
 
 void AppendMacroLine(const std::string& line) {
   if (macroLineSink) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,5 +271,60 @@ inline void EndPlotAnimation() {
 using TSaveAppendAsk = bool (*)(const std::string& caption, std::string& file, bool& append);
 extern TSaveAppendAsk AskSaveAppend;
 std::vector<std::string>& RecordedMacroLines();
+
+// A hot area of the diagram: it lies on diagram window `Window` (0 the main
+// diagram) and opens the child diagram numbered `ChildWindow`.
+struct THotAreaInfo {
+  std::string Name;
+  int32_t Window = 0;
+  int32_t ChildWindow = 0;
+};
+
+// What the windows add to the main menu's state when a top menu opens; the
+// shell's menu snapshot holds it with the rest of the program's state.
+struct TWindowMenuState {
+  int32_t FrontTag = 0;  // ActiveChildWindow: its Tag, 99 the Macro window, 0 none
+
+  // The Plot window.
+  int32_t PlotCount = 0;
+  std::vector<std::string> PlotCaptions;  // the tab captions, in tab order
+  bool PlotHasUndo = false;
+  int32_t SelectedPlotTexts = 0;
+  int32_t SelectedPlotObjects = 0;
+  int32_t CopiedPlotTexts = 0;    // CopiedPlotTexts held for pasting
+  int32_t CopiedPlotObjects = 0;  // CopiedPlotObjects
+  int32_t FirstCurveType = 0;     // of the plot shown; 6 is a 3-D plot
+  bool PlotToolBarShown = false;
+
+  // The Diagram window.
+  int32_t SelectedDiagramTexts = 0;
+  int32_t SelectedDiagramObjects = 0;
+  bool SelectedObjectIsTextBox = false;  // the one selected object is a formatted-text box
+  bool TextBoxHasSelection = false;
+  bool DiagramHasContent = false;        // any item or drawn object
+  bool DiagramToolBarShown = false;      // edit mode
+  std::vector<THotAreaInfo> HotAreas;
+
+  // The table window in front: whether its grid has the focus.
+  bool TableGridFocused = true;
+};
+
+// What the menus read of the Plot, Diagram and table windows and ask of them;
+// each window sets its part when it is made.
+struct TMenuWindowLinks {
+  std::function<void(TWindowMenuState&)> addPlotState;
+  std::function<void(TWindowMenuState&)> addDiagramState;
+  // Whether the grid of the table window in front has the focus.
+  std::function<void(TWindowMenuState&)> addTableState;
+  // Selects plot tab `index` (0-based), loads that plot and shows the Plot
+  // window at the front.
+  std::function<void(int32_t index)> showPlot;
+  // `tag`: 0 the main diagram, n the child diagram of the n-th hot area.
+  std::function<bool(int32_t tag)> diagramInFront;
+  std::function<void(int32_t tag)> showDiagram;
+  // Switches that diagram between edit mode (tool bar) and run mode.
+  std::function<void(int32_t tag)> toggleDiagramToolBar;
+};
+extern TMenuWindowLinks MenuWindowLinks;
 
 }  // namespace ombrel

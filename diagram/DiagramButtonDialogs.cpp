@@ -23,7 +23,7 @@ TButtonDialogViews ButtonDialogViews;
 namespace {
 
 // A box of a 4-digit mask: digits only once trimmed.
-bool ReadWhole(const std::string& box, int32_t& value) {
+bool ReadWholeBox(const std::string& box, int32_t& value) {
   const std::string t = Trim(box);
   if (t.empty() || t.size() > 9) return false;
   for (char c : t)
@@ -44,10 +44,10 @@ void TBoundsBoxes::Show(int32_t left, int32_t top, int32_t width, int32_t height
 bool TBoundsBoxes::Read(int32_t& left, int32_t& top, int32_t& width, int32_t& height, std::string& refused) const {
   int32_t l = 0, t = 0, w = 0, h = 0;
   refused.clear();
-  if (!ReadWhole(LeftE, l)) refused = "Left";
-  else if (!ReadWhole(TopE, t)) refused = "Top";
-  else if (!ReadWhole(WidthE, w)) refused = "Width";
-  else if (!ReadWhole(HeightE, h)) refused = "Height";
+  if (!ReadWholeBox(LeftE, l)) refused = "Left";
+  else if (!ReadWholeBox(TopE, t)) refused = "Top";
+  else if (!ReadWholeBox(WidthE, w)) refused = "Width";
+  else if (!ReadWholeBox(HeightE, h)) refused = "Height";
   if (!refused.empty()) {
     Platform().Beep();
     return false;

@@ -26,7 +26,6 @@
 #include "platform/InputBox.h"
 #include "platform/PathResolver.h"
 #include "platform/TextCodec.h"
-#include "plots/DeletePlotDialog.h"
 #include "plots/PlotRecords.h"
 #include "plots/PlotWindow.h"
 #include "printing/PrintJob.h"

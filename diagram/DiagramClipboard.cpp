@@ -34,14 +34,14 @@ int32_t I32At(const uint8_t* p) {
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
-void PutI32(uint8_t* p, int32_t v) {
+void StoreI32(uint8_t* p, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
 void AppendI32(std::vector<uint8_t>& out, int32_t v) {
   uint8_t b[4];
-  PutI32(b, v);
+  StoreI32(b, v);
   out.insert(out.end(), b, b + 4);
 }
 
@@ -106,8 +106,8 @@ void WriteList(std::vector<uint8_t>& out, const std::vector<const TDiagramObject
     rec.PictureSize = static_cast<int32_t>(rec.Picture.size());
     uint8_t image[kDrawObjectSize];
     DrawObjectToImage(rec, image);
-    PutI32(image + 99, rec.Kind == okTextBox ? 1 : 0);
-    PutI32(image + 103, group ? 1 : 0);
+    StoreI32(image + 99, rec.Kind == okTextBox ? 1 : 0);
+    StoreI32(image + 103, group ? 1 : 0);
     out.insert(out.end(), image, image + kDrawObjectSize);
     if (group) {
       std::vector<const TDiagramObject*> members;
@@ -137,7 +137,7 @@ void WriteList(std::vector<uint8_t>& out, const std::vector<const TDiagramObject
         ++count;
       }
   }
-  PutI32(out.data() + countAt, count);
+  StoreI32(out.data() + countAt, count);
 }
 
 class TClipReader {

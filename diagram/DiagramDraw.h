@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
 #include "diagram/DiagramRecords.h"
 #include "diagram/DiagramTextMarkup.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
 #include "diagram/DiagramRecords.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "core/DrawingCanvas.h"
 #include "core/DrawObjects.h"
 #include "diagram/DiagramInputs.h"
 #include "diagram/DiagramRecords.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

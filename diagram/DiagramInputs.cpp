@@ -17,6 +17,7 @@
 namespace ombrel {
 
 TDiagramLinks DiagramLinks;
+TDiagramCommandLinks DiagramCommandLinks;
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "compiler/DiagramInputs.h"
-#include "core/DrawingCanvas.h"
 #include "diagram/DiagramRecords.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 
@@ -61,6 +61,27 @@ struct TDiagramLinks {
   std::function<void(bool lastPart)> print;
 };
 extern TDiagramLinks DiagramLinks;
+
+// The Diagram window's part in the calculation commands: they commit what is
+// typed there first and refresh it after. Empty without the window.
+struct TDiagramCommandLinks {
+  std::function<bool()> commit;  // false: the typed value was refused
+  std::function<bool()> inFront;
+  std::function<bool()> hasInput;
+  std::function<bool()> hasInputOrOutput;
+  std::function<void()> activate;       // reloads its inputs from their variables
+  // A run ended: its outputs are current when it solved; it and its child windows are repainted.
+  std::function<void()> afterRun;
+  std::function<void()> bringToFront;
+  std::function<bool()> hasChildWindows;
+  std::function<bool()> toolBarShown;
+  std::function<void(bool show)> doToolBars;
+  // A model was read: the diagram's controls are made and its inputs take their variables' values.
+  std::function<void()> modelRead;
+  // The Edit menu's Undo, Delete and Select All on the diagram window in front.
+  std::function<void()> undo, deleteSelection, selectAll;
+};
+extern TDiagramCommandLinks DiagramCommandLinks;
 
 // Binds the edit (or the drop-down) to the hit item and places it.
 void LoadShow(TDiagramWindowControls& window, TInputEditState& state);

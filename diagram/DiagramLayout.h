@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
 #include "diagram/DiagramDraw.h"
 #include "diagram/DiagramRecords.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
 #include "diagram/DiagramRecords.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

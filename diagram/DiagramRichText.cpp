@@ -5,10 +5,11 @@
 
 #include "core/CharTables.h"
 #include "core/ColorTable.h"
-#include "core/DrawingCanvas.h"
 #include "core/NumberText.h"
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
+#include "diagram/DiagramDraw.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 
@@ -31,12 +32,6 @@ constexpr size_t kMaxSpan = 30;
 // A name ends at a delimiter of the equation language, a "\" or a line or
 // paragraph break.
 bool EndsName(char c) { return IsDelimiter(c) || c == '\\' || static_cast<unsigned char>(c) < 32; }
-
-const TVariableRec* MainVar(int32_t number) {
-  TProgramUnitRec* main = MainProgramUnit();
-  if (!main || number < 1 || number > main->VariableCount()) return nullptr;
-  return &main->Var(number);
-}
 
 // The lowered or raised format of `f`, or `f` put back when it is moved.
 void SubSuperFormat(TRichCharFormat& f, const TRichCharFormat& first, int32_t direction) {

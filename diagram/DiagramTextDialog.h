@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/RichText.h"
 #include "diagram/DiagramRecords.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel {

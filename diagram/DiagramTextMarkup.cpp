@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/CharTables.h"
 #include "core/DisplayFonts.h"
 #include "core/DisplayNames.h"
 #include "core/Preferences.h"
@@ -17,7 +18,6 @@ constexpr char kMiddleDot = static_cast<char>(0xB7);
 
 int32_t RoundScaled(Extended v) { return static_cast<int32_t>(std::lround(static_cast<double>(v))); }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 int32_t ScriptSize(int32_t size) { return size < 16 ? size - 2 : 3 * size / 4; }

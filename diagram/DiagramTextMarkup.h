@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/ColorTable.h"
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

@@ -25,7 +25,7 @@ namespace {
 
 std::string UpperExtension(const std::string& file) { return UpperCase(std::filesystem::path(file).extension().string()); }
 
-bool WholeNumber(const std::string& text, int32_t& value) {
+bool ReadWholeNumber(const std::string& text, int32_t& value) {
   const std::string t = Trim(text);
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   return !t.empty() && ec == std::errc() && end == t.data() + t.size();
@@ -113,7 +113,7 @@ void TDiagAVIDlg::AVIFileEditChange() {
 
 void TDiagAVIDlg::KeepRatio(TDialogEdit& from, TDialogEdit& to, int16_t fromFrame, int16_t toFrame, int16_t fallback) {
   int32_t value = 0;
-  if (!WholeNumber(from.Value, value)) {
+  if (!ReadWholeNumber(from.Value, value)) {
     Platform().Beep();
     return;
   }

@@ -16,7 +16,7 @@
 
 #include "diagram/DiagramRecords.h"
 #include "platform/PlatformServices.h"
-#include "plots/PlotSetupDialog.h"  // TDialogEdit
+#include "plots/DialogEdit.h"
 
 namespace ombrel {
 

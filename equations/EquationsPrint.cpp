@@ -4,8 +4,8 @@
 
 #include "core/ColorTable.h"
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
 #include "core/Preferences.h"
+#include "platform/DrawingCanvas.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

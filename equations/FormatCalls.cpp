@@ -2,6 +2,7 @@
 // built-in functions, roots, absolute values, IF, list functions, UnitSystem,
 // property functions, table functions, integrals, SUM and PRODUCT, and calls
 // of user routines, modules and library routines.
+// Members of TEquationFormatter (equations/EquationFormatter.h).
 #include <algorithm>
 #include <array>
 #include <cctype>

@@ -1,6 +1,7 @@
 // Quoted comments in the formatted equations: placed beside, before or between
 // the equations, drawn with their own small markup (subscripts, superscripts,
 // accents over a word, units with exponents, tabs) and wrapped at the margin.
+// Members of TFormattedView (equations/FormattedView.h).
 #include <algorithm>
 #include <cctype>
 #include <climits>

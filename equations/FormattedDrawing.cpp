@@ -1,6 +1,7 @@
 // The drawing half of the Formatted Equations window: the drawing position and
 // its primitives, text with display markup, one formatted equation, and the
 // headers and End lines of routines and units with their layout records.
+// Members of TFormattedView (equations/FormattedView.h).
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,7 @@
 // include lines, routines and units with their headers, the main program, the
 // comments between them and the lines a false $IF skipped. One pass serves the
 // screen (only the visible band formatted), the page and the clipboard.
+// Members of TFormattedView (equations/FormattedView.h).
 #include <algorithm>
 #include <climits>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "equations/EquationFormatter.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

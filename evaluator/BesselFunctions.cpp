@@ -67,7 +67,7 @@ constexpr Extended kK1Large[] = {1.25331414L,  0.23498619L, -0.03655620L, 0.0150
 constexpr Extended kTwoOverPi = 2 * std::numbers::inv_pi_v<Extended>;
 
 template <size_t N>
-Extended Poly(const Extended (&coefficients)[N], Extended t) {
+Extended Series(const Extended (&coefficients)[N], Extended t) {
   return PolynomialValue(static_cast<int32_t>(N) - 1, coefficients, t);
 }
 
@@ -80,59 +80,59 @@ Extended OutOfRange(const char* name) {
 Extended ModulusAndPhase(const Extended (&modulus)[7], const Extended (&phase)[7], Extended x,
                          bool secondKind) {
   Extended u = 3 / x;
-  Extended theta = x + Poly(phase, u);
-  return Poly(modulus, u) * (secondKind ? std::sin(theta) : std::cos(theta)) / std::sqrt(x);
+  Extended theta = x + Series(phase, u);
+  return Series(modulus, u) * (secondKind ? std::sin(theta) : std::cos(theta)) / std::sqrt(x);
 }
 
 }  // namespace
 
 Extended BesselJ0(Extended x) {
   if (x < -3) return OutOfRange("BESSEL_J0");
-  if (x <= 3) return Poly(kJ0Small, (x / 3) * (x / 3));
+  if (x <= 3) return Series(kJ0Small, (x / 3) * (x / 3));
   return ModulusAndPhase(kF0, kTheta0, x, false);
 }
 
 Extended BesselY0(Extended x) {
   if (x <= 0) return OutOfRange("BESSEL_Y0");
-  if (x <= 3) return kTwoOverPi * std::log(x / 2) * BesselJ0(x) + Poly(kY0Small, (x / 3) * (x / 3));
+  if (x <= 3) return kTwoOverPi * std::log(x / 2) * BesselJ0(x) + Series(kY0Small, (x / 3) * (x / 3));
   return ModulusAndPhase(kF0, kTheta0, x, true);
 }
 
 Extended BesselJ1(Extended x) {
   if (x < -3) return OutOfRange("BESSEL_J1");
-  if (x <= 3) return x * Poly(kJ1Small, (x / 3) * (x / 3));
+  if (x <= 3) return x * Series(kJ1Small, (x / 3) * (x / 3));
   return ModulusAndPhase(kF1, kTheta1, x, false);
 }
 
 Extended BesselY1(Extended x) {
   if (x <= 0) return OutOfRange("BESSEL_Y1");
   if (x <= 3)
-    return (kTwoOverPi * x * std::log(x / 2) * BesselJ1(x) + Poly(kY1Small, (x / 3) * (x / 3))) / x;
+    return (kTwoOverPi * x * std::log(x / 2) * BesselJ1(x) + Series(kY1Small, (x / 3) * (x / 3))) / x;
   return ModulusAndPhase(kF1, kTheta1, x, true);
 }
 
 Extended BesselI0(Extended x) {
   if (x < -3.75L) return OutOfRange("BESSEL_I0");
-  if (x <= 3.75L) return Poly(kI0Small, (x / 3.75L) * (x / 3.75L));
-  return Poly(kI0Large, 3.75L / x) * GuardedExp(x) / std::sqrt(x);
+  if (x <= 3.75L) return Series(kI0Small, (x / 3.75L) * (x / 3.75L));
+  return Series(kI0Large, 3.75L / x) * GuardedExp(x) / std::sqrt(x);
 }
 
 Extended BesselI1(Extended x) {
   if (x < -3.75L) return OutOfRange("BESSEL_I1");
-  if (x <= 3.75L) return x * Poly(kI1Small, (x / 3.75L) * (x / 3.75L));
-  return Poly(kI1Large, 3.75L / x) * GuardedExp(x) / std::sqrt(x);
+  if (x <= 3.75L) return x * Series(kI1Small, (x / 3.75L) * (x / 3.75L));
+  return Series(kI1Large, 3.75L / x) * GuardedExp(x) / std::sqrt(x);
 }
 
 Extended BesselK0(Extended x) {
   if (x <= 0) return OutOfRange("BESSEL_K0");
-  if (x <= 2) return -std::log(x / 2) * BesselI0(x) + Poly(kK0Small, (x / 2) * (x / 2));
-  return Poly(kK0Large, 2 / x) * GuardedExp(-x) / std::sqrt(x);
+  if (x <= 2) return -std::log(x / 2) * BesselI0(x) + Series(kK0Small, (x / 2) * (x / 2));
+  return Series(kK0Large, 2 / x) * GuardedExp(-x) / std::sqrt(x);
 }
 
 Extended BesselK1(Extended x) {
   if (x <= 0) return OutOfRange("BESSEL_K1");
-  if (x <= 2) return (x * std::log(x / 2) * BesselI1(x) + Poly(kK1Small, (x / 2) * (x / 2))) / x;
-  return Poly(kK1Large, 2 / x) * GuardedExp(-x) / std::sqrt(x);
+  if (x <= 2) return (x * std::log(x / 2) * BesselI1(x) + Series(kK1Small, (x / 2) * (x / 2))) / x;
+  return Series(kK1Large, 2 / x) * GuardedExp(-x) / std::sqrt(x);
 }
 
 TBesselFunction BesselFunctionOfSubCode(int32_t subCode) {

@@ -2,6 +2,7 @@
 // value stack, slot for slot. Operands that carry no imaginary part (a real
 // variable, a function with a real result) leave the imaginary stack short;
 // every complex operator first pads the shorter stack with zeros.
+// Declared in evaluator/EvaluatorFrame.h.
 #include <cmath>
 #include <string>
 

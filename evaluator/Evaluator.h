@@ -6,7 +6,7 @@
 
 #include "core/Extended.h"
 #include "core/ModelRecords.h"
-#include "evaluator/WarningsList.h"
+#include "core/WarningsList.h"
 
 namespace ombrel {
 
@@ -28,13 +28,6 @@ constexpr int32_t kNoBlock = -32766;
 // registered it behaves as in an unattended run without those windows: warnings
 // go to the Warnings list, there is no Parametric table and no built-in constant.
 struct TEvaluatorLinks {
-  // AddWarning of the Warnings list; `force` shows the line even when the
-  // preference hides warnings. A test may watch the calls in its place.
-  void (*addWarning)(const std::string& text, bool force) = AddWarningToList;
-  // The list's line count, and removing every line from index `lines` on (a
-  // rejected Newton step leaves no warnings behind).
-  int32_t (*warningLineCount)() = WarningListLineCount;
-  void (*clearWarningsAfter)(int32_t lines) = ClearWarningsAfterLine;
   // The name of the table the Parametric table window shows; false without that window.
   bool (*parametricTableName)(std::string& name) = nullptr;
   // Variable `variable` of Main is set by the Parametric table in the current run.

@@ -3,6 +3,7 @@
 // ARRAYELMT, the table functions (evaluator/LookupFunctions.h), and the calls
 // whose run-time side is not built yet, which refuse with their own message
 // instead of computing anything.
+// Declared in evaluator/EvaluatorFrame.h and evaluator/Evaluator.h.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,24 +22,23 @@
 #include "core/UnitConversion.h"
 #include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
+#include "core/WarningsList.h"
 #include "evaluator/BesselFunctions.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
-#include "evaluator/externals/ExternalCalls.h"
-#include "evaluator/ModuleSolves.h"
 #include "evaluator/IntegralTerms.h"
 #include "evaluator/LookupFunctions.h"
 #include "evaluator/MathLibrary.h"
+#include "evaluator/ModuleSolves.h"
 #include "evaluator/RandomGenerator.h"
 #include "evaluator/TemperatureConversion.h"
 #include "evaluator/UserRoutines.h"
+#include "evaluator/externals/ExternalCalls.h"
 
 namespace ombrel {
 
 namespace {
 
-// A called routine that cannot be found ends the evaluation with this.
-constexpr Extended kMissingRoutineValue = 999;
 // STRINGVAL takes a string variable's index offset by this.
 constexpr int32_t kStringValOffset = 10000;
 
@@ -142,7 +142,7 @@ void ErrorOrWarning(TEvalFrame& f) {
     ErrorText = CutTo(FillValueIntoText(text, value), kShortStringCapacity);
   }
   if (!warning) return;
-  if (EvaluatorLinks.addWarning) EvaluatorLinks.addWarning(ErrorText, true);
+  if (WarningsLinks.add) WarningsLinks.add(ErrorText, true);
   ErrorText.clear();
   ErrorNumber = 0;
   ErrorHelpContext = 0;

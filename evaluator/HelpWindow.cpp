@@ -110,7 +110,7 @@ void RefuseTooLarge(int64_t size) {
 }
 
 // The text with every line end made CR LF, as the window's lines are counted.
-std::string WithCrLf(const std::string& text) {
+std::string WithCrLfEnds(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -133,7 +133,7 @@ int32_t LineOfIndex(const std::string& text, size_t index) {
   return line;
 }
 
-std::string TrimLeft(const std::string& s) {
+std::string TrimLeadingBlanks(const std::string& s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   return s.substr(i);
@@ -233,7 +233,7 @@ void THelpWindow::Listing() {
   }
   // The decimal-separator header of a text file is not shown.
   if (buffer.find("{$DS") != std::string::npos) buffer.erase(0, std::min<size_t>(6, buffer.size()));
-  Text = WithCrLf(buffer);
+  Text = WithCrLfEnds(buffer);
   if (SearchText.empty()) return;
   const size_t found = Text.find(SearchText.substr(0, kShortStringCapacity));
   if (found == std::string::npos) return;
@@ -272,7 +272,7 @@ void THelpWindow::HelpLookup() {
       }
       const std::vector<std::string> lines = SplitTextLines(head);
       for (size_t i = 0; i < lines.size() && i < 5; ++i) {
-        if (!UpperCase(TrimLeft(lines[i])).starts_with("<HTM")) continue;
+        if (!UpperCase(TrimLeadingBlanks(lines[i])).starts_with("<HTM")) continue;
         std::string target = HelpFileName;
         if (!HasFolderPart(target)) {
           std::string folder = CurrentFolder();
@@ -294,7 +294,7 @@ void THelpWindow::HelpLookup() {
     std::string bytes;
     TReadFailure failure;
     int32_t io = 0;
-    if (ReadFileBytes(path, bytes, failure, io, kHelpBufferSize)) Text = WithCrLf(bytes);
+    if (ReadFileBytes(path, bytes, failure, io, kHelpBufferSize)) Text = WithCrLfEnds(bytes);
     return;
   }
   SectionText();

@@ -1,6 +1,7 @@
 // Interpolate2D: a dependent column at a point of two independent columns
 // whose rows need not lie on a grid, by a radial-basis interpolant through the
 // N rows nearest the point.
+// Declared in evaluator/LookupFunctions.h.
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -9,6 +10,7 @@
 
 #include "core/ErrorState.h"
 #include "core/PostfixCode.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
 #include "evaluator/LookupFileList.h"
@@ -86,7 +88,7 @@ bool SelectNearestPoints(int32_t& n, std::vector<Extended>& x, std::vector<Exten
     n = kMinimumPoints;
     SetMessageParam(1, "8");
     SetMessageParam(2, "Interpolate2D");
-    if (EvaluatorLinks.addWarning) EvaluatorLinks.addWarning(GetMessageText(kErrTooFewPoints), false);
+    if (WarningsLinks.add) WarningsLinks.add(GetMessageText(kErrTooFewPoints), false);
   }
   x.resize(static_cast<size_t>(count));
   y.resize(static_cast<size_t>(count));

@@ -1,12 +1,14 @@
 // Interpolate1, Interpolate2, Interpolate (Interpolate3), Differentiate1,
 // Differentiate2 and Differentiate: two columns of a table as a function y(x),
 // the polynomial of order 1, 2 or 3 through the rows around x.
+// Declared in evaluator/LookupFunctions.h.
 #include <cmath>
 #include <string>
 
 #include "core/ErrorState.h"
 #include "core/NumberText.h"
 #include "core/PostfixCode.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
 #include "evaluator/LookupFileList.h"
@@ -197,8 +199,8 @@ void InterpolateFunction(TEvalFrame& f) {
       SetMessageParam(2, LookupTableTitle(table));
       SetMessageParam(3, LookupColumnName(table, independent));
       SetMessageParam(4, xText());
-      if (EvaluatorLinks.addWarning && ErrorNumber == 0)
-        EvaluatorLinks.addWarning(GetMessageText(kMsgExtrapolation), false);
+      if (WarningsLinks.add && ErrorNumber == 0)
+        WarningsLinks.add(GetMessageText(kMsgExtrapolation), false);
     }
     const Extended vLo = column.Value(lo), vHi = column.Value(hi);
     if (ErrorNumber > 0) return;
@@ -214,8 +216,8 @@ void InterpolateFunction(TEvalFrame& f) {
   if (rows < 5 && (s == icInterpolate3 || s == icDifferentiate)) {
     s -= 2;
     SetMessageParam(1, IsDifferentiation(s) ? "Differentiate" : "Interpolate");
-    if (EvaluatorLinks.addWarning && ErrorNumber == 0)
-      EvaluatorLinks.addWarning(GetMessageText(kMsgLinearInterpolation), false);
+    if (WarningsLinks.add && ErrorNumber == 0)
+      WarningsLinks.add(GetMessageText(kMsgLinearInterpolation), false);
   }
   int32_t n = PointsOf(s);
   int32_t first = b;

@@ -13,6 +13,7 @@
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
 #include "core/StringValues.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
 #include "evaluator/LookupFileList.h"
@@ -32,8 +33,8 @@ int32_t TruncatedInt(Extended x) {
 }
 
 void Warn(int32_t number) {
-  if (ErrorNumber != 0 || !EvaluatorLinks.addWarning) return;
-  EvaluatorLinks.addWarning(GetMessageText(number), false);
+  if (ErrorNumber != 0 || !WarningsLinks.add) return;
+  WarningsLinks.add(GetMessageText(number), false);
 }
 
 std::string EquationText(const TEvalFrame& f) {

@@ -2,6 +2,7 @@
 // substance object, has it replaced when a string variable now names another
 // substance, and calls the slot its opcode and sub-code select with the given
 // properties in the user's units.
+// Declared in evaluator/EvaluatorFrame.h.
 #include "core/ErrorState.h"
 #include "core/PostfixCode.h"
 #include "core/StringValues.h"

@@ -1,6 +1,7 @@
 // The opcodes that work on the table windows directly: the column sums and
 // averages (SUMPARAMETRIC, AVGPARAMETRIC, SUMLOOKUP, AVGLOOKUP) and TABLEVALUE,
 // with the run-time services of evaluator/RunTimeChecks.h.
+// Declared in evaluator/LookupFunctions.h and evaluator/RunTimeChecks.h.
 #include <algorithm>
 #include <cmath>
 #include <string>

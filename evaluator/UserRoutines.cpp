@@ -6,6 +6,7 @@
 #include "core/PostfixCode.h"
 #include "core/ProgramUnits.h"
 #include "core/ShortString.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/EvaluatorFrame.h"
 #include "evaluator/LookupFunctions.h"
@@ -215,6 +216,7 @@ void CallUserRoutine(TEvalFrame& f) {
 
   const int32_t caller = f.routine;
   const bool repeat = !routine.UsesRunNumber && SameFunctionArguments(number);
+  const uint64_t reportsBefore = WarningReportCount();
   if (!repeat) {
     const TProgramUnitRec* main = MainProgramUnit();
     for (size_t i = static_cast<size_t>(routine.ParameterCount) + 1; i < routine.Locals.size(); ++i) {
@@ -263,7 +265,11 @@ void CallUserRoutine(TEvalFrame& f) {
     ReturnAtOnce(f, kFailValue);
     return;
   }
-  if (!repeat) SaveFunctionArguments(number);
+  // A run that warned is not answered from its arguments: the solver drops
+  // the warnings of every rejected iterate, and a run skipped would not give
+  // its warnings back.
+  if (WarningReportCount() != reportsBefore) routine.CachedLocals.clear();
+  else if (!repeat) SaveFunctionArguments(number);
   f.s[++f.sp] = result;
   CurrentFuncProc = caller;
 }

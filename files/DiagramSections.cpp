@@ -908,8 +908,8 @@ std::vector<uint8_t> PlaceableMetafile(int16_t width, int16_t height, const std:
   uint16_t sum = 0;
   for (size_t i = 0; i < 20; i += 2) sum ^= static_cast<uint16_t>(header[i] | (header[i + 1] << 8));
   PutI16(header + 20, static_cast<int16_t>(sum));
-  std::vector<uint8_t> file(header, header + sizeof header);
-  file.insert(file.end(), bits.begin(), bits.end());
+  std::vector<uint8_t> file(sizeof header + bits.size());
+  std::copy(bits.begin(), bits.end(), std::copy(header, header + sizeof header, file.begin()));
   return file;
 }
 

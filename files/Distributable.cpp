@@ -138,7 +138,7 @@ std::string NameWithoutFolder(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string TrimBlanks(const std::string& s) {
+std::string TrimSpaces(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
@@ -399,7 +399,7 @@ std::string ResolveHelpPath(const std::string& stored, const std::string& progra
 }
 
 bool StdAloneProgramName(const std::string& typed, std::string& name) {
-  name = TrimBlanks(typed);
+  name = TrimSpaces(typed);
   const std::string base = NameWithoutFolder(name);
   const size_t dot = base.rfind('.');
   if (dot == std::string::npos) {
@@ -485,7 +485,7 @@ bool MakeStdAloneProgram(const TStdAloneRequest& request, const std::string& pro
     }
     const int32_t slot = ++info.ModelCount;
     TStdAloneSlotRec& s = *info.Slot(slot);
-    const std::string help = TrimBlanks(row.HelpFile);
+    const std::string help = TrimSpaces(row.HelpFile);
     s.HelpFile = help.empty() ? std::string() : RelativeHelpPath(help).substr(0, 255);
     s.MenuText = row.MenuText.substr(std::min(row.MenuText.find_first_not_of(' '), row.MenuText.size()), 255);
     int32_t io = ioOK;

@@ -18,6 +18,7 @@
 // position (128), int32 0, int32 routine (136), int32 0, bytes string flag,
 // units mark, format flag (146), three display flags, 4 x int32 rectangle
 // (150), 4 bytes not significant.
+// Declared in files/ModelSections.h.
 #include <algorithm>
 #include <cstring>
 

@@ -3,6 +3,7 @@
 // version text as a number plus 0.0001). Every count is checked against the
 // bytes present: a damaged section stops the read with message 871 naming
 // it; what was read before it stays, and the model is left untitled.
+// Declared in files/ModelFiles.h.
 #include <charconv>
 #include <filesystem>
 

@@ -14,6 +14,7 @@
 // Library file: string[30] "$SB1-" ["," with a decimal comma] letter
 // version CR; int32 n and the plain text; Modules and Subprograms; local units.
 // Plain text: "{$DS" separator "}", the text, one NUL.
+// Declared in files/ModelFiles.h (the headers in files/ModelSections.h).
 #include <algorithm>
 #include <filesystem>
 
@@ -44,7 +45,9 @@
 namespace ombrel {
 namespace {
 
-std::string ModeAndVersion() { return std::string(Preferences.ComplexMode ? "C" : "X") + kModelVersionText; }
+std::string ModeAndVersion(const char* versionText) {
+  return std::string(Preferences.ComplexMode ? "C" : "X") + versionText;
+}
 
 // The values being edited in the table windows reach their records.
 void RefreshTables() {
@@ -60,7 +63,7 @@ std::string BackupName(const std::string& fileName) {
   return (p.parent_path() / ("~" + p.filename().string())).string();
 }
 
-void WriteEquationsSection(TBinaryWriter& out, bool richAllowed) {
+void WriteEquationsText(TBinaryWriter& out, bool richAllowed) {
   const TEquationsEditor& editor = EquationsEditor();
   std::string text = editor.Text();
   if (richAllowed) {
@@ -74,13 +77,24 @@ void WriteEquationsSection(TBinaryWriter& out, bool richAllowed) {
 
 }  // namespace
 
-bool BuildModelFileBytes(std::vector<uint8_t>& bytes, bool purge) {
-  TBinaryWriter out;
-  std::string header = ModeAndVersion();
+void WriteModelHeader(TBinaryWriter& out, const char* versionText) {
+  std::string header = ModeAndVersion(versionText);
   if (DecimalSeparator != '.') header += DecimalSeparator;
   if (PrinterIsLandscape) header += 'L';
   out.WriteShortString(header, 15);
-  WriteEquationsSection(out, true);
+}
+
+void WriteLibraryHeader(TBinaryWriter& out, const char* versionText) {
+  std::string header = "$SB1-";
+  if (DecimalSeparator != '.') header += DecimalSeparator;
+  header += ModeAndVersion(versionText) + '\r';
+  out.WriteShortString(header, kNameCapacity);
+}
+
+bool BuildModelFileBytes(std::vector<uint8_t>& bytes, bool purge) {
+  TBinaryWriter out;
+  WriteModelHeader(out, kModelVersionText);
+  WriteEquationsText(out, true);
   WriteUnitSettings(out, UnitSettings);
   WriteStopCriteria(out, StopCriteria);
   WriteDefaultVarInfoTable(out, DefaultVarInfoTable);
@@ -111,11 +125,8 @@ bool BuildModelFileBytes(std::vector<uint8_t>& bytes, bool purge) {
 
 bool BuildLibraryFileBytes(std::vector<uint8_t>& bytes) {
   TBinaryWriter out;
-  std::string header = "$SB1-";
-  if (DecimalSeparator != '.') header += DecimalSeparator;
-  header += ModeAndVersion() + '\r';
-  out.WriteShortString(header, kNameCapacity);
-  WriteEquationsSection(out, false);
+  WriteLibraryHeader(out, kModelVersionText);
+  WriteEquationsText(out, false);
   WriteSubprogramsSection(out);
   CurrentProgramUnit = MainProgramUnit();
   WriteLocalUnitsSection(out);
@@ -146,12 +157,20 @@ TModelFileForm ModelFileForm(const std::string& name) {
   return TModelFileForm::Plain;
 }
 
+std::string AutoSaveFileName(const std::string& modelFileName) {
+  const size_t cut = modelFileName.find_last_of("/\\");
+  if (cut == std::string::npos) return "~" + modelFileName;
+  return modelFileName.substr(0, cut + 1) + "~" + modelFileName.substr(cut + 1);
+}
+
 bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool quiet) {
   // The file keeps the plots as the user sees them, not a frame's hidden marks.
   EndPlotAnimation();
   ClearError();
   RefreshTables();
-  if (MacroRecording) AppendMacroLine("SAVE " + fileName);
+  // A quiet copy (auto-save, the reports) is no command of the user's: played
+  // back, it would save the model under the copy's name.
+  if (MacroRecording && !quiet) AppendMacroLine("SAVE " + fileName);
   const TModelFileForm form = ModelFileForm(fileName);
   // The export leaves the model's name and saved state alone; it has no old form.
   if (form == TModelFileForm::Export) return WriteXptFile(fileName);

@@ -36,6 +36,10 @@ TModelFileForm ModelFileForm(const std::string& name);
 // the text export (files/XptFile.h), which leaves ModelSaved and the name alone.
 bool SaveModelFile(const std::string& fileName, bool oldFormat, bool purge, bool quiet);
 
+// The quiet copy of a model that auto-save writes: its folder, then "~", then
+// its file name.
+std::string AutoSaveFileName(const std::string& modelFileName);
+
 // Reads `fileName` into the model (after a reset), or with `merge` inserts its
 // equations at the caret of the Equations editor. While LoadingLibrary is set
 // the model is not reset and the text replaces the editor's (the library

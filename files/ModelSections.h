@@ -37,8 +37,15 @@ struct TReadContext {
   double Version = 0;
   bool ModeLetter = true;
   bool Ctrl = false;
-  std::string FileName;  // named in the messages about what could not be read
+  std::string FileName{};  // named in the messages about what could not be read
 };
+
+// The headers of the model and library files, for the version `versionText`
+// names: a model's string[15] mode letter ("C" or "X"), version, "," with a
+// decimal comma, "L" for a landscape printer; a library's string[30] "$SB1-",
+// "," with a decimal comma, mode letter, version, CR.
+void WriteModelHeader(TBinaryWriter& out, const char* versionText);
+void WriteLibraryHeader(TBinaryWriter& out, const char* versionText);
 
 constexpr size_t kStoredVariableSize = 122;
 constexpr size_t kOldStoredVariableSize = 118;

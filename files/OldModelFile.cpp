@@ -2,18 +2,15 @@
 
 #include <cstring>
 
-#include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/Guesses.h"
 #include "core/MessageNumbers.h"
 #include "core/Preferences.h"
 #include "core/ProgramUnits.h"
-#include "core/ShortString.h"
 #include "core/UnitSettings.h"
 #include "core/WindowLinks.h"
 #include "files/ByteImage.h"
 #include "files/DiagramSections.h"
-#include "files/ModelFileState.h"
 #include "files/ModelSections.h"
 #include "tables/TableBlock.h"
 #include "tables/TableStore.h"
@@ -23,8 +20,6 @@ namespace ombrel {
 namespace {
 
 constexpr const char* kOldVersionText = "5.182";
-
-std::string OldModeAndVersion() { return std::string(Preferences.ComplexMode ? "C" : "X") + kOldVersionText; }
 
 // Plain text and its NUL, counted in n.
 void WriteOldEquations(TBinaryWriter& out) {
@@ -46,10 +41,7 @@ void WriteOldUnitSettings(TBinaryWriter& out) {
 
 bool WriteOldModelFile(std::vector<uint8_t>& bytes, bool purge, const std::string& fileName) {
   TBinaryWriter out;
-  std::string header = OldModeAndVersion();
-  if (DecimalSeparator != '.') header += DecimalSeparator;
-  if (PrinterIsLandscape) header += 'L';
-  out.WriteShortString(header, 15);
+  WriteModelHeader(out, kOldVersionText);
   WriteOldEquations(out);
   WriteOldUnitSettings(out);
   WriteStopCriteria(out, StopCriteria);
@@ -85,10 +77,7 @@ bool WriteOldModelFile(std::vector<uint8_t>& bytes, bool purge, const std::strin
 
 bool WriteOldLibraryFile(std::vector<uint8_t>& bytes) {
   TBinaryWriter out;
-  std::string header = "$SB1-";
-  if (DecimalSeparator != '.') header += DecimalSeparator;
-  header += OldModeAndVersion() + '\r';
-  out.WriteShortString(header, kNameCapacity);
+  WriteLibraryHeader(out, kOldVersionText);
   WriteOldEquations(out);
   WriteSubprogramsSection(out);
   CurrentProgramUnit = MainProgramUnit();

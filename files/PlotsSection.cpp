@@ -5,6 +5,7 @@
 // length against the bytes present: a plot that does not hold what it
 // announces is reported and removed, and the reading stops there unless
 // Shift is held.
+// Declared in files/ModelSections.h.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/PropertyCatalog.h"
 #include "core/TableStoreLink.h"
 #include "files/ByteImage.h"
+#include "files/ModelFiles.h"
 #include "files/ModelSections.h"
 #include "plots/PlotWindow.h"
 #include "tables/TableStore.h"
@@ -555,6 +557,7 @@ bool TPlotsReader::ReadPlot(int32_t plotNumber) {
   }
   if (v_ < 3) {
     ShowAlert(GetMessageText(kMsgOldPlotNotRead), akInfoOK, false);
+    OldPlotsDropped = true;
     window.DisposePlot(static_cast<int32_t>(PlotList.size()));
     return true;
   }

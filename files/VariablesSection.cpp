@@ -1,3 +1,5 @@
+// The variables and windows sections, declared in files/ModelSections.h, and
+// the stored windows' show order of files/ModelFileState.h.
 #include <algorithm>
 #include <cstring>
 

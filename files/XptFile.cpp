@@ -15,6 +15,7 @@
 #include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "files/EquationText.h"
 #include "files/ModelSections.h"
 #include "files/SafeFileWrite.h"
 #include "solver/MinMaxSettings.h"
@@ -358,24 +359,6 @@ void ApplyTable(const TXptTable& t, int32_t kind, const std::string& text, const
   if (TableStoreLinks.shown) TableStoreLinks.shown(kind);
 }
 
-// Every CR alone and every LF alone becomes CR LF.
-std::string WithCrLfLineEnds(const std::string& bytes) {
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r') {
-      text += "\r\n";
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      text += "\r\n";
-    } else {
-      text += c;
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string XptFileText() {
@@ -458,7 +441,7 @@ bool WriteXptFile(const std::string& fileName) {
 bool ReadXptFile(bool merge, const std::string& fileName, const std::string& bytes) {
   ClearError();
   // The user's file is read as it is; its line ends are made alike here.
-  const std::string text = WithCrLfLineEnds(bytes);
+  const std::string text = WithCrLf(bytes);
   TXptImage x;
   TXptParser parser(text);
   if (!parser.Parse(x)) {

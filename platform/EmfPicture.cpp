@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "core/DisplayFonts.h"
 #include "platform/TextCodec.h"
 
 namespace ombrel {

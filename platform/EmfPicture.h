@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/RasterImage.h"
 
 namespace ombrel {

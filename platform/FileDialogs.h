@@ -77,13 +77,13 @@ class THeadlessFileDialogs : public TFileDialogService {
  public:
   struct TAnswer {
     bool OK = true;
-    std::string FileName;
-    int32_t FilterIndex = 0;            // 0 keeps the request's
-    std::vector<int32_t> CheckedBoxes;  // ids the user checks, in order
+    std::string FileName{};
+    int32_t FilterIndex = 0;              // 0 keeps the request's
+    std::vector<int32_t> CheckedBoxes{};  // ids the user checks, in order
     // Items the user chooses in the lists, in order: (list id, index).
-    std::vector<std::pair<int32_t, int32_t>> ChosenItems;
+    std::vector<std::pair<int32_t, int32_t>> ChosenItems{};
     // More files of a multiple selection, after FileName.
-    std::vector<std::string> MoreFiles;
+    std::vector<std::string> MoreFiles{};
   };
   bool Run(TFileDialogRec& dialog) override;
 

@@ -1,7 +1,5 @@
 #include "platform/PictureSurfaces.h"
 
-#include "core/DisplayFonts.h"
-
 namespace ombrel {
 
 namespace {

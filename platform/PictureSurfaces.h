@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/RasterImage.h"
 
 namespace ombrel {

@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 
 extern char** environ;
 
@@ -145,30 +147,65 @@ bool THeadlessPlatform::ShowHelpFile(const std::string& path) {
 
 int THeadlessPlatform::StartProgram(const std::string& program,
                                     const std::vector<std::string>& args, bool wait,
-                                    const std::string& workingFolder) {
-  startRequests.push_back({program, args, wait, workingFolder});
+                                    const std::string& workingFolder, const TProgramLimits& limits) {
+  startRequests.push_back({program, args, wait, workingFolder, limits});
   if (!allowOutsidePrograms) return 0;
-  return SpawnProgram(program, args, wait, workingFolder);
+  return SpawnProgram(program, args, wait, workingFolder, limits);
 }
 
 int SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
-                 const std::string& workingFolder) {
+                 const std::string& workingFolder, const TProgramLimits& limits) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The inherited environment with the given settings taking the place of
+  // any of the same name.
+  std::vector<char*> envp;
+  for (const std::string& e : limits.environment) envp.push_back(const_cast<char*>(e.c_str()));
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& own : limits.environment)
+      replaced = replaced || std::string_view(own).substr(0, own.find('=')) == name;
+    if (!replaced) envp.push_back(*e);
+  }
+  envp.push_back(nullptr);
   pid_t pid = 0;
   // posix_spawnp searches PATH for a bare name, as a desktop would; no shell is involved.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   if (!wait) return 0;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  if (limits.timeLimitSeconds > 0) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (true) {
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (done < 0 && errno != EINTR) return -1;
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const int64_t elapsedMs = (static_cast<int64_t>(now.tv_sec) - start.tv_sec) * 1000 +
+                                (static_cast<int64_t>(now.tv_nsec) - start.tv_nsec) / 1000000;
+      if (elapsedMs >= int64_t{limits.timeLimitSeconds} * 1000) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return -1;
+      }
+      const timespec pause{0, 20 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  } else {
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) return -1;
+    }
   }
   if (WIFEXITED(status)) {
     // posix_spawnp reports a missing program through the child's exit status 127.

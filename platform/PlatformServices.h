@@ -72,6 +72,12 @@ struct TClipboardContent {
   std::string Rtf;
 };
 
+// What a started program runs under beyond its arguments.
+struct TProgramLimits {
+  std::vector<std::string> environment;  // "NAME=value", over the inherited ones
+  int32_t timeLimitSeconds = 0;          // 0: none
+};
+
 class TPlatformServices {
  public:
   virtual ~TPlatformServices() = default;
@@ -116,8 +122,11 @@ class TPlatformServices {
   // Starts a program with an argument vector (never a shell). With wait set,
   // returns its exit status; otherwise 0 once it started. -1: it did not start.
   // A working folder given is the program's current folder; ours is untouched.
+  // `settings` ("NAME=value") are added to the program's environment; with a
+  // time limit a waited-for program still running then is killed (-1).
   virtual int StartProgram(const std::string& program, const std::vector<std::string>& args,
-                           bool wait, const std::string& workingFolder = "") = 0;
+                           bool wait, const std::string& workingFolder = "",
+                           const TProgramLimits& limits = {}) = 0;
   // A folder chosen in a folder selection dialog titled `title`; false when
   // cancelled, and always without a desktop.
   virtual bool ChooseFolder(const std::string& title, std::string& folder) { return false; }
@@ -145,6 +154,7 @@ class THeadlessPlatform : public TPlatformServices {
     std::vector<std::string> args;
     bool wait;
     std::string workingFolder;
+    TProgramLimits limits;
   };
 
   TModalResult MessageBox(int32_t kind, const std::string& text, int32_t helpContext) override;
@@ -196,7 +206,8 @@ class THeadlessPlatform : public TPlatformServices {
   TCursorKind Cursor() override { return cursor; }
   bool OpenDocument(const std::string& pathOrUrl) override;
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   bool wait, const std::string& workingFolder = "") override;
+                   bool wait, const std::string& workingFolder = "",
+                   const TProgramLimits& limits = {}) override;
   // Takes the next scripted folder; none left: cancelled.
   bool ChooseFolder(const std::string& title, std::string& folder) override {
     folderTitles.push_back(title);
@@ -234,6 +245,6 @@ THeadlessPlatform& HeadlessPlatform();
 
 // Starts a program by argument vector through posix_spawn; see StartProgram.
 int SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
-                 const std::string& workingFolder = "");
+                 const std::string& workingFolder = "", const TProgramLimits& limits = {});
 
 }  // namespace ombrel

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

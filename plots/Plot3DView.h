@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/View3D.h"
 #include "plots/PlotRecords.h"
 

@@ -16,7 +16,7 @@ uint32_t U32At(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-void PutI32(std::vector<uint8_t>& out, int32_t v) {
+void AppendI32(std::vector<uint8_t>& out, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
@@ -44,7 +44,7 @@ size_t PictureStreamLength(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> WriteDrawObjectsFormat(const std::vector<const TDrawObjectRec*>& objects) {
   std::vector<uint8_t> out;
-  PutI32(out, 0);
+  AppendI32(out, 0);
   int32_t count = 0;
   for (const TDrawObjectRec* o : objects) {
     const std::vector<uint8_t>& picture = o->Picture.Bytes();
@@ -56,7 +56,7 @@ std::vector<uint8_t> WriteDrawObjectsFormat(const std::vector<const TDrawObjectR
     ++count;
   }
   std::vector<uint8_t> head;
-  PutI32(head, count);
+  AppendI32(head, count);
   std::memcpy(out.data(), head.data(), 4);
   return out;
 }
@@ -90,7 +90,7 @@ bool ReadDrawObjectsFormat(const uint8_t* data, size_t size, std::vector<std::un
 
 std::vector<uint8_t> WritePlotTextsFormat(const std::vector<const TPlotTextRec*>& texts) {
   std::vector<uint8_t> out;
-  PutI32(out, static_cast<int32_t>(texts.size()));
+  AppendI32(out, static_cast<int32_t>(texts.size()));
   for (const TPlotTextRec* t : texts) {
     uint8_t image[kPlotTextMemorySize] = {};
     PlotTextToImage(*t, "", image);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/ColorTable.h"
-#include "core/DrawingCanvas.h"
 #include "core/DrawingPrimitives.h"
+#include "platform/DrawingCanvas.h"
 #include "plots/PlotReadout.h"
 
 namespace ombrel {

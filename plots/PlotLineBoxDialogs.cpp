@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/CharTables.h"
 #include "core/DrawingPrimitives.h"
 #include "core/ErrorState.h"
 #include "core/ProgramState.h"
@@ -28,8 +29,6 @@ std::string Trimmed(const std::string& s) {
   while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
   return s.substr(a, b - a);
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The pen of a line type entry (0 "Normal", 1 "Thick", 2 "Dotted").
 void SetLinePen(TCanvas& canvas, TColorValue color, int32_t type) {

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "core/DrawObjects.h"
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/PlatformServices.h"
-#include "plots/PlotSetupDialog.h"
+#include "plots/DialogEdit.h"
 
 namespace ombrel {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 #include "plots/PlotRecords.h"
 
 namespace ombrel {

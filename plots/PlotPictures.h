@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/PictureSurfaces.h"
 #include "platform/RasterImage.h"
 

@@ -37,7 +37,10 @@ size_t CutLine(TCanvas& canvas, const std::string& text, int32_t limit) {
   return text.size();
 }
 
-// Reserves the lines, prints the description and returns the top of the plot.
+TCanvas& CanvasOf(const TPlotPrintPage& page) { return page.CurrentCanvas ? *page.CurrentCanvas() : *page.Canvas; }
+
+// Reserves the lines (which may begin a new page), prints the description and
+// returns the top of the plot.
 int32_t PrintHeading(TPlotWindow& window, const TPlotPrintPage& page, int32_t lines, Extended scale) {
   const TPrintMetrics& m = page.Metrics;
   const bool withDescription = window.Settings.PrintDescription != 0;
@@ -45,7 +48,7 @@ int32_t PrintHeading(TPlotWindow& window, const TPlotPrintPage& page, int32_t li
   if (page.AdvanceLines) page.AdvanceLines(lines);
   const int32_t line = page.Line ? *page.Line : 0;
   int32_t y = (line - lines + 2) * m.LineHeight;
-  TCanvas& canvas = *page.Canvas;
+  TCanvas& canvas = CanvasOf(page);
   if (withDescription && !window.Settings.Description.empty()) {
     const TFontDescription kept = canvas.Font();
     TFontDescription times;
@@ -64,7 +67,6 @@ int32_t PrintHeading(TPlotWindow& window, const TPlotPrintPage& page, int32_t li
 
 void Print2D(TPlotWindow& window, TPlotRec& plot, const TPlotPrintPage& page) {
   const TPrintMetrics& m = page.Metrics;
-  TCanvas& canvas = *page.Canvas;
   const TShortRect frame = window.Settings.PlotRect;
   TRect extent{frame.Left, frame.Top, frame.Right, frame.Bottom};
   for (const auto& t : plot.TextItems) {
@@ -76,6 +78,7 @@ void Print2D(TPlotWindow& window, TPlotRec& plot, const TPlotPrintPage& page) {
   const Extended s = PlotPrintScale(extent.Right - extent.Left, m);
   const int32_t lines = PlotRound((extent.Bottom - extent.Top) * s / std::max(m.LineHeight, 1) + 2);
   const int32_t plotTop = PrintHeading(window, page, lines, s);
+  TCanvas& canvas = CanvasOf(page);
   int32_t dx = 0;
   auto mapX = [&](int32_t x) { return Short(int64_t{Trunc((x - extent.Left) * s)} + m.LeftMargin + m.LeftMargin / 2 + dx); };
   auto mapY = [&](int32_t y) { return Short(int64_t{Trunc((y - extent.Top) * s)} + plotTop); };
@@ -142,7 +145,7 @@ void Print3D(TPlotWindow& window, TPlotRec& plot, const TPlotPrintPage& page) {
     width = m.PageWidth;
     height = PlotRound(static_cast<Extended>(view.Height) * m.PageWidth / view.Width);
   }
-  page.Canvas->StretchDraw({left, top, left + width, top + height}, picture);
+  CanvasOf(page).StretchDraw({left, top, left + width, top + height}, picture);
 }
 
 }  // namespace
@@ -185,6 +188,7 @@ void PrintPlot(TPlotWindow& window, const TPlotPrintPage& page) {
 TPlotPrintPage PrintJobPage() {
   TPlotPrintPage page;
   page.Canvas = PrintCanvas;
+  page.CurrentCanvas = [] { return PrintCanvas; };
   page.Metrics.CharWidth = PrintCharWidth;
   page.Metrics.LineHeight = PrintLineHeight;
   page.Metrics.LeftMargin = PrintLeftMargin;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
-#include "results/SolutionText.h"
+#include "platform/DrawingCanvas.h"
+#include "printing/PrintServices.h"
 
 namespace ombrel {
 
@@ -21,6 +21,8 @@ class TPlotWindow;
 // counter with the call that advances it (starting a new page when needed).
 struct TPlotPrintPage {
   TCanvas* Canvas = nullptr;
+  // The canvas the job draws on now, which a new page may change; unset: Canvas.
+  std::function<TCanvas*()> CurrentCanvas;
   TPrintMetrics Metrics;
   int32_t PageHeight = 0;
   int32_t* Line = nullptr;

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/DrawingCanvas.h"
 #include "core/DrawingPrimitives.h"
 #include "core/Extended.h"
 #include "core/NumberText.h"
 #include "core/UnitSettings.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

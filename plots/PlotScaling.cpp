@@ -25,7 +25,7 @@ int32_t Divisions(Extended min, Extended max, Extended step, bool widenEmpty) {
 }
 
 // Raises min and lowers max by whole divisions while the data stay inside.
-void Trim(Extended& min, Extended& max, int32_t& divisions, Extended dataMin, Extended dataMax, bool exact = false) {
+void TrimScale(Extended& min, Extended& max, int32_t& divisions, Extended dataMin, Extended dataMax, bool exact = false) {
   const Extended allowance = exact ? 0 : 1e-12L;
   for (bool moved = true; moved;) {
     moved = false;
@@ -107,7 +107,7 @@ void ProposeAxisScale(bool log, Extended& min, Extended& max, TNumberFormat& for
   int64_t c = q > 0 ? -q : 1 - q;
   if (c < 0) c = 0;
   if (std::abs(p) < 5) digits = static_cast<int32_t>(c);
-  Trim(min, max, divisions, dataMin, dataMax, exact);
+  TrimScale(min, max, divisions, dataMin, dataMax, exact);
   divisions = Divisions(min, max, step, false);
   if (digits == 0 && std::fabs(static_cast<Extended>(RoundHalfEven(min)) - min) > 0.01L) digits = 1;
 }
@@ -131,7 +131,7 @@ void ChooseNiceScale(bool log, Extended& min, Extended& max, int32_t& divisions)
   int32_t p = 0;
   const Extended step = LinearLimits(min, max, p);
   divisions = Divisions(min, max, step, true);
-  Trim(min, max, divisions, dataMin, dataMax);
+  TrimScale(min, max, divisions, dataMin, dataMax);
   divisions = Divisions(min, max, step, true);
 }
 

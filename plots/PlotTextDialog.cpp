@@ -22,7 +22,6 @@ std::function<TModalResult(TPlotTextDlg&)> ShowPlotTextDlg;
 
 namespace {
 
-constexpr size_t kTextEditLimit = 240;
 constexpr size_t kTextLimit = 255;
 
 std::string Cut(std::string s, size_t n) {
@@ -37,7 +36,7 @@ std::string Upper(const std::string& s) {
 }
 
 // A whole number as the size edit must hold; nullopt otherwise.
-std::optional<int32_t> WholeNumber(const std::string& text) {
+std::optional<int32_t> WholeNumberOf(const std::string& text) {
   std::string t = text;
   while (!t.empty() && t.front() == ' ') t.erase(t.begin());
   while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -490,7 +489,7 @@ bool TPlotTextDlg::StoreInto(TPlotTextRec& item) {
     }
   }
   item.ColorNo = static_cast<int16_t>(ColorBox);
-  const std::optional<int32_t> size = WholeNumber(SizeV);
+  const std::optional<int32_t> size = WholeNumberOf(SizeV);
   if (!size || *size < 1 || *size > 999) {
     Focus = "SizeV";
     SizeSelected = true;
@@ -658,7 +657,7 @@ TPlotTextRec TPlotTextDlg::PreviewItem(int32_t left, int32_t top) const {
     }
   }
   t.ColorNo = static_cast<int16_t>(ColorBox);
-  const std::optional<int32_t> size = WholeNumber(SizeV);
+  const std::optional<int32_t> size = WholeNumberOf(SizeV);
   t.FontSize = static_cast<int16_t>(size && *size >= 5 && *size <= 999 ? *size : 12);
   t.FontFace = static_cast<int16_t>(SFontBox);
   t.LegendCurve = static_cast<int16_t>(LegendIndex);
@@ -674,7 +673,7 @@ TPlotTextRec TPlotTextDlg::PreviewItem(int32_t left, int32_t top) const {
 void TPlotTextDlg::PaintTextPaint(TCanvas& canvas, int32_t width, int32_t height, TColorValue background) {
   const Extended savedScale = PlotOutput.ExportScale;
   PlotOutput.ExportScale = 1.0L;
-  const std::optional<int32_t> size = WholeNumber(SizeV);
+  const std::optional<int32_t> size = WholeNumberOf(SizeV);
   std::optional<TFontDescription> slot;
   const TTextFontSelection sel = SelectTextFont(slot, SFontBox == 0 ? 1 : SFontBox, 1.0,
                                                 size && *size >= 5 ? *size : 12, 0, 0, ColorBox, 0);

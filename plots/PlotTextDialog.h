@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/PlatformServices.h"
 #include "plots/PlotRecords.h"
 

@@ -1,5 +1,6 @@
 // The Plot window's one level of undo: copies of the current plot taken before
 // a change, exchanged with the plot on Undo so that a second Undo redoes.
+// Members of TPlotWindow (plots/PlotWindow.h).
 #include <utility>
 
 #include "platform/PlatformServices.h"

@@ -303,6 +303,8 @@ void TPlotWindow::TabInformation(int32_t index) {
   info.Positions = static_cast<int32_t>(TabCaptions.size());
   info.AnimationMode = Settings.AnimationMode;
   info.AnimationSpeed = Settings.AnimationSpeed;
+  info.PictureFileName = TabCaptions[static_cast<size_t>(PlotNumber - 1)];
+  info.ThreeD = plot.FirstCurve() && plot.FirstCurve()->PlotType == 6;
   ShowPlotTabInformation(info);
   switch (info.Result) {
     case TPlotTabInformation::OK: {

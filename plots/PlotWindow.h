@@ -36,6 +36,8 @@ struct TPlotTabInformation {
   int32_t Position = 1, Positions = 1;  // the position box is disabled with one tab
   uint8_t AnimationMode = 0;
   int16_t AnimationSpeed = 0;
+  std::string PictureFileName;  // the tab caption: the name Save proposes
+  bool ThreeD = false;          // a 3-D plot is never animated
   TResult Result = Cancel;
 };
 // Filled by the dialog's window: shows it, modal, and fills in what it returns.

@@ -3,11 +3,12 @@
 // and, on OK, reads the two values; they are not compared.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/Extended.h"
 #include "platform/PlatformServices.h"
-#include "plots/PlotSetupDialog.h"
+#include "plots/DialogEdit.h"
 
 namespace ombrel {
 

@@ -10,9 +10,22 @@
 #include <string>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
+
+// What a print job supplies: its metrics and fonts (the printing services
+// fill it; until then nothing prints).
+struct TPrintMetrics {
+  int32_t CharWidth = 7;
+  int32_t LineHeight = 15;
+  int32_t LeftMargin = 0;
+  int32_t RightMargin = 0;
+  int32_t PageWidth = 0;
+  int32_t PixelsPerInch = 96;
+  bool InColor = false;
+  std::array<TFontDescription, 6> Fonts;
+};
 
 // A printer as the job needs it. Pages are started by the job only for the
 // pages that are printed, so a sheet is never sent empty.

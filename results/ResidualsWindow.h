@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "results/SolutionText.h"
 
 namespace ombrel {

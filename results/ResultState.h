@@ -24,8 +24,9 @@ extern std::vector<std::string> KeyVariableNotes;
 std::string KeyVariableNote(int32_t variable);
 void SetKeyVariableNote(int32_t variable, const std::string& note);
 
-// Uncertainty and min/max results are on show; their drivers set them (until
-// those exist they stay false). MinMaxIterations is the count of the last run.
+// Uncertainty and min/max results are on show: set by the Calculate menu's
+// commands after their run, cleared as the next calculation closes the result
+// windows. MinMaxIterations is the count of calls of the last search.
 extern bool UncertaintyDone;
 extern bool MinMaxDone;
 extern int32_t MinMaxIterations;

@@ -1,7 +1,10 @@
+// The Solution window's tabs and layout, members of TSolutionWindow
+// (results/SolutionWindow.h).
 #include "results/SolutionWindow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/DisplayNames.h"
 #include "core/FuncProcs.h"
@@ -15,6 +18,7 @@
 #include "platform/PlatformServices.h"
 #include "results/DisplayFormats.h"
 #include "results/ResultState.h"
+#include "solver/UncertaintySettings.h"
 
 namespace ombrel {
 
@@ -282,6 +286,36 @@ bool TSolutionWindow::Eligible(const TProgramUnitRec& unit, int32_t v, int32_t p
   return UncertaintyRow(unit, v, row);
 }
 
+void TSolutionWindow::WriteUncertaintyColumns(const TProgramUnitRec& unit, const TVariableRec& var, int32_t row,
+                                              int32_t c, int32_t style, int32_t& column, int32_t& lastWidth) {
+  const int32_t w = CharWidth();
+  const int16_t result = UncertaintySettings.Calculated();
+  const std::string resultName = unit.HasVariable(result) ? unit.Var(result).Name : std::string();
+  const Extended derivative = UncertaintySettings.Measured(row).Derivative;
+  column = c + 5;
+  auto writeAdvance = [&](const std::string& text, int32_t textStyle) {
+    WriteStr(column, CurrentPrintLine, text, textStyle);
+    column += (LastTextWidth + w - 1) / std::max(w, 1);
+  };
+  writeAdvance("\xB6", tsSymbolPlain);
+  writeAdvance(resultName, style);
+  writeAdvance("/\xB6", tsSymbolPlain);
+  writeAdvance(var.Name, style);
+  writeAdvance(" = " + FormatValue(var.DisplayFormat, derivative) + " ", style);
+  // The share of the result's variance that this measurement brings.
+  const Extended total = unit.HasVariable(result) ? AbsoluteUncertainty(unit, unit.Var(result)) : 0;
+  const Extended part = derivative * AbsoluteUncertainty(unit, var);
+  const Extended share = total == 0 ? 0 : part * part / (total * total) * 100;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2Lf %%", share);
+  const std::string text = buffer;
+  const int32_t headingWidth = TextWidthP("% of uncertainty");
+  const int32_t len = static_cast<int32_t>(text.size());
+  column = ((headingWidth - (len + 1) * w) / 2 + (2 * c + 7) * w) / std::max(w, 1);
+  WriteStr(column, CurrentPrintLine, text, style);
+  lastWidth = LastTextWidth;
+}
+
 void TSolutionWindow::WriteUnitVariables(int32_t position, int32_t call, bool& more) {
   more = false;
   TProgramUnitRec* unitPtr = UnitOf(position, call);
@@ -338,6 +372,16 @@ void TSolutionWindow::WriteUnitVariables(int32_t position, int32_t call, bool& m
   if (UncertaintyDone || keyMode) n = 1;
   columnSpan_ = std::max(columnSpan_, c * n);
 
+  // The uncertainty table's headings; the first column is widened to hold its own.
+  if (position == 0 && UncertaintyDone && ShowLocals()) {
+    const std::string first = "Variable\xB1Uncertainty";
+    const int32_t firstChars = TextWidthP(first) / std::max(w, 1);
+    if (firstChars + 5 > c) c = firstChars + 6;
+    WriteStr(leftColumn_, CurrentPrintLine, first, tsBold);
+    WriteStr(c + 5, CurrentPrintLine, "Partial derivative", tsBold);
+    WriteStr(2 * c + 5, CurrentPrintLine, "% of uncertainty", tsBold);
+    AdvancePrintLines(1);
+  }
   std::string heading;
   if (position > 0) {
     const TProgramUnitRec* own = ProgramUnitAt(position);
@@ -426,6 +470,8 @@ void TSolutionWindow::WriteUnitVariables(int32_t position, int32_t call, bool& m
             lastWidth = LastTextWidth;
           }
         }
+        int32_t row = -1;
+        if (UncertaintyDone && UncertaintyRow(unit, v, row) && row > 0) WriteUncertaintyColumns(unit, var, row, c, style, column, lastWidth);
       };
       drawEntry();
       TRect r;

@@ -21,6 +21,7 @@
 #include "results/DisplayFormats.h"
 #include "results/ResultState.h"
 #include "solver/MinMaxSettings.h"
+#include "solver/UncertaintySettings.h"
 
 namespace ombrel {
 
@@ -343,17 +344,38 @@ std::string BracketUnits(const std::string& units) {
 
 bool UncertaintyRow(const TProgramUnitRec& unit, int32_t variable, int32_t& row) {
   row = -1;
-  // The uncertainty driver marks its result and measured variables; until it
-  // exists no row is ever asked for.
   if (!UncertaintyDone) return true;
+  if (unit.UnitIndex != 0) return false;
+  const TUncertaintySettingsRec& u = UncertaintySettings;
+  if (variable == u.Calculated()) {
+    row = 0;
+    return true;
+  }
+  for (int32_t i = 1; i <= std::min<int32_t>(u.MeasuredCount, kMaxMeasuredVariables); ++i) {
+    if (u.Measured(i).Variable != variable) continue;
+    row = i;
+    return true;
+  }
   return false;
+}
+
+Extended AbsoluteUncertainty(const TProgramUnitRec& unit, const TVariableRec& v) {
+  Extended u = v.Uncertainty;
+  // A measured variable may take its uncertainty from another variable's value.
+  const TUncertaintySettingsRec& settings = UncertaintySettings;
+  for (int32_t i = 1; i <= std::min<int32_t>(settings.MeasuredCount, kMaxMeasuredVariables); ++i) {
+    const TUncertaintyEntryRec& e = settings.Measured(i);
+    if (!unit.HasVariable(e.Variable) || &unit.Var(e.Variable) != &v) continue;
+    if (e.UncertaintyVariable > 0 && unit.HasVariable(e.UncertaintyVariable)) u = unit.Var(e.UncertaintyVariable).Value;
+    break;
+  }
+  if (v.RelativeUncertaintyFlag) u *= v.Value;
+  return u;
 }
 
 std::string UncertaintyText(const TProgramUnitRec& unit, const TVariableRec& v) {
   if (!UncertaintyDone || unit.UnitIndex != 0 || v.IsString) return {};
-  Extended u = v.Uncertainty;
-  if (v.RelativeUncertaintyFlag) u *= v.Value;
-  return "\xB1" + FormatValue(v.DisplayFormat, u);
+  return "\xB1" + FormatValue(v.DisplayFormat, AbsoluteUncertainty(unit, v));
 }
 
 bool PartnerDetermined(const TProgramUnitRec& unit, int32_t& partner) {

@@ -10,8 +10,9 @@
 #include <string>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
 #include "core/Extended.h"
+#include "platform/DrawingCanvas.h"
+#include "printing/PrintServices.h"
 #include "results/ResultState.h"
 
 namespace ombrel {
@@ -42,19 +43,6 @@ enum TTextStyle : int32_t {
   tsBold = 6,
   tsSymbolPlain = 7,
   tsGrey = 8,
-};
-
-// What a print job supplies: its metrics and fonts (the printing services
-// fill it; until then nothing prints).
-struct TPrintMetrics {
-  int32_t CharWidth = 7;
-  int32_t LineHeight = 15;
-  int32_t LeftMargin = 0;
-  int32_t RightMargin = 0;
-  int32_t PageWidth = 0;
-  int32_t PixelsPerInch = 96;
-  bool InColor = false;
-  std::array<TFontDescription, 6> Fonts;
 };
 
 class TSolutionText {
@@ -128,6 +116,8 @@ std::string PlainUnitsText(const std::string& units);
 // "±" and the uncertainty, while uncertainty results are shown.
 std::string UncertaintyText(const TProgramUnitRec& unit, const TVariableRec& v);
 bool UncertaintyRow(const TProgramUnitRec& unit, int32_t variable, int32_t& row);
+// A Main variable's uncertainty as shown: absolute, or from the variable that gives it.
+Extended AbsoluteUncertainty(const TProgramUnitRec& unit, const TVariableRec& v);
 // The value of a complex variable (variables of `unit`).
 std::string ComplexValueText(const TProgramUnitRec& unit, int32_t realPart, int32_t partner,
                              int32_t complexStyle);

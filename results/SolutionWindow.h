@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
 #include "core/NumberText.h"
+#include "platform/DrawingCanvas.h"
 #include "results/SolutionText.h"
 
 namespace ombrel {
@@ -84,6 +84,9 @@ class TSolutionWindow : public TSolutionText {
   void BuildTabs();
   void DisplaySolution(int32_t widthInChars);
   void WriteUnitVariables(int32_t position, int32_t call, bool& more);
+  // A measured variable's partial derivative and share, after its entry.
+  void WriteUncertaintyColumns(const TProgramUnitRec& unit, const TVariableRec& var, int32_t row, int32_t c,
+                               int32_t style, int32_t& column, int32_t& lastWidth);
   // Brings the units-check results up to date and counts the problems.
   int32_t CountUnitProblems(TProgramUnitRec* subprogram);
   void WriteUnitProblems(int32_t problems, const char* where);

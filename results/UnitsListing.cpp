@@ -1,5 +1,6 @@
 // The Debug window's Check Units mode: every equation whose units disagree,
 // grouped by the routine or program unit it belongs to.
+// Declared in results/DebugWindow.h.
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"

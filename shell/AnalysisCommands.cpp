@@ -1,4 +1,5 @@
-// The Calculate menu's table, min/max and uncertainty commands.
+// The Calculate menu's table, min/max and uncertainty commands of TKUV_D
+// (shell/MainWindow.h).
 #include "compiler/CompileDriver.h"
 #include "core/ErrorState.h"
 #include "core/Guesses.h"
@@ -6,8 +7,11 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
+#include "diagram/DiagramInputs.h"
+#include "results/ResultState.h"
 #include "shell/MainWindow.h"
 #include "solver/MinMax.h"
+#include "solver/MinMaxSettings.h"
 #include "solver/ParametricRuns.h"
 #include "solver/UncertaintySettings.h"
 #include "solver/analysis/AnalysisDialogs.h"
@@ -49,17 +53,25 @@ void CloseFormattedEquations() {
 
 }  // namespace
 
+bool TKUV_D::StartAnalysis(TTableWindow** table) {
+  ClearError();
+  if (Calculating) return false;
+  if (table) {
+    *table = NeedParametricTable();
+    if (!*table) return false;
+  }
+  CloseCalculator();
+  if (table) (*table)->UndoCopy.reset();
+  return true;
+}
+
 void TKUV_D::WarnUnitProblems() {
   if (HasUnitErrors()) ShowAlert(GetMessageText(kMsgUnitProblems), akWarningOK, true);
 }
 
 void TKUV_D::SolveTable1Click() {
-  ClearError();
-  if (Calculating) return;
-  TTableWindow* window = NeedParametricTable();
-  if (!window) return;
-  CloseCalculator();
-  window->UndoCopy.reset();
+  TTableWindow* window = nullptr;
+  if (!StartAnalysis(&window)) return;
   UncertaintyMode = UncertaintyTableMode = false;
   ReleaseDebugWindow();
   if (!CommitDiagram()) return;
@@ -77,9 +89,7 @@ void TKUV_D::SolveTable1Click() {
 }
 
 void TKUV_D::MinMax1Click() {
-  ClearError();
-  if (Calculating) return;
-  CloseCalculator();
+  if (!StartAnalysis()) return;
   TableCurrentRun = 0;
   CloseFormattedEquations();
   UncertaintyMode = UncertaintyTableMode = false;
@@ -88,18 +98,18 @@ void TKUV_D::MinMax1Click() {
   if (!CommitDiagram()) return;
   CloseResultWindows();
   CompileOnlyMode = false;
+  // The search counts its calls from 0; a count left at 0 means no search ran.
+  MinMaxSettings.Calls = 0;
   CompileEquations(false, true);
+  MinMaxDone = SolutionValid && MinMaxSettings.Calls > 0;
+  MinMaxIterations = MinMaxDone ? MinMaxSettings.Calls : 0;
   DiagramAfterRun();
   ShowSolveOutcome();
 }
 
 void TKUV_D::MinMaxTable1Click() {
-  ClearError();
-  if (Calculating) return;
-  TTableWindow* window = NeedParametricTable();
-  if (!window) return;
-  CloseCalculator();
-  window->UndoCopy.reset();
+  TTableWindow* window = nullptr;
+  if (!StartAnalysis(&window)) return;
   CloseFormattedEquations();
   UncertaintyMode = UncertaintyTableMode = false;
   MinMaxRunning = true;
@@ -122,9 +132,7 @@ void TKUV_D::MinMaxTable1Click() {
 }
 
 void TKUV_D::UncertaintyPropagation1Click() {
-  ClearError();
-  if (Calculating) return;
-  CloseCalculator();
+  if (!StartAnalysis()) return;
   TableCurrentRun = 0;
   ReleaseDebugWindow();
   MinMaxMode = MinMaxRunning = false;
@@ -144,6 +152,7 @@ void TKUV_D::UncertaintyPropagation1Click() {
   const TModalResult result = AnalysisDialogLinks.uncertainty ? AnalysisDialogLinks.uncertainty(false) : mrCancel;
   UncertaintyMode = false;
   if (result != mrOK || ErrorNumber > 0 || !SolutionValid) return;
+  UncertaintyDone = true;
   TResultWindowsLink* results = ResultWindows();
   const TProgramUnitRec* main = MainProgramUnit();
   const int16_t calculated = UncertaintySettings.Calculated();
@@ -154,12 +163,8 @@ void TKUV_D::UncertaintyPropagation1Click() {
 }
 
 void TKUV_D::UncertaintyPropagationTable1Click() {
-  ClearError();
-  if (Calculating) return;
-  TTableWindow* window = NeedParametricTable();
-  if (!window) return;
-  CloseCalculator();
-  window->UndoCopy.reset();
+  TTableWindow* window = nullptr;
+  if (!StartAnalysis(&window)) return;
   ReleaseDebugWindow();
   CloseFormattedEquations();
   CloseResultWindows();

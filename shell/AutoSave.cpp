@@ -12,12 +12,6 @@ namespace ombrel {
 
 TAutoSaveLinks AutoSaveLinks;
 
-std::string AutoSaveFileName(const std::string& modelFileName) {
-  const size_t cut = modelFileName.find_last_of("/\\");
-  if (cut == std::string::npos) return "~" + modelFileName;
-  return modelFileName.substr(0, cut + 1) + "~" + modelFileName.substr(cut + 1);
-}
-
 void TKUV_D::SetAutoSaveTimer(bool enabled, int32_t intervalMs) {
   AutoSaveTimer.Enabled = enabled;
   AutoSaveTimer.Interval = intervalMs;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "platform/PlatformServices.h"
 
@@ -16,8 +15,5 @@ struct TAutoSaveLinks {
   std::function<bool()> modalWindowOpen;
 };
 extern TAutoSaveLinks AutoSaveLinks;
-
-// The quiet copy of a model: its folder, then "~", then its file name.
-std::string AutoSaveFileName(const std::string& modelFileName);
 
 }  // namespace ombrel

@@ -1,12 +1,14 @@
 // The Edit commands routed to the window they act on (the calculator first,
 // when it is visible), the Windows menu's commands and the menus' opening.
+// Members of TKUV_D (shell/MainWindow.h).
 #include "compiler/CompileDriver.h"
 #include "core/ProgramState.h"
+#include "core/WarningsList.h"
 #include "core/WindowLinks.h"
 #include "diagram/DiagramClipboard.h"
+#include "diagram/DiagramInputs.h"
 #include "equations/EquationWindow.h"
 #include "equations/FormattedView.h"
-#include "evaluator/WarningsList.h"
 #include "platform/PlatformServices.h"
 #include "plots/PlotPictures.h"
 #include "plots/PlotWindow.h"

@@ -1,4 +1,5 @@
-// The Help menu's commands that go through the help window or a message.
+// The Help menu's commands that go through the help window or a message;
+// members of TKUV_D (shell/MainWindow.h).
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
 #include "core/MessageNumbers.h"

@@ -1,4 +1,4 @@
-// Options: the information dialogs.
+// Options: the information dialogs, commands of TKUV_D (shell/MainWindow.h).
 #include "core/UnitListing.h"
 #include "evaluator/ConstantsDialog.h"
 #include "evaluator/FunctionInfo.h"

@@ -6,9 +6,10 @@
 #include <filesystem>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "compiler/ExternalRoutineLoading.h"
 #include "compiler/SolverCalls.h"
+#include "diagram/DiagramInputs.h"
 #include "core/BuiltInConstants.h"
 #include "core/DefaultsFile.h"
 #include "core/DisplayFonts.h"
@@ -21,6 +22,7 @@
 #include "core/PreferencesFile.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "results/ResultState.h"
 #include "core/TextServices.h"
 #include "core/RunFile.h"
 #include "core/ShortString.h"
@@ -51,11 +53,9 @@ std::string HelpFileName;
 bool IsWin2000 = true;
 bool NotWin98 = true;
 TKUV_D* MainWindow = nullptr;
-TDiagramCommandLinks DiagramCommandLinks;
 
 namespace {
 
-constexpr int32_t kMainWindowHelp = 81;
 constexpr size_t kSearchSelectionLimit = 99;
 
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -119,8 +119,6 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
   PreferenceFolders.assign(3, std::string());
   RecentFiles.clear();
   if (!StartEngine(programFolder, programFolder)) return false;
-  InstallUnitListLinks();
-  InstallVarInfoLinks();
   PreferencesFileName = InFolder(DefaultFolder, "KUV.PRF");
   if (!DistributableMode) {
     DefaultFolder = currentFolder;
@@ -300,6 +298,8 @@ void TKUV_D::CloseCalculator() {
 }
 
 void TKUV_D::CloseResultWindows() {
+  // A new calculation starts: the last uncertainty or min/max results go with their windows.
+  UncertaintyDone = MinMaxDone = false;
   TChildWindowLink* frame = ChildWindows();
   if (!frame) return;
   for (int32_t slot : {cwSolution, cwResiduals, cwArrays, cwIntegral}) {
@@ -390,16 +390,6 @@ void TKUV_D::ResetGuesses1Click() {
   if (ShowAlert(GetMessageText(kMsgResetGuesses), akInfoYesNo, false) != mrYes) return;
   ResetGuesses(0);
   if (MacroRecording) AppendMacroLine("ResetGuesses");
-}
-
-TQuietCompile::TQuietCompile()
-    : view_(EquationsEditor().SaveView()), batchMode_(BatchMode) {
-  BatchMode = true;
-}
-
-TQuietCompile::~TQuietCompile() {
-  BatchMode = batchMode_;
-  EquationsEditor().RestoreView(view_);
 }
 
 void TKUV_D::DoDiagramUpdate() {

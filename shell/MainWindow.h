@@ -15,6 +15,8 @@
 
 namespace ombrel {
 
+class TTableWindow;
+
 // What the commands need of the frame window itself.
 class TMainFrameView {
  public:
@@ -274,6 +276,11 @@ class TKUV_D {
   void ReleaseDebugWindow();
   // Before a calculation: a solution never sees the calculator's variables.
   void CloseCalculator();
+  // The start the analysis commands share: false while a calculation runs,
+  // or for a table command (`table` given) without the Parametric table
+  // (message 304); else the calculator is closed and the table's undo copy
+  // dropped.
+  bool StartAnalysis(TTableWindow** table = nullptr);
   // Message 463 when the equations have unit problems.
   void WarnUnitProblems();
   void CloseResultWindows();
@@ -291,41 +298,6 @@ class TKUV_D {
 
 // The one main window, while it exists.
 extern TKUV_D* MainWindow;
-
-// The Diagram window's part in the calculation commands: they commit what is
-// typed there first and refresh it after. Empty without the window.
-struct TDiagramCommandLinks {
-  std::function<bool()> commit;  // false: the typed value was refused
-  std::function<bool()> inFront;
-  std::function<bool()> hasInput;
-  std::function<bool()> hasInputOrOutput;
-  std::function<void()> activate;       // reloads its inputs from their variables
-  // A run ended: its outputs are current when it solved; it and its child windows are repainted.
-  std::function<void()> afterRun;
-  std::function<void()> bringToFront;
-  std::function<bool()> hasChildWindows;
-  std::function<bool()> toolBarShown;
-  std::function<void(bool show)> doToolBars;
-  // A model was read: the diagram's controls are made and its inputs take their variables' values.
-  std::function<void()> modelRead;
-  // The Edit menu's Undo, Delete and Select All on the diagram window in front.
-  std::function<void()> undo, deleteSelection, selectAll;
-};
-extern TDiagramCommandLinks DiagramCommandLinks;
-
-// A compile made for opening a model or for the Diagram shows nothing: no
-// message box, and the user's selection and scroll position stay as they were.
-class TQuietCompile {
- public:
-  TQuietCompile();
-  ~TQuietCompile();
-  TQuietCompile(const TQuietCompile&) = delete;
-  TQuietCompile& operator=(const TQuietCompile&) = delete;
-
- private:
-  TEquationsEditor::TView view_;
-  bool batchMode_;
-};
 
 // Marks a calculation command as running for its lifetime, so that the busy
 // flag is cleared however the command ends.

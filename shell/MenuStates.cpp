@@ -9,9 +9,9 @@
 #include "core/FileNames.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/WarningsList.h"
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
-#include "evaluator/WarningsList.h"
 #include "files/Distributable.h"
 #include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
@@ -220,8 +220,6 @@ void BuildDiagramWindowMenu(TMenuItemRec& diagram, const std::vector<THotAreaInf
 }
 
 }  // namespace
-
-TMenuWindowLinks MenuWindowLinks;
 
 TMenuSnapshot TakeMenuSnapshot() {
   TMenuSnapshot s;

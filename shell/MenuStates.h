@@ -6,27 +6,19 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "compiler/Directives.h"
+#include "core/WindowLinks.h"
 #include "shell/MenuTree.h"
 
 namespace ombrel {
 
-// A hot area of the diagram: it lies on diagram window `Window` (0 the main
-// diagram) and opens the child diagram numbered `ChildWindow`.
-struct THotAreaInfo {
-  std::string Name;
-  int32_t Window = 0;
-  int32_t ChildWindow = 0;
-};
-
-// What the rules read. A window that does not exist answers "none".
-struct TMenuSnapshot {
-  int32_t FrontTag = 0;  // ActiveChildWindow: its Tag, 99 the Macro window, 0 none
-
+// What the rules read. A window that does not exist answers "none"; the
+// front window's kind and the parts that the Plot, Diagram and table windows
+// add are TWindowMenuState's (core/WindowLinks.h).
+struct TMenuSnapshot : TWindowMenuState {
   // A distributable program, and four options of its open model.
   bool Distributable = false;
   bool EquationsVisibleOption = false;  // option 0
@@ -50,26 +42,6 @@ struct TMenuSnapshot {
   bool EditorCanUndo = false;
   bool FormattedEquationSelected = false;
 
-  // The Plot window.
-  int32_t PlotCount = 0;
-  std::vector<std::string> PlotCaptions;  // the tab captions, in tab order
-  bool PlotHasUndo = false;
-  int32_t SelectedPlotTexts = 0;
-  int32_t SelectedPlotObjects = 0;
-  int32_t CopiedPlotTexts = 0;    // CopiedPlotTexts held for pasting
-  int32_t CopiedPlotObjects = 0;  // CopiedPlotObjects
-  int32_t FirstCurveType = 0;     // of the plot shown; 6 is a 3-D plot
-  bool PlotToolBarShown = false;
-
-  // The Diagram window.
-  int32_t SelectedDiagramTexts = 0;
-  int32_t SelectedDiagramObjects = 0;
-  bool SelectedObjectIsTextBox = false;  // the one selected object is a formatted-text box
-  bool TextBoxHasSelection = false;
-  bool DiagramHasContent = false;        // any item or drawn object
-  bool DiagramToolBarShown = false;      // edit mode
-  std::vector<THotAreaInfo> HotAreas;
-
   // The Report window's editor.
   bool ReportHasSelection = false;
   bool ReportCanUndo = false;
@@ -88,7 +60,6 @@ struct TMenuSnapshot {
   int32_t TableSelLeft = 0, TableSelTop = 0, TableSelRight = -1, TableSelBottom = -1;
   int32_t TableGridColumns = 0, TableGridRows = 0;
   bool TableHasUndo = false;
-  bool TableGridFocused = true;
   bool ShiftHeld = false;
 
   // The bookmarks of the Equations text; the Search menu sorts them by name
@@ -108,24 +79,6 @@ struct TMenuSnapshot {
   bool LibraryHelpAvailable = false;
   bool NewFeaturesPresent = false;  // "NewFeatures.htm" in the default folder
 };
-
-// What the menus read of the Plot and Diagram windows and ask of them; each
-// window sets its part when it is made.
-struct TMenuWindowLinks {
-  std::function<void(TMenuSnapshot&)> addPlotState;
-  std::function<void(TMenuSnapshot&)> addDiagramState;
-  // Whether the grid of the table window in front has the focus.
-  std::function<void(TMenuSnapshot&)> addTableState;
-  // Selects plot tab `index` (0-based), loads that plot and shows the Plot
-  // window at the front.
-  std::function<void(int32_t index)> showPlot;
-  // `tag`: 0 the main diagram, n the child diagram of the n-th hot area.
-  std::function<bool(int32_t tag)> diagramInFront;
-  std::function<void(int32_t tag)> showDiagram;
-  // Switches that diagram between edit mode (tool bar) and run mode.
-  std::function<void(int32_t tag)> toggleDiagramToolBar;
-};
-extern TMenuWindowLinks MenuWindowLinks;
 
 // The program's state as the rules read it; the windows' own parts (the
 // clipboard's formats, the Plot and Diagram windows) are added by the frame.

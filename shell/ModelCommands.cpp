@@ -17,6 +17,7 @@
 #include "core/ProgramUnits.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
+#include "diagram/DiagramInputs.h"
 #include "equations/EquationWindow.h"
 #include "files/ModelFileState.h"
 #include "files/ModelFiles.h"

@@ -1,15 +1,16 @@
+// The Plots menu's commands of TKUV_D (shell/MainWindow.h).
 #include <algorithm>
 
 #include "shell/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
-#include "plots/DeletePlotDialog.h"
-#include "plots/ModifyAxisDialog.h"
-#include "plots/ModifyPlotDialog.h"
-#include "plots/ContourSetup.h"
-#include "plots/PlotSetupDialog.h"
+#include "plotsetup/DeletePlotDialog.h"
+#include "plotsetup/ModifyAxisDialog.h"
+#include "plotsetup/ModifyPlotDialog.h"
+#include "plotsetup/ContourSetup.h"
+#include "plotsetup/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
-#include "plots/PropertyPlot.h"
+#include "plotsetup/PropertyPlot.h"
 
 namespace ombrel {
 

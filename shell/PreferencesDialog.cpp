@@ -96,7 +96,7 @@ int64_t StepsOf(Extended fraction, bool absolute) {
 int32_t ItemOf(int32_t value, int32_t count) { return value >= 0 && value < count ? value : -1; }
 // The value OK takes from a combo box: with nothing selected the old one stays.
 template <class T>
-void TakeItem(T& field, int32_t item) {
+void TakeChoice(T& field, int32_t item) {
   if (item >= 0) field = static_cast<T>(item);
 }
 
@@ -616,42 +616,42 @@ TModalResult TPreferencesDlg::OKBtnClick(bool fromButton) {
   p.PlotCopyResolution = static_cast<int16_t>(SpinResolution.Tag);
   p.PlotCopyFormat = PictureRB.Checked ? 0 : BitmapRB.Checked ? 1 : 2;
   p.PlotBorderThick = BorderThick.Checked ? 1 : 0;
-  TakeItem(p.PlotFontFace[1], PlotFontBox);
+  TakeChoice(p.PlotFontFace[1], PlotFontBox);
   p.PlotFontSize[1] = static_cast<int16_t>(SpinSize.Tag);
   PackFontStyle(p.PlotFontStyle[1], BoldBox.Checked, ItalicBox.Checked, false);
   p.PlotGrid = GridCheckBox.Checked ? 0 : -1;
-  TakeItem(p.PlotGridColor, GridColorBox);
+  TakeChoice(p.PlotGridColor, GridColorBox);
   for (size_t i = 0; i < 4; ++i) {
     p.PlotFontFace[i] = p.PlotFontFace[1];
     p.PlotFontSize[i] = p.PlotFontSize[1];
     p.PlotFontStyle[i] = p.PlotFontStyle[1];
   }
 
-  TakeItem(p.CommentColor[0], CommentColorBox1);
-  TakeItem(p.CommentColor[1], CommentColorBox2);
-  TakeItem(p.CommentStyle[0], CommentStyleBox1);
-  TakeItem(p.CommentStyle[1], CommentStyleBox2);
+  TakeChoice(p.CommentColor[0], CommentColorBox1);
+  TakeChoice(p.CommentColor[1], CommentColorBox2);
+  TakeChoice(p.CommentStyle[0], CommentStyleBox1);
+  TakeChoice(p.CommentStyle[1], CommentStyleBox2);
   p.WrapLines = WordwrapB.Checked ? 1 : 0;
   p.LineBreakMarks = ShowLineBreakB.Checked ? 1 : 0;
-  TakeItem(p.EnteredTableStyle, EnteredTableStyleBox);
-  TakeItem(p.EnteredTableColor, EnteredTableColorBox);
-  TakeItem(p.CalculatedTableStyle, CalculatedTableStyleBox);
-  TakeItem(p.CalculatedTableColor, CalculatedTableColorBox);
-  TakeItem(p.KeyVarCommentColor, KeyVarColorBox);
-  TakeItem(p.KeyVarCommentStyle, KeyVarStyleBox);
-  TakeItem(p.ScreenFont, SFontBox);
-  TakeItem(p.ScreenFontSize, SizeSBox);
+  TakeChoice(p.EnteredTableStyle, EnteredTableStyleBox);
+  TakeChoice(p.EnteredTableColor, EnteredTableColorBox);
+  TakeChoice(p.CalculatedTableStyle, CalculatedTableStyleBox);
+  TakeChoice(p.CalculatedTableColor, CalculatedTableColorBox);
+  TakeChoice(p.KeyVarCommentColor, KeyVarColorBox);
+  TakeChoice(p.KeyVarCommentStyle, KeyVarStyleBox);
+  TakeChoice(p.ScreenFont, SFontBox);
+  TakeChoice(p.ScreenFontSize, SizeSBox);
 
   ParseTabStops();
   CreateDisplayFonts();
 
-  TakeItem(p.PrinterFont, PFontBox);
-  TakeItem(p.PrinterFontSize, SizePBox);
-  TakeItem(p.PrintSpacing, PSpacingBox);
-  TakeItem(p.PrintCommentStyle[0], PCommentsBox1);
-  TakeItem(p.PrintCommentStyle[1], PCommentsBox2);
-  TakeItem(p.PrintEnteredTableStyle, PEnteredHiliteTableBox);
-  TakeItem(p.PrintCalculatedTableStyle, PCalcHiliteTableBox);
+  TakeChoice(p.PrinterFont, PFontBox);
+  TakeChoice(p.PrinterFontSize, SizePBox);
+  TakeChoice(p.PrintSpacing, PSpacingBox);
+  TakeChoice(p.PrintCommentStyle[0], PCommentsBox1);
+  TakeChoice(p.PrintCommentStyle[1], PCommentsBox2);
+  TakeChoice(p.PrintEnteredTableStyle, PEnteredHiliteTableBox);
+  TakeChoice(p.PrintCalculatedTableStyle, PCalcHiliteTableBox);
   p.PrintIndent = PrintIndentEqnsCB.Checked ? 1 : 0;
 
   if (AutosaveCB.Checked) {
@@ -672,8 +672,8 @@ TModalResult TPreferencesDlg::OKBtnClick(bool fromButton) {
   p.CheckUnitsAutomatically = ResUnitsCB.Checked ? 1 : 0;
   p.NoEnhancedConvergence = ConvergenceCB.Checked ? 0 : 1;
   p.RecentFileCount = FileListBox.Checked ? 8 : 0;
-  TakeItem(p.FunctionNameCase, FuncNamesBox);
-  TakeItem(p.KeywordCase, KeywordBox);
+  TakeChoice(p.FunctionNameCase, FuncNamesBox);
+  TakeChoice(p.KeywordCase, KeywordBox);
   p.UniformVariableCase = UniformcaseB.Checked ? 1 : 0;
   p.DisplaySubscripts = subscriptsB.Checked ? 1 : 0;
   p.ComplexMode = doComplexBox.Checked ? 1 : 0;

@@ -1,6 +1,7 @@
 // The Options menu's doors into the Preferences dialog: after OK the model is
 // compiled again in the new settings, and a recorded macro gets the line that
 // repeats the unit or criteria choice.
+// Members of TKUV_D (shell/MainWindow.h).
 #include "compiler/CompileDriver.h"
 #include "core/DisplayFonts.h"
 #include "core/ErrorState.h"

@@ -1,5 +1,6 @@
 // The Tables menu's commands: each compiles the model as far as it needs and
 // runs its table dialog.
+// Members of TKUV_D (shell/MainWindow.h).
 #include <algorithm>
 
 #include "compiler/CompileDriver.h"

@@ -1,6 +1,6 @@
-// Options > Variable Info.
+// Options > Variable Info, a command of TKUV_D (shell/MainWindow.h).
 #include "shell/MainWindow.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 

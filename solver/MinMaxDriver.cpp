@@ -1,3 +1,5 @@
+// The optimisation's driver, objective and log, declared in solver/MinMax.h
+// and solver/MinMaxSearch.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,9 +39,9 @@ namespace {
 
 constexpr Extended kUnsetMark = 9.99E3998L;
 
-TVariableRec& MainVar(int32_t v) { return MainProgramUnit()->Var(v); }
+TVariableRec& MainVariable(int32_t v) { return MainProgramUnit()->Var(v); }
 
-Extended& IndependentValue(int32_t i) { return MainVar(MinMaxSearch.Variables[static_cast<size_t>(i)]).Value; }
+Extended& IndependentValue(int32_t i) { return MainVariable(MinMaxSearch.Variables[static_cast<size_t>(i)]).Value; }
 
 // The solver's tolerance is on relative residuals: an absolute one would
 // penalise converged points of large-valued equations.
@@ -122,7 +124,7 @@ void OneVariableSearch() {
     MinMaxSearch.Stop = false;
     points.A.X = MinMaxSearch.Lower[0];
     points.B.X = MinMaxSearch.Upper[0];
-    points.Start.X = MainVar(v).Guess;
+    points.Start.X = MainVariable(v).Guess;
     Extended x = points.Start.X;
     if (MinMaxSettings.Method == 2) {
       const Extended inward = 0.001L * (points.B.X - points.A.X);
@@ -195,7 +197,7 @@ void SeveralVariableSearch() {
       asked = !MinMaxSearch.Stop;
     }
   } while (asked);
-  if (MinMaxSettings.Objective > 0) MainVar(MinMaxSettings.Objective).Value = MinMaxBestValue * MinMaxObjectiveSign;
+  if (MinMaxSettings.Objective > 0) MainVariable(MinMaxSettings.Objective).Value = MinMaxBestValue * MinMaxObjectiveSign;
 }
 
 }  // namespace
@@ -290,7 +292,7 @@ Extended GeneticFitness(const TMinMaxVector& u) {
     MinMaxBestPoint = x;
     MinMaxSettings.BestMark = MinMaxGeneration;
     const int32_t objective = MinMaxSettings.Objective;
-    LogBest(MainProgramUnit()->HasVariable(objective) ? MainVar(objective).Value : 0);
+    LogBest(MainProgramUnit()->HasVariable(objective) ? MainVariable(objective).Value : 0);
   }
   return value;
 }

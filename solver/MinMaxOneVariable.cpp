@@ -1,5 +1,6 @@
 // Golden section and quadratic search over one variable; the quadratic search
 // is also the line search of the several-variable methods.
+// Declared in solver/MinMaxSearch.h.
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -1,5 +1,6 @@
 // Whether the compiled model is an optimisation problem: 1 to 10 degrees of
 // freedom, the integration variables left out.
+// Declared in solver/MinMax.h.
 #include <string>
 
 #include "core/CompileSummary.h"

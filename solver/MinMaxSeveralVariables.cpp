@@ -1,6 +1,7 @@
 // Direct search (a direction-set method) and variable metric search (a
 // quasi-Newton method with the BFGS update of the inverse Hessian) over two to
 // ten independent variables, both kept inside the variables' bounds.
+// Declared in solver/MinMaxSearch.h.
 #include <algorithm>
 #include <cmath>
 

@@ -171,6 +171,9 @@ void TProgressDlg::Draw() {
 
 void TProgressDlg::WaitEvent() {
   waitTick_ = Platform().TickCount();
+  // The calculation ended here: the Solution window's time leaves out the wait.
+  CalcEndTicks = waitTick_;
+  CalcEndRecorded = true;
   if (!(BatchMode || DDEActive || MacroWindowRunning || HiddenStart)) {
     ForceDraw = true;
     Draw();

@@ -1,3 +1,4 @@
+#include "core/WarningsList.h"
 #include "solver/SolverLinks.h"
 
 #include "evaluator/Evaluator.h"
@@ -7,15 +8,15 @@ namespace ombrel {
 TSolverLinks SolverLinks;
 
 int32_t WarningLineCount() {
-  return EvaluatorLinks.warningLineCount ? EvaluatorLinks.warningLineCount() : 0;
+  return WarningsLinks.lineCount ? WarningsLinks.lineCount() : 0;
 }
 
 void ClearWarningsAfter(int32_t lines) {
-  if (EvaluatorLinks.clearWarningsAfter) EvaluatorLinks.clearWarningsAfter(lines);
+  if (WarningsLinks.clearAfter) WarningsLinks.clearAfter(lines);
 }
 
 void AddWarning(const std::string& text, bool force) {
-  if (EvaluatorLinks.addWarning) EvaluatorLinks.addWarning(text, force);
+  if (WarningsLinks.add) WarningsLinks.add(text, force);
 }
 
 }  // namespace ombrel

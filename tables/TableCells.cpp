@@ -1,6 +1,7 @@
 // Reading and writing the cells of a table: every part of the program that
 // reads or writes a cell does it here, so the input flags, the Parametric run
 // and its sum row stay consistent.
+// Members of TTableWindow (tables/TableStore.h).
 #include <cmath>
 
 #include "core/CharTables.h"

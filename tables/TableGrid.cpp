@@ -51,7 +51,7 @@ TLongRect ToLong(const TGridRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}
 
 bool Inside(const TRect& r, int32_t x, int32_t y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
-const TVariableRec* MainVar(int32_t v) {
+const TVariableRec* MainVariable(int32_t v) {
   const TProgramUnitRec* main = MainProgramUnit();
   return main && main->HasVariable(v) ? &main->Var(v) : nullptr;
 }
@@ -194,7 +194,7 @@ void TTableGrid::HeaderInfo(int32_t column, std::string& name, std::string& unit
   if (!c) return;
   if (Kind == tkParametric || Kind == tkIntegral) {
     name = c->Header;
-    const TVariableRec* var = MainVar(c->Variable);
+    const TVariableRec* var = MainVariable(c->Variable);
     units = var ? var->Units : std::string();
     return;
   }
@@ -213,7 +213,7 @@ void TTableGrid::DrawHeaderCell(TCanvas& canvas, TTableWindow& w, int32_t column
   std::string name;
   std::string units;
   if (Kind == tkParametric || Kind == tkIntegral) {
-    const TVariableRec* var = MainVar(c->Variable);
+    const TVariableRec* var = MainVariable(c->Variable);
     name = var ? var->Name : c->Header;
     if (Kind == tkParametric && static_cast<size_t>(column) < ParametricColumnVars.size())
       ParametricColumnVars[static_cast<size_t>(column)] = static_cast<int16_t>(c->Variable);

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/ColorTable.h"
-#include "core/DrawingCanvas.h"
 #include "platform/DrawGrid.h"
+#include "platform/DrawingCanvas.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {

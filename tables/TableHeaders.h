@@ -9,7 +9,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

@@ -43,8 +43,8 @@ struct TPrintSource {
   int32_t Columns = 0;
   int32_t SumRows = 0;
   const std::vector<TRowInfoRec>* RowInfo = nullptr;
-  std::string Caption;
-  std::string Description;
+  std::string Caption{};
+  std::string Description{};
   bool PrintDescription = false;
 };
 

@@ -1,4 +1,5 @@
-// The table store as the compiler's directives reach it (core/TableStoreLink.h).
+// The table store as the compiler's directives reach it
+// (core/TableStoreLink.h), made by TableStoreService (tables/TableStore.h).
 #include "core/ErrorState.h"
 #include "core/Preferences.h"
 #include "tables/LookupTableFiles.h"

@@ -31,7 +31,6 @@
 #include <string>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
 #include "compiler/UserLibraryFolders.h"
 #include "core/ErrorState.h"
 #include "core/FileNames.h"
@@ -42,11 +41,12 @@
 #include "core/ProgramUnits.h"
 #include "core/StringValues.h"
 #include "core/TextServices.h"
+#include "core/WarningsList.h"
 #include "core/WindowLinks.h"
-#include "evaluator/WarningsList.h"
 #include "files/ModelFiles.h"
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
+#include "shell/EngineStart.h"
 #include "units/UnitsCheck.h"
 #include "units/UnitsList.h"
 #include "units/VarInfoFile.h"
@@ -223,8 +223,6 @@ int Run(const std::string& modelArgument, bool units, const std::string& saveArg
     return kCannotRun;
   }
   ReadWorkingFolderPreferences();
-  InstallUnitListLinks();
-  InstallVarInfoLinks();
   InstallModelFileLinks();
   // The start-up's scan: JANAF and the user's own routines answer a CALL.
   ReadExternals();

@@ -1,3 +1,4 @@
+// The units check of the whole model, declared in units/UnitsCheck.h.
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/Preferences.h"

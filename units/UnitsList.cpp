@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "compiler/SourceReader.h"
 #include "core/BinaryIO.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
@@ -71,8 +70,6 @@ void LoadIncludedUnitList(const std::string& path) {
     DefaultUnitsFile = path;
   }
 }
-
-void InstallUnitListLinks() { IncludeLinks.loadUnitList = LoadIncludedUnitList; }
 
 std::string UnitListInsertion(const std::string& text, int32_t caret, const std::string& chosen) {
   const int32_t size = static_cast<int32_t>(text.size());

@@ -22,8 +22,6 @@ void ReloadUnitListForUnitSystem(const std::string& folder);
 // $INCLUDE of a ".UNT" file: the old list is saved when it should be, the
 // flags cleared, the folder remembered and the file read.
 void LoadIncludedUnitList(const std::string& path);
-// Gives the compiler's $INCLUDE the reader above.
-void InstallUnitListLinks();
 
 // What the chosen designation becomes in the Equations text: as it stands
 // right after "(" or the argument separator (looking back over blanks, at

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "compiler/Names.h"
-#include "compiler/SourceReader.h"
 #include "core/BinaryIO.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
@@ -167,12 +165,6 @@ std::string NameWithoutFolder(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-void LoadFromInclude(const std::string& path) {
-  LoadVarInfoFile(path, true, false);
-  // The message was shown; the compile stops without showing it again.
-  if (ErrorNumber != 0) ErrorNumber = kErrCancelled;
-}
-
 }  // namespace
 
 std::string VarInfoKey(const TProgramUnitRec& unit, const TVariableRec& v) {
@@ -289,6 +281,9 @@ void LoadVarInfoFile(const std::string& fileName, bool force, bool check) {
   }
 }
 
-void InstallVarInfoLinks() { IncludeLinks.loadVarInfoFile = LoadFromInclude; }
+void LoadIncludedVarInfoFile(const std::string& path) {
+  LoadVarInfoFile(path, true, false);
+  if (ErrorNumber != 0) ErrorNumber = kErrCancelled;
+}
 
 }  // namespace ombrel

@@ -45,7 +45,8 @@ Extended ReadVarInfoNumber(std::string& line, bool& error);
 // message 370 and is not applied at all.
 void LoadVarInfoFile(const std::string& fileName, bool force, bool check);
 
-// Gives $INCLUDE the loader (force on, check off).
-void InstallVarInfoLinks();
+// The loader of $INCLUDE (force on, check off); the message is shown, and the
+// compile stops without showing it again.
+void LoadIncludedVarInfoFile(const std::string& path);
 
 }  // namespace ombrel

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/UnitListing.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QLabel;
 class QListWidget;

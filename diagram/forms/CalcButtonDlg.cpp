@@ -1,5 +1,6 @@
 // "Calculate Button Characteristics", and the place and size groups the four
 // button dialogs share.
+// Declared in diagram/forms/DiagramButtonDlgs.h.
 #include <QFontMetrics>
 #include <QLabel>
 

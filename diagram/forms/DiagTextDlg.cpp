@@ -29,12 +29,11 @@
 #include "diagram/DiagramSelection.h"
 #include "diagram/forms/DiagramForm.h"
 #include "diagram/forms/DiagramStringsDlg.h"
+#include "platform/qt/MdiHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichTextRenderer.h"
 #include "plots/forms/PlotLineForm.h"
-#include "shell/MainWindow.h"
-#include "shell/forms/MainForm.h"
 
 namespace ombrel {
 namespace {
@@ -483,7 +482,7 @@ bool EditDiagramTextItem(TDiagramForm& form, int32_t item) {
   return dialog.ModalResult == mrOK;
 }
 
-void AddDiagramText1Click(TKUV_DForm&) {
+void AddDiagramText1Click(TMdiHost&) {
   ClearError();
   const bool solved = SolutionValid;
   CheckOnlyCompile = true;
@@ -509,7 +508,7 @@ void InstallTextTool(TDiagramForm& form) {
   QObject::connect(text, &QPushButton::clicked, &form, [&form, text] {
     text->setChecked(true);
     if (form.mdiArea()) form.mdiArea()->setActiveSubWindow(&form);
-    if (auto* frame = dynamic_cast<TKUV_DForm*>(owner())) frame->RunCommand("AddDiagramText1");
+    if (auto* frame = dynamic_cast<TMdiHost*>(owner())) frame->RunCommand("AddDiagramText1");
     text->setChecked(false);
   });
 }
@@ -521,7 +520,7 @@ void LinkDiagramTextDialogs(QWidget* parent) {
     form.exec();
     return d.ModalResult == mrOK ? mrOK : mrCancel;
   };
-  if (auto* frame = dynamic_cast<TKUV_DForm*>(parent)) {
+  if (auto* frame = dynamic_cast<TMdiHost*>(parent)) {
     frame->SetCommand("AddDiagramText1", [frame] { AddDiagramText1Click(*frame); });
   }
   DiagramEditLinks.editTextItem = [](int32_t window, int32_t item) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "diagram/DiagramTextDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +29,7 @@ namespace ombrel {
 class TCanvasBox;
 class TColorPanel;
 class TDiagramForm;
-class TKUV_DForm;
+class TMdiHost;
 
 // A symbol button: the mouse is pressed on it and released over the grid.
 class TDiagSymbolButton : public QToolButton {
@@ -103,7 +103,7 @@ bool EditDiagramTextItem(TDiagramForm& form, int32_t item);
 
 // The main window's Add Diagram Text command: a quiet compile, then the
 // dialog for a new item on the diagram window in front.
-void AddDiagramText1Click(TKUV_DForm& frame);
+void AddDiagramText1Click(TMdiHost& frame);
 
 // The tool bar's "Add text" runs that command, pressed while it works.
 void InstallTextTool(TDiagramForm& form);

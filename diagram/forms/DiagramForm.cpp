@@ -1,5 +1,7 @@
 #include "diagram/forms/DiagramForm.h"
 
+#include "core/MainCommands.h"
+#include "core/WindowLinks.h"
 #include "diagram/DiagramEdit.h"
 #include "diagram/forms/DiagramFormEdit.h"
 #include "diagram/forms/DiagramFormButtons.h"
@@ -33,21 +35,19 @@
 #include "diagram/DiagramSelection.h"
 #include "diagram/forms/RichEdit.h"
 #include "platform/PlatformServices.h"
+#include "platform/qt/MdiHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
-#include "shell/MainWindow.h"
-#include "shell/MenuStates.h"
-#include "shell/forms/MainForm.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 
 namespace {
 
 std::vector<TDiagramForm*> forms;  // by window number; null where none was made
-TKUV_DForm* frameOf = nullptr;
+TMdiHost* frameOf = nullptr;
 
 // The tools of the tool bar, by their hints; they come with their own work and show disabled.
 const char* const kToolHints[] = {
@@ -641,7 +641,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
   DiagramLinks.makeJpg = [form](const std::string& path, int32_t quality) { return form->MakeJPG(path, quality); };
   DiagramLinks.print = [form](bool lastPart) { form->Print(lastPart); };
   DiagramLinks.doDiagramUpdate = [] {
-    if (MainWindow) MainWindow->DoDiagramUpdate();
+    if (MainCommands.diagramUpdate) MainCommands.diagramUpdate();
   };
   TDiagramCommandLinks& c = DiagramCommandLinks;
   c.commit = [] {
@@ -691,7 +691,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
   MenuWindowLinks.toggleDiagramToolBar = [](int32_t tag) {
     if (TDiagramForm* f = DiagramFormOf(tag)) f->HideorShowToolBar();
   };
-  MenuWindowLinks.addDiagramState = [form](TMenuSnapshot& s) {
+  MenuWindowLinks.addDiagramState = [form](TWindowMenuState& s) {
     s.DiagramHasContent = !Diagram.TextItems.empty() || !Diagram.DrawObjects.empty();
     s.DiagramToolBarShown = !form->RunMode();
     const int32_t n = FrontDiagramForm() ? FrontDiagramForm()->Number() : 0;
@@ -761,7 +761,7 @@ void InstallDiagramLinks(TDiagramForm* form) {
 
 }  // namespace
 
-TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame) {
+TDiagramForm* CreateDiagramWindow(TMdiHost& frame) {
   frameOf = &frame;
   auto* form = new TDiagramForm(0, frame.MdiArea());
   frame.SetChildWindow(cwDiagram, form);

@@ -17,11 +17,11 @@
 
 #include "diagram/DiagramDraw.h"
 #include "diagram/DiagramInputs.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 namespace ombrel {
 
-class TKUV_DForm;
+class TMdiHost;
 class TDiagramForm;
 class TDiagramEditor;
 class TDiagramFormEditHost;
@@ -182,7 +182,7 @@ class THotAreaForm : public TDiagramForm {
 };
 
 // The main Diagram window (made hidden at start); its children by window number.
-TDiagramForm* CreateDiagramWindow(TKUV_DForm& frame);
+TDiagramForm* CreateDiagramWindow(TMdiHost& frame);
 TDiagramForm* MainDiagramForm();
 TDiagramForm* DiagramFormOf(int32_t number);
 // The window of that number when it was made; never makes one.

@@ -12,6 +12,7 @@
 
 #include "compiler/CompileDriver.h"
 #include "core/FileNames.h"
+#include "core/MainCommands.h"
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
@@ -26,11 +27,9 @@
 #include "diagram/forms/HotAreaDlg.h"
 #include "files/ModelFiles.h"
 #include "platform/PathResolver.h"
+#include "platform/qt/MdiHost.h"
 #include "plots/PlotWindow.h"
 #include "platform/qt/QtText.h"
-#include "shell/MainWindow.h"
-#include "shell/forms/MainForm.h"
-#include "shell/macros/MacroInterpreter.h"
 
 namespace ombrel {
 
@@ -75,7 +74,7 @@ void Letter(QPainter& g, const QString& text, QColor fill, QColor ink) {
   g.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, text);
 }
 
-void Calculator(QPainter& g) {
+void PocketCalculator(QPainter& g) {
   g.setPen(QPen(QColor(40, 40, 40), 1));
   g.setBrush(QColor(200, 200, 210));
   g.drawRoundedRect(QRectF(2.5, 0.5, 11, 15), 1.5, 1.5);
@@ -281,7 +280,7 @@ QPixmap Draw(TGlyphList list, int32_t index) {
           g.setBrush(QColor(220, 0, 0));
           g.drawEllipse(QPointF(12.5, 11.5), 2.2, 2.2);
           break;
-        default: Calculator(g); break;
+        default: PocketCalculator(g); break;
       }
       break;
     case TGlyphList::Plot: Chart(g); break;
@@ -311,7 +310,7 @@ QPixmap Draw(TGlyphList list, int32_t index) {
         case 19: Play(g, true); break;
         case 20: Dot(g, QColor(200, 0, 0)); break;
         case 21: Dot(g, QColor(0, 160, 0)); break;
-        case 22: Calculator(g); break;
+        case 22: PocketCalculator(g); break;
         case 23: Chart(g); break;
         case 24: Grid(g, QColor(120, 160, 230)); break;
         case 25: Lightning(g); break;
@@ -527,32 +526,32 @@ void TDiagramForm::InstallButtonTools() {
   act(UpaLevelBtn, [this] { UpaLevelBtnClick(number_); }, [this] { NavigationButtonCaption(number_, true); });
 }
 
-void InstallDiagramButtonLinks(TKUV_DForm& frame) {
+void InstallDiagramButtonLinks(TMdiHost& frame) {
   // A press on a hot area in edit mode opens its dialog.
   DiagramEditorLinks.modifyHotArea = [](int32_t, int32_t area) { ModifyHotAreaClick(area); };
   TDiagramButtonLinks& l = DiagramButtonLinks;
   l.solve = [] {
-    if (MainWindow) MainWindow->Solve1Click();
+    if (MainCommands.solve) MainCommands.solve();
   };
   l.solveTable = [] {
-    if (MainWindow) MainWindow->SolveTable1Click();
+    if (MainCommands.solveTable) MainCommands.solveTable();
   };
   l.minMax = [] {
-    if (MainWindow) MainWindow->MinMax1Click();
+    if (MainCommands.minMax) MainCommands.minMax();
   };
   l.minMaxTable = [] {
-    if (MainWindow) MainWindow->MinMaxTable1Click();
+    if (MainCommands.minMaxTable) MainCommands.minMaxTable();
   };
-  l.canClear = [] { return !MainWindow || MainWindow->CanClear(); };
+  l.canClear = [] { return !MainCommands.canClear || MainCommands.canClear(); };
   l.openModel = [](const std::string& path) {
-    if (MainWindow) MainWindow->OpenFileName(path);
+    if (MainCommands.openFile) MainCommands.openFile(path);
   };
   l.openDistributedModel = [](int32_t n) {
-    if (MainWindow) MainWindow->OpenFileItem(n - 1);
+    if (MainCommands.openRecentFile) MainCommands.openRecentFile(n - 1);
   };
   l.playMacro = [](const std::string& file, const std::vector<std::string>& args) {
     const std::string path = WindowsPathForReading(file, CurrentFolder());
-    PlayMacro(path, false, args.empty() ? nullptr : &args, true);
+    if (MainCommands.playMacro) MainCommands.playMacro(path, args);
   };
   l.modelFileName = [] { return ModelFileName; };
   l.printWindow = [](int32_t window) {

@@ -12,7 +12,7 @@
 namespace ombrel {
 
 class TDiagramForm;
-class TKUV_DForm;
+class TMdiHost;
 
 // The picture lists of the buttons.
 enum class TGlyphList { Calculate, Plot, Print, Help, Link };
@@ -41,6 +41,6 @@ QFont ButtonFont();
 QPixmap GlyphOfButton(int32_t index);
 
 // Fills the engine's button links and the dialogs' views.
-void InstallDiagramButtonLinks(TKUV_DForm& frame);
+void InstallDiagramButtonLinks(TMdiHost& frame);
 
 }  // namespace ombrel

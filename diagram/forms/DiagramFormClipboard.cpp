@@ -1,5 +1,6 @@
 // Copy, Cut and Paste of a diagram window, and the drawing of its
 // formatted-text boxes on the screen, in print jobs and in pictures.
+// Declared in diagram/forms/DiagramForm.h and diagram/forms/RichEdit.h.
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -16,7 +17,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichTextRenderer.h"
-#include "shell/forms/PasteSpecialDlg.h"
+#include "platform/qt/PasteSpecialDlg.h"
 
 namespace ombrel {
 

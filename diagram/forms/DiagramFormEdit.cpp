@@ -17,12 +17,12 @@
 #include <QWheelEvent>
 
 #include "core/ProgramState.h"
+#include "diagram/DiagramInputs.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/forms/DiagramForm.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "printing/PrintServices.h"
-#include "shell/MainWindow.h"
 
 namespace ombrel {
 

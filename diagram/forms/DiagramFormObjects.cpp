@@ -1,5 +1,6 @@
 // The Diagram window's object tools: Align, Group and Ungroup on the tool bar,
 // the line and box dialogs on its objects, and the drop-downs of the undo copies.
+// Declared in diagram/forms/DiagramForm.h.
 #include <QScrollBar>
 
 #include <algorithm>

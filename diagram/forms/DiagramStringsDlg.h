@@ -3,7 +3,7 @@
 #pragma once
 
 #include "diagram/DiagramTextDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QLineEdit;

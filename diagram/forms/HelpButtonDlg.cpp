@@ -1,4 +1,5 @@
 // "Help Button Information".
+// Declared in diagram/forms/DiagramButtonDlgs.h.
 #include <QLabel>
 
 #include "diagram/forms/DiagramButtonDlgs.h"

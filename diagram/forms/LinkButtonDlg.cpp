@@ -1,4 +1,5 @@
 // "Link Button Properties".
+// Declared in diagram/forms/DiagramButtonDlgs.h.
 #include <QLabel>
 
 #include "diagram/forms/DiagramButtonDlgs.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "diagram/MovieButtons.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QLineEdit;

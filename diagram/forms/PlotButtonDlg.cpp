@@ -1,4 +1,5 @@
 // "Show Plot Window Button".
+// Declared in diagram/forms/DiagramButtonDlgs.h.
 #include <QLabel>
 
 #include "diagram/forms/DiagramButtonDlgs.h"

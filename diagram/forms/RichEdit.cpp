@@ -13,10 +13,10 @@
 #include "core/ProgramState.h"
 #include "diagram/DiagramSelection.h"
 #include "diagram/forms/DiagramForm.h"
-#include "equations/forms/SetTabsDlg.h"
+#include "platform/qt/SetTabsDlg.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/RichTextRenderer.h"
-#include "printing/forms/InsertVariableDlg.h"
+#include "report/forms/InsertVariableDlg.h"
 
 namespace ombrel {
 

@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
-#include "core/DrawingCanvas.h"
 #include "diagram/DiagramRichText.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

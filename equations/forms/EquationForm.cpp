@@ -197,8 +197,8 @@ void TEquationForm::SelectionChanged(TOwnerDrawMemo& editor) {
   editor.setToolTip(QString());
 }
 
-void TEquationForm::ShowHoverHint(const THoverHintState& hint) {
-  Editor->setToolTip(hint.HintOn ? QtFromWin1252(hint.Hint) : QString());
+void TEquationForm::ShowHoverHint(bool on, const std::string& hint) {
+  Editor->setToolTip(on ? QtFromWin1252(hint) : QString());
 }
 
 std::function<bool(int x, int y, std::string& chosen)> EquationUnitsList;

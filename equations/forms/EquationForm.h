@@ -10,8 +10,7 @@
 #include <string>
 
 #include "equations/EquationWindow.h"
-#include "shell/IdleRules.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QMenu;
 class QSplitter;
@@ -52,8 +51,8 @@ class TEquationForm : public TGForm, public TEquationWindowView {
   void UpdateSplitPane();
   // Shows the context menu of `editor` at a point of it.
   void ShowPopupMenu(TOwnerDrawMemo& editor, const QPoint& at);
-  // The hint shown while the mouse rests on a selected name.
-  void ShowHoverHint(const THoverHintState& hint);
+  // The hint shown while the mouse rests on a selected name; none when `on` is false.
+  void ShowHoverHint(bool on, const std::string& hint);
 
  private:
   TOwnerDrawMemo* MakeEditor(int32_t tag, QWidget* pane, QWidget*& gutter);

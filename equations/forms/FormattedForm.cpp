@@ -26,12 +26,12 @@
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
 #include "platform/PlatformServices.h"
+#include "platform/qt/MdiHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "compiler/CompileDriver.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintServices.h"
-#include "shell/forms/MainForm.h"
 
 namespace ombrel {
 
@@ -43,7 +43,7 @@ TFormattedForm* formattedForm = nullptr;
 
 }  // namespace
 
-TFormattedForm* CreateFormattedWindow(TKUV_DForm& frame) {
+TFormattedForm* CreateFormattedWindow(TMdiHost& frame) {
   auto* form = new TFormattedForm(frame.MdiArea());
   frame.SetChildWindow(cwFormatted, form);
   formattedForm = form;

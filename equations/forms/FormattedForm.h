@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "equations/FormattedView.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QAction;
 class QMenu;
@@ -17,11 +17,11 @@ class QTimer;
 
 namespace ombrel {
 
-class TKUV_DForm;
+class TMdiHost;
 class TFormattedForm;
 
 // Makes the window hidden in slot 5 and registers its print part.
-TFormattedForm* CreateFormattedWindow(TKUV_DForm& frame);
+TFormattedForm* CreateFormattedWindow(TMdiHost& frame);
 
 class TFormattedArea : public QAbstractScrollArea {
  public:

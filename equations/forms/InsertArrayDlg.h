@@ -3,7 +3,7 @@
 #pragma once
 
 #include "equations/InsertArray.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QComboBox;
 class QLineEdit;

@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
+#include "core/WarningsList.h"
 #include "evaluator/HelpWindow.h"
-#include "evaluator/WarningsList.h"
 
 class QPlainTextEdit;
 class QPushButton;

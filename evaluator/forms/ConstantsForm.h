@@ -2,7 +2,7 @@
 #pragma once
 
 #include "evaluator/ConstantsDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QPushButton;
 class QTableWidget;

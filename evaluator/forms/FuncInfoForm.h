@@ -3,7 +3,7 @@
 #pragma once
 
 #include "evaluator/FunctionInfo.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QLineEdit;
 class QListWidget;

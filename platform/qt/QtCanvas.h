@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "core/DrawingCanvas.h"
 #include "platform/DrawGrid.h"
+#include "platform/DrawingCanvas.h"
 
 class QLineEdit;
 

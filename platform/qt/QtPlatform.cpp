@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 
 #include "platform/TextCodec.h"
 #include "platform/qt/QtText.h"
@@ -77,7 +78,19 @@ TModalResult TQtPlatform::RunBox(int32_t kind, const QString& caption, const std
   box.setDefaultButton(StandardOf(buttons.front()));
   QPushButton* help = nullptr;
   if (helpContext > 0) help = box.addButton(QMessageBox::Help);
+  // Boxes nest (one shown while another waits): the outer one is guarded again after.
+  struct TShownBox {
+    TQtPlatform& platform;
+    QWidget* box;
+    uint32_t shownAt;
+    ~TShownBox() {
+      platform.box_ = box;
+      platform.boxShownAt_ = shownAt;
+    }
+  } outer{*this, box_, boxShownAt_};
+  box_ = &box;
   for (;;) {
+    boxShownAt_ = MonotonicTickCount();
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (help && clicked == help) {
@@ -207,6 +220,14 @@ bool TQtPlatform::TakePendingEscape() {
   return true;
 }
 
+bool TQtPlatform::EarlyBoxKey(QObject* watched, QEvent* event) const {
+  const QEvent::Type t = event->type();
+  if (!box_ || (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)) return false;
+  if (ElapsedTicks(boxShownAt_, MonotonicTickCount()) >= kBoxKeyDelayMs) return false;
+  if (watched->isWidgetType()) return static_cast<QWidget*>(watched)->window() == box_;
+  return watched == static_cast<QObject*>(box_->windowHandle());
+}
+
 bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     auto* ke = static_cast<QKeyEvent*>(event);
@@ -215,6 +236,15 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
       if (press && !escapeHeld_ && (!calculationRunning || calculationRunning())) ++pendingEscapes_;
       escapeHeld_ = press;
     }
+  }
+  // The keyboard comes to the box when it is made active, which a window
+  // manager may do a while after it shows.
+  if (event->type() == QEvent::WindowActivate && box_ && watched == static_cast<QObject*>(box_))
+    boxShownAt_ = MonotonicTickCount();
+  if (EarlyBoxKey(watched, event)) {
+    // Claimed, so that no button's shortcut takes it either.
+    if (event->type() == QEvent::ShortcutOverride) event->accept();
+    return true;
   }
   return QObject::eventFilter(watched, event);
 }
@@ -253,8 +283,8 @@ bool TQtPlatform::ShowHelpFile(const std::string& path) {
 }
 
 int TQtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& args,
-                              bool wait, const std::string& workingFolder) {
-  return SpawnProgram(program, args, wait, workingFolder);
+                              bool wait, const std::string& workingFolder, const TProgramLimits& limits) {
+  return SpawnProgram(program, args, wait, workingFolder, limits);
 }
 
 bool TQtPlatform::ChooseFolder(const std::string& title, std::string& folder) {

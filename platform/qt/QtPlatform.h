@@ -35,9 +35,15 @@ class TQtPlatform : public QObject, public TPlatformServices {
   TCursorKind Cursor() override { return cursor_; }
   bool OpenDocument(const std::string& pathOrUrl) override;
   int StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   bool wait, const std::string& workingFolder = "") override;
+                   bool wait, const std::string& workingFolder = "",
+                   const TProgramLimits& limits = {}) override;
   bool ChooseFolder(const std::string& title, std::string& folder) override;
   bool ShowHelpFile(const std::string& path) override;
+
+  // Keys reach a message box only this long after it shows and takes the
+  // keyboard: a key typed ahead, or pressed as the box opened, before anyone
+  // could read it, never answers it.
+  static constexpr uint32_t kBoxKeyDelayMs = 250;
 
   // The program's title, the message boxes' caption. Not the application's
   // display name, which the desktop would append to every window's caption.
@@ -54,6 +60,10 @@ class TQtPlatform : public QObject, public TPlatformServices {
 
  private:
   TModalResult RunBox(int32_t kind, const QString& caption, const std::string& text, int32_t helpContext);
+  // A key event on the box that shows now, too early to answer it.
+  bool EarlyBoxKey(QObject* watched, QEvent* event) const;
+  QWidget* box_ = nullptr;
+  uint32_t boxShownAt_ = 0;
   int pendingEscapes_ = 0;
   bool escapeHeld_ = false;
   TCursorKind cursor_ = TCursorKind::Normal;

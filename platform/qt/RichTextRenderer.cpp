@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "plots/AlignDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QRadioButton;
 

@@ -18,22 +18,22 @@
 
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
+#include "core/WindowLinks.h"
+#include "platform/qt/MdiHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtSvgPicture.h"
 #include "platform/qt/QtText.h"
 #include "plots/PlotPainter.h"
 #include "plots/forms/PlotToolBar.h"
 #include "plots/Animation.h"
-#include "plots/ModifyAxisDialog.h"
-#include "plots/ModifyPlotDialog.h"
+#include "plotsetup/ModifyAxisDialog.h"
+#include "plotsetup/ModifyPlotDialog.h"
 #include "plots/PlotLineBoxDialogs.h"
 #include "plots/PlotTextDialog.h"
 #include "plots/forms/AnimationPanel.h"
 #include "plots/forms/Panel3DForm.h"
 #include "plots/PlotPictures.h"
 #include "plots/PlotPrint.h"
-#include "shell/MenuStates.h"
-#include "shell/forms/MainForm.h"
 
 namespace ombrel {
 
@@ -418,7 +418,7 @@ void TPlotForm::resizeEvent(QResizeEvent* event) {
                              widget()->height() - ReturntoDiagramBtn->height() - 2);
 }
 
-TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
+TPlotForm* CreatePlotWindow(TMdiHost& frame) {
   auto* form = new TPlotForm(frame.MdiArea());
   frame.SetChildWindow(cwPlot, form);
   InstallPlotsResetHook();
@@ -427,7 +427,7 @@ TPlotForm* CreatePlotWindow(TKUV_DForm& frame) {
   InstallPlotPictureLinks();
   InstallPlotPrinting();
   TPlotWindow& engine = form->Engine;
-  MenuWindowLinks.addPlotState = [&engine](TMenuSnapshot& s) {
+  MenuWindowLinks.addPlotState = [&engine](TWindowMenuState& s) {
     s.PlotCount = static_cast<int32_t>(engine.TabCaptions.size());
     s.PlotCaptions = engine.TabCaptions;
     const TPlotRec* plot = engine.Current();

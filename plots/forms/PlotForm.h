@@ -15,14 +15,14 @@
 
 #include "plots/PlotGestures.h"
 #include "plots/PlotWindow.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QPainter;
 class QPushButton;
 
 namespace ombrel {
 
-class TKUV_DForm;
+class TMdiHost;
 class TPlotToolBar;
 class TPanel3DForm;
 
@@ -105,6 +105,6 @@ class TPlotForm : public TGForm {
 };
 
 // Makes the Plot window (hidden) in slot 9 of the frame and links the engine to it.
-TPlotForm* CreatePlotWindow(TKUV_DForm& frame);
+TPlotForm* CreatePlotWindow(TMdiHost& frame);
 
 }  // namespace ombrel

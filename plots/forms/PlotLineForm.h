@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 #include "plots/PlotLineBoxDialogs.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QBoxLayout;
 class QCheckBox;

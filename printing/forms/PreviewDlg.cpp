@@ -38,16 +38,27 @@ TPreviewDlg::~TPreviewDlg() {
   if (painter_.isActive()) painter_.end();
 }
 
+void TPreviewDlg::EndPicture() {
+  if (!painter_.isActive()) return;
+  carried_.Font = painter_.font();
+  carried_.Mode = painter_.compositionMode();
+  carried_.Clipped = painter_.hasClipping();
+  carried_.Clip = carried_.Clipped ? painter_.clipRegion() : QRegion();
+  painter_.end();
+}
+
 void TPreviewDlg::BeginPicture() {
-  if (painter_.isActive()) painter_.end();
+  EndPicture();
   page_ = QPicture();
   // The picture covers the printer's page, so that it plays back whole.
   page_.setBoundingRect(QRect(0, 0, std::max(PrintPageWidth, 1), std::max(PrintPageHeight, 1)));
   painter_.begin(&page_);
+  // The job keeps drawing on one canvas across its pages, as on a printer,
+  // where the painter goes on with its font, mode and clip.
   if (canvas_) {
-    const TFontDescription font = canvas_->Font();
-    canvas_ = std::make_unique<TQtCanvas>(painter_);
-    canvas_->SetFont(font, kBlack);
+    painter_.setFont(carried_.Font);
+    painter_.setCompositionMode(carried_.Mode);
+    if (carried_.Clipped) painter_.setClipRegion(carried_.Clip);
   } else {
     canvas_ = std::make_unique<TQtCanvas>(painter_);
   }
@@ -123,7 +134,7 @@ void TPreviewDlg::ShowPicture() {
 }
 
 void TPreviewDlg::Draw() {
-  painter_.end();
+  EndPicture();
   shown_ = page_;
   ShowPicture();
   BeginPicture();

@@ -50,11 +50,21 @@ class TPreviewDlg : public QDialog, public TPrintPreview {
 
  private:
   void BeginPicture();
+  void EndPicture();
   void ShowPicture();
   QSize screen_;
   bool zoomed_ = false;
   QPicture page_, shown_;
   QPainter painter_;
+  // What the painter of the page ended last had set, for the next page.
+  struct TPainterState {
+    QFont Font;
+    QPainter::CompositionMode Mode = QPainter::CompositionMode_SourceOver;
+    bool Clipped = false;
+    QRegion Clip;
+  } carried_;
+  // The job's canvas, the same object from the first page to the last: the
+  // printing routines hold it across a page break.
   std::unique_ptr<TQtCanvas> canvas_;
 };
 

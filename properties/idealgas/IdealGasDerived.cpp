@@ -1,5 +1,6 @@
 // The ideal gases' specific heats, transport properties, Prandtl number, speed
 // of sound, expansion coefficient, fugacity and remaining constants.
+// Members of TIdealGasSubstance (properties/idealgas/IdealGasSubstance.h).
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -1,5 +1,6 @@
 // The lines of the ideal gases' property plots: isobars, isochores, isotherms
 // and isentropes over the gas's plot temperature range, in the user's units.
+// Members of TIdealGasSubstance (properties/idealgas/IdealGasSubstance.h).
 #include <cmath>
 
 #include "core/ErrorState.h"

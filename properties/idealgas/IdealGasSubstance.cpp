@@ -10,7 +10,7 @@
 #include "core/NumericUtils.h"
 #include "core/Preferences.h"
 #include "core/UnitSettings.h"
-#include "evaluator/Evaluator.h"
+#include "core/WarningsList.h"
 #include "properties/PropertyGuards.h"
 
 namespace ombrel {
@@ -83,7 +83,7 @@ std::string TIdealGasSubstance::WarningName() const { return GasData ? GasData->
 
 void TIdealGasSubstance::WarnOutOfRange(const std::string& text) const {
   if (Quiet || !Preferences.DisplayWarnings) return;
-  EvaluatorLinks.addWarning(text, false);
+  WarningsLinks.add(text, false);
 }
 
 // Air: the heat capacity of the published fit integrated in closed form, per kg.

@@ -2,6 +2,7 @@
 // nor quality: a saturated state is sought first by a secant search on T that
 // makes two estimates of the quality agree; a single-phase search follows
 // when none fits.
+// Declared in properties/martinhou/MartinHouSolvers.h.
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -1,6 +1,8 @@
 // The derived slots of the Martin-Hou fluids: specific heats, speed of sound,
 // expansion coefficient and fugacity as differences of states in the user's
 // units, and the surface-tension correlation.
+// Members of TMartinHouFluid (properties/martinhou/MartinHouSubstance.h); the
+// messages of properties/martinhou/MartinHouMessages.h.
 #include <cmath>
 #include <string>
 

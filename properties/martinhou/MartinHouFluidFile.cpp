@@ -7,7 +7,7 @@
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "core/Preferences.h"
-#include "evaluator/Evaluator.h"
+#include "core/WarningsList.h"
 #include "properties/idealgas/UserIdealGas.h"
 
 namespace ombrel {
@@ -190,9 +190,9 @@ void ReadMartinHouFluidFile(const std::string& path, int32_t fluidNo, Extended& 
   bool glideForced = false;
   if (!ReadMartinHouFluidText(*text, *record, molarMass, isBlend, glideForced)) return;
   entry = record;
-  if (glideForced && Preferences.DisplayWarnings && EvaluatorLinks.addWarning) {
+  if (glideForced && Preferences.DisplayWarnings && WarningsLinks.add) {
     SetMessageParam(1, path);
-    EvaluatorLinks.addWarning(GetMessageText(kMsgGlideFlagIgnored), false);
+    WarningsLinks.add(GetMessageText(kMsgGlideFlagIgnored), false);
   }
 }
 

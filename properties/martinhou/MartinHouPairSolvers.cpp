@@ -1,5 +1,6 @@
 // The Martin-Hou solvers whose given properties include the temperature or the
 // pressure (but not the quality).
+// Declared in properties/martinhou/MartinHouSolvers.h.
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -2,6 +2,7 @@
 // the points of the saturation lines, isobars, isotherms, quality lines,
 // isochores and isentropes of the T-s, T-v, P-v, P-h and h-s diagrams. Every
 // point is one state of MartinHouState in the user's units.
+// Members of TMartinHouFluid (properties/martinhou/MartinHouSubstance.h).
 #include <algorithm>
 #include <cmath>
 
@@ -50,10 +51,6 @@ void TMartinHouFluid::PropPlotData(int32_t code, int32_t& index, TPlotValues& va
   auto ET = [mm](Extended t) {
     ConvertToEnglish(qkTemperature, t, mm);
     return t;
-  };
-  auto EP = [mm](Extended p) {
-    ConvertToEnglish(qkPressure, p, mm);
-    return p;
   };
   Extended vcU = vc;
   ConvertFromEnglish(qkVolume, vcU, mm);

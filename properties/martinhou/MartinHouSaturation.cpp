@@ -1,5 +1,7 @@
 // The root finder of the Martin-Hou solvers, their residuals, the saturation
 // temperatures and the solvers whose second property is the quality.
+// Declared in properties/martinhou/MartinHouSolvers.h and
+// properties/martinhou/MartinHouSolversShared.h.
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -8,7 +8,7 @@
 #include "core/Preferences.h"
 #include "core/Substance.h"
 #include "core/UnitSettings.h"
-#include "evaluator/Evaluator.h"
+#include "core/WarningsList.h"
 #include "properties/martinhou/MartinHouSolvers.h"
 
 namespace ombrel {
@@ -79,7 +79,7 @@ bool RunSolver(int32_t kind1, int32_t kind2, TMartinHouPair& in) {
 
 void AddMartinHouWarning(int32_t message) {
   ErrorText = GetMessageText(message);
-  EvaluatorLinks.addWarning(ErrorText, false);
+  WarningsLinks.add(ErrorText, false);
 }
 
 }  // namespace

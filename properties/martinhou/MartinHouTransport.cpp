@@ -2,6 +2,7 @@
 // fluids add a dense-gas correction in reduced density to a dilute-gas fit in
 // temperature (Jossi-Stiel-Thodos for nonpolar, Stiel-Thodos for polar fluids
 // and for the conductivity); four blends carry a polynomial in T and density.
+// Members of TMartinHouFluid (properties/martinhou/MartinHouSubstance.h).
 #include <cmath>
 #include <string>
 

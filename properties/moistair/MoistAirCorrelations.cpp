@@ -2,6 +2,7 @@
 // (Wagner and Pruss, IAPWS 1992) and over ice (steam's Hyland-Wexler
 // sublimation line), the enthalpy and entropy of the
 // vapour with its virial corrections (Hyland and Wexler), dry air by Air's fit.
+// Declared in properties/moistair/MoistAir.h.
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -1,6 +1,7 @@
 // Moist air's specific heats (differences of its enthalpy or energy over two
 // degrees), its viscosity and conductivity (the components mixed by Wilke's
 // rule with fixed interaction factors) and the psychrometric chart.
+// Members of TMoistAir (properties/moistair/MoistAir.h).
 #include <cmath>
 
 #include "core/ErrorState.h"

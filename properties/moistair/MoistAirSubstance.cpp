@@ -1,5 +1,6 @@
 // The psychrometric slots of moist air: each takes exactly three given
 // properties in the user's units and derives the others in a fixed order.
+// Members of TMoistAir and TMoistCall (properties/moistair/MoistAir.h).
 #include <cmath>
 
 #include "core/ErrorState.h"

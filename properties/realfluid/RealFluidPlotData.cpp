@@ -1,6 +1,7 @@
 // The property-plot lines of the real fluids: default isoline values, the
 // saturation dome and one isoline at a time, every point a state solved in
 // the user's units with the range checks off.
+// Declared in properties/realfluid/RealFluid.h.
 #include <cmath>
 
 #include "core/ErrorState.h"

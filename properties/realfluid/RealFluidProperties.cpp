@@ -1,5 +1,6 @@
 // The state slots of the real fluids and the derived properties, which are
 // differences of neighbouring states in the user's units.
+// Members of TRealFluid (properties/realfluid/RealFluid.h).
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -1,6 +1,7 @@
 // Saturation of the real fluids: the state at quality 0.5 for T_sat and
 // P_sat, the default inversion of the ancillary vapour pressure, the
 // acentric factor and the fugacity.
+// Members of TRealFluid (properties/realfluid/RealFluid.h).
 #include <cmath>
 
 #include "core/ErrorState.h"

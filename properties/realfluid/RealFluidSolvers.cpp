@@ -1,5 +1,6 @@
 #include "properties/realfluid/RealFluidSolvers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -79,21 +80,33 @@ void RaiseNotConvergedWith(const TRealFluidWork& w, int32_t kind1, Extended valu
 
 struct TWorkerRule {
   Extended tolerance = 1e-7L;
+  // A search within `acceptable` (0: none) that a few more passes do not
+  // bring within `tolerance` stops there: the two-phase states' ancillary
+  // densities leave a floor of noise.
+  Extended acceptable = 0;
   bool halveWhileNegative = false;
   bool dampingStopsOnError = false;
 };
+constexpr int32_t kPolishingPasses = 3;
+// How many trial volumes of the (h or u, s) search may find no temperature,
+// and the residual that tells the damping so.
+constexpr int32_t kInfeasibleVolumes = 8;
+constexpr Extended kInfeasible = 1e30L;
+// The ideal-gas volume steps before the (h or u, s) search on v.
+constexpr int32_t kGasSteps = 4;
 
 // The shared secant scheme over z from z0 and z1: the residual F, the guard
 // for an impossible proposal, then step halving while the residual grows.
 // Returns the number of passes made.
 template <class Residual, class Guard>
-int32_t RunWorker(Extended z0, Extended z1, Residual&& F, Guard&& guard, const TWorkerRule& rule) {
+int32_t RunWorker(Extended z0, Extended z1, Residual&& F, Guard&& guard, const TWorkerRule& rule,
+                  const Extended* knownF0 = nullptr) {
   TSecantState bracket;
   bracket.previousX = z0;
-  bracket.previousF = F(z0);
+  bracket.previousF = knownF0 ? *knownF0 : F(z0);
   Extended z = z1;
   Extended fz = F(z);
-  int32_t counter = 0;
+  int32_t counter = 0, polishing = 0;
   for (;;) {
     ++counter;
     SecantStep(counter, z, fz, bracket);
@@ -102,16 +115,18 @@ int32_t RunWorker(Extended z0, Extended z1, Residual&& F, Guard&& guard, const T
     for (int32_t k = 1; (std::fabs(fz) > std::fabs(bracket.previousF) || (rule.halveWhileNegative && z < 0)) && k < 20;
          ++k) {
       if (rule.dampingStopsOnError && ErrorNumber != 0) break;
+      // Within `acceptable` a growing residual is noise, not a step too long.
+      if (std::fabs(fz) < rule.acceptable && !(rule.halveWhileNegative && z < 0)) break;
       z = bracket.previousX + (z - bracket.previousX) / 2;
       fz = F(z);
     }
     if (std::fabs(fz) < rule.tolerance || counter > kStepLimit || ErrorNumber != 0) break;
+    if (std::fabs(fz) < rule.acceptable && ++polishing > kPolishingPasses) break;
   }
   lastPasses = counter;
   return counter;
 }
 
-auto NoGuard = [](Extended&, Extended, int32_t) {};
 auto HalfOfPreviousWhenNegative = [](Extended& z, Extended previous, int32_t) {
   if (z < 0) z = previous / 2;
 };
@@ -182,7 +197,8 @@ void QualityAtVolume(TRealFluidWork& w, Extended v) {
 }
 
 // The search on tau at fixed volume for given h, u or s; false on failure.
-bool IsochoricSearch(TRealFluidWork& w, int32_t kind, Extended given, Extended v, Extended tau0, Extended tolerance) {
+bool IsochoricSearch(TRealFluidWork& w, int32_t kind, Extended given, Extended v, Extended tau0, Extended tolerance,
+                     Extended acceptable = 0) {
   const Extended delta = w.fluid->v_c / v;
   auto F = [&](Extended tau) {
     StateAtTauDelta(w, tau, delta);
@@ -190,10 +206,71 @@ bool IsochoricSearch(TRealFluidWork& w, int32_t kind, Extended given, Extended v
   };
   TWorkerRule rule;
   rule.tolerance = tolerance;
+  rule.acceptable = acceptable;
   rule.dampingStopsOnError = true;
   const int32_t counter = RunWorker(tau0, 1.05L * tau0, F, HalfOfPreviousWhenNegative, rule);
   return counter <= kStepLimit && ErrorNumber == 0;
 }
+
+// Where the (h or u, s) search on v starts, and its inner search on tau.
+// The second trial volume is `factor` times the first, or, for a gas
+// (`gasStep`), the one whose entropy an ideal gas at the first trial's
+// temperature would make s.
+struct TVolumeStart {
+  Extended v, tau, factor;
+  bool gasStep;
+};
+
+// The saturated state of entropy s (the liquid's below the critical entropy,
+// the vapour's above it) as the (s, x) search finds it, or the liquid at T_min
+// for an entropy below it. When the given y lies beyond that state (a
+// compressed liquid, a superheated vapour or a supercritical state), the
+// search starts there; below it the state is two-phase at a lower
+// temperature, found from the saturated ends. Half the critical volume, which
+// never reaches a dense liquid, only where neither is found.
+TVolumeStart EntropySearchStart(const TRealFluidWork& w, int32_t given, Extended y, Extended s) {
+  TRealFluid& f = *w.fluid;
+  const TVolumeStart fallback{f.v_c / 2, 0.7142857142857143L, 1.05L, true};
+  TRealFluidWork scratch = w;
+  StateAtTauDelta(scratch, 1, 1);
+  const bool liquid = s <= scratch.s;
+  scratch = w;
+  scratch.value1 = s;
+  scratch.value2 = liquid ? 0 : 1;
+  SolveYX(scratch, pkEntropy);
+  Extended Ts = scratch.T;
+  bool found = ErrorNumber <= 0 && Ts >= f.T_min && Ts <= f.T_c;
+  ClearError();
+  if (!found && liquid && s < SatLiquid(w, f.T_min).s) {
+    Ts = f.T_min;
+    found = true;
+  }
+  if (!found || ErrorNumber > 0) return fallback;
+  const TSat sat = liquid ? SatLiquid(w, Ts) : SatVapour(w, Ts);
+  if (Of(sat, given) <= y) return {sat.v, f.T_c / Ts, 0.999L, !liquid};
+  TSat L, V;
+  Extended x = 0, at = Ts;
+  auto F = [&](Extended T) {
+    at = T;
+    L = SatLiquid(w, T);
+    V = SatVapour(w, T);
+    x = (s - L.s) / (V.s - L.s);
+    return y - Lerp(Of(L, given), Of(V, given), x);
+  };
+  auto guard = [&](Extended& T, Extended previous, int32_t) {
+    if (T > Ts) T = (previous + Ts) / 2;
+    if (T < f.T_min) T = (previous + f.T_min) / 2;
+  };
+  const int32_t counter = RunWorker(Ts, 0.99L * Ts, F, guard, TWorkerRule{});
+  if (counter > kStepLimit || ErrorNumber > 0 || x < 0 || x > 1) {
+    ClearError();
+    return fallback;
+  }
+  return {Lerp(L.v, V.v, x), f.T_c / at, 1.001L, false};
+}
+
+// A temperature well inside the fluid's range above its critical point.
+Extended MidTemperature(const TRealFluid& f) { return std::sqrt(f.T_c * f.T_max); }
 
 }  // namespace
 
@@ -274,16 +351,15 @@ void SolveTY(TRealFluidWork& w, int32_t given) {
       }
       return;
     }
-    if (y < yl) {
-      rho0 = 1 / L.v;
-      x = -100;
-    } else {
-      rho0 = 1 / (0.9L * V.v);
-      x = 100;
-    }
+    const bool liquid = y < yl;
+    x = liquid ? -100 : 100;
+    // The other start of a state beyond the saturated vapour is the densest
+    // liquid: a liquid compressed far above the critical pressure lies there.
+    if (!w.otherStart) rho0 = liquid ? 1 / L.v : 1 / (0.9L * V.v);
+    else rho0 = liquid ? 1 / (0.9L * V.v) : f.LiquidDensityAt(f.T_min);
   } else {
     w.P = f.P_c;
-    rho0 = f.P_c / (f.GasConstant() * T);
+    rho0 = w.otherStart ? f.LiquidDensityAt(f.T_min) : f.P_c / (f.GasConstant() * T);
     x = 100;
   }
   auto F = [&](Extended rho) -> Extended {
@@ -360,7 +436,10 @@ void SolvePY(TRealFluidWork& w, int32_t given) {
   Extended T0, x;
   TSat L, V;
   Extended Tb = 0, Td = 0;
-  bool subcritical = P < f.P_c;
+  // Below the saturation pressure at T_min no liquid of the fluid's range
+  // has this pressure: a gas, whose saturation temperature the ancillary
+  // may not even find.
+  const bool saturation = P < f.P_c && P >= f.PsatAt(f.T_min, 1);
   // The two-phase state at P between the saturated ends, x clamped or not.
   auto twoPhase = [&](bool clamp) {
     Extended q = (y - Of(L, given)) / (Of(V, given) - Of(L, given));
@@ -385,7 +464,7 @@ void SolvePY(TRealFluidWork& w, int32_t given) {
       w.u = Lerp(L.u, V.u, q);
     }
   };
-  if (subcritical) {
+  if (saturation) {
     Tb = f.AncillaryTsat(P, 0);
     if (ErrorNumber > 0) return;
     L = SatLiquid(w, Tb);
@@ -402,14 +481,14 @@ void SolvePY(TRealFluidWork& w, int32_t given) {
       return;
     }
     if (y > yv) {
-      T0 = 1.1L * Tb;
+      T0 = w.otherStart ? std::max(1.1L * Tb, MidTemperature(f)) : 1.1L * Tb;
       x = 100;
     } else {
-      T0 = 0.95L * Tb;
+      T0 = w.otherStart ? (f.T_min + Tb) / 2 : 0.95L * Tb;
       x = -100;
     }
   } else {
-    T0 = f.T_c;
+    T0 = w.otherStart ? MidTemperature(f) : f.T_c;
     x = 100;
   }
   // Each trial temperature is solved with the given pressure; SolveTP
@@ -420,12 +499,18 @@ void SolvePY(TRealFluidWork& w, int32_t given) {
     SolveTP(w);
     return y - Of(w, given);
   };
+  // A trial outside the fluid's range is pulled halfway back to it: the
+  // equation's extrapolation has roots of its own there.
+  auto guard = [&](Extended& T, Extended previous, int32_t) {
+    if (T < f.T_min) T = (previous + f.T_min) / 2;
+    else if (T > f.T_max) T = (previous + f.T_max) / 2;
+  };
   TWorkerRule rule;
   rule.dampingStopsOnError = true;
-  const int32_t counter = RunWorker(T0, 1.01L * T0, F, NoGuard, rule);
+  const int32_t counter = RunWorker(T0, 1.01L * T0, F, guard, rule);
   w.value1 = P;
   w.value2 = y;
-  if (ErrorNumber == kErrPhaseUndetermined && given == pkEnthalpy && subcritical) {
+  if (ErrorNumber == kErrPhaseUndetermined && given == pkEnthalpy && saturation) {
     ClearError();
     twoPhase(true);
     return;
@@ -451,7 +536,9 @@ void SolvePV(TRealFluidWork& w) {
   TWorkerRule rule;
   rule.tolerance = 1e-5L;
   rule.halveWhileNegative = true;
-  const Extended tau0 = f.T_c / (0.9L * f.T_c);
+  // The other start: the ideal gas's temperature of P and v.
+  const Extended T0 = w.otherStart ? std::clamp(P * v / f.GasConstant(), f.T_min, f.T_max) : 0.9L * f.T_c;
+  const Extended tau0 = f.T_c / T0;
   const int32_t counter = RunWorker(tau0, 1.01L * tau0, F, guard, rule);
   if (ErrorNumber > 0) return;
   if (counter >= kStepLimit) {
@@ -491,7 +578,8 @@ void SolvePX(TRealFluidWork& w) {
 void SolveYV(TRealFluidWork& w, int32_t given) {
   const Extended y = w.value1, v = w.value2;
   const Extended tolerance = std::fabs(y) > 100 ? std::fabs(y) * 1e-7L : 5e-6L;
-  if (!IsochoricSearch(w, given, y, v, 0.7142857142857143L, tolerance)) {
+  const Extended tau0 = w.otherStart ? 1.25L : 0.7142857142857143L;
+  if (!IsochoricSearch(w, given, y, v, tau0, tolerance)) {
     RaiseNotConverged(w);
     return;
   }
@@ -499,22 +587,66 @@ void SolveYV(TRealFluidWork& w, int32_t given) {
 }
 
 void SolveYS(TRealFluidWork& w, int32_t given) {
+  TRealFluid& f = *w.fluid;
   const Extended y = w.value1, s = w.value2;
-  const Extended tolerance = std::fabs(y) > 100 ? std::fabs(y) * 1e-7L : 5e-6L;
+  // Tighter than the other searches, so that T comes back to 1e-6 K; their
+  // tolerances still do where noise stops the iteration short of it.
+  const Extended tolerance = 1e-11L * std::fabs(y) + 1e-10L;
+  const Extended acceptable = std::fabs(y) > 100 ? std::fabs(y) * 1e-7L : 5e-6L;
+  // The other start is the half critical volume, or from there the liquid
+  // at T_min.
+  const TVolumeStart part{f.v_c / 2, 0.7142857142857143L, 1.05L, true};
+  TVolumeStart start = EntropySearchStart(w, given, y, s);
+  if (w.otherStart) {
+    const bool wasPart = start.v == part.v && start.tau == part.tau;
+    start = wasPart ? TVolumeStart{1 / f.LiquidDensityAt(f.T_min), f.T_c / f.T_min, 0.999L, false} : part;
+  }
+  Extended tau = start.tau;
   Extended lastV = 0;
+  int32_t infeasible = 0;
   // The inner search on tau has its own count; this one counts the volumes.
+  // Each inner search starts where the last one ended.
   auto F = [&](Extended v) -> Extended {
     lastV = v;
-    if (!IsochoricSearch(w, given, y, v, 0.7142857142857143L, tolerance)) {
-      if (ErrorNumber == 0) RaiseError(kErrNotConvergedInputs);
-      return 0;
+    if (!IsochoricSearch(w, given, y, v, tau, tolerance, acceptable)) {
+      // No temperature gives y at a volume this small: the damping takes the
+      // step back, a few times.
+      if (++infeasible > kInfeasibleVolumes) {
+        if (ErrorNumber <= 0) RaiseError(kErrNotConvergedInputs);
+        return 0;
+      }
+      ClearError();
+      return kInfeasible;
     }
+    tau = f.T_c / w.T;
     return s - w.s;
   };
   TWorkerRule rule;
+  rule.tolerance = 1e-11L * (std::fabs(s) + 1);
+  rule.acceptable = 1e-7L;
   rule.dampingStopsOnError = true;
-  const Extended v0 = w.fluid->v_c / 2;
-  const int32_t counter = RunWorker(v0, 1.05L * v0, F, HalfOfPreviousWhenNegative, rule);
+  // A gas's entropy grows as R ln v: from far off, the volumes an ideal gas
+  // would need bring the start near the state while they bring s nearer.
+  const Extended R = f.GasConstant();
+  Extended v0 = start.v, f0 = F(v0);
+  for (int32_t i = 0; start.gasStep && i < kGasSteps && ErrorNumber <= 0 && f0 != kInfeasible &&
+                      std::fabs(f0) > 0.01L * R;
+       ++i) {
+    const Extended v = v0 * std::exp(std::clamp(f0 / R, -20.0L, 20.0L));
+    const Extended fv = F(v);
+    if (ErrorNumber > 0 || fv == kInfeasible || std::fabs(fv) >= std::fabs(f0)) break;
+    v0 = v;
+    f0 = fv;
+  }
+  // The working state is that of the last volume tried.
+  if (ErrorNumber <= 0 && lastV != v0) f0 = F(v0);
+  if (ErrorNumber <= 0 && std::fabs(f0) < rule.tolerance) {
+    QualityAtVolume(w, v0);
+    return;
+  }
+  Extended v1 = start.factor * v0;
+  if (start.gasStep && f0 != kInfeasible) v1 = v0 * std::exp(std::clamp(f0 / R, -5.0L, 5.0L));
+  const int32_t counter = ErrorNumber > 0 ? 0 : RunWorker(v0, v1, F, HalfOfPreviousWhenNegative, rule, &f0);
   if (counter > kStepLimit || ErrorNumber != 0) {
     ClearError();
     RaiseNotConverged(w);
@@ -525,13 +657,8 @@ void SolveYS(TRealFluidWork& w, int32_t given) {
 
 void SolveSV(TRealFluidWork& w) {
   const Extended s = w.value1, v = w.value2;
-  if (!IsochoricSearch(w, pkEntropy, s, v, 1.4L, 1e-7L)) {
-    TRealFluidWork named = w;
-    named.kind1 = pkVolume;
-    named.user1 = w.user2;
-    named.kind2 = pkEntropy;
-    named.user2 = w.user1;
-    RaiseNotConverged(named);
+  if (!IsochoricSearch(w, pkEntropy, s, v, w.otherStart ? 0.7142857142857143L : 1.4L, 1e-7L)) {
+    RaisePairNotConverged(w);
     return;
   }
   QualityAtVolume(w, v);
@@ -566,7 +693,9 @@ void SolveYX(TRealFluidWork& w, int32_t given) {
     if (T > f.T_c || (given == pkVolume && T < f.T_min)) T = previous + (f.T_c - previous) / (counter + 1);
   };
   TWorkerRule rule;
-  const Extended T0 = 0.7L * f.T_c;
+  // The other start lies near the critical point, where a saturated
+  // enthalpy or entropy may take its value a second time.
+  const Extended T0 = (w.otherStart ? 0.95L : 0.7L) * f.T_c;
   const int32_t counter = RunWorker(T0, 1.01L * T0, F, guard, rule);
   const bool ok = counter < kStepLimit && w.T < f.T_c && (given != pkEnthalpy || ErrorNumber <= 0);
   if (!ok) {
@@ -586,6 +715,51 @@ void SolveYX(TRealFluidWork& w, int32_t given) {
     w.h = Lerp(L.h, V.h, x);
     w.u = w.h - w.P * w.v;
   }
+}
+
+bool AnswersInputs(const TRealFluidWork& given, const TRealFluidWork& w) {
+  const TRealFluid& f = *w.fluid;
+  // A state given at the edge of the range may come back a rounding beyond it.
+  constexpr Extended edge = 1e-7L;
+  if (!f.SkipRangeCheck &&
+      (w.T < f.T_min * (1 - edge) || w.T > f.T_max * (1 + edge) || !(w.P > 0) || w.P > f.P_max * (1 + edge)))
+    return false;
+  // Within what the searches' own tolerances leave: 1e-5 kPa in the (P, v)
+  // search, 1e-7 m^3/kg in the (v, x) one, and the saturation temperature's
+  // 0.001 K where the two-phase pressure is that of the saturated vapour.
+  auto gives = [&](int32_t kind, Extended value) {
+    const Extended solved =
+        kind == pkTemperature ? w.T : kind == pkPressure ? w.P : kind == pkQuality ? w.x : Of(w, kind);
+    const Extended d = std::fabs(solved - value);
+    switch (kind) {
+      case pkTemperature: return d <= 1e-9L * value;
+      case pkPressure: return d <= 1e-4L * value + 2e-5L;
+      case pkEnthalpy:
+      case pkIntEnergy: return d <= 1e-6L * (std::fabs(value) + f.GasConstant() * f.T_c);
+      case pkEntropy: return d <= 1e-6L * (std::fabs(value) + 1);
+      case pkVolume: return d <= 1e-6L * value + 2e-7L;
+      default: return d <= 1e-6L;
+    }
+  };
+  // The (P, y) searches hand their pressure to every (T, P) trial; the state
+  // shows another only where it falls between the ancillaries' saturated
+  // volumes (Ethanol's refined liquid volume lies below its equation's).
+  const bool heldPressure = given.kind1 == pkPressure && given.kind2 != pkVolume;
+  return (heldPressure || gives(given.kind1, given.value1)) && gives(given.kind2, given.value2);
+}
+
+void RaisePairNotConverged(const TRealFluidWork& w) {
+  // The (s, v) search names v first.
+  if (w.kind1 == pkEntropy && w.kind2 == pkVolume) {
+    TRealFluidWork named = w;
+    named.kind1 = pkVolume;
+    named.user1 = w.user2;
+    named.kind2 = pkEntropy;
+    named.user2 = w.user1;
+    RaiseNotConverged(named);
+    return;
+  }
+  RaiseNotConverged(w);
 }
 
 }  // namespace ombrel

@@ -25,6 +25,13 @@ void SolveSV(TRealFluidWork& w);
 // h, u, s or v with x.
 void SolveYX(TRealFluidWork& w, int32_t given);
 
+// Whether the state a search left in `w` lies in the fluid's range (unless
+// the range check is skipped) and gives the inputs of `given`, as they were
+// before the search, again.
+bool AnswersInputs(const TRealFluidWork& given, const TRealFluidWork& w);
+// 217 naming the two inputs of `given` as the user gave them.
+void RaisePairNotConverged(const TRealFluidWork& given);
+
 // The passes of the last search of these solvers that ran to its end (for a
 // nested search, the outer one): the tests find states at the step limit.
 int32_t RealFluidLastPasses();

@@ -50,7 +50,7 @@ Extended ToInternal(const TRealFluid& f, int32_t kind, Extended value) {
   return value;
 }
 
-void Solve(TRealFluidWork& w) {
+void SolvePair(TRealFluidWork& w) {
   const int32_t a = w.kind1, b = w.kind2;
   switch (a) {
     case pkTemperature:
@@ -77,6 +77,35 @@ void Solve(TRealFluidWork& w) {
       break;
     default: SolveYX(w, pkVolume); break;
   }
+}
+
+// A search may end on a root of the equation's extrapolation, outside the
+// fluid's range, or on a state that does not give its inputs: it is tried
+// again from the other phase's side, and failing that gives 217 with the
+// pair. A negative trial temperature or pressure inside a search is no
+// fault of the inputs either. The direct pairs (T, v), (T, x), (P, x) and the
+// (T, P) search, whose inputs are its answer, are taken as they come.
+void Solve(TRealFluidWork& w) {
+  const int32_t a = w.kind1, b = w.kind2;
+  const bool direct = a == pkTemperature ? b == pkPressure || b == pkVolume || b == pkQuality
+                                         : a == pkPressure && b == pkQuality;
+  if (direct || (a == pkEnthalpy && b == pkIntEnergy)) return SolvePair(w);
+  const TRealFluidWork given = w;
+  auto failed = [&] {
+    if (ErrorNumber > 0) return ErrorNumber == kErrNotConvergedInputs || ErrorNumber == kErrNegativeTemperature ||
+                                ErrorNumber == kErrNegativePressure;
+    return !AnswersInputs(given, w);
+  };
+  SolvePair(w);
+  if (!failed()) return;
+  w = given;
+  w.otherStart = true;
+  ClearError();
+  SolvePair(w);
+  if (!failed()) return;
+  if (ErrorNumber == kErrNotConvergedInputs) return;
+  ClearError();
+  RaisePairNotConverged(given);
 }
 
 const char* KindName(int32_t kind) {

@@ -72,6 +72,10 @@ struct TRealFluidWork {
   int32_t kind1 = 0, kind2 = 0;
   Extended value1 = 0, value2 = 0;
   Extended user1 = 0, user2 = 0;
+  // The second try of a search whose first answer lay outside the fluid's
+  // range or did not give the inputs again: it starts from the other
+  // phase's side.
+  bool otherStart = false;
 };
 
 // The state at tau and delta, two-phase between the ancillary saturated

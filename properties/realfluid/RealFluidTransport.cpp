@@ -1,6 +1,7 @@
 // The transport slots the real fluids share: the default and refrigerant
 // viscosity and conductivity from the instance's coefficient fields, the
 // Prandtl number and the surface tension.
+// Declared in properties/realfluid/RealFluid.h.
 #include <cmath>
 
 #include "core/ErrorState.h"

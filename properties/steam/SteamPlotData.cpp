@@ -1,6 +1,7 @@
 // The property-plot lines of water: the saturation dome, the default isoline
 // values and the isolines of the T-s, T-v, P-v, P-h and h-s diagrams. Every
 // point is one state solve in the user's units, read from the state cache.
+// Members of TSteamSubstance (properties/steam/SteamSubstance.h).
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -1,5 +1,6 @@
 // The iterative solvers: the formulation gives a state only from T and P, or
 // along the saturation line from T; every other pair is searched for.
+// Declared in properties/steam/SteamSolvers.h.
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -3,6 +3,7 @@
 // critical enhancement of conductivity), in the English units the
 // coefficients were stored in; ice has its own conductivity line and no
 // viscosity. Surface tension: the IAPWS 1976 equation of temperature alone.
+// Members of TSteamSubstance (properties/steam/SteamSubstance.h).
 #include <cmath>
 
 #include "core/ErrorState.h"

@@ -4,16 +4,16 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "core/MainCommands.h"
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "results/forms/ResultView.h"
-#include "shell/MainWindow.h"
 #include "core/FuncProcs.h"
 #include "units/RoutineUnitsDialog.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel {
 
@@ -72,7 +72,7 @@ TDebugForm::TDebugForm(QWidget* parent) : TGForm(cwDebug, parent) {
     View->viewport()->update();
   });
   connect(UnitCheckPopUp->addAction("Help"), &QAction::triggered, this, [] {
-    if (MainWindow) MainWindow->ShowHelp(kHelpCheckUnitsListing);
+    if (MainCommands.showHelp) MainCommands.showHelp(kHelpCheckUnitsListing);
   });
   Engine.popupUnitCheck = [this](const TPoint& p) {
     UnitCheckPopUp->exec(View->viewport()->mapToGlobal(QPoint(p.X, p.Y)));

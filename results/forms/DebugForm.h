@@ -3,7 +3,7 @@
 #pragma once
 
 #include "results/DebugWindow.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QMenu;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "results/ResidualsWindow.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QAction;
 class QMenu;

@@ -5,10 +5,10 @@
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "platform/qt/MdiHost.h"
 #include "results/forms/DebugForm.h"
 #include "results/forms/ResidualForm.h"
 #include "results/forms/SolutionForm.h"
-#include "shell/forms/MainForm.h"
 #include "results/ResultState.h"
 #include "solver/SolverLinks.h"
 #include "printing/PrintJob.h"
@@ -18,7 +18,7 @@ namespace ombrel {
 
 namespace {
 
-TKUV_DForm* debugFrame = nullptr;
+TMdiHost* debugFrame = nullptr;
 
 void ShowDebugWindow(TProgramUnitRec* unit, bool fromResidualCheck) {
   OpenDebugWindow(fromResidualCheck ? dmConstrained : dmDebug, unit);
@@ -41,7 +41,7 @@ void OpenDebugWindow(uint8_t mode, TProgramUnitRec* unit) {
   form->update();
 }
 
-TSolutionForm* CreateResultWindows(TKUV_DForm& frame) {
+TSolutionForm* CreateResultWindows(TMdiHost& frame) {
   auto* solution = new TSolutionForm(frame.MdiArea());
   frame.SetChildWindow(cwSolution, solution);
   auto* residuals = new TResidualForm(frame.MdiArea());

@@ -6,11 +6,11 @@
 
 namespace ombrel {
 
-class TKUV_DForm;
+class TMdiHost;
 class TSolutionForm;
 struct TProgramUnitRec;
 
-TSolutionForm* CreateResultWindows(TKUV_DForm& frame);
+TSolutionForm* CreateResultWindows(TMdiHost& frame);
 // Shows the Debug window in `mode` (results/DebugWindow.h) for `unit`, made
 // when it does not exist; nothing before the result windows are made.
 void OpenDebugWindow(uint8_t mode, TProgramUnitRec* unit);

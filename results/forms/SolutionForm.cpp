@@ -12,6 +12,7 @@
 #include <QTabBar>
 
 #include "core/DisplayFonts.h"
+#include "core/MainCommands.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "platform/qt/QtCanvas.h"
@@ -21,7 +22,6 @@
 #include "results/forms/ResidualForm.h"
 #include "results/forms/ResultForms.h"
 #include "results/forms/ResultView.h"
-#include "shell/MainWindow.h"
 
 namespace ombrel {
 
@@ -67,7 +67,7 @@ TSolutionForm::TSolutionForm(QWidget* parent) : TGForm(cwSolution, parent) {
   ChkUnitsButton->setFocusPolicy(Qt::NoFocus);
   ChkUnitsButton->hide();
   connect(ChkUnitsButton, &QPushButton::clicked, this, [this] {
-    if (MainWindow) MainWindow->CheckUnitsClick();
+    if (MainCommands.checkUnits) MainCommands.checkUnits();
     Engine.ClearUnitsCheck();
   });
   Engine.invalidate = [this] { View->viewport()->update(); };

@@ -5,7 +5,7 @@
 
 #include "core/WindowLinks.h"
 #include "results/SolutionWindow.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 
 class QTabBar;
 class QPushButton;

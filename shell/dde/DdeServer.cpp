@@ -129,8 +129,10 @@ TDdeAnswer TDdeServer::Run(const std::string& file) {
   // A file that could not be read is not solved, so no stale solution goes out as this one's.
   bool saved = false;
   // The reader leaves the model untitled when the file could not be read.
-  if (ErrorNumber <= 0 && !ModelFileName.empty()) {
-    MainWindow->Solve1Click();
+  if (ErrorNumber <= 0 && !ModelFileName.empty()) MainWindow->Solve1Click();
+  // Only a solve that succeeded has a solution: the guesses of one that failed
+  // would go out as if they were one.
+  if (ErrorNumber <= 0 && SolutionValid && !ModelFileName.empty()) {
     const std::string out = DdeSolutionFileName(path);
     if (TSolutionWindow* window = SolutionWindow()) {
       saved = window->SaveSolution(out, false);

@@ -17,6 +17,7 @@
 
 #include "core/BuiltInConstants.h"
 #include "core/CharTables.h"
+#include "core/MainCommands.h"
 #include "core/TableStoreLink.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -30,8 +31,9 @@
 #include "shell/StandAlone.h"
 #include "shell/ToolbarCommands.h"
 #include "shell/forms/AutoSaveDlg.h"
-#include "shell/forms/StandAloneDlg.h"
-#include "shell/forms/GForm.h"
+#include "files/forms/StandAloneDlg.h"
+#include "shell/macros/MacroInterpreter.h"
+#include "platform/qt/GForm.h"
 
 namespace ombrel {
 
@@ -201,6 +203,7 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
   AutoSaveLinks.askForName = [this] { return TAutoSaveDlg::Ask(this); };
   engine_.AttachView(this);
   RegisterChildWindows(this);
+  LinkMainCommands();
   StdAloneLinks.runSetupDialog = [this] {
     TStandAloneDlg dialog(this);
     dialog.FormActivate(ModelFileName);
@@ -223,9 +226,35 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
 TKUV_DForm::~TKUV_DForm() {
   qApp->removeEventFilter(this);
   AutoSaveLinks = TAutoSaveLinks();
+  MainCommands = TMainCommands();
   if (ChildWindows() == this) RegisterChildWindows(nullptr);
   engine_.AttachView(nullptr);
   StdAloneLinks.runSetupDialog = nullptr;
+}
+
+void TKUV_DForm::LinkMainCommands() {
+  TMainCommands& c = MainCommands;
+  c.showHelp = [this](int32_t context) { engine_.ShowHelp(context); };
+  c.solve = [this] { engine_.Solve1Click(); };
+  c.solveTable = [this] { engine_.SolveTable1Click(); };
+  c.minMax = [this] { engine_.MinMax1Click(); };
+  c.minMaxTable = [this] { engine_.MinMaxTable1Click(); };
+  c.checkUnits = [this] { engine_.CheckUnitsClick(); };
+  c.diagramUpdate = [this] { engine_.DoDiagramUpdate(); };
+  c.canClear = [this] { return engine_.CanClear(); };
+  c.openFile = [this](const std::string& path) { engine_.OpenFileName(path); };
+  c.openRecentFile = [this](int32_t index) { engine_.OpenFileItem(index); };
+  c.insertDeleteVarsAt = [this](int32_t position) {
+    engine_.InsertColumnPosition = position;
+    engine_.InsertDeleteVars1Click(false);
+  };
+  c.calculate = [this](const std::function<void()>& work) {
+    TCalculationGuard busy(engine_);
+    work();
+  };
+  c.playMacro = [](const std::string& path, const std::vector<std::string>& args) {
+    PlayMacro(path, false, args.empty() ? nullptr : &args, true);
+  };
 }
 
 void TKUV_DForm::BuildMenus() {
@@ -351,8 +380,19 @@ bool TKUV_DForm::MenuShortcut(QObject* watched, QKeyEvent* event) {
   if (!here) return false;
   if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
   const int key = event->keyCombination().toCombined();
+  if (shortcutMenus_.find(key) == shortcutMenus_.end()) return false;
+  // The key is the menu's, done or not: the window in front never sees it.
+  // The command waits for the key press itself, which is taken out of the
+  // input first: a box the command shows processes events, and the press must
+  // not reach the editor behind it once the box is gone.
+  event->accept();
+  shortcutKey_ = key;
+  return true;
+}
+
+void TKUV_DForm::RunMenuShortcut(int key) {
   auto menu = shortcutMenus_.find(key);
-  if (menu == shortcutMenus_.end()) return false;
+  if (menu == shortcutMenus_.end()) return;
   ApplyMenu(menu->second);
   // The item as the rules left it, offered only when every menu above it is.
   const TMenuItemRec* found = nullptr;
@@ -371,14 +411,10 @@ bool TKUV_DForm::MenuShortcut(QObject* watched, QKeyEvent* event) {
     }
   };
   if (const TMenuItemRec* top = FindMenuItem(engine_.Menu, menu->second)) find(top->Items, true);
-  // The key is the menu's, done or not: the window in front never sees it.
-  event->accept();
-  swallowKey_ = key;
   if (found) {
     const TMenuItemRec item = *found;
     RunItem(item);
   }
-  return true;
 }
 
 void TKUV_DForm::SetCaption(const std::string& caption) { setWindowTitle(QtFromWin1252(caption)); }
@@ -577,10 +613,13 @@ bool TKUV_DForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && HookKey(watched, event)) return true;
   if (BlocksInput(watched, event)) return true;
   if (event->type() == QEvent::ShortcutOverride && MenuShortcut(watched, static_cast<QKeyEvent*>(event))) return true;
-  if (swallowKey_ != 0 && event->type() == QEvent::KeyPress) {
-    const bool same = static_cast<QKeyEvent*>(event)->keyCombination().toCombined() == swallowKey_;
-    swallowKey_ = 0;
-    if (same) return true;
+  if (shortcutKey_ != 0 && event->type() == QEvent::KeyPress) {
+    const int key = shortcutKey_;
+    shortcutKey_ = 0;
+    if (static_cast<QKeyEvent*>(event)->keyCombination().toCombined() == key) {
+      RunMenuShortcut(key);
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/WindowLinks.h"
+#include "platform/qt/MdiHost.h"
 #include "shell/MainWindow.h"
 
 class QDialog;
@@ -28,16 +29,19 @@ namespace ombrel {
 
 class TGForm;
 
-class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindowLink {
+class TKUV_DForm : public TMdiHost, public TMainFrameView {
  public:
   explicit TKUV_DForm(TKUV_D& engine);
   ~TKUV_DForm() override;
 
   TKUV_D& Engine() { return engine_; }
-  QMdiArea* MdiArea() { return mdi_; }
-  // The window of a slot joins the frame (hidden); nullptr empties the slot.
-  void SetChildWindow(int32_t slot, TGForm* form);
-  TGForm* ChildWindow(int32_t slot) const;
+  // TMdiHost
+  QMdiArea* MdiArea() override { return mdi_; }
+  void SetChildWindow(int32_t slot, TGForm* form) override;
+  TGForm* ChildWindow(int32_t slot) const override;
+  void SetCommand(const std::string& name, std::function<void()> run) override { commands_[name] = std::move(run); }
+  void RunCommand(const std::string& name) override { Command(name); }
+
   void SetSearchDialogs(QDialog* find, QDialog* replace);
   // The menu item's action, by the item's name.
   QAction* Action(const std::string& name) const;
@@ -88,18 +92,17 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void closeEvent(QCloseEvent* event) override;
 
  public:
-  // A menu command that a subsystem's windows carry out.
-  void SetCommand(const std::string& name, std::function<void()> run) { commands_[name] = std::move(run); }
   bool HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
   // A command of the items a subsystem adds, which takes its item's Tag.
   void SetTagCommand(const std::string& name, std::function<void(int32_t)> run) { tagCommands_[name] = std::move(run); }
   // The main menu gained or lost a top item: all menus are made again once the command is over.
   void MenusChanged();
-  // A command by name, and any other work of the user's, as the menus run theirs.
-  void RunCommand(const std::string& name) { Command(name); }
+  // Any work of the user's, run as the menus run their commands.
   void RunGuarded(const std::function<void()>& work) { Run(work); }
 
  private:
+  // The main window's commands that the subsystems' windows call (core/MainCommands.h).
+  void LinkMainCommands();
   void BuildMenus();
   void FillMenu(QMenu* menu, const std::vector<TMenuItemRec>& items);
   // Refills the top menu of that name once the command running now is over.
@@ -108,9 +111,12 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   void Run(const std::function<void()>& command);
   void Command(const std::string& name);
   void RunItem(const TMenuItemRec& item);
-  // A key of a menu item's shortcut, pressed in this window: the item's menu
-  // takes its states first, and the command runs only when it is offered.
+  // A key of a menu item's shortcut, pressed in this window, is claimed
+  // before its key press arrives.
   bool MenuShortcut(QObject* watched, QKeyEvent* event);
+  // The shortcut's key press: the item's menu takes its states first, and the
+  // command runs only when it is offered.
+  void RunMenuShortcut(int key);
   bool BlocksInput(QObject* watched, QEvent* event) const;
   bool HookKey(QObject* watched, QEvent* event);
 
@@ -125,8 +131,8 @@ class TKUV_DForm : public QMainWindow, public TMainFrameView, public TChildWindo
   std::map<std::string, std::function<void(int32_t)>> tagCommands_;
   // Each shortcut's key and the top menu that holds its item.
   std::map<int, std::string> shortcutMenus_;
-  // The key press that follows a shortcut taken here.
-  int swallowKey_ = 0;
+  // The key press that follows a shortcut claimed here.
+  int shortcutKey_ = 0;
   QDialog* findDialog_ = nullptr;
   QDialog* replaceDialog_ = nullptr;
   int busy_ = 0;

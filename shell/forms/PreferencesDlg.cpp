@@ -31,7 +31,7 @@ namespace {
 
 using TButtonRec = TPreferencesDlg::TButtonRec;
 
-QColor QtColorOf(int32_t number) {
+QColor PlotQColor(int32_t number) {
   const TRGBColor c = PlotColorRGB(number);
   return QColor(c.Red, c.Green, c.Blue);
 }
@@ -43,7 +43,7 @@ class TColorDelegate : public QStyledItemDelegate {
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (option.state & QStyle::State_Selected) p->fillRect(option.rect, option.palette.highlight());
     const QRect box = option.rect.adjusted(2, 2, -3, -3);
-    p->fillRect(box, QtColorOf(index.row()));
+    p->fillRect(box, PlotQColor(index.row()));
     p->setPen(Qt::white);
     p->drawRect(box);
   }
@@ -68,7 +68,7 @@ class TColorCombo : public QComboBox {
     if (currentIndex() < 0) return;
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const QRect box = field.adjusted(2, 3, -3, -4);
-    painter.fillRect(box, QtColorOf(currentIndex()));
+    painter.fillRect(box, PlotQColor(currentIndex()));
     painter.setPen(Qt::white);
     painter.drawRect(box);
   }

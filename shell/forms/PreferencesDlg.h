@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/PreferencesDialog.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QComboBox;
 class QGroupBox;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 
 class QCheckBox;
 class QLineEdit;

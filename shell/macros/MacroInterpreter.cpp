@@ -109,8 +109,8 @@ class TUnattendedPlatform : public TPlatformServices {
   TCursorKind Cursor() override { return inner_.Cursor(); }
   bool OpenDocument(const std::string& pathOrUrl) override { return inner_.OpenDocument(pathOrUrl); }
   int StartProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
-                   const std::string& workingFolder = "") override {
-    return inner_.StartProgram(program, args, wait, workingFolder);
+                   const std::string& workingFolder = "", const TProgramLimits& limits = {}) override {
+    return inner_.StartProgram(program, args, wait, workingFolder, limits);
   }
   bool ChooseFolder(const std::string&, std::string&) override { return false; }
   bool ShowHelpFile(const std::string&) override { return false; }

@@ -1,5 +1,6 @@
 // The macro commands for models, calculations and settings. Each calls the
 // handler of the menu command it repeats; their progress lines go to the log.
+// Declared in shell/macros/MacroCommands.h and shell/macros/MacroWords.h.
 
 #include <cctype>
 #include <optional>

@@ -20,11 +20,11 @@
 #include "core/VariableIndex.h"
 #include "platform/PlatformServices.h"
 #include "plots/HotWire.h"
-#include "plots/ModifyAxisDialog.h"
+#include "plotsetup/ModifyAxisDialog.h"
 #include "plots/PlotRemap.h"
-#include "plots/PlotSetupDialog.h"
+#include "plotsetup/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
-#include "plots/PropertyPlot.h"
+#include "plotsetup/PropertyPlot.h"
 #include "shell/macros/MacroCommands.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "shell/macros/MacroPlotCommands.h"
@@ -99,7 +99,7 @@ struct TPlotSource {
 // The column of `name` in the chosen table: its id for the curve (a variable
 // number or a column number) and its place in the dialog's list; false with
 // the command's error reported.
-bool FindColumn(TPlotSetup& d, const std::string& name, int16_t& id, std::string& title, int32_t& listIndex) {
+bool FindPlotColumn(TPlotSetup& d, const std::string& name, int16_t& id, std::string& title, int32_t& listIndex) {
   TTableWindow* window = TableWindow(d.TableKind);
   listIndex = -1;
   if (d.TableKind == tkParametric || d.TableKind == tkIntegral) {
@@ -298,7 +298,7 @@ void MacroNewPlot(const TMacroLine& line) {
     return;
   }
   int32_t xIndex = -1, yIndex = -1;
-  if (!FindColumn(d, xName, c.XColumn, c.XName, xIndex) || !FindColumn(d, yName, c.YColumn, c.YName, yIndex))
+  if (!FindPlotColumn(d, xName, c.XColumn, c.XName, xIndex) || !FindPlotColumn(d, yName, c.YColumn, c.YName, yIndex))
     return done();
   c.XName = CutTo(c.XName, 30), c.YName = CutTo(c.YName, 30);
   if (!source.rangeGiven) source.first = 1, source.last = TableRows[static_cast<size_t>(source.kind)];

@@ -1,4 +1,5 @@
 // The macro PRINT: the named windows printed in one job, no dialog.
+// Declared in shell/macros/MacroCommands.h.
 #include <optional>
 
 #include "compiler/CompileDriver.h"

@@ -1,5 +1,6 @@
 // The macro commands for tables and variables. They work on the table store,
 // so a macro builds, fills and saves tables with no table window on screen.
+// Declared in shell/macros/MacroCommands.h.
 #include <algorithm>
 #include <optional>
 

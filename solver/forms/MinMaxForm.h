@@ -1,7 +1,7 @@
 // "Find Minimum or Maximum" over the engine's TMinMaxDlg, plain or for a table.
 #pragma once
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "solver/MinMaxDialog.h"
 
 class QCheckBox;

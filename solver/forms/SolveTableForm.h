@@ -1,7 +1,7 @@
 // The "Solve Table" dialog over the engine's TSolveTableDlg.
 #pragma once
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "solver/analysis/SolveTableDialog.h"
 
 class QCheckBox;

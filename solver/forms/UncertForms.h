@@ -5,7 +5,7 @@
 #include <QListWidget>
 
 #include "platform/DrawGrid.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "solver/Uncertainty.h"
 
 class QComboBox;

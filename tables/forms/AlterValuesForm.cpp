@@ -1,5 +1,6 @@
 // The Alter Values dialog's window: the row range, Clear or Set, the two
 // values with the mode, and the pattern; OK runs the engine's dialog.
+// Declared in tables/forms/TableDialogs.h.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,5 @@
 // The window of the Alter Parametric Table Values dialog; it mirrors TAlterValuesDlg.
+// Declared in tables/forms/TableDialogs.h.
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,6 +1,7 @@
 // The Format Table Column dialog's window: header, style and digit menus,
 // colour, width, position and statistics, refreshed from the engine's dialog
 // after every change.
+// Declared in tables/forms/TableDialogs.h.
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>

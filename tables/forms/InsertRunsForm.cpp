@@ -1,5 +1,6 @@
 // The windows of the Insert or Delete Table Runs, Insert or Delete Lookup Table
 // Columns and Delete Tables dialogs.
+// Declared in tables/forms/TableDialogs.h.
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>

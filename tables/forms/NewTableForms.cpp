@@ -1,6 +1,7 @@
 // The windows of the New Parametric Table and New Lookup Table dialogs; every
 // change goes through the engine's dialog, whose lists the window then shows
 // again.
+// Declared in tables/forms/TableDialogs.h.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,5 @@
 // The tab information dialog on screen; it mirrors TTabInfoDlg.
+// Declared in tables/forms/TableDialogs.h.
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>

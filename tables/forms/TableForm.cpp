@@ -1,5 +1,6 @@
 #include "tables/forms/TableForm.h"
 
+#include "core/MainCommands.h"
 #include "tables/TablePrint.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 
 #include "core/DisplayFonts.h"
 #include "core/ProgramState.h"
-#include "shell/MainWindow.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDrawGrid.h"
@@ -259,10 +259,9 @@ void TTableForm::InsertColumnAt(bool right) {
     return;
   }
   // Parametric columns are variables: Insert/Delete Vars puts them at the place.
-  if (!MainWindow) return;
+  if (!MainCommands.insertDeleteVarsAt) return;
   const TGridRect s = Grid.Grid.Selection;
-  MainWindow->InsertColumnPosition = right ? s.Right : s.Left - 1;
-  MainWindow->InsertDeleteVars1Click(false);
+  MainCommands.insertDeleteVarsAt(right ? s.Right : s.Left - 1);
   if (TTableWindow* w = Grid.Window()) {
     w->MultipleTableRefresh();
     Refresh();

@@ -5,7 +5,7 @@
 
 #include <QTabBar>
 
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 #include "tables/TableGrid.h"
 
 class QMenu;
@@ -71,7 +71,7 @@ class TTableForm : public TGForm {
 
 // Links the store to the frame: the windows made, freed, shown and repainted
 // as the store says, the dialogs of the grid, and the table solve.
-class TKUV_DForm;
-void LinkTableWindows(TKUV_DForm& frame);
+class TMdiHost;
+void LinkTableWindows(TMdiHost& frame);
 
 }  // namespace ombrel

@@ -1,15 +1,16 @@
 // The store's windows on the frame: made, freed, shown and repainted as the
 // store says, so that no window outlives its table state.
+// Declared in tables/forms/TableForm.h.
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
 
 #include <array>
 
+#include "core/MainCommands.h"
 #include "core/ProgramState.h"
-#include "shell/MainWindow.h"
-#include "shell/MenuStates.h"
-#include "shell/forms/MainForm.h"
+#include "core/WindowLinks.h"
+#include "platform/qt/MdiHost.h"
 #include "solver/analysis/TableRuns.h"
 #include "tables/TableDialogLinks.h"
 #include "tables/forms/TableDialogs.h"
@@ -19,7 +20,7 @@ namespace ombrel {
 
 namespace {
 
-QPointer<TKUV_DForm> tableFrame;
+QPointer<TMdiHost> tableFrame;
 std::array<bool, 5> refreshPending{};
 
 TTableForm* FormOf(int32_t kind) {
@@ -58,24 +59,23 @@ void Repaint(int32_t kind) {
 
 }  // namespace
 
-void LinkTableWindows(TKUV_DForm& frame) {
+void LinkTableWindows(TMdiHost& frame) {
   tableFrame = &frame;
   TableStoreLinks.created = Created;
   TableStoreLinks.destroyed = Destroyed;
   TableStoreLinks.shown = Shown;
   TableStoreLinks.repaint = Repaint;
   TableStoreLinks.solveTable = [] {
-    if (!MainWindow) return SolveTable();
+    if (!MainCommands.calculate) return SolveTable();
     // The Formatted Equations window would show stale text during the runs.
     if (TChildWindowLink* frame = ChildWindows(); frame && frame->Exists(cwFormatted)) frame->Close(cwFormatted);
-    TCalculationGuard busy(*MainWindow);
-    SolveTable();
+    MainCommands.calculate(SolveTable);
   };
   LinkTableDialogs(&frame);
   TableGridDialogs.lookupPaste = [](int32_t& option, int32_t& column) {
     return RunLookupPasteDialog(tableFrame, option, column);
   };
-  MenuWindowLinks.addTableState = [](TMenuSnapshot& s) {
+  MenuWindowLinks.addTableState = [](TWindowMenuState& s) {
     if (TTableGrid* grid = TableGridOf(WindowKindToTableKind(s.FrontTag))) s.TableGridFocused = grid->GridFocused;
   };
   QObject::connect(&frame, &QObject::destroyed, [] {

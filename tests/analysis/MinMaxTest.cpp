@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "AnalysisFixture.h"
-#include "solver/GeneticSearch.h"
 #include "evaluator/RandomGenerator.h"
+#include "solver/GeneticSearch.h"
 
 namespace ombrel {
 namespace {
@@ -240,7 +240,7 @@ TEST_F(MinMaxMethodsTest, TheLogFileHoldsEveryCall) {
 }  // namespace
 }  // namespace ombrel
 
-#include "evaluator/WarningsList.h"
+#include "core/WarningsList.h"
 
 namespace ombrel {
 namespace {

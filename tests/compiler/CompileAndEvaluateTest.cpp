@@ -10,6 +10,7 @@
 #include "CompilerFixture.h"
 #include "core/Preferences.h"
 #include "core/UnitConversion.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/RandomGenerator.h"
 #include "support/TestFolders.h"
@@ -189,7 +190,7 @@ TEST_F(CompileAndEvaluateTest, ErrorStopsWithItsTextAndWarningGoesOn) {
 
   static std::vector<std::string> warnings;
   warnings.clear();
-  EvaluatorLinks.addWarning = [](const std::string& text, bool) { warnings.push_back(text); };
+  WarningsLinks.add = [](const std::string& text, bool) { warnings.push_back(text); };
   ASSERT_TRUE(CompileWith("Y = 1 + 0*WARNING('T is XXXF1', T)", {{"Y", 1}, {"T", 2.468L}}));
   EXPECT_EQ(Residual(), 0);
   EXPECT_EQ(ErrorNumber, 0);

@@ -155,6 +155,29 @@ TEST_F(CompileDriverTest, TheCheckSummaryTellsHowLongTheCompileTook) {
   EXPECT_EQ(text.substr(text.find("Compilation")), "Compilation time: 1.2 sec") << text;
 }
 
+TEST_F(CompileDriverTest, TheCalculationTimeLeavesOutTheWaitForContinue) {
+  // The progress window takes the end before it waits; the wait (8 s here)
+  // is not calculation time.
+  static uint32_t* clock = nullptr;
+  clock = &now;
+  SolverCalls.solveAllBlocks = [] {
+    *clock += 7;
+    CalcEndTicks = *clock;
+    CalcEndRecorded = true;
+    *clock += 8000;
+  };
+  SetText({"x + y = 3", "x - y = 1"});
+  Solve();
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(CalcEndTicks - CalcStartTick, 7u);
+
+  // Without a window nothing is taken early: the end is when the solve returned.
+  SolverCalls.solveAllBlocks = [] { *clock += 7; };
+  CompiledCurrent = false;
+  Solve();
+  EXPECT_EQ(CalcEndTicks - CalcStartTick, 7u);
+}
+
 TEST_F(CompileDriverTest, TheSummaryCountsOnlyTheVariablesOfTheCurrentText) {
   SetText({"a + b = 3", "a - b = 1", "c = a + b", "d = c", "e = d", "f = e"});
   Solve();
@@ -258,11 +281,14 @@ TEST_F(CompileDriverTest, AHiddenStartShowsAndChecksNothing) {
 }
 
 TEST_F(CompileDriverTest, AbortWithoutAWindowStillStopsTheCompile) {
-  // Any part of the program may ask for the abort while messages are pumped.
+  // Any part of the program may ask for the abort while messages are pumped;
+  // this clock lets every statement pump.
   class AbortingPlatform : public THeadlessPlatform {
+    uint32_t TickCount() override { return now += TCompiling::kUpdateInterval; }
     void PumpMessages() override {
       if (++pumps == 2) AbortRequested = true;
     }
+    uint32_t now = 0;
   } aborting;
   InstallPlatform(&aborting);
   BatchMode = true;
@@ -270,6 +296,29 @@ TEST_F(CompileDriverTest, AbortWithoutAWindowStillStopsTheCompile) {
   Read();
   EXPECT_EQ(ErrorNumber, kErrCancelled);
   EXPECT_EQ(VariableNumber("b"), 0);
+}
+
+TEST_F(CompileDriverTest, AFastReadPumpsAndReadsTheKeysOncePerInterval) {
+  // Both cost a round trip to a real display: 200 statements read within one
+  // interval pump once and ask for the Ctrl key once.
+  class CountingPlatform : public THeadlessPlatform {
+   public:
+    uint32_t TickCount() override { return 5000; }
+    bool KeyDown(TKey key) override {
+      if (key == TKey::Ctrl) ++ctrlReads;
+      return false;
+    }
+    int ctrlReads = 0;
+  } counting;
+  InstallPlatform(&counting);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 200; ++i) lines.push_back("2*x" + std::to_string(i) + " = " + std::to_string(i));
+  SetText(lines);
+  Read();
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_NE(VariableNumber("x200"), 0);
+  EXPECT_EQ(counting.pumps, 1);
+  EXPECT_EQ(counting.ctrlReads, 1);
 }
 
 TEST_F(CompileDriverTest, MinMaxDialogCancelLeavesNoSolution) {

@@ -35,6 +35,12 @@ TEST(FuzzCorpusTest, EveryModelBlocksInputReadsWithoutFault) {
   EXPECT_GT(ReplayCorpus(folder, fuzz::ReadModelBlocksFromBytes), 0);
 }
 
+TEST(FuzzCorpusTest, EveryCheckThenSolveInputReadsWithoutFault) {
+  const std::filesystem::path folder = testing::CorpusFolder("checkthensolve");
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_GT(ReplayCorpus(folder, fuzz::CheckThenSolveFromBytes), 0);
+}
+
 TEST(FuzzCorpusTest, BytesStandForTokensSeparatorsAndThemselves) {
   const uint8_t bytes[] = {5, 1, 34, 18, 34, 12, 19, 'Q', 64, 2, 18, 13};
   uint8_t flags = 0;

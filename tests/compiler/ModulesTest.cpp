@@ -143,6 +143,29 @@ TEST_F(ModulesTest, HeaderAndEndErrors) {
   }
 }
 
+// A header refused before its body opens holds no chain of its own: the main
+// program's old equations are freed once, and the next read takes them over.
+TEST_F(ModulesTest, AHeaderNamedLikeABuiltInFunctionCanBeReadAgain) {
+  const std::vector<std::vector<std::string>> models = {
+      {"x = 1", "MODULE SUM("},   {"x = 1", "MODULE SUM(a)"},  {"x = 1", "SUBPROGRAM SUM(a)"},
+      {"x = 1", "MODULE sin(a)"}, {"x = 1", "y = 2", "MODULE SIN(a : b)", "  b = a", "END"},
+      {"FUNCTION sin(a)", "  sin := a", "END", "x = 1"},
+  };
+  for (const std::vector<std::string>& lines : models) {
+    SCOPED_TRACE(lines.back());
+    ResetReaderState();
+    ASSERT_EQ(ReadModel({"x = 1", "y = 2"}), 0);
+    for (int read = 0; read < 3; ++read) {
+      CompiledCurrent = false;
+      EXPECT_EQ(ReadModel(lines), 387);
+      EXPECT_EQ(SavedReuseChain, nullptr);
+    }
+    CompiledCurrent = false;
+    ASSERT_EQ(ReadModel({"x = 1"}), 0);
+    EXPECT_EQ(Statements(), std::vector<std::string>{"x=1@1"});
+  }
+}
+
 TEST_F(ModulesTest, TheModuleVariablesAreSortedByNameAndSubscript) {
   ASSERT_EQ(ReadModel({"MODULE M(Y : X)", "  X[10] = Y", "  X = X[10]", "  X[2] = X", "END", "z = 1"}), 0);
   const TProgramUnitRec& m = Unit("M");

@@ -215,6 +215,69 @@ TEST_F(PropertyCallsTest, AStringVariableSubstanceIsResolvedOnlyWhenItsValueChan
   EXPECT_EQ(ErrorNumber, 29) << "not the placeholder's -999 as a result";
 }
 
+// Every function of the catalogue with its substance in a string variable
+// answers as with the substance named: a Diagram's list of fluids sets F$.
+TEST_F(PropertyCallsTest, EveryFunctionTakesASubstanceNamedByAStringVariable) {
+  struct Case {
+    const char* call;  // "@" stands for the substance
+    const char* substance;
+  };
+  const Case cases[] = {
+      {"MolarMass(@)", "R134a"},
+      {"Temperature(@, h=2800, P=100)", "Steam"},
+      {"Pressure(@, T=400, s=7.5)", "Steam_IAPWS"},
+      {"Density(@, T=300, P=100)", "Water"},
+      {"Volume(@, T=300, P=100)", "R134a"},
+      {"Enthalpy(@, T=300, P=100)", "Water"},
+      {"IntEnergy(@, T=300, P=100)", "R134a_mh"},
+      {"Entropy(@, T=300, P=100)", "Air"},
+      {"Quality(@, h=1000, P=100)", "Steam"},
+      {"Conductivity(@, T=300, P=100)", "Steam"},
+      {"SpecHeat(@, T=300, P=100)", "Steam_IAPWS"},
+      {"Viscosity(@, T=300, P=100)", "R134a"},
+      {"WetBulb(@, T=300, P=100, R=0.5)", "AirH2O"},
+      {"DewPoint(@, T=300, P=100, w=0.01)", "AirH2O"},
+      {"HumRat(@, T=300, P=100, R=0.5)", "AirH2O"},
+      {"RelHum(@, T=300, P=100, w=0.01)", "AirH2O"},
+      {"T_crit(@)", "R134a"},
+      {"P_crit(@)", "Steam"},
+      {"v_crit(@)", "Nitrogen"},
+      {"isIdealGas(@)", "Air"},
+      {"Prandtl(@, T=300, P=100)", "Steam_IAPWS"},
+      {"SoundSpeed(@, T=300, P=100)", "R134a"},
+      {"SurfaceTension(@, T=300)", "Water"},
+      {"VolExpCoef(@, T=300, P=100)", "Steam_IAPWS"},
+      {"Cp(@, T=300, P=100)", "Steam"},
+      {"Cv(@, T=300, P=100)", "R134a"},
+      {"AcentricFactor(@)", "R134a"},
+      {"Fugacity(@, T=300, P=100)", "R134a"},
+      {"T_triple(@)", "R134a"},
+      {"Dipole(@)", "R134a"},
+      {"T_sat(@, P=100)", "Steam"},
+      {"T_sat(@, P=100)", "Water"},
+      {"T_sat(@, P=100)", "R134a"},
+      {"T_sat(@, P=100)", "R22_mh"},
+      {"P_sat(@, T=300)", "R134a"},
+      {"P_sat(@, T=373.15)", "Steam"},
+  };
+  auto with = [](std::string call, const std::string& substance) {
+    call.replace(call.find('@'), 1, substance);
+    return "Y = " + call;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call + std::string(" of ") + c.substance);
+    ClearError();
+    const Extended named = RightSide(with(c.call, c.substance));
+    ASSERT_EQ(ErrorNumber, 0);
+    ASSERT_NE(named, -12345);
+    const Extended byString = RightSide(with(c.call, "F$"), {{"F$", StoreStringValue(c.substance)}});
+    EXPECT_EQ(ErrorNumber, 0) << MessageParams[1];
+    EXPECT_EQ(byString, named);
+  }
+  // IAPWS-95 as python3-iapws gives it: water boils at 372.7559 K under 100 kPa.
+  EXPECT_NEAR(RightSide("Y = T_sat(F$, P=100)", {{"F$", StoreStringValue("Steam_IAPWS")}}), 372.7559L, 2e-3L);
+}
+
 TEST_F(PropertyCallsTest, AnUnchangedStatementGetsObjectsForTheUnitsInForce) {
   SetText({"h = Enthalpy(Air, T=300)"});
   Read();

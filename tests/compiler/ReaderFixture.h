@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "CompilerFixture.h"
-#include "support/ReaderState.h"
 #include "compiler/CompileDriver.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/DiagramInputs.h"
@@ -15,8 +14,9 @@
 #include "compiler/SourceReader.h"
 #include "compiler/StatementStages.h"
 #include "core/TableStoreLink.h"
-#include "evaluator/WarningsList.h"
+#include "core/WarningsList.h"
 #include "solver/SolverLinks.h"
+#include "support/ReaderState.h"
 
 namespace ombrel::testing {
 

@@ -12,6 +12,7 @@
 
 #include "CompilerFixture.h"
 #include "core/Preferences.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/LookupFileList.h"
 #include "support/EngineTest.h"
@@ -34,7 +35,7 @@ class TableFunctionsTest : public CompilerTest {
     ResetTableStore();
     LookupFileList.clear();
     EvaluatorLinks = {};
-    EvaluatorLinks.addWarning = KeepWarning;
+    WarningsLinks.add = KeepWarning;
     warnings.clear();
     Preferences.DisplayWarnings = 1;
   }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -145,6 +148,43 @@ TEST_F(BinaryIOTest, ASaveFollowsALinkAndRefusesWhatIsNoRegularFile) {
   EXPECT_EQ(fs::status(tmp / "pipe").type(), fs::file_type::fifo);
   EXPECT_FALSE(fs::exists(tmp / "gone.bin"));
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), {}), 6) << "no temporary is left";
+}
+
+// A save killed between its write and its rename left its temporary: the
+// next save of that name removes those a minute old, and nothing else.
+TEST_F(BinaryIOTest, ASaveRemovesTheStaleTemporariesOfItsOwnName) {
+  namespace fs = std::filesystem;
+  TempFolder tmp;
+  const auto age = [&](const std::string& name) {
+    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / name).c_str(), old, AT_SYMLINK_NOFOLLOW), 0) << name;
+  };
+  std::vector<std::string> kept = {".model.bin.Zz9yX8"};  // a save still running
+  std::ofstream(tmp / kept[0]) << "new";
+  // Not of its pattern, of another name, or no regular file.
+  for (const char* name : {".model.bin.a1B2c", ".model.bin.a1B2c34", ".model.bin.a1-2c3", ".other.bin.a1B2c3",
+                           "model.bin.a1B2c3", ".model.bin"}) {
+    std::ofstream(tmp / name) << "other";
+    kept.push_back(name);
+  }
+  fs::create_directory(tmp / ".model.bin.dir123");
+  fs::create_symlink(tmp / ".other.bin.a1B2c3", tmp / ".model.bin.lnk123");
+  kept.insert(kept.end(), {".model.bin.dir123", ".model.bin.lnk123", "model.bin"});
+  for (const std::string& name : kept) {
+    if (name != kept[0] && name != "model.bin") age(name);
+  }
+  for (const char* name : {".model.bin.a1B2c3", ".model.bin.XXXXXX"}) {
+    std::ofstream(tmp / name) << "left by a save that was killed";
+    age(name);
+  }
+  TBinaryWriter w;
+  w.WriteI32(7);
+  ASSERT_TRUE(w.Commit(tmp / "model.bin"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(tmp.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names, kept);
 }
 
 // Two copies of the program start at once and both write the library list.

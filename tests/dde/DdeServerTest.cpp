@@ -170,9 +170,14 @@ TEST_F(DdeTest, RunOpensSolvesAndWritesTheSolutionBesideTheModel) {
   EXPECT_EQ(dde.DDE_Execute("RUN " + (folder / "junk.KUV")).Text, "Error");
   EXPECT_FALSE(std::filesystem::exists(folder / "junk.TXT"));
 
-  // A model that does not solve is answered "Error".
-  SaveModel(folder / "bad.KUV", "x = 3\r\ny = 2*(x\r\n");
-  EXPECT_EQ(dde.DDE_Execute("RUN " + (folder / "bad.KUV")).Text, "Error");
+  // A model that does not solve is answered "Error" and writes no solution:
+  // its guesses are none.
+  for (const char* text : {"x = 3\r\ny = 2*(x\r\n", "x^2 + 1 = 0\r\n"}) {
+    SCOPED_TRACE(text);
+    SaveModel(folder / "bad.KUV", text);
+    EXPECT_EQ(dde.DDE_Execute("RUN " + (folder / "bad.KUV")).Text, "Error");
+    EXPECT_FALSE(std::filesystem::exists(folder / "bad.TXT"));
+  }
 }
 
 TEST_F(DdeTest, MissingFilesGetANegativeReplyAndTheirMessageAfterIt) {
@@ -263,7 +268,7 @@ TEST_F(DdeTest, QuitEndsAtOnceWithUnsavedChangesAndSendsNothing) {
   EXPECT_TRUE(platform().shown.empty()) << "no question about the changes";
   EXPECT_FALSE(ModelSaved);
   EXPECT_EQ(std::filesystem::exists(prefs), hadPrefs);
-  if (hadPrefs) EXPECT_EQ(std::filesystem::last_write_time(prefs), before);
+  if (hadPrefs) { EXPECT_EQ(std::filesystem::last_write_time(prefs), before); }
   EXPECT_FALSE(dde.Waiting());
   // Frames after it are not taken.
   dde.Received(3, Frame('R', "[SOLVE]"));

@@ -566,11 +566,11 @@ TEST_F(DiagramSectionsTest, GroupsHaveMemberListsOnlyAfterTheirVersion) {
 
 // Each damage of a good section: a count, a length or a depth beyond the bytes.
 TEST_F(DiagramSectionsTest, DamagedCountsAndLengthsAreRefused) {
-  TDiagramTextRec input;
+  Diagram.TextItems = std::vector<TDiagramTextRec>(1);
+  TDiagramTextRec& input = Diagram.TextItems[0];
   input.Kind = dkInput;
   input.DropDown.emplace();
   input.DropDown->Items = {"A"};
-  Diagram.TextItems = {input};
   const std::vector<uint8_t> good = Written();
   int16_t n = 0;
   const std::vector<size_t> heads = RecordHeads(good, n);

@@ -3,6 +3,7 @@
 // the player, with a fake player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -382,8 +383,8 @@ TEST(AviHeaderCorpusTest, DISABLED_WriteSeeds) {
   const std::filesystem::path folder = testing::CorpusFolder("aviheader");
   std::filesystem::create_directories(folder);
   auto seed = [&](const std::string& name, uint8_t selector, const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> file(1, selector);
-    file.insert(file.end(), bytes.begin(), bytes.end());
+    std::vector<uint8_t> file(1 + bytes.size(), selector);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + 1);
     WriteBytes((folder / name).string(), file);
   };
   std::vector<uint8_t> avi = TinyAvi(8, 6, {0xFF0000});

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/DefaultsFile.h"
 #include "core/ErrorState.h"
 #include "files/Distributable.h"

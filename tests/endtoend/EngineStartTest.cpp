@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "compiler/EngineStart.h"
+#include "compiler/CompileDriver.h"
 #include "compiler/Names.h"
 #include "compiler/SourceReader.h"
 #include "core/BuiltInConstants.h"
@@ -18,12 +18,13 @@
 #include "core/ProgramUnits.h"
 #include "core/PropertyCatalog.h"
 #include "core/Substance.h"
+#include "core/TableStoreLink.h"
 #include "core/UnitConversion.h"
 #include "core/UnitSettings.h"
 #include "core/VariableIndex.h"
-#include "compiler/CompileDriver.h"
-#include "core/TableStoreLink.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
+#include "shell/EngineStart.h"
 #include "support/StartedEngine.h"
 #include "support/TestFolders.h"
 #include "tables/TableStore.h"
@@ -98,7 +99,7 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
   EXPECT_NE(PropertyLibraryLinks.clearFluidCaches, nullptr);
   EXPECT_NE(PropertyLibraryLinks.clearFluidSlot, nullptr);
   EXPECT_EQ(EvaluatorLinks.builtinConstant, &BuiltinConstantValue);
-  EXPECT_EQ(EvaluatorLinks.addWarning, &AddWarningToList);  // the Warnings list
+  EXPECT_EQ(WarningsLinks.add, &AddWarningToList);  // the Warnings list
   EXPECT_EQ(TableStore(), &TableStoreService());
   EXPECT_NE(EvaluatorLinks.parametricTableName, nullptr);
   EXPECT_NE(EvaluatorLinks.isSetInTableRun, nullptr);

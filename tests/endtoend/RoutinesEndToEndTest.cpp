@@ -166,5 +166,50 @@ TEST_F(RoutinesEndToEndTest, APropertyStateInAnIfConditionIsNoComparison) {
   }
 }
 
+// A warning raised inside a routine reaches the Warnings list as Main's does,
+// also when the solver went through iterates that it dropped and the routine
+// was called again with the same arguments.
+TEST_F(RoutinesEndToEndTest, WarningsOfRoutinesReachTheWarningsList) {
+  const char* model =
+      "FUNCTION f(x)\r\n"
+      "  f := 2*x + 0*warning('in f: x is XXXF1', x)\r\n"
+      "END\r\n"
+      "FUNCTION g(x)\r\n"
+      "  CALL WARNING('g: x is XXXF1', x)\r\n"
+      "  g := x\r\n"
+      "END\r\n"
+      "FUNCTION outer(x)\r\n"
+      "  outer := f(x) + 1\r\n"
+      "END\r\n"
+      "PROCEDURE p(x : z)\r\n"
+      "  CALL WARNING('p: x is XXXF1', x)\r\n"
+      "  z := x\r\n"
+      "END\r\n"
+      "FUNCTION hot(T)\r\n"
+      "  hot := Enthalpy(Air, T=T)\r\n"
+      "END\r\n"
+      "y = 6 + 0*warning('main: XXXF1', 6)\r\n"
+      "a = 3\r\n"
+      "w = f(a)\r\n"
+      "v = g(7)\r\n"
+      "u = outer(5)\r\n"
+      "CALL p(4 : q)\r\n"
+      "q2 + 1 = r\r\n"
+      "CALL p(2*r : q2)\r\n"
+      "hh = hot(4000)\r\n";
+  const auto run = SolveText(folder_, "warned.txt", model);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run["w"], 6);
+  EXPECT_EQ(run["v"], 7);
+  EXPECT_EQ(run["u"], 11);
+  EXPECT_EQ(run["q"], 4);
+  EXPECT_TRUE(RelativelyNear(run["r"], -1, 1e-9L));
+  for (const char* line : {"main: 6.0\n", "in f: x is 3.0\n", "g: x is 7.0\n", "in f: x is 5.0\n",
+                           "p: x is 4.0\n", "p: x is -2.0\n"})
+    EXPECT_NE(run.Err.find(line), std::string::npos) << line << " in\n" << run.Err;
+  // A correlation's range warning of a routine is kept alike.
+  EXPECT_NE(run.Err.find("Air property correlations may not be accurate"), std::string::npos) << run.Err;
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -12,7 +12,7 @@
 #include "SolveTool.h"
 #include "bench/BenchModels.h"
 #include "bench/BenchReferences.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/Guesses.h"
 #include "core/PreferencesFile.h"
 #include "support/TestFolders.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "SolveTool.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/Preferences.h"
 #include "core/PreferencesFile.h"
 #include "core/UnitSettings.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "compiler/SolverCalls.h"
 #include "core/ErrorState.h"
 #include "core/Guesses.h"

@@ -9,7 +9,7 @@
 
 #include "SolveTool.h"
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"

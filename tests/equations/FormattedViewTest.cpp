@@ -420,7 +420,7 @@ TEST_F(FormattedViewTest, LongCommentsWrapAtTheMargin) {
   std::set<int32_t> rows;
   for (const auto& t : canvas.texts) {
     if (t.Text == "z") break;
-    if (rows.insert(t.Y).second) EXPECT_NE(t.Text, " ") << "a blank at a break is not drawn";
+    if (rows.insert(t.Y).second) { EXPECT_NE(t.Text, " ") << "a blank at a break is not drawn"; }
     EXPECT_LE(t.X, 600 - 40) << t.Text;
   }
   EXPECT_GE(rows.size(), 2u);
@@ -485,7 +485,7 @@ TEST_F(FormattedPrintTest, WideEquationsContinueAtFourThirdsOfTheMargin) {
   for (const auto& t : texts)
     if (t.Y >= y->Y) {
       EXPECT_LE(t.X + 7 * static_cast<int32_t>(t.Text.size()), PrintPageWidth - PrintRightMargin / 2) << t.Text;
-      if (rows.insert(t.Y).second && t.Y > y->Y) EXPECT_EQ(t.X, PrintLeftMargin * 4 / 3) << t.Text;
+      if (rows.insert(t.Y).second && t.Y > y->Y) { EXPECT_EQ(t.X, PrintLeftMargin * 4 / 3) << t.Text; }
     }
   EXPECT_GE(rows.size(), 2u);
   EXPECT_TRUE(device.pages[0]->inverted.empty());

@@ -12,6 +12,7 @@
 #include "core/PostfixCode.h"
 #include "core/StringValues.h"
 #include "core/UnitSettings.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 
 namespace ombrel::testing {
@@ -113,7 +114,7 @@ class EvaluatorTest : public ModelTest {
 
   // Captures the warnings the evaluator reports.
   void CaptureWarnings() {
-    EvaluatorLinks.addWarning = [](const std::string& text, bool force) {
+    WarningsLinks.add = [](const std::string& text, bool force) {
       current_->warnings_.push_back(text);
       current_->forced_ = force;
     };

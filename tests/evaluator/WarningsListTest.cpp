@@ -5,7 +5,7 @@
 
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
-#include "evaluator/WarningsList.h"
+#include "core/WarningsList.h"
 #include "support/EngineTest.h"
 
 namespace ombrel {

@@ -8,6 +8,7 @@
 #include "core/ColorTable.h"
 #include "files/ByteImage.h"
 #include "files/FilesFixture.h"
+#include "files/ModelFiles.h"
 #include "files/ModelSections.h"
 #include "fuzz/PlotsSectionHarness.h"
 #include "support/CorpusReplay.h"
@@ -356,6 +357,20 @@ TEST_F(PlotsSectionTest, OlderFilesAreUpgradedGateByGate) {
   EXPECT_EQ(text(*PlotList[0]).FontSize, 12);
   EXPECT_EQ(text(*PlotList[0]).TextLeft, 240);
   EXPECT_EQ(text(*PlotList[0]).TextTop, 280);
+}
+
+TEST_F(PlotsSectionTest, APlotOlderThanVersion3IsDroppedAndTheNextSaveOverTheFileWarns) {
+  OldPlotsDropped = false;
+  // The reader stops after the curves: what follows is the older program's.
+  TBinaryReader in(true);
+  in.Assign(OldSection(2.9001, false));
+  TReadContext rc{in, 2.9001, false, false, "model.kuv"};
+  ASSERT_TRUE(ReadPlotsSection(rc));
+  EXPECT_TRUE(PlotList.empty());
+  ASSERT_FALSE(platform().shown.empty());
+  EXPECT_EQ(platform().shown.back().text, GetMessageText(398));
+  EXPECT_TRUE(OldPlotsDropped);
+  OldPlotsDropped = false;
 }
 
 class PlotsModelTest : public PlotsSectionTest {};

@@ -22,6 +22,12 @@ class SaveTest : public FilesTest {
   }
 };
 
+TEST(AutoSaveFileNameTest, TheCopyStandsBesideTheModel) {
+  EXPECT_EQ(AutoSaveFileName("/w/PUMP.KUV"), "/w/~PUMP.KUV");
+  EXPECT_EQ(AutoSaveFileName("C:\\W\\PUMP.KUV"), "C:\\W\\~PUMP.KUV");
+  EXPECT_EQ(AutoSaveFileName("PUMP.KUV"), "~PUMP.KUV");
+}
+
 TEST_F(SaveTest, AFailedWriteLeavesEverythingAsItWas) {
   const std::string model = folder_ / "m.kuv";
   WriteAll(model, "old model");
@@ -53,6 +59,17 @@ TEST_F(SaveTest, QuietSaveLeavesModelSavedAndTheBackup) {
   EXPECT_FALSE(ModelSaved);
   EXPECT_EQ(ReadAll(folder_ / "~q.kuv"), "backup");
   EXPECT_TRUE(ModelFileName.empty());
+}
+
+TEST_F(SaveTest, WhileAMacroIsRecordedOnlyTheUsersSavesAreRecorded) {
+  RecordedMacroLines().clear();
+  MacroRecording = true;
+  const std::string model = folder_ / "r.kuv";
+  EXPECT_TRUE(SaveModelFile(folder_ / "~r.kuv", false, false, true));
+  EXPECT_TRUE(SaveModelFile(model, false, false, false));
+  MacroRecording = false;
+  EXPECT_EQ(RecordedMacroLines(), std::vector<std::string>{"SAVE " + model});
+  RecordedMacroLines().clear();
 }
 
 TEST_F(SaveTest, ReadOnlyFileIsRefusedWith388) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <QElapsedTimer>
 #include <QCheckBox>
@@ -30,6 +32,9 @@
 #include "solver/forms/ProgressForm.h"
 #include "solver/forms/SolveTableForm.h"
 #include "solver/forms/UncertForms.h"
+#include "results/SolutionWindow.h"
+#include "results/forms/SolutionForm.h"
+#include "support/RecordingCanvas.h"
 #include "tables/TableStore.h"
 #include "tables/UncertColumnWidths.h"
 #include "support/WindowTest.h"
@@ -87,6 +92,21 @@ class AnalysisFormsTest : public testing::WindowTest {
         if (form->Continue->isVisible()) form->Continue->click();
     });
     continuer.start(50);
+  }
+  // The texts the Solution window draws, on a recording canvas.
+  std::vector<std::string> SolutionTexts() {
+    auto* form = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+    if (!form) return {};
+    testing::RecordingCanvas canvas;
+    form->Engine.DrawCanvas = &canvas;
+    form->Engine.FormPaint();
+    form->Engine.DrawCanvas = nullptr;
+    std::vector<std::string> texts;
+    for (const auto& t : canvas.texts) texts.push_back(t.Text);
+    return texts;
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   // The program with its progress window.
   void StartProgram() {
@@ -262,9 +282,15 @@ TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
     emit form.ListBox2->itemClicked(x);
     form.OKBtnClick();
   });
-  main->MinMax1Click();
+  QTest::keyClick(frame(), Qt::Key_F4);
   EXPECT_EQ(ErrorNumber, 0);
   EXPECT_NEAR(static_cast<double>(Var("x").Value), 3, 1e-3);  // the parabola's vertex
+  // The Solution window's summary line names the run.
+  ASSERT_GT(MinMaxIterations, 0);
+  const std::string summary = "Minimization of z(x)  " + std::to_string(MinMaxIterations) +
+                              " iterations: Quadratic Approximations method";
+  EXPECT_TRUE(Has(SolutionTexts(), summary)) << ::testing::PrintToString(SolutionTexts());
+  if (const char* shots = std::getenv("OMBREL_SHOTS")) frame()->grab().save(QString(shots) + "/min-max-summary.png");
   EXPECT_NEAR(static_cast<double>(Var("z").Value), 1, 1e-6);
 }
 
@@ -290,6 +316,36 @@ TEST_F(AnalysisFormsTest, UncertaintyPropagationShowsTheResultInTheSolutionWindo
   QWidget* solution = frame()->ChildWindow(cwSolution);
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->windowTitle(), "Results of uncertainty analysis for Y");
+}
+
+TEST_F(AnalysisFormsTest, F6ShowsTheUncertaintyTableWithPartialsAndShares) {
+  StartProgram();
+  Type("L = 2\nW = 3\nA = L*W");
+  main->CheckFormat1Click();
+  Var("L").Uncertainty = 0.1L;
+  Var("W").Uncertainty = 0.2L;
+  WhenShown<TUncertForm>([](TUncertForm& form) {
+    form.ListBox1->setCurrentItem(form.ListBox1->findItems("A", Qt::MatchExactly).at(0));
+    for (const char* name : {"L", "W"}) form.ListBox2->findItems(name, Qt::MatchExactly).at(0)->setSelected(true);
+    form.OK->click();
+  });
+  QTest::keyClick(frame(), Qt::Key_F6);
+  ASSERT_EQ(ErrorNumber, 0);
+  auto* form = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
+  ASSERT_NE(form, nullptr);
+  ASSERT_FALSE(form->Engine.Tabs.empty());
+  EXPECT_EQ(form->Engine.Tabs[0].Caption, "Uncertainty Results");
+  const std::vector<std::string> texts = SolutionTexts();
+  // By hand: dA/dL = W = 3, dA/dW = L = 2; U = sqrt(0.3^2 + 0.4^2) = 0.5,
+  // shares 0.09/0.25 and 0.16/0.25.
+  for (const char* text : {"Variable\xB1Uncertainty", "Partial derivative", "% of uncertainty", " = 6\xB1" "0.5 ",
+                           " = 3 ", " = 2 ", "36.00 %", "64.00 %"})
+    EXPECT_TRUE(Has(texts, text)) << text << " in " << ::testing::PrintToString(texts);
+  if (const char* shots = std::getenv("OMBREL_SHOTS")) frame()->grab().save(QString(shots) + "/uncertainty-results.png");
+
+  // The next plain solve shows plain results again.
+  QTest::keyClick(frame(), Qt::Key_F2);
+  EXPECT_FALSE(Has(SolutionTexts(), "% of uncertainty"));
 }
 
 TEST_F(AnalysisFormsTest, UncertaintyPropagationOfAModelThatIsNotSquareOpensNoDialog) {

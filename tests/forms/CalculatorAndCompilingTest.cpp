@@ -12,6 +12,7 @@
 #include <string>
 
 #include "compiler/CompileDriver.h"
+#include "compiler/CompileProgress.h"
 #include "compiler/forms/CompilingForm.h"
 #include "core/ErrorState.h"
 #include "core/ProgramUnits.h"
@@ -23,13 +24,16 @@
 namespace ombrel {
 namespace {
 
-// The headless answers, with the messages pumped as the program pumps them.
+// The headless answers, with the messages pumped as the program pumps them;
+// its clock lets every statement of a compile pump and look at the window.
 class PumpingPlatform : public THeadlessPlatform {
  public:
+  uint32_t TickCount() override { return now += TCompiling::kUpdateInterval; }
   void PumpMessages() override {
     ++pumps;
     QCoreApplication::processEvents();
   }
+  uint32_t now = 0;
 };
 
 class CalculatorAndCompilingTest : public testing::WindowTest {
@@ -191,7 +195,7 @@ TEST_F(CalculatorAndCompilingTest, AbortAndKeysButShiftStopTheCompile) {
     EXPECT_EQ(CompiledCurrent, !c.aborts);
     EXPECT_TRUE(shown().empty()) << "an abort shows no message";
     EXPECT_FALSE(form->isVisible());
-    if (c.aborts) EXPECT_LT(form->NumberLabel->text().toInt(), 3000);
+    if (c.aborts) { EXPECT_LT(form->NumberLabel->text().toInt(), 3000); }
   }
   ClearError();
 }

@@ -19,9 +19,9 @@
 #include <string>
 
 #include "core/ProgramInit.h"
-#include "plots/CurveFit.h"
+#include "plotsetup/CurveFit.h"
 #include "plots/PlotWindow.h"
-#include "plots/forms/CurveFitForm.h"
+#include "plotsetup/forms/CurveFitForm.h"
 #include "plots/forms/PlotForm.h"
 #include "support/WindowTest.h"
 

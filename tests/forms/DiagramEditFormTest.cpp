@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "diagram/DiagramSelection.h"
 #include "diagram/forms/DiagramForm.h"
 #include "diagram/forms/DiagramFormEdit.h"
+#include "platform/InputBox.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -206,6 +208,43 @@ TEST_F(DiagramEditFormTest, ARightPressOpensTheMenuOfTheObjectUnderIt) {
   menu->actions()[4]->trigger();
   menu->close();
   EXPECT_EQ(Obj(2).Kind, okBox);
+}
+
+TEST_F(DiagramEditFormTest, AClickInANamedHotAreaShowsItsChildDiagramSizedInFront) {
+  // Ctrl+Shift drag frames the area; the name is asked for.
+  HeadlessInputBoxes().answers = {std::string("Pump")};
+  Press({360, 170}, Qt::ShiftModifier | Qt::ControlModifier);
+  Move({420, 210}, Qt::ShiftModifier | Qt::ControlModifier);
+  Move({460, 230}, Qt::ShiftModifier | Qt::ControlModifier);
+  Release({460, 230}, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_EQ(Diagram.HotAreas.size(), 1u);
+  EXPECT_EQ(Diagram.HotAreas[0].Name, "Pump");
+  for (const bool runMode : {false, true}) {
+    SCOPED_TRACE(runMode ? "run mode" : "edit mode");
+    if (runMode) {
+      if (TDiagramForm* child = ExistingDiagramForm(1)) child->hide();
+      diagram()->BringToFront();
+      diagram()->SetEditMode(false);
+      QApplication::processEvents();
+      ASSERT_TRUE(diagram()->RunMode());
+    }
+    // Nothing covers the area where the user clicks.
+    const QPoint inside = diagram()->mapFromGlobal(Area()->mapToGlobal(QPoint(400, 200)));
+    EXPECT_EQ(diagram()->childAt(inside), Area());
+    now += 1000;
+    Press({400, 200});
+    Release({400, 200});
+    QApplication::processEvents();
+    TDiagramForm* child = ExistingDiagramForm(1);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(child->windowTitle().toStdString(), "Pump");
+    EXPECT_GE(child->width(), 200);
+    EXPECT_GE(child->height(), 150);
+    ASSERT_NE(child->mdiArea(), nullptr);
+    EXPECT_EQ(child->mdiArea()->activeSubWindow(), child);
+  }
+  if (QGuiApplication::platformName() != "offscreen") frame()->grab().save("/tmp/shots/emouse/hot-area-child.png");
 }
 
 }  // namespace

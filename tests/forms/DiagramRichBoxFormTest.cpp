@@ -21,7 +21,7 @@
 #include "diagram/DiagramRichText.h"
 #include "diagram/forms/DiagramForm.h"
 #include "diagram/forms/RichEdit.h"
-#include "equations/forms/SetTabsDlg.h"
+#include "platform/qt/SetTabsDlg.h"
 #include "platform/PlatformServices.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtSvgPicture.h"

@@ -179,7 +179,7 @@ TEST_F(FormattedFormTest, ResizingRepaintsAtMostEvery150Milliseconds) {
 #include <QTextEdit>
 
 #include "equations/forms/InsertArrayDlg.h"
-#include "equations/forms/SetTabsDlg.h"
+#include "platform/qt/SetTabsDlg.h"
 
 namespace ombrel {
 namespace {

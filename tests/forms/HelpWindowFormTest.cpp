@@ -14,8 +14,8 @@
 #include <string>
 
 #include "compiler/CompileDriver.h"
+#include "core/WarningsList.h"
 #include "evaluator/HelpWindow.h"
-#include "evaluator/WarningsList.h"
 #include "evaluator/forms/AddHelpDlg.h"
 #include "support/WindowTest.h"
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "plots/LinearRegression.h"
-#include "plots/forms/LinearRegressionForm.h"
+#include "plotsetup/LinearRegression.h"
+#include "plotsetup/forms/LinearRegressionForm.h"
 #include "support/WindowTest.h"
 #include "tables/TableStore.h"
 

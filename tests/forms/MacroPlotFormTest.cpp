@@ -75,7 +75,7 @@ TEST_F(MacroPlotFormTest, ThePastedPlotShowsInTheDocumentWindow) {
   EXPECT_EQ(pictures, 1);
   for (const TRichParagraph& p : WordDocument()->Paragraphs)
     for (const TRichRun& r : p.Runs)
-      if (r.Picture) EXPECT_EQ(r.Picture->GoalWidthTwips, 9360) << "a wide plot is shown at the text's width";
+      if (r.Picture) { EXPECT_EQ(r.Picture->GoalWidthTwips, 9360) << "a wide plot is shown at the text's width"; }
   TWordDocumentWindow* window = WordDocumentWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());

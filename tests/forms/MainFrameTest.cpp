@@ -1,6 +1,6 @@
 // The main window offscreen: its menus, F2 on a typed model, the Solution
 // window's link, errors at their equation, Escape and the busy state, the idle
-// pass and an exception at the event loop.
+// pass, the command table it fills and an exception at the event loop.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,11 +13,12 @@
 
 #include "compiler/ExternalRoutineLoading.h"
 #include "core/ErrorState.h"
+#include "core/MainCommands.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "evaluator/externals/ExternalRoutines.h"
 #include "shell/FatalError.h"
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "support/FakeFrame.h"
 #include "support/WindowTest.h"
 
@@ -297,6 +298,28 @@ TEST_F(MainFrameTest, ADialogsHelpButtonOpensItsTopic) {
   ASSERT_EQ(shown().size(), 1u);  // no help file is installed in the tests
   EXPECT_EQ(shown()[0].text.rfind("No help is installed", 0), 0u);
   EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+}
+
+// The subsystems' windows reach the main window's commands only through the
+// table the frame fills at start; it empties with the frame.
+TEST_F(MainFrameTest, TheFrameFillsTheSubsystemsCommandTableAndEmptiesIt) {
+  Start();
+  const TMainCommands& c = MainCommands;
+  const bool filled[] = {!!c.showHelp, !!c.solve, !!c.solveTable, !!c.minMax, !!c.minMaxTable, !!c.checkUnits,
+                         !!c.diagramUpdate, !!c.canClear, !!c.openFile, !!c.openRecentFile,
+                         !!c.insertDeleteVarsAt, !!c.calculate, !!c.playMacro};
+  for (size_t i = 0; i < std::size(filled); ++i) EXPECT_TRUE(filled[i]) << "entry " << i;
+  Type("x + y = 10\nx - y = 4");
+  c.solve();
+  EXPECT_EQ(ErrorNumber, 0);
+  EXPECT_DOUBLE_EQ(Value("x"), 7.0);
+  bool busy = false;
+  c.calculate([this, &busy] { busy = main->Calculating; });
+  EXPECT_TRUE(busy);
+  EXPECT_FALSE(main->Calculating);
+  windows.reset();
+  EXPECT_FALSE(MainCommands.solve);
+  EXPECT_FALSE(MainCommands.showHelp);
 }
 
 TEST_F(MainFrameTest, TheLibraryHelpSubmenuIsRebuiltAndItsItemsShowTheirFiles) {

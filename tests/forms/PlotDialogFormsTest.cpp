@@ -154,7 +154,7 @@ TEST_F(PlotDialogFormsTest, Screenshots) {
   auto shoot = [dir](QWidget& w, const char* name) {
     w.show();
     w.move(40, 40);
-    QTest::qWaitForWindowExposed(&w);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w)) << name;
     QTest::qWait(300);
     w.screen()->grabWindow(0).save(QString::fromLatin1(dir) + "/" + name, "PNG");
   };

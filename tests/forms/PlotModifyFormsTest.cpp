@@ -17,9 +17,9 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "plots/HotWireDialog.h"
-#include "plots/PlotSetupDialog.h"
+#include "plotsetup/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
-#include "plots/forms/PlotModifyForms.h"
+#include "plotsetup/forms/PlotModifyForms.h"
 #include "support/WindowTest.h"
 #include "tables/TableStore.h"
 

@@ -92,8 +92,9 @@ TEST_F(SpeedbarFormTest, EveryPictureIsDrawnWithoutATheme) {
     for (int y = 0; y < normal.height() && !painted; ++y)
       for (int x = 0; x < normal.width() && !painted; ++x) painted = qAlpha(normal.pixel(x, y)) > 0;
     EXPECT_TRUE(painted) << b.Name;
-    if (b.Image == kOwnPicture)
+    if (b.Image == kOwnPicture) {
       EXPECT_NE(own.pixmap(16, 16, QIcon::Disabled).toImage(), normal) << b.Name << ": its own disabled picture";
+    }
   }
   // The desktop's pictures where one fits, from the fallback theme without a desktop.
   if (QFileInfo::exists("/usr/share/icons/Adwaita/index.theme")) {
@@ -165,7 +166,7 @@ TEST_F(SpeedbarFormTest, TheHidingPreferenceLeavesTheButtonsAlone) {
 TEST_F(SpeedbarFormTest, AClickRunsTheFramesCommandOnceItIsThere) {
   Start();
   frame()->Idle();
-  if (!frame()->HasCommand("ReportWindow1")) EXPECT_FALSE(bar()->Button("ReportButton")->isEnabled());
+  if (!frame()->HasCommand("ReportWindow1")) { EXPECT_FALSE(bar()->Button("ReportButton")->isEnabled()); }
   int reports = 0, helps = 0;
   frame()->SetCommand("ReportWindow1", [&] { ++reports; });
   frame()->SetCommand("HelpIndex1", [&] { ++helps; });

@@ -23,8 +23,8 @@
 #include "files/ModelFiles.h"
 #include "platform/FileDialogs.h"
 #include "shell/StandAlone.h"
-#include "shell/forms/StandAloneDlg.h"
-#include "shell/forms/StdAloneMsgDlg.h"
+#include "files/forms/StandAloneDlg.h"
+#include "files/forms/StdAloneMsgDlg.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {

@@ -17,7 +17,7 @@
 #include "printing/forms/PrintCommands.h"
 #include "support/PdfText.h"
 #include "support/WindowTest.h"
-#include "units/forms/VarInfoForm.h"
+#include "varinfo/forms/VarInfoForm.h"
 
 namespace ombrel {
 namespace {

@@ -17,9 +17,9 @@
 #include <cstdlib>
 
 #include "core/VariableIndex.h"
-#include "plots/ContourSetup.h"
+#include "plotsetup/ContourSetup.h"
 #include "plots/PlotWindow.h"
-#include "plots/forms/ContourSetupForm.h"
+#include "plotsetup/forms/ContourSetupForm.h"
 #include "plots/forms/Panel3DForm.h"
 #include "plots/forms/PlotForm.h"
 #include "plots/forms/PlotToolBar.h"

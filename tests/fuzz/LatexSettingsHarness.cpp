@@ -5,7 +5,7 @@
 
 #include "core/ProgramState.h"
 #include "fuzz/FuzzFiles.h"
-#include "printing/LatexDialog.h"
+#include "report/LatexDialog.h"
 
 namespace ombrel::fuzz {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"

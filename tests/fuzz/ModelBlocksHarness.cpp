@@ -6,7 +6,10 @@
 #include "compiler/DuplicateLoops.h"
 #include "compiler/SolverCalls.h"
 #include "core/CharTables.h"
+#include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
+#include "core/ModelReset.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
@@ -40,6 +43,80 @@ enum TFlag : uint8_t {
   kCheckOnly = 4,
 };
 
+// Byte 0 of the two-read road: the first read is a Solve (a macro's two SOLVE
+// lines) in place of a Check; the solves fail as a model that does not
+// converge does.
+enum TTwoReadsFlag : uint8_t {
+  kSolveFirst = 4,
+  kSolvesFail = 8,
+};
+
+bool SolvesFail = false;
+
+// The model of `data` in a model of its own, read by `read` twice; every read
+// frees its loop records and gives back the chain a Module or routine held,
+// whatever stopped it.
+void ReadTwice(const uint8_t* data, size_t size, void (*read)(uint8_t flags, int pass)) {
+  static THeadlessPlatform platform;
+  InstallPlatform(&platform);
+  platform.shown.clear();
+  uint8_t flags = 0;
+  std::string text;
+  ModelBlocksTextFromBytes(data, size, flags, text);
+  testing::StartCompilerModel();
+  if (flags & kDecimalComma) InitCharacterTables(',');
+  Preferences.ComplexMode = (flags & kComplexPreference) ? 1 : 0;
+  BatchMode = true;
+  MemoryEditor().SetText(text);
+  for (int pass = 0; pass < 2; ++pass) {
+    ClearError();
+    read(flags, pass);
+    if (!DuplicateList.empty() || DuplicateLoopOpen() || SavedReuseChain) __builtin_trap();
+  }
+  SolverCalls = DefaultSolverCalls;
+  CheckOnlyCompile = false;
+  testing::FreeModelState();
+  testing::ResetCompilerState();
+  testing::ResetReaderProgramState();
+  InitCharacterTables('.');
+  BatchMode = false;
+  InstallPlatform(nullptr);
+}
+
+void CompileOnlyRead(uint8_t flags, int) {
+  CheckOnlyCompile = flags & kCheckOnly;
+  // Nothing is solved: the reader and the compiler are what is fuzzed.
+  SolverCalls.solveOneUnknown = [](TEquationRec*, TEquationRec*, bool& solved, int32_t&, bool) { solved = false; };
+  CompileOnlyMode = true;
+  CompiledCurrent = false;
+  CompileEquations(false, false);
+}
+
+// As the Check and Solve commands read; the solver's calls are stand-ins that
+// solve nothing and end as a solve that converged (or failed) would.
+void CheckOrSolveRead(uint8_t flags, int pass) {
+  SolvesFail = flags & kSolvesFail;
+  SolverCalls.solveSingleUnknownEquations = [](bool) {};
+  SolverCalls.solveOneUnknown = [](TEquationRec*, TEquationRec*, bool& solved, int32_t&, bool) { solved = false; };
+  SolverCalls.checkAllGuessBounds = [] {};
+  SolverCalls.blockEquations = [] {};
+  SolverCalls.solveAllBlocks = [] {
+    if (SolvesFail) ErrorNumber = kErrNotConverged;
+  };
+  SolverCalls.checkResiduals = [](bool) { SolutionValid = !SolvesFail; };
+  SolverCalls.checkMinMaxProblem = nullptr;
+  SolverCalls.findMinMax = nullptr;
+  CheckOnlyCompile = false;
+  if (pass == 0 && !(flags & kSolveFirst)) {
+    ClearCompiledEquations();
+    CompileOnlyMode = true;
+    CompileEquations(true, false);
+  } else {
+    CompileOnlyMode = false;
+    CompileEquations(false, true);
+  }
+}
+
 }  // namespace
 
 void ModelBlocksTextFromBytes(const uint8_t* data, size_t size, uint8_t& flags, std::string& text) {
@@ -51,37 +128,8 @@ void ModelBlocksTextFromBytes(const uint8_t* data, size_t size, uint8_t& flags, 
   }
 }
 
-void ReadModelBlocksFromBytes(const uint8_t* data, size_t size) {
-  static THeadlessPlatform platform;
-  InstallPlatform(&platform);
-  platform.shown.clear();
-  uint8_t flags = 0;
-  std::string text;
-  ModelBlocksTextFromBytes(data, size, flags, text);
-  testing::StartCompilerModel();
-  if (flags & kDecimalComma) InitCharacterTables(',');
-  Preferences.ComplexMode = (flags & kComplexPreference) ? 1 : 0;
-  CheckOnlyCompile = flags & kCheckOnly;
-  BatchMode = true;
-  // Nothing is solved: the reader and the compiler are what is fuzzed.
-  SolverCalls.solveOneUnknown = [](TEquationRec*, TEquationRec*, bool& solved, int32_t&, bool) { solved = false; };
-  MemoryEditor().SetText(text);
-  for (int pass = 0; pass < 2; ++pass) {
-    ClearError();
-    CompileOnlyMode = true;
-    CompiledCurrent = false;
-    CompileEquations(false, false);
-    // Every read frees its loop records, whatever stopped it.
-    if (!DuplicateList.empty() || DuplicateLoopOpen()) __builtin_trap();
-  }
-  SolverCalls = DefaultSolverCalls;
-  CheckOnlyCompile = false;
-  testing::FreeModelState();
-  testing::ResetCompilerState();
-  testing::ResetReaderProgramState();
-  InitCharacterTables('.');
-  BatchMode = false;
-  InstallPlatform(nullptr);
-}
+void ReadModelBlocksFromBytes(const uint8_t* data, size_t size) { ReadTwice(data, size, CompileOnlyRead); }
+
+void CheckThenSolveFromBytes(const uint8_t* data, size_t size) { ReadTwice(data, size, CheckOrSolveRead); }
 
 }  // namespace ombrel::fuzz

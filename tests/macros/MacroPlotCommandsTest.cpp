@@ -6,10 +6,10 @@
 #include "core/ColorTable.h"
 #include "core/Preferences.h"
 #include "core/PropertyCatalog.h"
-#include "plots/ModifyAxisDialog.h"
-#include "plots/PlotSetupDialog.h"
+#include "plotsetup/ModifyAxisDialog.h"
+#include "plotsetup/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
-#include "plots/PropertyPlot.h"
+#include "plotsetup/PropertyPlot.h"
 #include "shell/macros/MacroPlotCommands.h"
 #include "tables/TableStore.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ class TEmfBuilder {
   }
   // Header with bounds (0, 0, 99, 49) and `handles`, the records, and EOF.
   std::vector<uint8_t> Finish(uint16_t handles, bool eof = true) {
-    std::vector<uint8_t> out(88, 0);
+    std::vector<uint8_t> out(88 + body_.size(), 0);
     auto at = [&](size_t i, uint32_t v) {
       for (int k = 0; k < 4; ++k) out[i + k] = static_cast<uint8_t>(v >> (8 * k));
     };
@@ -43,7 +44,7 @@ class TEmfBuilder {
     at(44, 0x10000);
     out[56] = static_cast<uint8_t>(handles);
     out[57] = static_cast<uint8_t>(handles >> 8);
-    out.insert(out.end(), body_.begin(), body_.end());
+    std::copy(body_.begin(), body_.end(), out.begin() + 88);
     if (eof) {
       const std::vector<uint8_t> end = {14, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};
       out.insert(out.end(), end.begin(), end.end());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -125,6 +126,17 @@ TEST(HeadlessPlatformTest, OutsideProgramsAreOnlyRecorded) {
   ASSERT_EQ(p.startRequests.size(), 1u);
   EXPECT_EQ(p.startRequests[0].args[0], "report; rm -rf /") << "arguments stay one vector entry";
   EXPECT_EQ(p.openedDocuments.size(), 1u);
+}
+
+TEST(SpawnProgramTest, SettingsReachTheProgramAndATimeLimitStopsIt) {
+  EXPECT_EQ(SpawnProgram("/bin/sh", {"-c", "test \"$openin_any\" = p && test -n \"$PATH\""}, true, "",
+                         {{"openin_any=p"}, 0}),
+            0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SpawnProgram("/bin/sleep", {"30"}, true, "", {{}, 1}), -1);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST(SharedLibraryTest, LoadsOnlyByAbsolutePath) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/Preferences.h"
-#include "plots/ContourData.h"
+#include "plotsetup/ContourData.h"
 #include "plots/PlotWindow.h"
 #include "support/EngineTest.h"
 

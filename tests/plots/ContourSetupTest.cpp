@@ -5,7 +5,7 @@
 
 #include "analysis/AnalysisFixture.h"
 #include "core/WindowLinks.h"
-#include "plots/ContourSetup.h"
+#include "plotsetup/ContourSetup.h"
 #include "plots/PlotWindow.h"
 #include "tables/TableStore.h"
 

@@ -7,7 +7,7 @@
 #include "analysis/AnalysisFixture.h"
 #include "core/NumberText.h"
 #include "core/ProgramInit.h"
-#include "plots/CurveFit.h"
+#include "plotsetup/CurveFit.h"
 #include "plots/PlotWindow.h"
 #include "support/RecordingCanvas.h"
 

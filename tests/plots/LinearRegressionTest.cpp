@@ -4,7 +4,7 @@
 
 #include "analysis/AnalysisFixture.h"
 #include "core/ProgramState.h"
-#include "plots/LinearRegression.h"
+#include "plotsetup/LinearRegression.h"
 #include "support/RecordingCanvas.h"
 #include "tables/TableStore.h"
 

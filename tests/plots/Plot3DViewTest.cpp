@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "plots/ContourData.h"
+#include "plotsetup/ContourData.h"
 #include "plots/Plot3DView.h"
 #include "plots/ScaleMinMaxDialog.h"
 #include "support/EngineTest.h"

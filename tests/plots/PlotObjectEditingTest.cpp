@@ -391,7 +391,7 @@ TEST(PlotClipFormats, DamagedBytesGiveNothing) {
     std::vector<std::unique_ptr<TDrawObjectRec>> objects;
     objects.push_back(std::make_unique<TDrawObjectRec>());
     EXPECT_EQ(ReadDrawObjectsFormat(c.bytes.data(), c.bytes.size(), objects), c.readable) << c.what;
-    if (!c.readable) EXPECT_TRUE(objects.empty()) << c.what;
+    if (!c.readable) { EXPECT_TRUE(objects.empty()) << c.what; }
   }
   std::vector<std::unique_ptr<TDrawObjectRec>> objects;
   ASSERT_TRUE(ReadDrawObjectsFormat(good.data(), good.size(), objects));

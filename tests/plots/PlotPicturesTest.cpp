@@ -251,7 +251,7 @@ TEST_F(PlotPicturesTest, AnExportLeavesTheScreenPlotAsItWasAndIgnoresTheSelectio
   for (int32_t mode : {cmBitmapFile, cmJpegFile, cmVectorFile}) {
     SCOPED_TRACE(mode);
     ASSERT_TRUE(CopyToClip(PlotWindow(), mode, (dir / "b.bmp").string(), 50));
-    if (mode == cmBitmapFile) EXPECT_EQ(maker.rasters.back()->Ops(), unselected);
+    if (mode == cmBitmapFile) { EXPECT_EQ(maker.rasters.back()->Ops(), unselected); }
     EXPECT_EQ(PlotWindow().Settings.PlotRect, (TShortRect{100, 50, 500, 250}));
     const TPlotTextRec& t = *plot->TextItems[0];
     EXPECT_EQ((TShortRect{t.TextLeft, t.TextTop, t.TextRight, t.TextBottom}), (TShortRect{600, 100, 620, 120}));

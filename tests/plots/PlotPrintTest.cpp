@@ -54,6 +54,14 @@ class PlotPrintTest : public ::testing::Test {
     PlotOutput = TPlotOutputState{};
     Plot3DViewLink = {};
   }
+  // The job prints on `device`, with the Print dialog's Plots entry.
+  static void UsePrinter(FakePrintDevice& device) {
+    device.fontHeight = 13;
+    SetPrintDevice(&device);
+    ResetPrintState();
+    PrintPreviewing = false;
+    InstallPlotPrinting();
+  }
   TPlotRec* plot = nullptr;
   RecordingCanvas canvas;
   TPlotPrintPage page;
@@ -175,11 +183,7 @@ TEST_F(PlotPrintTest, AThreeDPlotIsPrintedAsAPictureOfItsView) {
 
 TEST_F(PlotPrintTest, ThePrintDialogsPlotsEntryPrintsTheChosenPlots) {
   FakePrintDevice device;
-  device.fontHeight = 13;
-  SetPrintDevice(&device);
-  ResetPrintState();
-  PrintPreviewing = false;
-  InstallPlotPrinting();
+  UsePrinter(device);
   TPrintPart* part = PrintPartOf(pkPlots);
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->ItemCount(), 1);
@@ -194,6 +198,25 @@ TEST_F(PlotPrintTest, ThePrintDialogsPlotsEntryPrintsTheChosenPlots) {
   EXPECT_FALSE(device.pages[0]->fills.empty());
   EXPECT_FALSE(PlotOutput.DrawingToDevice);
   EXPECT_EQ(PlotWindow().Settings.PlotRect, (TShortRect{100, 50, 500, 250}));
+  ClearPrintParts();
+  SetPrintDevice(nullptr);
+}
+
+// A plot that does not fit below what the page already holds goes on the next
+// sheet, drawn on that sheet's canvas and not over the one before.
+TEST_F(PlotPrintTest, APlotThatBeginsANewSheetIsDrawnOnIt) {
+  FakePrintDevice device;
+  UsePrinter(device);
+  PlotList[0]->PrintChosen = 1;
+  TPrintPart fill;
+  fill.Print = [](int32_t) { AdvancePrintLines(PrintLinesPerPage - 12); };
+  RegisterPrintPart(pkEquations, fill);
+  TPrintRequest request;
+  request.Chosen[pkEquations] = request.Chosen[pkPlots] = true;
+  ASSERT_TRUE(RunPrintJob("m", request));
+  ASSERT_EQ(device.pages.size(), 2u);
+  EXPECT_TRUE(device.pages[0]->fills.empty());
+  EXPECT_FALSE(device.pages[1]->fills.empty());
   ClearPrintParts();
   SetPrintDevice(nullptr);
 }

@@ -9,7 +9,7 @@
 #include "plots/StringLabelDialog.h"
 #include "plots/HotWire.h"
 #include "plots/HotWireDialog.h"
-#include "plots/PlotSetupDialog.h"
+#include "plotsetup/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
 
 namespace ombrel::testing {
@@ -105,9 +105,11 @@ TEST_F(PlotSetupTest, AxisTitlesCarryTheUnitsAsCodes) {
   Var("x").Units = "m^2";
   TPlotSetup d;
   ASSERT_EQ(Make(d, 0, {1}), mrOK);
-  EXPECT_EQ(PlotList[0]->TextItems[0]->TextString, "x  \\[m\\u2\\]");
+  EXPECT_EQ(PlotList[0]->TextItems[0]->TextString, "x  [m\\u2\\]");
   EXPECT_EQ(PlotList[0]->TextItems[1]->TextString, "y") << "no units, no code";
-  EXPECT_EQ(TPlotSetup::LabelText("h", "[kJ/kg_K]"), "h  \\[kJ/kg\\dK\\]");
+  EXPECT_EQ(TPlotSetup::LabelText("h", "[kJ/kg_K]"), "h  [kJ/kg\\dK\\]");
+  // No stray code between a subscripted name and its units.
+  EXPECT_EQ(TPlotSetup::LabelText("P_boil", "[kPa]"), "P_boil  [kPa]");
 }
 
 TEST_F(PlotSetupTest, StringColumnsGiveRowNumbersAndLabels) {

@@ -9,7 +9,7 @@
 #include "core/PropertyCatalog.h"
 #include "core/WindowLinks.h"
 #include "plots/PlotWindow.h"
-#include "plots/PropertyPlot.h"
+#include "plotsetup/PropertyPlot.h"
 #include "properties/SubstanceFactory.h"
 #include "properties/UnavailableSubstance.h"
 #include "properties/realfluid/RealFluidState.h"
@@ -89,7 +89,7 @@ TEST_F(PropertyPlotTest, TheSubstanceAdaptsTheTypeButtonsAndFamilies) {
     d.THBEnabled = true;
     Open(d, c.fluid, c.type);
     EXPECT_EQ(d.PlotType, c.typeAfter);
-    if (c.typeAfter != ptPsychrometric) EXPECT_EQ(d.CheckedTypeTag, c.typeAfter + 1);
+    if (c.typeAfter != ptPsychrometric) { EXPECT_EQ(d.CheckedTypeTag, c.typeAfter + 1); }
     EXPECT_EQ(d.THBEnabled, c.thb);
     EXPECT_EQ(d.PlotTypeGBVisible, c.typesShown);
     EXPECT_EQ(d.PressureGBVisible, !c.typesShown);
@@ -515,7 +515,7 @@ TEST_F(PropertyPlotTest, AxisScaling) {
     EXPECT_NEAR(curve->XMin, c.min, 1e-12L) << c.lo;
     EXPECT_NEAR(curve->XMax, c.max, 1e-12L) << c.lo;
     EXPECT_EQ(curve->XDivisions, c.divisions) << c.lo;
-    if (c.digits >= 0) EXPECT_EQ(curve->XDigits, c.digits);
+    if (c.digits >= 0) { EXPECT_EQ(curve->XDigits, c.digits); }
     EXPECT_EQ(curve->XFormat, c.log ? fkExponential : fkFixed);
   }
   // All values equal: the range stays empty and no value has a pixel.

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "plots/PlotRecords.h"
-#include "plots/SurfaceFit.h"
+#include "plotsetup/SurfaceFit.h"
 #include "support/EngineTest.h"
 #include "tables/TableRecords.h"
 

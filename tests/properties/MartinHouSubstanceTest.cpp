@@ -219,7 +219,7 @@ TEST_F(MartinHouSubstanceTest, TransportRefusals) {
     Property(c.fluid, c.slot, c.given);
     EXPECT_EQ(ErrorNumber, c.error) << c.fluid << " " << c.p1;
     EXPECT_EQ(MessageParams[1], c.p1) << c.fluid;
-    if (*c.p2) EXPECT_EQ(MessageParams[2], c.p2) << c.fluid;
+    if (*c.p2) { EXPECT_EQ(MessageParams[2], c.p2) << c.fluid; }
   }
   ClearError();
 }

@@ -16,7 +16,7 @@
 #include "core/MessageNumbers.h"
 #include "core/Preferences.h"
 #include "core/UnitSettings.h"
-#include "evaluator/WarningsList.h"
+#include "core/WarningsList.h"
 #include "properties/realfluid/RealFluidMessages.h"
 #include "properties/realfluid/RealFluidState.h"
 #include "properties/realfluid/fluids/Methanol.h"
@@ -306,7 +306,7 @@ TEST_F(PolarRealFluidsTest, R123RangeWarning) {
   EXPECT_EQ(ErrorNumber, 0);
   // Through the Warnings list itself: one line for repeated calls, none
   // with warnings switched off.
-  EvaluatorLinks.addWarning = AddWarningToList;
+  WarningsLinks.add = AddWarningToList;
   SetupForWarnings();
   Call(*f, slViscosity, {{'T', 252.9L}, {'X', 0}});
   Call(*f, slViscosity, {{'T', 252.9L}, {'X', 0}});

@@ -67,21 +67,27 @@ class RealFluidStateTest : public RealFluidTest {
  protected:
   // The first k of a steady scan whose search takes `passes` passes: the
   // (T, h) one from (700 K, h at delta = 0.31), the (P, h) one from
-  // (30 MPa, h at 700 K). `failed` tells whether that solve gave 217.
+  // (30 MPa, h at 700 K). `failed` tells whether that search gave 217. The
+  // pair solver is run alone: the state solver would try a failed search
+  // again from another start.
   static Extended StepLimitCase(bool pressure, int32_t passes, bool& failed) {
     for (Extended e = pressure ? -8 : 8; e < 20; e += 0.01L) {
       const Extended k = std::pow(10.0L, e);
       TCubicEnthalpyWater fluid(pressure, k, pressure ? 700 : 0.31L);
       ClearError();
-      Extended h;
+      TRealFluidWork w;
+      w.fluid = &fluid;
+      w.kind1 = pressure ? pkPressure : pkTemperature;
+      w.kind2 = pkEnthalpy;
+      w.value1 = pressure ? 30000 : 700;
       if (pressure) {
-        h = Call(fluid, slEnthalpy, {{'T', 700}, {'P', 30000}});
-        ResetRealFluidStateValues();  // no answer from the record
-        Call(fluid, slTemperature, {{'P', 30000}, {'H', h}});
+        w.value2 = Call(fluid, slEnthalpy, {{'T', 700}, {'P', 30000}});
+        w.value2 += FluidTable[56].EnthalpyOffset;
+        SolvePY(w, pkEnthalpy);
       } else {
-        h = Call(fluid, slEnthalpy, {{'T', 700}, {'V', 1 / (0.31L * 322)}});
-        ResetRealFluidStateValues();
-        Call(fluid, slVolume, {{'T', 700}, {'H', h}});
+        w.value2 = Call(fluid, slEnthalpy, {{'T', 700}, {'V', 1 / (0.31L * 322)}});
+        w.value2 += FluidTable[56].EnthalpyOffset;
+        SolveTY(w, pkEnthalpy);
       }
       if (RealFluidLastPasses() == passes) {
         failed = ErrorNumber == 217;

@@ -126,9 +126,12 @@ TEST_F(SteamIAPWSReferenceTest, RoundTripsFromEveryPair) {
         if (i == 0 && j == 6) continue;
         const TGiven pair{{letters[i], value[i]}, {letters[j], value[j]}};
         const std::string from = std::string(1, letters[i]) + letters[j];
-        if (i != 0) EXPECT_NEAR(Of(slTemperature, pair), st.T, 0.001L) << st.T << " K x " << st.x << " from " << from;
-        if (i != 1 && j != 1)
+        if (i != 0) {
+          EXPECT_NEAR(Of(slTemperature, pair), st.T, 0.001L) << st.T << " K x " << st.x << " from " << from;
+        }
+        if (i != 1 && j != 1) {
           EXPECT_NEAR(Of(slPressure, pair) / value[1], 1, 1e-6L) << st.T << " K x " << st.x << " from " << from;
+        }
         EXPECT_EQ(ErrorNumber, 0) << st.T << " K x " << st.x << " from " << from;
         ClearError();
       }

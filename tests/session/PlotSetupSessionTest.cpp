@@ -26,7 +26,7 @@
 #include "files/ModelFiles.h"
 #include "plots/PlotWindow.h"
 #include "plots/forms/PlotForm.h"
-#include "plots/forms/PlotSetupForm.h"
+#include "plotsetup/forms/PlotSetupForm.h"
 #include "solver/analysis/TableRuns.h"
 #include "support/WindowTest.h"
 #include "tables/TableStore.h"

@@ -26,6 +26,7 @@
 #include "core/Preferences.h"
 #include "core/PreferencesFile.h"
 #include "core/ProgramUnits.h"
+#include "core/WindowLinks.h"
 #include "files/ModelFiles.h"
 #include "core/VariableIndex.h"
 #include "evaluator/HelpWindow.h"
@@ -33,7 +34,6 @@
 #include "results/forms/DebugForm.h"
 #include "results/forms/ResultView.h"
 #include "results/forms/SolutionForm.h"
-#include "shell/MenuStates.h"
 #include "shell/ModelFileRules.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/forms/PreferencesDlg.h"
@@ -209,11 +209,11 @@ TEST_F(SessionTest, TheEditAndWindowsMenusOpenOnScreen) {
   QTest::qWait(100);
 
   // Two plots and a child diagram opened from a child diagram, as their windows will tell.
-  MenuWindowLinks.addPlotState = [](TMenuSnapshot& s) {
+  MenuWindowLinks.addPlotState = [](TWindowMenuState& s) {
     s.PlotCount = 2;
     s.PlotCaptions = {"Plot 1", "Pressure drop"};
   };
-  MenuWindowLinks.addDiagramState = [](TMenuSnapshot& s) {
+  MenuWindowLinks.addDiagramState = [](TWindowMenuState& s) {
     s.HotAreas = {{"Pump", 0, 1}, {"Impeller", 1, 2}, {"Tank", 0, 3}};
   };
   struct TUnlink {

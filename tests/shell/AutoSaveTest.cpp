@@ -73,12 +73,6 @@ class AutoSaveTest : public testing::StartedEngineTest {
   int asked = 0;
 };
 
-TEST(AutoSaveFileNameTest, TheCopyStandsBesideTheModel) {
-  EXPECT_EQ(AutoSaveFileName("/w/PUMP.KUV"), "/w/~PUMP.KUV");
-  EXPECT_EQ(AutoSaveFileName("C:\\W\\PUMP.KUV"), "C:\\W\\~PUMP.KUV");
-  EXPECT_EQ(AutoSaveFileName("PUMP.KUV"), "~PUMP.KUV");
-}
-
 TEST_F(AutoSaveTest, TheTimerFollowsThePreferenceAtStart) {
   struct Case {
     int16_t minutes;
@@ -90,7 +84,7 @@ TEST_F(AutoSaveTest, TheTimerFollowsThePreferenceAtStart) {
     DistributableMode = c.distributable;
     main.StartAutoSaveTimer();
     EXPECT_EQ(main.AutoSaveTimer.Enabled, c.enabled) << c.minutes;
-    if (c.enabled) EXPECT_EQ(main.AutoSaveTimer.Interval, c.minutes * 60000);
+    if (c.enabled) { EXPECT_EQ(main.AutoSaveTimer.Interval, c.minutes * 60000); }
   }
 }
 

@@ -8,11 +8,11 @@
 
 #include "compiler/CompileDriver.h"
 #include "core/ProgramState.h"
+#include "core/WarningsList.h"
 #include "core/WindowLinks.h"
-#include "evaluator/WarningsList.h"
-#include "shell/MainWindow.h"
 #include "platform/PlatformServices.h"
 #include "plots/PlotWindow.h"
+#include "shell/MainWindow.h"
 #include "support/FakeFrame.h"
 #include "tables/TableGrid.h"
 #include "tables/TableStore.h"

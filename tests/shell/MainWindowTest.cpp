@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "compiler/ExternalRoutineLoading.h"
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/ProgramState.h"
-#include "plots/ModifyAxisDialog.h"
-#include "plots/ModifyPlotDialog.h"
+#include "plotsetup/ModifyAxisDialog.h"
+#include "plotsetup/ModifyPlotDialog.h"
 #include "plots/PlotWindow.h"
 #include "shell/MainWindow.h"
 

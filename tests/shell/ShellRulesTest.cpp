@@ -1,11 +1,10 @@
 // The main window's rules that need no window: the menu tree and its recent
-// files, the idle pass, the message hook and the child windows' base rules.
+// files, the idle pass and the message hook.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/ProgramState.h"
-#include "shell/ChildForms.h"
 #include "shell/IdleRules.h"
 #include "shell/KeyHook.h"
 #include "shell/MenuTree.h"
@@ -250,24 +249,6 @@ TEST(KeyHookTest, Rules) {
   EXPECT_EQ(r.Action, THookAction::DiagramSizeButton);
   EXPECT_EQ(r.Dx, 0);
   EXPECT_EQ(r.Dy, 1);
-}
-
-TEST(ChildFormsTest, ShowClampsToTheFrame) {
-  int32_t left = 900, top = 700;
-  ClampChildPosition(left, top, 800, 600);
-  EXPECT_EQ(left, 800 - 96);
-  EXPECT_EQ(top, 600 - 72);
-  left = 704, top = 528;
-  ClampChildPosition(left, top, 800, 600);
-  EXPECT_EQ(left, 704);
-  EXPECT_EQ(top, 528);
-}
-
-TEST(ChildFormsTest, TheActivatingClickIsIgnored) {
-  EXPECT_FALSE(ChildClickCounts(true, 1099, 1000));
-  EXPECT_TRUE(ChildClickCounts(true, 1100, 1000));
-  EXPECT_FALSE(ChildClickCounts(false, 5000, 1000));
-  EXPECT_FALSE(ChildClickCounts(true, 40, 0xFFFFFFF0u));  // across the tick count's wrap
 }
 
 }  // namespace

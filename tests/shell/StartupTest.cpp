@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
 #include "core/FileReading.h"

@@ -8,8 +8,9 @@
 
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
-#include "core/ProgramState.h"
 #include "core/Preferences.h"
+#include "core/ProgramState.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "solver/Blocking.h"
 #include "solver/GuardedEvaluate.h"
@@ -222,8 +223,8 @@ TEST_F(NewtonSolverTest, OnlyTheWarningsOfTheConvergedIterateRemain) {
   static std::vector<int32_t> clears;
   lines = 3;
   clears.clear();
-  EvaluatorLinks.warningLineCount = [] { return lines; };
-  EvaluatorLinks.clearWarningsAfter = [](int32_t n) { clears.push_back(n); };
+  WarningsLinks.lineCount = [] { return lines; };
+  WarningsLinks.clearAfter = [](int32_t n) { clears.push_back(n); };
   LayCoupledBlock();
   Solve();
   ASSERT_EQ(ErrorNumber, 0);
@@ -236,7 +237,7 @@ TEST_F(NewtonSolverTest, OnlyTheWarningsOfTheConvergedIterateRemain) {
 TEST_F(NewtonSolverTest, AFlatResidualIsWidenedSixTimesBeforeItsDerivativeIsTakenAsZero) {
   static std::vector<std::string> warnings;
   warnings.clear();
-  EvaluatorLinks.addWarning = [](const std::string& text, bool force) {
+  WarningsLinks.add = [](const std::string& text, bool force) {
     if (!force) warnings.push_back(text);
   };
   TEquationRec* eq = LayEquation("x^0 = 2");

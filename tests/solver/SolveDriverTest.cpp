@@ -212,6 +212,9 @@ TEST_F(SolveDriverTest, AfterAPlainSolveTheWindowShowsTheSummaryAndWaitsForConti
   // The wait began one pump (a second here) before the summary was painted and
   // ends at the first pump more than ten seconds after its start.
   EXPECT_EQ(now - view_.summaryShownAt, 10000u);
+  // The calculation ended where the wait began.
+  EXPECT_TRUE(CalcEndRecorded);
+  EXPECT_EQ(CalcEndTicks + 1000, view_.summaryShownAt);
 
   // Continue ends the wait at once.
   FreshModel();

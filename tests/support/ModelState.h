@@ -19,7 +19,7 @@ namespace ombrel::testing {
 
 inline void FreeModelState() {
   DisposeEquationChain(ReuseChain);
-  SavedReuseChain = nullptr;
+  ForgetUnitReuseChain();
   if (DetachedEquation) FreeEquationRecord(DetachedEquation);
   CurrentEquation = nullptr;
   CurrentProgramUnit = nullptr;

@@ -12,7 +12,9 @@ namespace ombrel::testing {
 inline void PutLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-inline void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 inline void SetLE32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -118,7 +120,7 @@ inline std::vector<uint8_t> MpegHead(int32_t width, int32_t height) {
                          static_cast<uint8_t>(((width & 0xF) << 4) | ((height >> 8) & 0xF)), static_cast<uint8_t>(height),
                          0x13,  // square pixels, 29.97 frames a second
                          0xFF, 0xFF, 0xE0, 0x18};
-  f.insert(f.end(), seq, seq + sizeof seq);
+  for (uint8_t b : seq) f.push_back(b);
   return f;
 }
 

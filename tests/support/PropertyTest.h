@@ -19,6 +19,7 @@
 #include "core/PropertyCatalog.h"
 #include "core/Substance.h"
 #include "core/UnitSettings.h"
+#include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "properties/SubstanceFactory.h"
 #include "support/EngineTest.h"
@@ -46,7 +47,7 @@ class TPropertyLibraryState {
     UnitSettings.EnergyKJ = 1;
     ConvertPropertyUnits = 1;
     CaughtWarnings().clear();
-    EvaluatorLinks.addWarning = [](const std::string& text, bool) { CaughtWarnings().push_back(text); };
+    WarningsLinks.add = [](const std::string& text, bool) { CaughtWarnings().push_back(text); };
     InstallPropertyLibrary();
     BuildPropertyCatalogs();
   }

@@ -11,7 +11,7 @@
 #include "compiler/StatementStages.h"
 #include "core/ProgramState.h"
 #include "core/TableStoreLink.h"
-#include "evaluator/WarningsList.h"
+#include "core/WarningsList.h"
 #include "solver/SolverLinks.h"
 
 namespace ombrel::testing {

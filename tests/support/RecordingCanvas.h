@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/DisplayFonts.h"
-#include "core/DrawingCanvas.h"
+#include "platform/DrawingCanvas.h"
 
 namespace ombrel::testing {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ModelReset.h"
 #include "core/ProgramInit.h"
 #include "support/EngineTest.h"

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/ProgramWindows.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
 #include "core/ProgramInit.h"

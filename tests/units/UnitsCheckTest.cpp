@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compiler/CompileDriver.h"
-#include "compiler/EngineStart.h"
+#include "shell/EngineStart.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/ShortString.h"
@@ -155,7 +155,7 @@ TEST_F(UnitsCheckTest, FindsTheFirstProblemOfAnEquation) {
     const int32_t status = Check(c.line);
     const int32_t expected = c.status == 468 ? 100 : c.status;
     EXPECT_EQ(status, expected);
-    if (expected == 100) EXPECT_EQ(ErrorText, c.text);
+    if (expected == 100) { EXPECT_EQ(ErrorText, c.text); }
   }
 }
 
@@ -323,7 +323,7 @@ TEST_F(UnitsCheckTest, EachPropertyInputIsCheckedByItsKind) {
     SetUnits("P1", c.p1);
     SetUnits("h", "kJ/kg");
     EXPECT_EQ(Check(3), c.status) << ErrorText;
-    if (c.status == 100) EXPECT_EQ(ErrorText, c.text);
+    if (c.status == 100) { EXPECT_EQ(ErrorText, c.text); }
   }
 }
 
@@ -671,7 +671,7 @@ TEST_F(UnitsCheckTest, AnIntegralMultipliesByItsVariablesUnits) {
     ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
     for (const auto& [name, units] : c.units) SetUnits(name, units);
     EXPECT_EQ(Check(c.line), c.status) << ErrorText;
-    if (c.status == 100) EXPECT_EQ(ErrorText, c.text);
+    if (c.status == 100) { EXPECT_EQ(ErrorText, c.text); }
   }
   // The form without limits integrates over the runs of a Parametric column.
   Solve({"t = 1"});

@@ -17,7 +17,7 @@
 #include "results/ResultState.h"
 #include "support/EngineTest.h"
 #include "support/ModelState.h"
-#include "units/varinfo/VarInfoWindow.h"
+#include "varinfo/VarInfoWindow.h"
 
 namespace ombrel::testing {
 

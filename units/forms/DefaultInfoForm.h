@@ -1,7 +1,7 @@
 // The Default Variable Information dialog over the engine's TDVarInfoDlg.
 #pragma once
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "units/DefaultInfoDialog.h"
 
 class QTableWidget;

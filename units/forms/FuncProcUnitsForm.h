@@ -1,7 +1,7 @@
 // The units of the variables of a routine's equation, over TFuncProcUnits.
 #pragma once
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "units/RoutineUnitsDialog.h"
 
 class QTableWidget;

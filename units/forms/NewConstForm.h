@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "units/NewConstantDialog.h"
 
 class QLineEdit;

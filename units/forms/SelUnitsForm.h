@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/forms/DlgForm.h"
+#include "platform/qt/DlgForm.h"
 #include "units/UnitsList.h"
 
 class QListWidget;

@@ -6,7 +6,7 @@
 #include "core/MessageNumbers.h"
 #include "core/NumberText.h"
 #include "core/UnitSettings.h"
-#include "evaluator/Evaluator.h"
+#include "core/WarningsList.h"
 #include "properties/realfluid/RealFluidState.h"
 
 namespace ombrel {
@@ -121,7 +121,7 @@ bool TR123Fluid::SlotState(const TPropertyInputs& in, bool viscosity, Extended& 
     SetMessageParam(2, FormatValue({fkAutomatic, 3}, T) + " K");
     SetMessageParam(3, viscosity ? " for the viscosity of R123" : " for the thermal conductivity of R123");
     if (HelpContext > 0) ErrorHelpContext = HelpContext;
-    EvaluatorLinks.addWarning(GetMessageText(kMsgTemperatureRange), false);
+    WarningsLinks.add(GetMessageText(kMsgTemperatureRange), false);
   }
   return true;
 }

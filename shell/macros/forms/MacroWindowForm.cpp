@@ -10,7 +10,7 @@
 #include "core/ProgramState.h"
 #include "platform/qt/QtText.h"
 #include "shell/MainWindow.h"
-#include "shell/forms/GForm.h"
+#include "platform/qt/GForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/macros/MacroMessages.h"
 #include "shell/macros/MacroWindow.h"

@@ -1,0 +1,7 @@
+#include "core/MainCommands.h"
+
+namespace ombrel {
+
+TMainCommands MainCommands;
+
+}  // namespace ombrel
