@@ -280,7 +280,7 @@ TEST_F(MacroTest, AFailedSolveStopsTheMacroAndLogsWhatTheWindowShows) {
   EXPECT_FALSE(std::filesystem::exists(folder / "never.txt"));
 
   // A table whose runs cannot be solved: the window's message, and no table saved.
-  const std::string model = std::string(OMBREL_EXAMPLES_DIR) + "/HeatExchanger.txt";
+  const std::string model = testing::SourceFile("examples/HeatExchanger.txt");
   EXPECT_EQ(Play({"OPEN " + model, "NEWTABLE 'Table 1' 5 T_h_out UA q",
                   "ALTERVAL 'Table 1' T_h_out FIRST=40 LAST=80", "SOLVETABLE 'Table 1'",
                   "SAVETABLE 'Table 1' table.txt"})

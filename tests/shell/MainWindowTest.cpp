@@ -26,6 +26,7 @@
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"
 #include "support/FakeFrame.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -51,7 +52,7 @@ class MainWindowTest : public testing::StartedEngineTest {
     RecordedMacroLines().clear();
     MacroRecording = false;
     main.AttachView(&view);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     startedPreferences = PreferencesFileName;
     PreferencesFileName = folder / "KUV.PRF";
     frame.exists = {cwEquations, cwSolution, cwResiduals};
@@ -454,7 +455,7 @@ TEST_F(MainWindowTest, AFatalErrorSavesTheModelAndSaysWhereOnlyAfterAGoodSave) {
 TEST_F(MainWindowTest, ExitWritesThePreferencesIntoTheUsersOwnFolder) {
   const std::string own = userFolders.Config() + "/KUV.PRF";
   EXPECT_EQ(startedPreferences, own);
-  EXPECT_EQ(DefaultFolder, std::string(OMBREL_PROGRAM_DIR));
+  EXPECT_EQ(DefaultFolder, testing::BuiltProgramFolder());
   PreferencesFileName = startedPreferences;
   ModelSaved = true;
   main.Exit1Click();
