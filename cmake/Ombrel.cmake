@@ -41,6 +41,19 @@ function(ombrel_test subsystem)
   target_include_directories(${subsystem}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${subsystem} COMMAND ${subsystem}_tests)
   set_tests_properties(${subsystem} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  ombrel_test_home(${subsystem} ${subsystem})
+endfunction()
+
+# The user's own folders of a test run (settings, the macro log) lie in the
+# build tree, one pair per test executable, emptied before the tests run:
+# nothing is written into the home of whoever runs them.
+set(OMBREL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+function(ombrel_test_home test folder)
+  get_test_property(${test} ENVIRONMENT env)
+  list(FILTER env EXCLUDE REGEX "^XDG_(CONFIG|STATE)_HOME=")
+  list(APPEND env "XDG_CONFIG_HOME=${OMBREL_TEST_HOME}/${folder}/config"
+    "XDG_STATE_HOME=${OMBREL_TEST_HOME}/${folder}/state")
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED ombrel_test_home)
 endfunction()
 
 # ombrel_find_qt_test(): Qt6::Test without the folders it defines for

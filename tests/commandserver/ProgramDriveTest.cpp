@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/EngineTest.h"
+#include "support/UserFolderEnvironment.h"
 #include "support/FileText.h"
 #include "support/TestFolders.h"
 
@@ -34,10 +35,12 @@ class ProgramDriveTest : public ::testing::Test {
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
-      if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM=") || v.starts_with("DISPLAY="))
+      if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM=") || v.starts_with("DISPLAY=") ||
+          testing::IsUserFolderVariable(v))
         continue;
       env.push_back(v);
     }
+    for (const std::string& v : testing::UserFolderVariables(folder.path())) env.push_back(v);
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("QT_QPA_PLATFORM=offscreen");
   }
