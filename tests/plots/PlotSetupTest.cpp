@@ -9,6 +9,8 @@
 #include "plots/StringLabelDialog.h"
 #include "plots/HotWire.h"
 #include "plots/HotWireDialog.h"
+#include "files/ModelFiles.h"
+#include "plotsetup/LinearRegression.h"
 #include "plotsetup/PlotSetupDialog.h"
 #include "plots/PlotWindow.h"
 
@@ -98,6 +100,39 @@ TEST_F(PlotSetupTest, PlotOfASolvedTableAndItsRecordedLine) {
   EXPECT_EQ(p.TextItems[1]->Orientation, 1);
   EXPECT_TRUE(PlotWindow().Shown);
   EXPECT_EQ(p.Title, "Plot 1");
+}
+
+// A model opened in a fresh session: its table's stored run range is what
+// the plot and regression dialogs propose, not the one-run range of a
+// program that has solved nothing yet.
+TEST_F(PlotSetupTest, AnOpenedModelProposesItsTablesRunRange) {
+  SetModel({"y = x^2"});
+  std::vector<std::vector<Extended>> runs;
+  for (int i = 1; i <= 10; ++i) runs.push_back({static_cast<Extended>(i), U});
+  ASSERT_NE(MakeTable(10, {"x", "y"}, runs), nullptr);
+  TableFirstRun = 1, TableLastRun = 10;
+  SolveTable();
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  // As the Solve Table dialog keeps the range it solved.
+  RunRangeFirst = TableFirstRun, RunRangeLast = TableLastRun;
+  TableWindow(tkParametric)->MultipleTableRefresh();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(BuildModelFileBytes(bytes, false));
+  ResetModel();
+  TableFirstRun = TableLastRun = 0;
+  ASSERT_TRUE(ReadModelFileBytes(false, "runs.kuv", std::string(bytes.begin(), bytes.end())));
+  ASSERT_EQ(TableRows[tkParametric], 10);
+  TPlotSetup d;
+  d.FormCreate();
+  d.FormActivate();
+  EXPECT_EQ(d.SpinFirst.Value, "1");
+  EXPECT_EQ(d.SpinLast.Value, "10");
+  d.FormDestroy();
+  TLinearRegressionDlg r;
+  r.FormCreate();
+  r.FormActivate();
+  EXPECT_EQ(r.FirstRow, 1);
+  EXPECT_EQ(r.LastRow, 10);
 }
 
 TEST_F(PlotSetupTest, AxisTitlesCarryTheUnitsAsCodes) {
