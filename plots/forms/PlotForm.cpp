@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -91,6 +92,8 @@ class TPlotArea : public QWidget {
   }
   TPlotGestures* gestures = nullptr;
   TPlotImageCache cache;
+  // After each new drawing of the plot.
+  std::function<void()> drawn;
   // The plot changed: it is drawn again at the next paint.
   void Stale() {
     cache.MarkStale();
@@ -108,7 +111,9 @@ class TPlotArea : public QWidget {
       return;
     }
     const std::vector<TOverlayShape> overlay = gestures ? gestures->Overlay() : std::vector<TOverlayShape>{};
+    const int32_t drawings = cache.Drawings;
     cache.Paint(painter, size(), devicePixelRatioF(), engine_.Settings, *plot, background, overlay);
+    if (cache.Drawings != drawings && drawn) drawn();
     const TRect& e = cache.Extent;
     const QSize wanted(e.Right + 4, e.Bottom - kPlotTabHeight + 16);
     if (minimumSize() != wanted) setMinimumSize(wanted);
@@ -171,6 +176,7 @@ void TPlotImageCache::Paint(QPainter& painter, QSize size, qreal dpr, const TPlo
     TPlotPainter painterOfPlot(canvas, settings, plot);
     painterOfPlot.DisplayPlot();
     Extent = painterOfPlot.PlotExtent;
+    Legend = painterOfPlot.LegendRect;
     stale_ = false;
     ++Drawings;
   }
@@ -313,6 +319,11 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   ToolBar->moved = [this](int32_t left, int32_t top) {
     Engine.ToolBarLeft = left;
     Engine.ToolBarTop = top + kPlotTabHeight;
+    Engine.ToolBarFrame = Engine.Settings.PlotRect;
+  };
+  static_cast<TPlotArea*>(PlotArea)->drawn = [this] {
+    Engine.FollowFrameWithToolBar(static_cast<TPlotArea*>(PlotArea)->cache.Legend);
+    ToolBar->move(Engine.ToolBarLeft, Engine.ToolBarTop - kPlotTabHeight);
   };
   AnimatePanel = new TDragPanel(PlotArea);
   AnimatePanel->resize(Engine.AnimatePanelWidth, Engine.AnimatePanelHeight);
@@ -343,6 +354,7 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
 TPlotForm::~TPlotForm() {
   Engine.changed = nullptr;
   static_cast<TPlotArea*>(PlotArea)->gestures = nullptr;
+  static_cast<TPlotArea*>(PlotArea)->drawn = nullptr;
 }
 
 void TPlotForm::Sync() {

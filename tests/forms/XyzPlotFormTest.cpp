@@ -96,7 +96,12 @@ TEST_F(XyzPlotFormTest, ColourBandsThroughTheDialog) {
   EXPECT_TRUE(PlotForm()->isVisible());
   EXPECT_FALSE(PlotForm()->Panel3D->isVisible());
   PlotForm()->resize(800, 500);
-  PlotForm()->ToolBar->hide();  // it starts where the legend is
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  // The tool bar stands right of the legend, whose boxes begin 20 pixels
+  // right of the frame and whose labels 50 pixels right of it, not over it.
+  const int32_t right = PlotWindow().Settings.PlotRect.Right;
+  EXPECT_TRUE(PlotForm()->ToolBar->isVisible());
+  EXPECT_GT(PlotForm()->ToolBar->x(), right + 50 + 20);
   Shot("colour-bands");
 }
 
