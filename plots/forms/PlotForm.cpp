@@ -110,12 +110,24 @@ class TPlotArea : public QWidget {
       painter.fillRect(rect(), background);
       return;
     }
+    // The 3-D view fills the area below the tab strip, whatever the window's size.
+    const bool threeD = IsPlot3D(*plot);
+    if (threeD && parentWidget()) {
+      const QSize area = parentWidget()->size();
+      const TShortRect view{0, static_cast<int16_t>(kPlotTabHeight), static_cast<int16_t>(area.width()),
+                            static_cast<int16_t>(area.height() + kPlotTabHeight)};
+      TShortRect& frame = engine_.Settings.PlotRect;
+      if (frame.Left != view.Left || frame.Top != view.Top || frame.Right != view.Right || frame.Bottom != view.Bottom) {
+        frame = view;
+        cache.MarkStale();
+      }
+    }
     const std::vector<TOverlayShape> overlay = gestures ? gestures->Overlay() : std::vector<TOverlayShape>{};
     const int32_t drawings = cache.Drawings;
     cache.Paint(painter, size(), devicePixelRatioF(), engine_.Settings, *plot, background, overlay);
     if (cache.Drawings != drawings && drawn) drawn();
     const TRect& e = cache.Extent;
-    const QSize wanted(e.Right + 4, e.Bottom - kPlotTabHeight + 16);
+    const QSize wanted = threeD ? QSize(0, 0) : QSize(e.Right + 4, e.Bottom - kPlotTabHeight + 16);
     if (minimumSize() != wanted) setMinimumSize(wanted);
   }
   void mousePressEvent(QMouseEvent* event) override {
@@ -386,6 +398,11 @@ void TPlotForm::Sync() {
     Hide();
   }
   Panel3D->Sync();
+  // A window narrower than the 3-D controls would cut them: it is widened.
+  if (Panel3D->isVisible() && !isMaximized() && !isMinimized() && widget()) {
+    const int needed = Panel3D->minimumSizeHint().width() + (width() - widget()->width());
+    if (width() < needed) resize(needed, height());
+  }
   static_cast<TPlotArea*>(PlotArea)->Stale();
 }
 

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -139,6 +142,31 @@ TEST_F(XyzPlotFormTest, ThreeDimensionalViewWithItsPanelAndLimitsDialog) {
   EXPECT_EQ(panel->XValue->text(), panel->View.Panel.XValue.c_str());
   PlotForm()->resize(900, 600);
   Shot("view-3d");
+  // The view fills the area below the tab strip.
+  const QWidget* area = PlotForm()->Scroller->viewport();
+  const TShortRect& view = PlotWindow().Settings.PlotRect;
+  EXPECT_EQ(view.Right - view.Left, area->width());
+  EXPECT_EQ(view.Bottom - view.Top, area->height());
+  // A drag on the view away from the texts turns the camera and leaves the
+  // view where it is.
+  const TShortRect before = view;
+  const auto camera = panel->View.View.Camera;
+  QWidget* plotArea = PlotForm()->PlotArea;
+  const QPoint from(area->width() / 2, area->height() / 2), to = from + QPoint(40, 25);
+  QTest::mousePress(plotArea, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), plotArea->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(plotArea, &move);
+  QTest::mouseRelease(plotArea, Qt::LeftButton, {}, to);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(PlotWindow().Settings.PlotRect.Left, before.Left);
+  EXPECT_EQ(PlotWindow().Settings.PlotRect.Top, before.Top);
+  const auto turned = panel->View.View.Camera;
+  EXPECT_TRUE(turned.X != camera.X || turned.Y != camera.Y || turned.Z != camera.Z);
+  // A small window is widened to hold the whole panel.
+  PlotForm()->resize(300, 300);
+  PlotWindow().changed();
+  EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
   // A turn from the panel's buttons is kept in the plot.
   panel->View.TopBtnClick();
   panel->ResolutionTB->setValue(70);
