@@ -12,7 +12,9 @@
 #include "files/ModelFiles.h"
 #include "plotsetup/LinearRegression.h"
 #include "plotsetup/PlotSetupDialog.h"
+#include "plots/PlotPainter.h"
 #include "plots/PlotWindow.h"
+#include "support/RecordingCanvas.h"
 
 namespace ombrel::testing {
 namespace {
@@ -133,6 +135,30 @@ TEST_F(PlotSetupTest, AnOpenedModelProposesItsTablesRunRange) {
   r.FormActivate();
   EXPECT_EQ(r.FirstRow, 1);
   EXPECT_EQ(r.LastRow, 10);
+}
+
+// Each bar of a bar plot lies inside the frame, the outer ones too: the X
+// axis proposed for it reaches a step beyond the first and the last point.
+TEST_F(PlotSetupTest, TheOuterBarsOfABarPlotLieInsideTheFrame) {
+  std::vector<std::vector<Extended>> rows;
+  for (int i = 1; i <= 10; ++i) rows.push_back({static_cast<Extended>(i), static_cast<Extended>(i * i)});
+  Table(rows);
+  TPlotSetup d;
+  d.BarPlot = true;
+  ASSERT_EQ(Make(d, 0, {1}), mrOK);
+  const TCurveRec& c = Curve(0, 0);
+  EXPECT_EQ(c.Symbol, 16);
+  EXPECT_EQ(c.XMin, 0);
+  EXPECT_EQ(c.XMax, 11);
+  RecordingCanvas canvas;
+  TPlotPainter painter(canvas, PlotWindow().Settings, *PlotList[0]);
+  painter.DisplayPlot();
+  const TShortRect& frame = PlotWindow().Settings.PlotRect;
+  ASSERT_EQ(canvas.roundRects.size(), 10u);
+  for (const TRect& bar : canvas.roundRects) {
+    EXPECT_GE(bar.Left, frame.Left);
+    EXPECT_LE(bar.Right, frame.Right);
+  }
 }
 
 TEST_F(PlotSetupTest, AxisTitlesCarryTheUnitsAsCodes) {
