@@ -55,16 +55,20 @@ class PlotSetupTest : public AnalysisTest {
     return d.ModalResult;
   }
   static TCurveRec& Curve(size_t plot, size_t curve) { return *PlotList[plot]->Curves[curve]; }
+  // y = x^2 solved over the ten runs x = 1..10.
+  static void SolvedTable() {
+    SetModel({"y = x^2"});
+    std::vector<std::vector<Extended>> runs;
+    for (int i = 1; i <= 10; ++i) runs.push_back({static_cast<Extended>(i), U});
+    ASSERT_NE(MakeTable(10, {"x", "y"}, runs), nullptr);
+    TableFirstRun = 1, TableLastRun = 10;
+    SolveTable();
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  }
 };
 
 TEST_F(PlotSetupTest, PlotOfASolvedTableAndItsRecordedLine) {
-  SetModel({"y = x^2"});
-  std::vector<std::vector<Extended>> runs;
-  for (int i = 1; i <= 10; ++i) runs.push_back({static_cast<Extended>(i), U});
-  ASSERT_NE(MakeTable(10, {"x", "y"}, runs), nullptr);
-  TableFirstRun = 1, TableLastRun = 10;
-  SolveTable();
-  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  ASSERT_NO_FATAL_FAILURE(SolvedTable());
   MacroRecording = true;
   TPlotSetup d;
   EXPECT_EQ(Make(d, 0, {1}), mrOK);
@@ -108,13 +112,7 @@ TEST_F(PlotSetupTest, PlotOfASolvedTableAndItsRecordedLine) {
 // the plot and regression dialogs propose, not the one-run range of a
 // program that has solved nothing yet.
 TEST_F(PlotSetupTest, AnOpenedModelProposesItsTablesRunRange) {
-  SetModel({"y = x^2"});
-  std::vector<std::vector<Extended>> runs;
-  for (int i = 1; i <= 10; ++i) runs.push_back({static_cast<Extended>(i), U});
-  ASSERT_NE(MakeTable(10, {"x", "y"}, runs), nullptr);
-  TableFirstRun = 1, TableLastRun = 10;
-  SolveTable();
-  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  ASSERT_NO_FATAL_FAILURE(SolvedTable());
   // As the Solve Table dialog keeps the range it solved.
   RunRangeFirst = TableFirstRun, RunRangeLast = TableLastRun;
   TableWindow(tkParametric)->MultipleTableRefresh();
