@@ -65,6 +65,12 @@ TPlotRec* TPlotWindow::Current() const {
 
 void TPlotWindow::FollowFrameWithToolBar(const TRect& legend) {
   const TShortRect& f = Settings.PlotRect;
+  // A 3-D view's frame is the window's area: the tool bar stays where it is.
+  const TPlotRec* plot = Current();
+  if (plot && plot->FirstCurve() && plot->FirstCurve()->PlotType == 6) {
+    ToolBarFrame = f;
+    return;
+  }
   ToolBarLeft += f.Right - ToolBarFrame.Right;
   ToolBarTop += f.Top - ToolBarFrame.Top;
   ToolBarFrame = f;

@@ -147,6 +147,8 @@ TEST_F(XyzPlotFormTest, ThreeDimensionalViewWithItsPanelAndLimitsDialog) {
   const TShortRect& view = PlotWindow().Settings.PlotRect;
   EXPECT_EQ(view.Right - view.Left, area->width());
   EXPECT_EQ(view.Bottom - view.Top, area->height());
+  // The tool bar stays on the view.
+  EXPECT_LT(PlotForm()->ToolBar->geometry().right(), area->width());
   // A drag on the view away from the texts turns the camera and leaves the
   // view where it is.
   const TShortRect before = view;
