@@ -111,6 +111,10 @@ bool IsStringName(std::string_view name) {
   return (!name.empty() && name.back() == '$') || name.find("$[") != std::string_view::npos;
 }
 
+bool IsListedVariableName(std::string_view name) {
+  return !name.empty() && name[0] != '@' && name.find('!') == std::string_view::npos;
+}
+
 int32_t VarHashHome(std::string_view upperName) {
   const std::string_view s = upperName.substr(0, kNameCapacity);
   const int32_t len = static_cast<int32_t>(s.size());

@@ -45,6 +45,9 @@ extern TCompilerLinks CompilerLinks;
 
 // A name of a string variable: it ends in "$" or holds "$[".
 bool IsStringName(std::string_view name);
+// A name the variable lists offer: not empty, not a per-call copy ("@..."),
+// not a curve fit's working coefficient ("A0!"), which no model can name.
+bool IsListedVariableName(std::string_view name);
 // The first slot the rule gives `upperName` (cut to 30), 1..16000.
 int32_t VarHashHome(std::string_view upperName);
 // The slot of `upperName` in `unit`'s hash: the slot holding it, or the empty slot

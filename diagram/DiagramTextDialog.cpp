@@ -318,7 +318,7 @@ void TDiagTextDlg::FillList() {
   if (const TProgramUnitRec* main = MainProgramUnit()) {
     for (int32_t v = 1; v <= main->VariableCount(); ++v) {
       const std::string& name = main->Var(v).Name;
-      if (name.empty() || name[0] == '@') continue;
+      if (!IsListedVariableName(name)) continue;
       if (HideArrayVarsCB && name.back() == ']') continue;
       List.push_back({name, static_cast<int16_t>(v)});
     }

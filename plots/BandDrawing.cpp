@@ -208,13 +208,17 @@ class TBandPainter {
     Extended value = levels_.Lmax;
     int32_t lastX = 0, lastY = 0;
     bool drawn = false;
+    TRect legend{x0, top, x0 + box, top + (n + 2) * step};
     for (int32_t i = n + 1; i >= 1; --i, value -= levels_.Step) {
       if (!all && i != 1 && i != n + 1 && i != (n + 2) / 2) continue;
       const int32_t x = x0 + box + PlotRound(10 * s), y = top + i * step;
+      const std::string label = FormatValue({fkAutomatic, 4}, value);
       p_.canvas_.MoveTo(x, y);
-      p_.OutTextxyP(x, y, FormatValue({fkAutomatic, 4}, value), false);
+      p_.OutTextxyP(x, y, label, false);
+      legend.Right = std::max(legend.Right, x + p_.canvas_.TextWidth(label));
       lastX = x, lastY = y, drawn = true;
     }
+    p_.LegendRect = legend;
     p_.SetPlotTextAlign(1, 1);
     if (drawn) p_.FillPlotMinMax(lastX + 30, lastY + 10);
   }

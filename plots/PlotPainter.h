@@ -63,6 +63,8 @@ class TPlotPainter {
   }
   // The smallest rectangle holding the plot rectangle and all that was drawn.
   TRect PlotExtent;
+  // The colour-band legend with its labels; empty when none was drawn.
+  TRect LegendRect{};
 
   // The pieces, for the window's legends and the tests.
   int32_t ValueToPixel(const TCurveRec& c, int axis, Extended v) const;

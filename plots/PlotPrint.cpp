@@ -16,6 +16,8 @@ namespace ombrel {
 namespace {
 
 constexpr size_t kFirstBreak = 50;
+// A text's right and bottom until it is first measured.
+constexpr int16_t kTextNotMeasured = 999;
 
 int16_t Short(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -65,8 +67,30 @@ int32_t PrintHeading(TPlotWindow& window, const TPlotPrintPage& page, int32_t li
   return y + m.LineHeight;
 }
 
+// A text the screen has not drawn yet has no size, and its unmeasured right
+// and bottom would make the plot's extent reach far beyond the plot: the plot
+// would print small and off centre. It is measured as the screen measures it.
+void MeasureTexts(TPlotWindow& window, TPlotRec& plot) {
+  const bool unmeasured = std::any_of(plot.TextItems.begin(), plot.TextItems.end(), [](const auto& t) {
+    return t->TextRight == kTextNotMeasured || t->TextBottom == kTextNotMeasured;
+  });
+  if (!unmeasured) return;
+  std::unique_ptr<TRasterSurface> surface = PictureMaker().NewRaster(1, 1);
+  if (!surface) return;
+  const TPlotOutputState kept = PlotOutput;
+  PlotOutput.DrawingToDevice = PlotOutput.PrintPreviewActive = false;
+  PlotOutput.ExportScale = 1.0L;
+  {
+    TPlotPainter painter(surface->Canvas(), window.Settings, plot);
+    painter.DrawItems();
+  }
+  PlotOutput = kept;
+  for (auto& item : plot.TextItems) item->TextFont.reset();
+}
+
 void Print2D(TPlotWindow& window, TPlotRec& plot, const TPlotPrintPage& page) {
   const TPrintMetrics& m = page.Metrics;
+  MeasureTexts(window, plot);
   const TShortRect frame = window.Settings.PlotRect;
   TRect extent{frame.Left, frame.Top, frame.Right, frame.Bottom};
   for (const auto& t : plot.TextItems) {

@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
 #include "plots/HotWire.h"
 #include "plots/PlotPainter.h"
 #include "plots/PlotWindow.h"
@@ -219,7 +220,7 @@ void TPlotTextDlg::HandleTextVar() {
     if (const TProgramUnitRec* main = MainProgramUnit()) {
       for (int32_t v = 1; v <= main->VariableCount(); ++v) {
         const std::string& name = main->Var(v).Name;
-        if (name.empty() || name[0] == '@') continue;
+        if (!IsListedVariableName(name)) continue;
         VariableBox.push_back({name, static_cast<int16_t>(v)});
       }
       std::stable_sort(VariableBox.begin(), VariableBox.end(),

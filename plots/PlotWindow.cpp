@@ -63,6 +63,23 @@ TPlotRec* TPlotWindow::Current() const {
   return PlotList[static_cast<size_t>(PlotNumber - 1)].get();
 }
 
+void TPlotWindow::FollowFrameWithToolBar(const TRect& legend) {
+  const TShortRect& f = Settings.PlotRect;
+  // A 3-D view's frame is the window's area: the tool bar stays where it is.
+  const TPlotRec* plot = Current();
+  if (plot && plot->FirstCurve() && plot->FirstCurve()->PlotType == 6) {
+    ToolBarFrame = f;
+    return;
+  }
+  ToolBarLeft += f.Right - ToolBarFrame.Right;
+  ToolBarTop += f.Top - ToolBarFrame.Top;
+  ToolBarFrame = f;
+  const bool overLegend = legend.Right > legend.Left && ToolBarLeft < legend.Right &&
+                          ToolBarLeft + ToolBarWidth > legend.Left && ToolBarTop < legend.Bottom &&
+                          ToolBarTop + ToolBarHeight > legend.Top;
+  if (overLegend) ToolBarLeft = legend.Right + 10;
+}
+
 TPlotRec* TPlotWindow::CreateMPRPtr() {
   auto plot = std::make_unique<TPlotRec>();
   NewPlotSettings(plot->Settings, kPlotTabHeight);
@@ -76,6 +93,7 @@ TPlotRec* TPlotWindow::CreateMPRPtr() {
   ToolBarShown = true;
   s.ToolBarLeft = static_cast<int16_t>(ToolBarLeft);
   s.ToolBarTop = static_cast<int16_t>(ToolBarTop);
+  ToolBarFrame = s.PlotRect;
   AnimatePanelLeft = AnimatePanelTop = 0;
   s.AnimatePanelLeft = s.AnimatePanelTop = 0;
   PlotList.push_back(std::move(plot));
@@ -172,6 +190,7 @@ void TPlotWindow::PlotTabControlChange() {
   ToolBarShown = Settings.ToolBarVisible != 0;
   ToolBarLeft = Settings.ToolBarLeft;
   ToolBarTop = Settings.ToolBarTop;
+  ToolBarFrame = Settings.PlotRect;
   AnimatePanelLeft = Settings.AnimatePanelLeft;
   AnimatePanelTop = Settings.AnimatePanelTop;
   ClampAnimatePanel();

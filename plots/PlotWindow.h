@@ -72,6 +72,11 @@ class TPlotWindow {
   bool ToolBarShown = false;
   int32_t ToolBarLeft = 0, ToolBarTop = 0;
   int32_t ToolBarWidth = 0, ToolBarHeight = 0;  // as the window lays it out
+  // The frame the tool bar's place was last set beside.
+  TShortRect ToolBarFrame{};
+  // After a drawing: the tool bar moves as the frame's right and top edges
+  // moved since, and off the colour-band legend (`legend`, empty when none).
+  void FollowFrameWithToolBar(const TRect& legend);
   int32_t AnimatePanelLeft = 0, AnimatePanelTop = 0, AnimatePanelWidth = 120, AnimatePanelHeight = 30;
   bool AnimatePanelShown = false;
   // Opened by a Diagram plot button: the return button shows.

@@ -770,8 +770,11 @@ void TCurveFitDlg::MarquardtStep(int32_t count, Extended& lambda, Extended& chiS
     bestChiSquare_ = chiSquare;
     trial_ = a;
   }
+  // The covariance of the solution is the undamped inverse: a lambda grown by
+  // the last rejected steps would shrink every standard error with it.
+  const Extended damping = final ? 0 : lambda;
   covariance_ = alpha_;
-  for (size_t j = 0; j < n; ++j) covariance_[j][j] = alpha_[j][j] * (1 + lambda);
+  for (size_t j = 0; j < n; ++j) covariance_[j][j] = alpha_[j][j] * (1 + damping);
   std::vector<Extended> step = beta_;
   if (!GaussJordan(covariance_, count, step, false)) return;
   if (final) {

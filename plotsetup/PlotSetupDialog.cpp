@@ -257,12 +257,14 @@ void TPlotSetup::ScaleMinMax(int32_t axis, int32_t columnIndex, TNumberFormat& f
         if (const TColumnRec* c = ColumnAt(static_cast<int32_t>(i))) chosen.push_back(c);
   }
   const int32_t rows = Rows();
+  int32_t points = 0;
   for (const TColumnRec* c : chosen) {
     for (int32_t r = 1; r <= rows; ++r) {
       const Extended v = c->Cell(r);
       if (Unset(v)) continue;
       min = std::min(min, v);
       max = std::max(max, v);
+      ++points;
     }
   }
   if (!chosen.empty()) {
@@ -270,7 +272,16 @@ void TPlotSetup::ScaleMinMax(int32_t axis, int32_t columnIndex, TNumberFormat& f
     format = v ? v->DisplayFormat : chosen[0]->Format;
     if (format.kind == fkAutomatic) ChooseAutoFormat(format, 4, max);
   }
+  const Extended lowest = min, highest = max;
   ProposeAxisScale(axis == 1 ? LogX : LogY, min, max, format, digits, divisions);
+  // A bar reaches a third of the frame's width over the point count either
+  // side of its point (at the bar plots' size 12): an end of the X axis that
+  // would cut the outer bar moves out one step.
+  if (BarPlot && axis == 1 && !LogX && points > 0 && divisions > 0 && max > min) {
+    const Extended step = (max - min) / divisions, half = (max - min + 2 * step) / (3 * points);
+    if (lowest - min < half) min -= step, ++divisions;
+    if (max - highest < half) max += step, ++divisions;
+  }
 }
 
 void TPlotSetup::ShowStoredScale(int32_t axis, const TScaleStore& s) {

@@ -609,11 +609,13 @@ void TPropPlotDlg::DiagramSequence(int32_t fluidIndex) {
   TPlotValues scratch{};
   if (PlotType != ptPH || !ideal) LineData(1, 0, scratch, x, y);
   if (!ideal) {
+    // Only the liquid line of P-h and h-s is smooth in x; the vapour line's
+    // h rises and falls, which a spline of y over x cannot follow.
     const bool spline = d == 4 || d == 6;
     int32_t n = LineData(d * 10 + 1, 0, FirstValues, x, y);
     AddPropertyCurve(-(d * 10 + 1), NewPlot != nullptr, lsDotted, spline, 0, -999, x, y, n);
     n = LineData(d * 10 + 2, 0, FirstValues, x, y);
-    AddPropertyCurve(-(d * 10 + 2), NewPlot != nullptr, lsDotted, spline, 0, -999, x, y, n);
+    AddPropertyCurve(-(d * 10 + 2), NewPlot != nullptr, lsDotted, false, 0, -999, x, y, n);
   }
   const int32_t firstKind = PlotType == ptPV || PlotType == ptPH ? 1 : 2;
   for (int32_t k = 1; k <= 6; ++k) {

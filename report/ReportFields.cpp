@@ -10,6 +10,7 @@
 #include "core/ModelReset.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/VariableIndex.h"
 
 namespace ombrel {
 
@@ -129,7 +130,7 @@ std::vector<TVarListEntry> InsertVariableList(bool hideArrayElements) {
   if (!main) return list;
   for (int32_t n = 1; n <= main->VariableCount(); ++n) {
     const std::string& name = main->Var(n).Name;
-    if (name.empty() || name[0] == '@') continue;
+    if (!IsListedVariableName(name)) continue;
     if (hideArrayElements && name.back() == ']') continue;
     list.push_back({UpperText(name), n});
   }

@@ -237,6 +237,10 @@ void TTableWindow::TabControl1Change() {
       RunRangeLast = record->RunRangeLast;
       FirstRunVariable = record->FirstRunVariable;
       LastRunVariable = record->LastRunVariable;
+      // The plot and regression dialogs propose the current table's run range.
+      const int32_t runs = std::max(record->Runs, 1);
+      TableFirstRun = std::clamp(record->RunRangeFirst, 1, runs);
+      TableLastRun = record->RunRangeLast < 1 ? runs : std::clamp(record->RunRangeLast, TableFirstRun, runs);
       ParametricColumnVars.assign(record->ColumnList.size() + 1, 0);
       for (size_t i = 0; i < record->ColumnList.size(); ++i)
         ParametricColumnVars[i + 1] = static_cast<int16_t>(record->ColumnList[i]->Variable);

@@ -55,6 +55,9 @@ class TQtVector : public TVectorSurface {
     const QRect view(box.Left, box.Top, std::max(box.Right - box.Left, 1), std::max(box.Bottom - box.Top, 1));
     generator.setSize(view.size());
     generator.setViewBox(view);
+    // At the recording's own resolution the playback is not rescaled, so the
+    // drawing fills its view box and the document's size is the picture's.
+    generator.setResolution(picture_.logicalDpiX());
     generator.setTitle(title_);
     generator.setDescription(description_);
     QPainter p(&generator);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
+
 #include "platform/qt/QtText.h"
 
 namespace ombrel {
@@ -256,18 +258,44 @@ bool TPanel3DForm::eventFilter(QObject* watched, QEvent* event) {
   auto* mouse = dynamic_cast<QMouseEvent*>(event);
   if (!mouse) return QFrame::eventFilter(watched, event);
   const QPoint at = mouse->position().toPoint();
+  // A press on a text item or a drawn object goes to the plot's editing;
+  // elsewhere it turns the view, and the plot's editing never sees the drag
+  // (it would move the view's frame).
   if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (OnItem(at)) return QFrame::eventFilter(watched, event);
     turning_ = true;
     last_ = at;
-  } else if (event->type() == QEvent::MouseMove && turning_ && (mouse->buttons() & Qt::LeftButton) &&
-             !(mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
-    View.View.Orbit(last_.x() - at.x(), last_.y() - at.y());
-    last_ = at;
-    Changed();
-  } else if (event->type() == QEvent::MouseButtonRelease) {
+    return true;
+  }
+  if (!turning_) return QFrame::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseMove) {
+    if ((mouse->buttons() & Qt::LeftButton) && !(mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+      View.View.Orbit(last_.x() - at.x(), last_.y() - at.y());
+      last_ = at;
+      Changed();
+    }
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
     turning_ = false;
+    return true;
   }
   return QFrame::eventFilter(watched, event);
+}
+
+bool TPanel3DForm::OnItem(QPoint at) const {
+  const TPlotRec* plot = engine_.Current();
+  if (!plot) return false;
+  const int32_t x = at.x(), y = at.y() + kPlotTabHeight;
+  auto in = [x, y](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return x >= std::min(left, right) && x <= std::max(left, right) && y >= std::min(top, bottom) &&
+           y <= std::max(top, bottom);
+  };
+  for (const auto& t : plot->TextItems)
+    if (in(t->TextLeft, t->TextTop, t->TextRight, t->TextBottom)) return true;
+  for (const auto& o : plot->DrawObjects)
+    if (in(o->Bounds.Left - 3, o->Bounds.Top - 3, o->Bounds.Right + 3, o->Bounds.Bottom + 3)) return true;
+  return false;
 }
 
 }  // namespace ombrel

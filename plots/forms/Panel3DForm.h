@@ -39,6 +39,8 @@ class TPanel3DForm : public QFrame {
   const TCurveRec* shown_ = nullptr;
   bool loading_ = false;
   bool turning_ = false;
+  // A text item or a drawn object lies under the point of the plot area.
+  bool OnItem(QPoint at) const;
   QPoint last_;
 };
 

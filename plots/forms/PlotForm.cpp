@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -91,6 +92,8 @@ class TPlotArea : public QWidget {
   }
   TPlotGestures* gestures = nullptr;
   TPlotImageCache cache;
+  // After each new drawing of the plot.
+  std::function<void()> drawn;
   // The plot changed: it is drawn again at the next paint.
   void Stale() {
     cache.MarkStale();
@@ -107,10 +110,24 @@ class TPlotArea : public QWidget {
       painter.fillRect(rect(), background);
       return;
     }
+    // The 3-D view fills the area below the tab strip, whatever the window's size.
+    const bool threeD = IsPlot3D(*plot);
+    if (threeD && parentWidget()) {
+      const QSize area = parentWidget()->size();
+      const TShortRect view{0, static_cast<int16_t>(kPlotTabHeight), static_cast<int16_t>(area.width()),
+                            static_cast<int16_t>(area.height() + kPlotTabHeight)};
+      TShortRect& frame = engine_.Settings.PlotRect;
+      if (frame.Left != view.Left || frame.Top != view.Top || frame.Right != view.Right || frame.Bottom != view.Bottom) {
+        frame = view;
+        cache.MarkStale();
+      }
+    }
     const std::vector<TOverlayShape> overlay = gestures ? gestures->Overlay() : std::vector<TOverlayShape>{};
+    const int32_t drawings = cache.Drawings;
     cache.Paint(painter, size(), devicePixelRatioF(), engine_.Settings, *plot, background, overlay);
+    if (cache.Drawings != drawings && drawn) drawn();
     const TRect& e = cache.Extent;
-    const QSize wanted(e.Right + 4, e.Bottom - kPlotTabHeight + 16);
+    const QSize wanted = threeD ? QSize(0, 0) : QSize(e.Right + 4, e.Bottom - kPlotTabHeight + 16);
     if (minimumSize() != wanted) setMinimumSize(wanted);
   }
   void mousePressEvent(QMouseEvent* event) override {
@@ -171,6 +188,7 @@ void TPlotImageCache::Paint(QPainter& painter, QSize size, qreal dpr, const TPlo
     TPlotPainter painterOfPlot(canvas, settings, plot);
     painterOfPlot.DisplayPlot();
     Extent = painterOfPlot.PlotExtent;
+    Legend = painterOfPlot.LegendRect;
     stale_ = false;
     ++Drawings;
   }
@@ -313,6 +331,11 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
   ToolBar->moved = [this](int32_t left, int32_t top) {
     Engine.ToolBarLeft = left;
     Engine.ToolBarTop = top + kPlotTabHeight;
+    Engine.ToolBarFrame = Engine.Settings.PlotRect;
+  };
+  static_cast<TPlotArea*>(PlotArea)->drawn = [this] {
+    Engine.FollowFrameWithToolBar(static_cast<TPlotArea*>(PlotArea)->cache.Legend);
+    ToolBar->move(Engine.ToolBarLeft, Engine.ToolBarTop - kPlotTabHeight);
   };
   AnimatePanel = new TDragPanel(PlotArea);
   AnimatePanel->resize(Engine.AnimatePanelWidth, Engine.AnimatePanelHeight);
@@ -343,6 +366,7 @@ TPlotForm::TPlotForm(QWidget* parent) : TGForm(cwPlot, parent), Engine(PlotWindo
 TPlotForm::~TPlotForm() {
   Engine.changed = nullptr;
   static_cast<TPlotArea*>(PlotArea)->gestures = nullptr;
+  static_cast<TPlotArea*>(PlotArea)->drawn = nullptr;
 }
 
 void TPlotForm::Sync() {
@@ -374,6 +398,11 @@ void TPlotForm::Sync() {
     Hide();
   }
   Panel3D->Sync();
+  // A window narrower than the 3-D controls would cut them: it is widened.
+  if (Panel3D->isVisible() && !isMaximized() && !isMinimized() && widget()) {
+    const int needed = Panel3D->minimumSizeHint().width() + (width() - widget()->width());
+    if (width() < needed) resize(needed, height());
+  }
   static_cast<TPlotArea*>(PlotArea)->Stale();
 }
 

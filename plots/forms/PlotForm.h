@@ -62,8 +62,9 @@ class TPlotImageCache {
   // drawn again first when stale or of another size, then the overlay.
   void Paint(QPainter& painter, QSize size, qreal dpr, const TPlotSettingsRec& settings, TPlotRec& plot,
              const QColor& background, const std::vector<TOverlayShape>& overlay);
-  // The extent of the plot at its last drawing (plot coordinates).
-  TRect Extent;
+  // The extent of the plot and of its colour-band legend (empty when none) at
+  // its last drawing (plot coordinates).
+  TRect Extent, Legend;
   int32_t Drawings = 0;
 
  private:

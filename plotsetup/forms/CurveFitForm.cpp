@@ -285,7 +285,7 @@ TCFStatsForm::TCFStatsForm(TCFStatsDlg& dialog, QWidget* parent) : TDlgForm(pare
   Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
   Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Grid->setMinimumSize(dialog.ColWidths[0] + dialog.ColWidths[1] + dialog.ColWidths[2] + 8,
+  Grid->setMinimumSize(dialog.ColWidths[0] + Grid->columnWidth(0) + Grid->columnWidth(1) + 8,
                        8 * dialog.DefaultRowHeight + 8);
   top->addWidget(Grid);
   Clipbox = new QCheckBox(QStringLiteral("Copy to Clipboard"), this);

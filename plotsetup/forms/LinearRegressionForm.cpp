@@ -245,7 +245,7 @@ TLinRegressStatsForm::TLinRegressStatsForm(TLinRegressStatsDlg& dialog, QWidget*
   auto* top = new QVBoxLayout(this);
   auto* grid = AddStatsLinesAndGrid(dialog, top, this);
   grid->setVerticalScrollBarPolicy(dialog.VerticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  grid->setMinimumWidth(dialog.GridWidth + 40);
+  grid->setMinimumWidth(std::max(dialog.GridWidth, dialog.ColWidths[0] + grid->columnWidth(0) + grid->columnWidth(1) + 4) + 40);
   top->addWidget(grid);
   auto* clip = new QCheckBox(QStringLiteral("Copy to Clipboard"), this);
   top->addWidget(clip);

@@ -160,7 +160,8 @@ TPlotSetupDlg::TPlotSetupDlg(TPlotSetup& dialog, QWidget* parent) : TDlgForm(par
   ColorBox = new QComboBox(this);
   for (QComboBox* c : {LineBox, SymbolBox, BarBox, ColorBox}) c->setIconSize(kSample);
   SymbolLabel = new QLabel(QStringLiteral("Symbol"), this);
-  looks->addWidget(new QLabel(QStringLiteral("Line"), this), 0, 0);
+  LineLabel = new QLabel(QStringLiteral("Line"), this);
+  looks->addWidget(LineLabel, 0, 0);
   looks->addWidget(LineBox, 0, 1);
   looks->addWidget(SymbolLabel, 1, 0);
   looks->addWidget(SymbolBox, 1, 1);
@@ -419,6 +420,7 @@ void TPlotSetupDlg::Load() {
   ErrorBarsCB->setEnabled(d.ErrorBarsEnabled);
   LineBox->setCurrentIndex(d.LineBox);
   LineBox->setVisible(d.LineBoxVisible);
+  LineLabel->setVisible(d.LineBoxVisible);
   SymbolLabel->setText(Q(d.SymbolLabel));
   FillSymbols();
   SymbolBox->setVisible(d.SymbolBoxVisible);

@@ -30,7 +30,7 @@ class TPlotSetupDlg : public TDlgForm {
   QComboBox *XScaleBox, *YScaleBox;
   QPushButton *XStylebox, *XDigitBox, *YStyleBox, *YDigitBox;
   QLineEdit *MinXV, *MaxXV, *IntervalVX, *MinYV, *MaxYV, *IntervalVY;
-  QLabel *IntervalXLabel, *IntervalYLabel, *SymbolLabel, *MinXLabel = nullptr, *MaxXLabel = nullptr;
+  QLabel *IntervalXLabel, *IntervalYLabel, *SymbolLabel, *LineLabel, *MinXLabel = nullptr, *MaxXLabel = nullptr;
   QRadioButton *LinearX, *LogX, *LinearY, *LogY;
   QCheckBox *GridX, *GridY;
   QGroupBox* AxisLabelsBoxX;

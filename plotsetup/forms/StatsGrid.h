@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/qt/QtText.h"
@@ -32,8 +33,11 @@ QTableWidget* AddStatsLinesAndGrid(const TStatsDialog& dialog, QVBoxLayout* top,
   grid->setVerticalHeaderLabels(names);
   grid->verticalHeader()->setDefaultSectionSize(dialog.DefaultRowHeight);
   grid->verticalHeader()->setMinimumWidth(dialog.ColWidths[0]);
-  grid->setColumnWidth(0, dialog.ColWidths[1]);
-  grid->setColumnWidth(1, dialog.ColWidths[2]);
+  // The set widths, or wider where a value (a negative one in a wide font)
+  // would be cut.
+  grid->resizeColumnsToContents();
+  grid->setColumnWidth(0, std::max(grid->columnWidth(0), dialog.ColWidths[1]));
+  grid->setColumnWidth(1, std::max(grid->columnWidth(1), dialog.ColWidths[2]));
   return grid;
 }
 

@@ -132,6 +132,31 @@ TEST_F(CurveFitFormTest, FitsShowsStatisticsAndPlots) {
   EXPECT_EQ(PlotWindow().Current()->Curves.size(), 2u);
 }
 
+// Negative values in exponential form are the widest the grid shows: each
+// column is wide enough for every one of them.
+TEST_F(CurveFitFormTest, TheStatisticsGridShowsNegativeValuesWhole) {
+  Start();
+  TCurveFitDlg fit;
+  fit.FitKind = 5;
+  fit.NPoints = 12;
+  fit.CoefficientCount = 3;
+  fit.CoefficientList.fill(-1);
+  for (int32_t p = 0; p < 3; ++p) fit.CoefficientList[static_cast<size_t>(p)] = p;
+  fit.Coefficients = {-2.256776e3L, -1.234567e-12L, -9.876543e100L};
+  fit.StdErrors = {-1.111111e-10L, 2.5e-3L, -8.888888e88L};
+  TCFStatsDlg dialog(fit);
+  dialog.FormActivate();
+  TCFStatsForm form(dialog, frame());
+  ASSERT_EQ(form.Grid->item(0, 0)->text().trimmed(), "-2.256776E+03");
+  for (int c = 0; c < 2; ++c) {
+    const QFontMetrics metrics(form.Grid->font());
+    for (int r = 0; r < 3; ++r) {
+      const QString text = form.Grid->item(r, c)->text();
+      EXPECT_GE(form.Grid->columnWidth(c), metrics.horizontalAdvance(text) + 4) << text.toStdString();
+    }
+  }
+}
+
 TEST_F(CurveFitFormTest, UserEquationGoesThroughTheGuessDialog) {
   Start();
   InitCurveFitSettings();

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +22,9 @@
 #include "plots/forms/AlignForm.h"
 #include "plots/forms/PlotBoxForm.h"
 #include "plots/forms/PlotTextForm.h"
+#include "plotsetup/PlotSetupDialog.h"
+#include "plotsetup/forms/PlotSetupForm.h"
+#include "tables/TableStore.h"
 #include "support/WindowTest.h"
 
 namespace ombrel::testing {
@@ -74,6 +79,26 @@ TEST_F(PlotDialogFormsTest, TheTextFormPassesTheSelectionAndTheGridToTheEngine) 
   form.OKBtn->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(Plot().TextItems[0]->TextString, "\\sa\\nH\\d2\\O");
+}
+
+// A bar plot has no line: the line box and its label are both hidden.
+TEST_F(PlotDialogFormsTest, TheBarPlotSetupShowsNoLineLabel) {
+  TTableWindow* w = SetUpTable(tkLookup, 3, 2);
+  ASSERT_NE(w, nullptr);
+  for (bool bars : {false, true}) {
+    SCOPED_TRACE(bars ? "bar plot" : "x-y plot");
+    TPlotSetup dialog;
+    dialog.BarPlot = bars;
+    dialog.FormCreate();
+    TPlotSetupDlg form(dialog, nullptr);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.LineBox->isVisible(), !bars);
+    EXPECT_EQ(form.LineLabel->isVisible(), !bars);
+    EXPECT_EQ(form.BarBox->isVisible(), bars);
+    form.close();
+    dialog.FormDestroy();
+  }
 }
 
 TEST_F(PlotDialogFormsTest, TheTextFormKeepsARefusedSizeOpenAndCancelsOnEscape) {

@@ -1,6 +1,8 @@
 // The plot's pictures drawn by Qt: a BMP and a JPEG of pixels, an SVG
 // document, both forms on the clipboard and a clipboard image pasted back.
 #include <QClipboard>
+#include <QFile>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -91,12 +93,33 @@ TEST_F(PlotPicturesFormTest, BitmapJpegAndSvgFilesHoldThePlot) {
   QSvgRenderer svg(QString::fromStdString((dir / "plot.svg").string()));
   ASSERT_TRUE(svg.isValid());
   EXPECT_GE(svg.viewBox().right(), 370);
-  QImage drawn(svg.defaultSize(), QImage::Format_RGB32);
+  // The document is as large as its view box at 96 pixels an inch, and the
+  // drawing fills it: the ellipse's outline where the bitmap has it.
+  QFile file(QString::fromStdString((dir / "plot.svg").string()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  const QRegularExpressionMatch width = QRegularExpression("<svg width=\"([0-9.]+)mm\"").match(text);
+  ASSERT_TRUE(width.hasMatch());
+  EXPECT_NEAR(width.captured(1).toDouble() / 25.4 * 96, svg.viewBox().width(), 0.5);
+  EXPECT_FALSE(text.contains("matrix(0.75"));
+  QImage drawn(svg.viewBox().size(), QImage::Format_RGB32);
   drawn.fill(Qt::white);
   QPainter p(&drawn);
   svg.render(&p);
   p.end();
   EXPECT_GT(NonWhite(drawn), 500);
+  red = false;
+  for (int dx = -2; dx <= 2; ++dx) {
+    const QColor c = drawn.pixelColor(100 + dx - svg.viewBox().left(), 110 - svg.viewBox().top());
+    red = red || (c.red() > 150 && c.green() < 150 && c.blue() < 150);
+  }
+  EXPECT_TRUE(red);
+  // The right fifth of the box holds the frame's right edge and the text,
+  // not a blank band.
+  int64_t right = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = drawn.width() * 4 / 5; x < drawn.width(); ++x) right += (drawn.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(right, 0);
 }
 
 TEST_F(PlotPicturesFormTest, BothFormsGoToTheClipboardAndAnImagePastesBack) {

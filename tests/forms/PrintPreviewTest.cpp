@@ -8,9 +8,11 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <tuple>
@@ -20,6 +22,8 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "platform/PlatformServices.h"
+#include "platform/qt/QtPrintDevice.h"
 #include "diagram/DiagramRecords.h"
 #include "plots/PlotWindow.h"
 #include "plots/forms/PlotForm.h"
@@ -218,6 +222,94 @@ TEST_F(PrintPreviewTest, EachKindOfWindowAloneForwardAndBack) {
     // The plots, the report and the two tables together take more than a page.
     ExpectForwardBackForward(driver, kind == pkPlots || kind == pkReport || kind == pkParametric ? 2 : 1);
   }
+}
+
+// The ink of a page below its heading lines (the top 15 %), as fractions of
+// the page's width and height.
+QRectF InkBelowHeading(const QImage& page) {
+  const QImage image = page.convertToFormat(QImage::Format_RGB32);
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = image.height() * 15 / 100; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(row[x]) >= 160) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  const double w = image.width(), h = image.height();
+  return QRectF(QPointF(left / w, top / h), QPointF((right + 1) / w, (bottom + 1) / h));
+}
+
+// A plot printed to a PDF file lies where the preview showed it on its page:
+// the same size, centred alike.
+TEST_F(PrintPreviewTest, APrintedPlotIsThePreviewsPage) {
+  if (!QFile::exists("/usr/bin/pdftoppm")) GTEST_SKIP() << "poppler-utils not installed";
+  Start();
+  {
+    std::ofstream m(folder / "plot.emf", std::ios::binary);
+    m << "PROPPLOT STEAM TS 2 100 1000 0 DoQLines\r\n";
+  }
+  const TMacroOutcome out = PlayMacro(folder / "plot.emf", false);
+  ASSERT_EQ(out.End, TMacroEnd::RanToEnd) << out.LastError;
+  // As a plot of a model just opened, whose texts the screen has not drawn:
+  // none of them is measured yet, and the Plot window is closed.
+  auto* plots = dynamic_cast<TPlotForm*>(frame()->ChildWindow(cwPlot));
+  ASSERT_NE(plots, nullptr);
+  plots->close();
+  QApplication::processEvents();
+  for (auto& t : PlotList[0]->TextItems) t->TextRight = t->TextBottom = 999;
+  auto choosePlots = [](TPrintDlg& dialog) {
+    for (int32_t kind : kPrintPartOrder)
+      dialog.Boxes[static_cast<size_t>(kind)]->setCheckState(kind == pkPlots ? Qt::Checked : Qt::Unchecked);
+    if (TPrintPart* part = PrintPartOf(pkPlots)) part->SetItemChosen(0, true);
+  };
+  QImage previewPage;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* preview = dynamic_cast<TPreviewDlg*>(ActivePrintPreview());
+    if (!preview || !preview->isVisible() || PrintStopState != 0) return;
+    if (previewPage.isNull()) previewPage = preview->PageImage->pixmap().toImage();
+    preview->CancelBtn->click();
+  });
+  poll.start(10);
+  testing::WhenShown<TPrintDlg>([&](TPrintDlg& dialog) {
+    choosePlots(dialog);
+    dialog.PreviewButton->click();
+    dialog.CancelBtn->click();
+  });
+  frame()->Action("Print1")->trigger();
+  poll.stop();
+  ASSERT_FALSE(previewPage.isNull());
+
+  const std::filesystem::path pdf = folder / "plot.pdf";
+  testing::WhenShown<TPrintDlg>([&](TPrintDlg& dialog) {
+    choosePlots(dialog);
+    dialog.PdfPath = pdf.string();
+    for (int i = 0; i < dialog.PrinterListBox->count(); ++i)
+      if (dialog.PrinterListBox->item(i)->text() == kPrintToPdfName) dialog.PrinterListBox->setCurrentRow(i);
+    dialog.OKBtnClick();
+  });
+  frame()->Action("Print1")->trigger();
+  const std::filesystem::path png = folder / "plot";
+  ASSERT_EQ(SpawnProgram("/usr/bin/pdftoppm", {"-r", "60", "-png", "-singlefile", pdf.string(), png.string()}, true), 0);
+  const QImage printed(QString::fromStdString(png.string() + ".png"));
+  ASSERT_FALSE(printed.isNull());
+  if (const char* dir = std::getenv("OMBREL_SHOTS")) {
+    previewPage.save(QString("%1/plot-preview-page.png").arg(dir));
+    printed.save(QString("%1/plot-printed-page.png").arg(dir));
+  }
+  const QRectF shown = InkBelowHeading(previewPage), paper = InkBelowHeading(printed);
+  ASSERT_FALSE(shown.isEmpty());
+  ASSERT_FALSE(paper.isEmpty());
+  EXPECT_NEAR(paper.width(), shown.width(), 0.02) << "printed " << paper.width() << " of the page's width";
+  EXPECT_NEAR(paper.center().x(), shown.center().x(), 0.02);
+  EXPECT_NEAR(paper.height(), shown.height(), 0.02);
+  EXPECT_NEAR(paper.top(), shown.top(), 0.02);
+  // The preview itself centres the plot and makes it large.
+  EXPECT_NEAR(shown.center().x(), 0.5, 0.05);
+  EXPECT_GT(shown.width(), 0.4);
 }
 
 }  // namespace

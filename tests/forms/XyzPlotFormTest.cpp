@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,7 +99,12 @@ TEST_F(XyzPlotFormTest, ColourBandsThroughTheDialog) {
   EXPECT_TRUE(PlotForm()->isVisible());
   EXPECT_FALSE(PlotForm()->Panel3D->isVisible());
   PlotForm()->resize(800, 500);
-  PlotForm()->ToolBar->hide();  // it starts where the legend is
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  // The tool bar stands right of the legend, whose boxes begin 20 pixels
+  // right of the frame and whose labels 50 pixels right of it, not over it.
+  const int32_t right = PlotWindow().Settings.PlotRect.Right;
+  EXPECT_TRUE(PlotForm()->ToolBar->isVisible());
+  EXPECT_GT(PlotForm()->ToolBar->x(), right + 50 + 20);
   Shot("colour-bands");
 }
 
@@ -134,6 +142,33 @@ TEST_F(XyzPlotFormTest, ThreeDimensionalViewWithItsPanelAndLimitsDialog) {
   EXPECT_EQ(panel->XValue->text(), panel->View.Panel.XValue.c_str());
   PlotForm()->resize(900, 600);
   Shot("view-3d");
+  // The view fills the area below the tab strip.
+  const QWidget* area = PlotForm()->Scroller->viewport();
+  const TShortRect& view = PlotWindow().Settings.PlotRect;
+  EXPECT_EQ(view.Right - view.Left, area->width());
+  EXPECT_EQ(view.Bottom - view.Top, area->height());
+  // The tool bar stays on the view.
+  EXPECT_LT(PlotForm()->ToolBar->geometry().right(), area->width());
+  // A drag on the view away from the texts turns the camera and leaves the
+  // view where it is.
+  const TShortRect before = view;
+  const auto camera = panel->View.View.Camera;
+  QWidget* plotArea = PlotForm()->PlotArea;
+  const QPoint from(area->width() / 2, area->height() / 2), to = from + QPoint(40, 25);
+  QTest::mousePress(plotArea, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), plotArea->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(plotArea, &move);
+  QTest::mouseRelease(plotArea, Qt::LeftButton, {}, to);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(PlotWindow().Settings.PlotRect.Left, before.Left);
+  EXPECT_EQ(PlotWindow().Settings.PlotRect.Top, before.Top);
+  const auto turned = panel->View.View.Camera;
+  EXPECT_TRUE(turned.X != camera.X || turned.Y != camera.Y || turned.Z != camera.Z);
+  // A small window is widened to hold the whole panel.
+  PlotForm()->resize(300, 300);
+  PlotWindow().changed();
+  EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
   // A turn from the panel's buttons is kept in the plot.
   panel->View.TopBtnClick();
   panel->ResolutionTB->setValue(70);

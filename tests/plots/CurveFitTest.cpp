@@ -7,6 +7,8 @@
 #include "analysis/AnalysisFixture.h"
 #include "core/NumberText.h"
 #include "core/ProgramInit.h"
+#include "diagram/DiagramTextDialog.h"
+#include "plots/PlotTextDialog.h"
 #include "plotsetup/CurveFit.h"
 #include "plots/PlotWindow.h"
 #include "support/RecordingCanvas.h"
@@ -450,6 +452,44 @@ TEST_F(CurveFitTest, UserEquationConvergesFromItsGuesses) {
   EXPECT_NEAR(n.Coefficients[1], 0.503743675128L, 1e-5L);
 }
 
+// Twelve points fitted with y = a0*exp(a1*x) + a2. The reference, by
+// scipy.optimize.curve_fit on the same points from (1, 0.1, 0):
+//   a = 2.49265452, 0.20811284, 0.45528422; rms (over n - 1) = 0.0959146849;
+//   J = [exp(a1 x), a0 x exp(a1 x), 1] at a, C = inv(J^T J),
+//   sqrt(C_ii) x rms = 0.09262767, 0.00304759, 0.14198721
+// (curve_fit's own errors, 0.10240373, 0.00336924, 0.15697276, divide by
+// n - 3 instead: times sqrt(9 / 11) they are the same).
+TEST_F(CurveFitTest, UserEquationStandardErrorsAreThoseOfTheUndampedCovariance) {
+  Plot({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {2.9L, 3.6L, 4.1L, 5.2L, 6.3L, 7.4L, 9.2L, 11.1L, 13.6L, 16.8L, 20.3L, 25.1L},
+       "X", "Y");
+  const Extended a[] = {2.49265452L, 0.20811284L, 0.45528422L};
+  const Extended se[] = {0.09262767L, 0.00304759L, 0.14198721L};
+  // The default tolerance ends on small improvements; one no step can meet
+  // ends on a run of rejected steps, each of which grew lambda tenfold.
+  for (const char* tolerance : {"", "1E-30"}) {
+    SCOPED_TRACE(tolerance);
+    InitCurveFitSettings();
+    const std::string tol = tolerance;
+    Guesses([tol](TcfGuessDlg& g) {
+      Cells(g, 0, "1", "-1E10", "1E10");
+      Cells(g, 1, "0.1", "-1E10", "1E10");
+      Cells(g, 2, "0", "-1E10", "1E10");
+      if (!tol.empty()) g.Tol = tol;
+    });
+    TCurveFitDlg d;
+    Open(d);
+    UserFit(d, "Y = a0*exp(a1*X) + a2");
+    ASSERT_TRUE(d.PlotState) << ErrorNumber;
+    ASSERT_EQ(d.CoefficientCount, 3);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(d.Coefficients[i], a[i], 1e-4L * std::fabs(a[i]) + 1e-5L) << i;
+      // The slopes are numerical (steps of 0.5 %): a relative 1E-3.
+      EXPECT_NEAR(d.StdErrors[i], se[i], 1e-3L * se[i]) << i;
+    }
+    EXPECT_NEAR(d.Rms, 0.0959146849L, 1e-7L);
+  }
+}
+
 TEST_F(CurveFitTest, UserEquationFaults) {
   Plot({1, 2, 3}, {1, 2, 3}, "X", "Y");
   struct TCase {
@@ -641,6 +681,20 @@ TEST_F(CurveFitTest, ModelSolvesAsBeforeAfterAUserEquationFit) {
   UserFit(d, "Y = a0 + a1*X");
   ASSERT_TRUE(d.PlotState);
   EXPECT_NEAR(d.Coefficients[1], 2, 1e-6L);
+  // The fit's working coefficients are offered by no variable list (the
+  // refused equation's NewName was left among the model's variables).
+  TDiagTextHost host;
+  TDiagTextDlg diagramText(host, 0, -1);
+  diagramText.FillList();
+  std::vector<std::string> listed;
+  for (const auto& e : diagramText.List) listed.push_back(e.Name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"NewName", "X", "Y"}));
+  TPlotTextDlg plotText(PlotWindow());
+  plotText.Kind = TPlotTextDlg::kVariable;
+  plotText.HandleTextVar();
+  listed.clear();
+  for (const auto& e : plotText.VariableBox) listed.push_back(e.Name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"NewName", "X", "Y"}));
   d.OKBtnClick();
   EXPECT_EQ(Value("X"), 3);
   EXPECT_EQ(Value("Y"), solved);

@@ -226,6 +226,33 @@ TEST_F(PlotWindowTest, TheTabInformationDialogsResults) {
   ShowPlotTabInformation = nullptr;
 }
 
+// The tool bar starts 20 pixels right of the frame; it keeps that place as
+// the frame is widened or moved, and steps off a colour-band legend.
+TEST_F(PlotWindowTest, TheToolBarFollowsTheFrameAndLeavesTheLegendFree) {
+  TPlotWindow& w = PlotWindow();
+  Made();
+  w.ToolBarWidth = 30, w.ToolBarHeight = 150;
+  const TShortRect f = w.Settings.PlotRect;
+  EXPECT_EQ(w.ToolBarLeft, f.Right + 20);
+  EXPECT_EQ(w.ToolBarTop, f.Top);
+  w.FollowFrameWithToolBar({});
+  EXPECT_EQ(w.ToolBarLeft, f.Right + 20) << "an unchanged frame keeps it";
+  w.Settings.PlotRect.Right = static_cast<int16_t>(f.Right + 100);
+  w.FollowFrameWithToolBar({});
+  EXPECT_EQ(w.ToolBarLeft, f.Right + 120);
+  w.Settings.PlotRect.Top = static_cast<int16_t>(f.Top + 30);
+  w.FollowFrameWithToolBar({});
+  EXPECT_EQ(w.ToolBarTop, f.Top + 30);
+  // A legend from 20 pixels right of the frame to its labels' end.
+  const int32_t r = w.Settings.PlotRect.Right;
+  w.FollowFrameWithToolBar({r + 20, f.Top + 30, r + 85, f.Bottom});
+  EXPECT_EQ(w.ToolBarLeft, r + 95);
+  // A place the user chose away from the legend is kept.
+  w.ToolBarLeft = 5, w.ToolBarFrame = w.Settings.PlotRect;
+  w.FollowFrameWithToolBar({r + 20, f.Top + 30, r + 85, f.Bottom});
+  EXPECT_EQ(w.ToolBarLeft, 5);
+}
+
 TEST_F(PlotWindowTest, CloseAndShowKeepTabFrameAndTexts) {
   TPlotWindow& w = PlotWindow();
   Made();

@@ -9,8 +9,12 @@
 #include "plots/StringLabelDialog.h"
 #include "plots/HotWire.h"
 #include "plots/HotWireDialog.h"
+#include "files/ModelFiles.h"
+#include "plotsetup/LinearRegression.h"
 #include "plotsetup/PlotSetupDialog.h"
+#include "plots/PlotPainter.h"
 #include "plots/PlotWindow.h"
+#include "support/RecordingCanvas.h"
 
 namespace ombrel::testing {
 namespace {
@@ -51,16 +55,20 @@ class PlotSetupTest : public AnalysisTest {
     return d.ModalResult;
   }
   static TCurveRec& Curve(size_t plot, size_t curve) { return *PlotList[plot]->Curves[curve]; }
+  // y = x^2 solved over the ten runs x = 1..10.
+  static void SolvedTable() {
+    SetModel({"y = x^2"});
+    std::vector<std::vector<Extended>> runs;
+    for (int i = 1; i <= 10; ++i) runs.push_back({static_cast<Extended>(i), U});
+    ASSERT_NE(MakeTable(10, {"x", "y"}, runs), nullptr);
+    TableFirstRun = 1, TableLastRun = 10;
+    SolveTable();
+    ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  }
 };
 
 TEST_F(PlotSetupTest, PlotOfASolvedTableAndItsRecordedLine) {
-  SetModel({"y = x^2"});
-  std::vector<std::vector<Extended>> runs;
-  for (int i = 1; i <= 10; ++i) runs.push_back({static_cast<Extended>(i), U});
-  ASSERT_NE(MakeTable(10, {"x", "y"}, runs), nullptr);
-  TableFirstRun = 1, TableLastRun = 10;
-  SolveTable();
-  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  ASSERT_NO_FATAL_FAILURE(SolvedTable());
   MacroRecording = true;
   TPlotSetup d;
   EXPECT_EQ(Make(d, 0, {1}), mrOK);
@@ -98,6 +106,57 @@ TEST_F(PlotSetupTest, PlotOfASolvedTableAndItsRecordedLine) {
   EXPECT_EQ(p.TextItems[1]->Orientation, 1);
   EXPECT_TRUE(PlotWindow().Shown);
   EXPECT_EQ(p.Title, "Plot 1");
+}
+
+// A model opened in a fresh session: its table's stored run range is what
+// the plot and regression dialogs propose, not the one-run range of a
+// program that has solved nothing yet.
+TEST_F(PlotSetupTest, AnOpenedModelProposesItsTablesRunRange) {
+  ASSERT_NO_FATAL_FAILURE(SolvedTable());
+  // As the Solve Table dialog keeps the range it solved.
+  RunRangeFirst = TableFirstRun, RunRangeLast = TableLastRun;
+  TableWindow(tkParametric)->MultipleTableRefresh();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(BuildModelFileBytes(bytes, false));
+  ResetModel();
+  TableFirstRun = TableLastRun = 0;
+  ASSERT_TRUE(ReadModelFileBytes(false, "runs.kuv", std::string(bytes.begin(), bytes.end())));
+  ASSERT_EQ(TableRows[tkParametric], 10);
+  TPlotSetup d;
+  d.FormCreate();
+  d.FormActivate();
+  EXPECT_EQ(d.SpinFirst.Value, "1");
+  EXPECT_EQ(d.SpinLast.Value, "10");
+  d.FormDestroy();
+  TLinearRegressionDlg r;
+  r.FormCreate();
+  r.FormActivate();
+  EXPECT_EQ(r.FirstRow, 1);
+  EXPECT_EQ(r.LastRow, 10);
+}
+
+// Each bar of a bar plot lies inside the frame, the outer ones too: the X
+// axis proposed for it reaches a step beyond the first and the last point.
+TEST_F(PlotSetupTest, TheOuterBarsOfABarPlotLieInsideTheFrame) {
+  std::vector<std::vector<Extended>> rows;
+  for (int i = 1; i <= 10; ++i) rows.push_back({static_cast<Extended>(i), static_cast<Extended>(i * i)});
+  Table(rows);
+  TPlotSetup d;
+  d.BarPlot = true;
+  ASSERT_EQ(Make(d, 0, {1}), mrOK);
+  const TCurveRec& c = Curve(0, 0);
+  EXPECT_EQ(c.Symbol, 16);
+  EXPECT_EQ(c.XMin, 0);
+  EXPECT_EQ(c.XMax, 11);
+  RecordingCanvas canvas;
+  TPlotPainter painter(canvas, PlotWindow().Settings, *PlotList[0]);
+  painter.DisplayPlot();
+  const TShortRect& frame = PlotWindow().Settings.PlotRect;
+  ASSERT_EQ(canvas.roundRects.size(), 10u);
+  for (const TRect& bar : canvas.roundRects) {
+    EXPECT_GE(bar.Left, frame.Left);
+    EXPECT_LE(bar.Right, frame.Right);
+  }
 }
 
 TEST_F(PlotSetupTest, AxisTitlesCarryTheUnitsAsCodes) {

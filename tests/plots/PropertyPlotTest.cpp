@@ -3,17 +3,20 @@
 // diagrams it draws with their labels, titles, axes and macro line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/DisplayFonts.h"
 #include "core/PropertyCatalog.h"
 #include "core/WindowLinks.h"
+#include "plots/PlotPainter.h"
 #include "plots/PlotWindow.h"
 #include "plotsetup/PropertyPlot.h"
 #include "properties/SubstanceFactory.h"
 #include "properties/UnavailableSubstance.h"
 #include "properties/realfluid/RealFluidState.h"
 #include "support/PropertyTest.h"
+#include "support/RecordingCanvas.h"
 
 namespace ombrel::testing {
 namespace {
@@ -365,6 +368,52 @@ TEST_F(PropertyPlotTest, EachDiagramWithItsDomeAxesAndTitle) {
     EXPECT_EQ(TextsStarting(c.x).size(), 1u);
     EXPECT_EQ(TextsStarting(c.y).size(), 1u);
     EXPECT_EQ(d.Substance, nullptr);
+  }
+}
+
+// The painter draws a spline as y over x: the vapour line of P-h, whose h
+// rises to its nose and falls again, must be drawn point to point, or it
+// folds back and its nose is never drawn.
+TEST_F(PropertyPlotTest, BothBranchesOfAPhDomeAreDrawnAndMeetAtTheCriticalPoint) {
+  for (const char* fluid : {"Steam", "R134a"}) {
+    SCOPED_TRACE(fluid);
+    PlotWindow().DisposeAll();
+    TPropPlotDlg d;
+    Open(d, fluid, ptPH);
+    d.doQualityBChecked = true;
+    d.OKBtnClick();
+    ASSERT_EQ(PlotList.size(), 1u);
+    TPlotRec& plot = Plot();
+    ASSERT_GE(plot.Curves.size(), 3u);
+    plot.Curves.resize(2);
+    const TCurveRec& liquid = *plot.Curves[0];
+    const TCurveRec& vapour = *plot.Curves[1];
+    ASSERT_EQ(vapour.Source, -42);
+    RecordingCanvas canvas;
+    TPlotPainter painter(canvas, PlotWindow().Settings, plot);
+    painter.DisplayPlot();
+    auto pixel = [&](const TCurveRec& c, size_t i) {
+      return TPoint{painter.ValueToPixel(c, 1, c.XValues[i]), painter.ValueToPixel(c, 2, c.YValues[i])};
+    };
+    auto near = [](TPoint a, TPoint b) { return std::abs(a.X - b.X) <= 2 && std::abs(a.Y - b.Y) <= 2; };
+    // Both lines are drawn, each ending at the critical point.
+    const TPoint critical = pixel(liquid, static_cast<size_t>(liquid.NPoints - 1));
+    EXPECT_TRUE(near(critical, pixel(vapour, 0)));
+    std::vector<const std::vector<TPoint>*> lines;
+    for (const auto& l : canvas.polylines)
+      if (l.size() >= 10) lines.push_back(&l);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto* l : lines) EXPECT_TRUE(near(l->front(), critical) || near(l->back(), critical));
+    // The vapour line reaches its nose, the largest h, and no drawn point
+    // lies above the critical pressure.
+    size_t nose = 0;
+    for (size_t i = 0; i < static_cast<size_t>(vapour.NPoints); ++i)
+      if (vapour.XValues[i] > vapour.XValues[nose]) nose = i;
+    EXPECT_GT(nose, 0u);
+    const TPoint noseAt = pixel(vapour, nose);
+    EXPECT_TRUE(std::any_of(lines[1]->begin(), lines[1]->end(), [&](TPoint p) { return near(p, noseAt); }));
+    for (const auto* l : lines)
+      for (TPoint p : *l) EXPECT_GE(p.Y, critical.Y - 2);
   }
 }
 

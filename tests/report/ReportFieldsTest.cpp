@@ -251,14 +251,15 @@ namespace {
 class InsertVariableListTest : public testing::ModelTest {};
 
 TEST_F(InsertVariableListTest, ListsMainsVariablesByNameWithoutInternalOnes) {
-  for (const char* name : {"x[2]", "@tmp", "Beta", "alpha", "x[1]"}) Add(name);
+  // A1! is a curve fit's working coefficient, no variable of the model.
+  for (const char* name : {"x[2]", "@tmp", "Beta", "A1!", "alpha", "x[1]"}) Add(name);
   std::vector<std::string> shown;
   for (const TVarListEntry& e : InsertVariableList(false)) shown.push_back(e.Name);
   EXPECT_EQ(shown, (std::vector<std::string>{"ALPHA", "BETA", "X[1]", "X[2]"}));
   shown.clear();
   for (const TVarListEntry& e : InsertVariableList(true)) shown.push_back(e.Name);
   EXPECT_EQ(shown, (std::vector<std::string>{"ALPHA", "BETA"}));
-  EXPECT_EQ(InsertVariableList(true)[0].Number, 4);
+  EXPECT_EQ(InsertVariableList(true)[0].Number, 5);
 }
 
 TEST(InsertionTypeTest, TheFiveTypesAndTheRefusedChoices) {

@@ -29,6 +29,7 @@
 #include "plotsetup/forms/PlotSetupForm.h"
 #include "solver/analysis/TableRuns.h"
 #include "support/WindowTest.h"
+#include "tables/NewTableDialog.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -47,7 +48,9 @@ TEST_F(PlotSetupSessionTest, XYPlotCommandMakesThePlotOfATable) {
   ClearError();
   ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("x")), static_cast<int16_t>(FindVariable("y"))};
   ParametricColumnCount = 2;
-  TTableWindow* table = SetUpTable(tkParametric, 10, 2);
+  // As the New Parametric Table dialog makes it: its run range is its runs.
+  ASSERT_TRUE(CreateParametricTable(10, "Table 1"));
+  TTableWindow* table = TableWindow(tkParametric);
   ASSERT_NE(table, nullptr);
   for (int run = 1; run <= 10; ++run) table->SetmyCell(kShownTable, 0, run, run, 1, 1);
   TableFirstRun = 1, TableLastRun = 10;
