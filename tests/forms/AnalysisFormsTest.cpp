@@ -35,6 +35,7 @@
 #include "results/SolutionWindow.h"
 #include "results/forms/SolutionForm.h"
 #include "support/RecordingCanvas.h"
+#include "support/TextFit.h"
 #include "tables/TableStore.h"
 #include "tables/UncertColumnWidths.h"
 #include "support/WindowTest.h"
@@ -294,6 +295,41 @@ TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
   EXPECT_NEAR(static_cast<double>(Var("z").Value), 1, 1e-6);
 }
 
+TEST_F(AnalysisFormsTest, TheMinMaxProgressWindowShowsItsHeadingsWholeAndTheObjectiveCentred) {
+  StartProgram();
+  Type("z = (x - 3)^2 + 1");
+  main->CheckFormat1Click();
+  Var("x").Lower = -10;
+  Var("x").Upper = 10;
+  MinMaxSettings.Method = 2;
+  InstallPlatform(&pumping);
+  bool looked = false;
+  std::vector<std::string> cuts;
+  Qt::Alignment objective;
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [&] {
+    auto* form = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr;
+    if (!form || !form->Continue->isVisible()) return;
+    looked = true;
+    cuts = testing::CutTexts(form);
+    objective = form->MinMaxVar->alignment();
+    if (const char* shots = std::getenv("OMBREL_SHOTS")) form->grab().save(QString(shots) + "/min-max-progress.png");
+    form->Continue->click();
+  });
+  continuer.start(50);
+  WhenShown<TMinMaxForm>([](TMinMaxForm& form) {
+    form.ListBox1->setCurrentItem(form.ListBox1->findItems("z", Qt::MatchExactly)[0]);
+    QListWidgetItem* x = form.ListBox2->findItems("x", Qt::MatchExactly)[0];
+    x->setSelected(true);
+    emit form.ListBox2->itemClicked(x);
+    form.OKBtnClick();
+  });
+  QTest::keyClick(frame(), Qt::Key_F4);
+  ASSERT_TRUE(looked);
+  EXPECT_TRUE(cuts.empty()) << ::testing::PrintToString(cuts);
+  EXPECT_EQ(objective & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
 TEST_F(AnalysisFormsTest, UncertaintyPropagationShowsTheResultInTheSolutionWindow) {
   StartProgram();
   Type("X = 10\nY = 2*X");
@@ -316,6 +352,30 @@ TEST_F(AnalysisFormsTest, UncertaintyPropagationShowsTheResultInTheSolutionWindo
   QWidget* solution = frame()->ChildWindow(cwSolution);
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->windowTitle(), "Results of uncertainty analysis for Y");
+}
+
+TEST_F(AnalysisFormsTest, ReopenedUncertaintyPropagationMayRunTheEarlierChoiceAgain) {
+  StartProgram();
+  Type("X = 3\nY = 2*X");
+  main->CheckFormat1Click();
+  Var("X").Uncertainty = 0.5L;
+  WhenShown<TUncertForm>([](TUncertForm& form) {
+    EXPECT_FALSE(form.OK->isEnabled());
+    form.ListBox1->setCurrentItem(form.ListBox1->findItems("Y", Qt::MatchExactly).at(0));
+    form.ListBox2->findItems("X", Qt::MatchExactly).at(0)->setSelected(true);
+    form.OK->click();
+  });
+  main->UncertaintyPropagation1Click();
+  bool seen = false;
+  WhenShown<TUncertForm>([&](TUncertForm& form) {
+    seen = true;
+    EXPECT_TRUE(form.ListBox2->findItems("X", Qt::MatchExactly).at(0)->isSelected());
+    EXPECT_TRUE(form.OK->isEnabled());
+    EXPECT_TRUE(form.SetUncertB->isEnabled());
+    form.reject();
+  });
+  main->UncertaintyPropagation1Click();
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(AnalysisFormsTest, F6ShowsTheUncertaintyTableWithPartialsAndShares) {
