@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -20,7 +19,6 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStyleOptionComboBox>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -272,18 +270,6 @@ TReportForm::TReportForm(QWidget* parent) : TGForm(cwReport, parent) {
   FontName->addItems(families);
   FontName->setMaxVisibleItems(20);
   FontName->setMinimumContentsLength(14);
-  {
-    // Room for the longest face name when it is the one chosen.
-    const QFontMetrics metrics(FontName->font());
-    int widest = 0;
-    for (const QString& family : families) widest = std::max(widest, metrics.horizontalAdvance(family));
-    QStyleOptionComboBox option;
-    option.initFrom(FontName);
-    option.rect = QRect(0, 0, 400, FontName->sizeHint().height());
-    const int chrome =
-        400 - FontName->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, FontName).width();
-    FontName->setMinimumWidth(std::max(FontName->sizeHint().width(), widest + chrome + 2));
-  }
   FormatBar->addWidget(FontName);
   FontSize = new QSpinBox(FormatBar);
   FontSize->setToolTip("Font Size|Select font size");

@@ -109,6 +109,23 @@ class AnalysisFormsTest : public testing::WindowTest {
   static bool Has(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
+  // z = (x - 3)^2 + 1 minimised over x from -10 to 10 by quadratic
+  // approximations, chosen in the dialog that F4 opens.
+  void MinimiseThroughTheDialog() {
+    Type("z = (x - 3)^2 + 1");
+    main->CheckFormat1Click();
+    Var("x").Lower = -10;
+    Var("x").Upper = 10;
+    MinMaxSettings.Method = 2;
+    WhenShown<TMinMaxForm>([](TMinMaxForm& form) {
+      form.ListBox1->setCurrentItem(form.ListBox1->findItems("z", Qt::MatchExactly)[0]);
+      QListWidgetItem* x = form.ListBox2->findItems("x", Qt::MatchExactly)[0];
+      x->setSelected(true);
+      emit form.ListBox2->itemClicked(x);
+      form.OKBtnClick();
+    });
+    QTest::keyClick(frame(), Qt::Key_F4);
+  }
   // The program with its progress window.
   void StartProgram() {
     Start();
@@ -219,6 +236,33 @@ TEST_F(AnalysisFormsTest, SolveTableWithOneTableSolvesOnEnterAndRecordsTheLine) 
   EXPECT_FALSE(main->Calculating);
 }
 
+// The Solve Table dialog is gone once the runs begin: it is not left behind the progress window.
+TEST_F(AnalysisFormsTest, SolveTableIsGoneWhileTheTableSolves) {
+  StartProgram();
+  Type("y = 2*x + 1");
+  main->CheckFormat1Click();
+  ASSERT_NE(XYTable(3), nullptr);
+  InstallPlatform(&pumping);
+  TSolveTableForm* dialog = nullptr;
+  bool shownDuringRuns = false, progressSeen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* progress = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr;
+    if (!progress || !progress->isVisible()) return;
+    progressSeen = true;
+    shownDuringRuns = shownDuringRuns || (dialog && dialog->isVisible());
+    if (progress->Continue->isVisible()) progress->Continue->click();
+  });
+  watch.start(5);
+  WhenShown<TSolveTableForm>([&](TSolveTableForm& form) {
+    dialog = &form;
+    form.OKBtnClick();
+  });
+  main->SolveTable1Click();
+  EXPECT_TRUE(progressSeen);
+  EXPECT_FALSE(shownDuringRuns);
+}
+
 TEST_F(AnalysisFormsTest, MinMaxShowsTheMethodsOfItsDegreesOfFreedom) {
   StartProgram();
   Type("z = (x - 1)^2 + (y - 2)^2");
@@ -268,22 +312,10 @@ TEST_F(AnalysisFormsTest, MinMaxShowsTheMethodsOfItsDegreesOfFreedom) {
 
 TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
   StartProgram();
-  Type("z = (x - 3)^2 + 1");
-  main->CheckFormat1Click();
-  Var("x").Lower = -10;
-  Var("x").Upper = 10;
-  MinMaxSettings.Method = 2;
   // The optimisation ends in the progress window's wait: Continue ends it.
   QTimer continuer;
   PressContinueWhenShown(continuer);
-  WhenShown<TMinMaxForm>([](TMinMaxForm& form) {
-    form.ListBox1->setCurrentItem(form.ListBox1->findItems("z", Qt::MatchExactly)[0]);
-    QListWidgetItem* x = form.ListBox2->findItems("x", Qt::MatchExactly)[0];
-    x->setSelected(true);
-    emit form.ListBox2->itemClicked(x);
-    form.OKBtnClick();
-  });
-  QTest::keyClick(frame(), Qt::Key_F4);
+  MinimiseThroughTheDialog();
   EXPECT_EQ(ErrorNumber, 0);
   EXPECT_NEAR(static_cast<double>(Var("x").Value), 3, 1e-3);  // the parabola's vertex
   // The Solution window's summary line names the run.
@@ -297,11 +329,6 @@ TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
 
 TEST_F(AnalysisFormsTest, TheMinMaxProgressWindowShowsItsHeadingsWholeAndTheObjectiveCentred) {
   StartProgram();
-  Type("z = (x - 3)^2 + 1");
-  main->CheckFormat1Click();
-  Var("x").Lower = -10;
-  Var("x").Upper = 10;
-  MinMaxSettings.Method = 2;
   InstallPlatform(&pumping);
   bool looked = false;
   std::vector<std::string> cuts;
@@ -317,14 +344,7 @@ TEST_F(AnalysisFormsTest, TheMinMaxProgressWindowShowsItsHeadingsWholeAndTheObje
     form->Continue->click();
   });
   continuer.start(50);
-  WhenShown<TMinMaxForm>([](TMinMaxForm& form) {
-    form.ListBox1->setCurrentItem(form.ListBox1->findItems("z", Qt::MatchExactly)[0]);
-    QListWidgetItem* x = form.ListBox2->findItems("x", Qt::MatchExactly)[0];
-    x->setSelected(true);
-    emit form.ListBox2->itemClicked(x);
-    form.OKBtnClick();
-  });
-  QTest::keyClick(frame(), Qt::Key_F4);
+  MinimiseThroughTheDialog();
   ASSERT_TRUE(looked);
   EXPECT_TRUE(cuts.empty()) << ::testing::PrintToString(cuts);
   EXPECT_EQ(objective & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);

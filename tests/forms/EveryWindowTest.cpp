@@ -138,6 +138,8 @@ class EveryWindowTest : public testing::WindowTest {
         if (!dialog && qobject_cast<QDialog*>(w) && w->isVisible() && !seen.count(w)) dialog = static_cast<QDialog*>(w);
       if (!dialog || !dialog->isVisible() || seen.count(dialog)) return;
       seen.insert(dialog);
+      // A file dialog lists its folder in the background.
+      if (qobject_cast<QFileDialog*>(dialog)) QTest::qWait(400);
       Look(dialog, name + "-" + std::to_string(seen.size() - before));
       if (dialog->isModal()) {
         dialog->reject();

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include "plots/forms/AlignForm.h"
 #include "plots/forms/PlotBoxForm.h"
 #include "plots/forms/PlotTextForm.h"
+#include "plotsetup/forms/PropPlotForm.h"
 #include "support/WindowTest.h"
 
 namespace ombrel::testing {
@@ -211,6 +213,25 @@ TEST_F(PlotDialogFormsTest, Screenshots) {
     TAllignForm form(d, nullptr);
     shoot(form, "alignment.png");
   }
+}
+
+// Typing a fluid's name in the Property Plot list chooses it and brings it into view.
+TEST_F(PlotDialogFormsTest, ThePropertyPlotListScrollsToTheTypedFluid) {
+  Start();
+  bool seen = false;
+  WhenShown<TPropPlotForm>([&](TPropPlotForm& form) {
+    seen = true;
+    form.ListBox1->setFocus();
+    QTest::keyClicks(form.ListBox1, "Water");
+    QApplication::processEvents();
+    ASSERT_NE(form.ListBox1->currentItem(), nullptr);
+    EXPECT_TRUE(form.ListBox1->currentItem()->text().startsWith("Water")) << form.ListBox1->currentItem()->text().toStdString();
+    const QRect shown = form.ListBox1->visualItemRect(form.ListBox1->currentItem());
+    EXPECT_TRUE(form.ListBox1->viewport()->rect().contains(shown)) << shown.y();
+    form.reject();
+  });
+  frame()->Action("PropertyPlot1")->trigger();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

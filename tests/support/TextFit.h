@@ -169,18 +169,14 @@ inline std::vector<std::string> CutTexts(QWidget* top) {
         const int needed = Widest(metrics, text);
         if (needed > room.width() - indent) out.push_back(Cut(label, text, needed, room.width() - indent));
       }
-    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+      auto* box = static_cast<QAbstractButton*>(w);
       QStyleOptionButton option;
       option.initFrom(box);
-      const int room = style->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+      const auto contents = qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+      const int room = style->subElementRect(contents, &option, box).width();
       const int needed = Widest(metrics, Shown(box->text()));
       if (!box->text().isEmpty() && needed > room) out.push_back(Cut(box, Shown(box->text()), needed, room));
-    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-      QStyleOptionButton option;
-      option.initFrom(radio);
-      const int room = style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).width();
-      const int needed = Widest(metrics, Shown(radio->text()));
-      if (!radio->text().isEmpty() && needed > room) out.push_back(Cut(radio, Shown(radio->text()), needed, room));
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
       if (button->text().isEmpty()) continue;
       QStyleOptionButton option;
@@ -205,7 +201,11 @@ inline std::vector<std::string> CutTexts(QWidget* top) {
       option.initFrom(combo);
       option.editable = combo->isEditable();
       const int room = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+      // The closed box shows the choice made; each choice of a short list may
+      // be that one, while a long list (the installed faces) is for scrolling.
+      const bool shortList = combo->count() <= 20;
       for (int i = 0; i < combo->count(); ++i) {
+        if (!shortList && i != combo->currentIndex()) continue;
         const QString text = combo->itemText(i);
         // A line of one mark parts the list and is never the one chosen.
         if (text.size() > 3 && text.count(text[0]) == text.size()) continue;
