@@ -3,14 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QStringList>
-#include <QTimer>
-#include <QTreeView>
 
 #include <algorithm>
 #include <memory>
@@ -138,16 +134,6 @@ bool TQtFileDialogs::Run(TFileDialogRec& d) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
     }
-  }
-
-  // The detail columns take the width their texts and headings need once a folder is listed.
-  if (auto* tree = dialog.findChild<QTreeView*>()) {
-    const auto fit = [tree] {
-      for (int c = 1; c < tree->header()->count(); ++c) tree->resizeColumnToContents(c);
-    };
-    if (auto* model = qobject_cast<QFileSystemModel*>(tree->model()))
-      QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [fit] { QTimer::singleShot(0, fit); });
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [fit] { QTimer::singleShot(0, fit); });
   }
 
   const bool showing = DialogShowing;
