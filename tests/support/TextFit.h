@@ -127,10 +127,12 @@ inline void ItemCuts(QAbstractItemView* view, std::vector<std::string>& out) {
   if (qobject_cast<QListView*>(view) && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return;
   const QFontMetrics metrics(view->font());
   const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-  const int rows = std::min(model->rowCount(), 200);
+  // A folder view lists the children of its root, not of the model's.
+  const QModelIndex root = view->rootIndex();
+  const int rows = std::min(model->rowCount(root), 200);
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < model->columnCount(); ++c) {
-      const QModelIndex index = model->index(r, c);
+    for (int c = 0; c < model->columnCount(root); ++c) {
+      const QModelIndex index = model->index(r, c, root);
       const QString text = index.data(Qt::DisplayRole).toString();
       if (text.isEmpty()) continue;
       QRect rect = view->visualRect(index);
