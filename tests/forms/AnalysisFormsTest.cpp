@@ -117,7 +117,8 @@ class AnalysisFormsTest : public testing::WindowTest {
     Var("x").Lower = -10;
     Var("x").Upper = 10;
     MinMaxSettings.Method = 2;
-    WhenShown<TMinMaxForm>([](TMinMaxForm& form) {
+    WhenShown<TMinMaxForm>([this](TMinMaxForm& form) {
+      minMaxDialogCuts = testing::CutTexts(&form);
       form.ListBox1->setCurrentItem(form.ListBox1->findItems("z", Qt::MatchExactly)[0]);
       QListWidgetItem* x = form.ListBox2->findItems("x", Qt::MatchExactly)[0];
       x->setSelected(true);
@@ -126,6 +127,8 @@ class AnalysisFormsTest : public testing::WindowTest {
     });
     QTest::keyClick(frame(), Qt::Key_F4);
   }
+  // What the Min/Max dialog cut, as it opened.
+  std::vector<std::string> minMaxDialogCuts;
   // The program with its progress window.
   void StartProgram() {
     Start();
@@ -347,6 +350,7 @@ TEST_F(AnalysisFormsTest, TheMinMaxProgressWindowShowsItsHeadingsWholeAndTheObje
   MinimiseThroughTheDialog();
   ASSERT_TRUE(looked);
   EXPECT_TRUE(cuts.empty()) << ::testing::PrintToString(cuts);
+  EXPECT_TRUE(minMaxDialogCuts.empty()) << ::testing::PrintToString(minMaxDialogCuts);
   EXPECT_EQ(objective & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
