@@ -245,25 +245,34 @@ TEST_F(AnalysisFormsTest, SolveTableIsGoneWhileTheTableSolves) {
   Type("y = 2*x + 1");
   main->CheckFormat1Click();
   ASSERT_NE(XYTable(3), nullptr);
-  InstallPlatform(&pumping);
-  TSolveTableForm* dialog = nullptr;
-  bool shownDuringRuns = false, progressSeen = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* progress = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr;
-    if (!progress || !progress->isVisible()) return;
-    progressSeen = true;
-    shownDuringRuns = shownDuringRuns || (dialog && dialog->isVisible());
-    if (progress->Continue->isVisible()) progress->Continue->click();
+  // Each pump of a run notes whether the dialog still shows.
+  struct TRunWatch : TPumpingPlatform {
+    void PumpMessages() override {
+      if (TableCurrentRun > 0) {
+        ++runPumps;
+        shownDuringRuns = shownDuringRuns || (dialog && dialog->isVisible());
+      }
+      TPumpingPlatform::PumpMessages();
+    }
+    QWidget* dialog = nullptr;
+    int runPumps = 0;
+    bool shownDuringRuns = false;
+  } watch;
+  InstallPlatform(&watch);
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [] {
+    if (auto* form = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr)
+      if (form->Continue->isVisible()) form->Continue->click();
   });
-  watch.start(5);
+  continuer.start(20);
   WhenShown<TSolveTableForm>([&](TSolveTableForm& form) {
-    dialog = &form;
+    watch.dialog = &form;
     form.OKBtnClick();
   });
   main->SolveTable1Click();
-  EXPECT_TRUE(progressSeen);
-  EXPECT_FALSE(shownDuringRuns);
+  InstallPlatform(nullptr);
+  EXPECT_GT(watch.runPumps, 0);
+  EXPECT_FALSE(watch.shownDuringRuns);
 }
 
 TEST_F(AnalysisFormsTest, MinMaxShowsTheMethodsOfItsDegreesOfFreedom) {

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -125,6 +126,8 @@ inline void ItemCuts(QAbstractItemView* view, std::vector<std::string>& out) {
   if (!model) return;
   // A list that scrolls sideways shows its long items whole.
   if (qobject_cast<QListView*>(view) && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return;
+  // A file dialog lists the user's files, whatever their names: its headings count, its rows do not.
+  if (qobject_cast<QFileDialog*>(view->window())) return;
   const QFontMetrics metrics(view->font());
   const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
   // A folder view lists the children of its root, not of the model's.
