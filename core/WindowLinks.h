@@ -159,6 +159,16 @@ class TChildWindowLink {
   virtual int32_t ActiveSlot() const { return 0; }
   // The window's caption as shown, "" when it does not exist.
   virtual std::string Caption(int32_t slot) const { return std::string(); }
+  // Where a child window lies in the frame's client area, its frame included.
+  struct TPlace {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  };
+  // False when the window does not exist.
+  virtual bool Place(int32_t slot, TPlace& place) const { return false; }
+  virtual void SetPlace(int32_t slot, const TPlace& place) {}
+  // 1-based position among the shown child windows from the front; 0 when hidden or missing.
+  virtual int32_t StackPosition(int32_t slot) const { return 0; }
+  virtual bool Maximized(int32_t slot) const { return false; }
 };
 
 // The registered frame, or nullptr while none exists (no window then exists).

@@ -419,7 +419,15 @@ bool TDiagramPainter::Paint() {
     if (DiagramEmpty && !DistributableMode) {
       SetDiagramFont(canvas_, TDiagramFont{}, 1.0L, 10, false, false);
       canvas_.SetTextBackground(false, kWhite);
-      for (int k = 0; k < 3; ++k) canvas_.TextOut(10, 10 + 20 * k, GetMessageText(439 + k));
+      for (int k = 0; k < 3; ++k) {
+        const std::string line = GetMessageText(439 + k);
+        canvas_.TextOut(10, 10 + 20 * k, line);
+        // The help counts as the drawing, so that the window's surface holds it whole.
+        window_.Extent.Left = std::min(window_.Extent.Left, 10);
+        window_.Extent.Top = std::min(window_.Extent.Top, 10);
+        window_.Extent.Right = std::max(window_.Extent.Right, 10 + canvas_.TextWidth(line));
+        window_.Extent.Bottom = std::max(window_.Extent.Bottom, 10 + 20 * k + canvas_.TextHeight(line));
+      }
       return true;
     }
   }

@@ -34,8 +34,8 @@ extern int16_t StoredActiveWindow;
 // The window kinds a read shows again, in the order they are shown: the
 // last one ends in front (the stored stack positions, largest first).
 std::vector<int32_t> StoredWindowShowOrder();
-// Shows the Plot window (on its stored tab) when it was stored open, and
-// brings the windows already shown forward in the stored order.
+// Puts each stored window back in its place, then shows the windows stored
+// open in the stored order (the Plot window on its stored tab).
 void RestoreStoredWindows();
 // The Solve Table dialog's choices as the windows section carries them.
 constexpr int16_t kUpdateGuessValues = 1;

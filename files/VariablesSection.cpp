@@ -1,6 +1,7 @@
 // The variables and windows sections, declared in files/ModelSections.h, and
 // the stored windows' show order of files/ModelFileState.h.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "compiler/Names.h"
@@ -180,6 +181,47 @@ bool ReadVariablesSection(TReadContext& rc, TProgramUnitRec& unit) {
   return !in.Failed();
 }
 
+namespace {
+
+// The frame's border and caption above a child window's client area, which
+// the stored screen rectangle counts and the placing takes off again.
+constexpr int16_t kStoredLeftOffset = 4, kStoredTopOffset = 42;
+
+int16_t Cut16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+
+// The record of a window that exists takes its place and stacking as they are now.
+void TakeLiveWindow(int32_t kind, TStoredWindowRec& w) {
+  const TChildWindowLink* frame = ChildWindows();
+  if (!frame) return;
+  if (!frame->Exists(kind)) {
+    w = TStoredWindowRec{};
+    return;
+  }
+  TChildWindowLink::TPlace place;
+  if (!frame->Place(kind, place)) return;
+  w.Held = true;
+  w.Left = Cut16(place.Left + kStoredLeftOffset);
+  w.Top = Cut16(place.Top + kStoredTopOffset);
+  w.Right = Cut16(place.Left + kStoredLeftOffset + place.Width);
+  w.Bottom = Cut16(place.Top + kStoredTopOffset + place.Height);
+  w.Shown = frame->Shown(kind) ? 1 : 0;
+  w.StackPosition = static_cast<int16_t>(w.Shown ? frame->StackPosition(kind) : 0);
+}
+
+// A stored rectangle over 50 pixels each way places its window; smaller ones leave it.
+void PlaceLiveWindow(TChildWindowLink& frame, int32_t kind, const TStoredWindowRec& w) {
+  if (!w.Held || w.Right - w.Left <= 50 || w.Bottom - w.Top <= 50) return;
+  TChildWindowLink::TPlace place;
+  if (!frame.Place(kind, place)) return;
+  place.Left = std::max(0, w.Left - kStoredLeftOffset);
+  place.Top = std::max(0, w.Top - kStoredTopOffset);
+  place.Width = w.Right - w.Left;
+  place.Height = w.Bottom - w.Top;
+  frame.SetPlace(kind, place);
+}
+
+}  // namespace
+
 void WriteWindowsSection(TBinaryWriter& out, bool oldLayout) {
   const int32_t plots = oldLayout ? static_cast<int32_t>(PlotList.size()) : 1;
   out.WriteI16(static_cast<int16_t>(8 + plots));
@@ -187,6 +229,7 @@ void WriteWindowsSection(TBinaryWriter& out, bool oldLayout) {
     const int32_t kind = std::min(record, static_cast<int32_t>(cwPlot));
     TStoredWindowRec w = StoredWindows[static_cast<size_t>(kind)];
     if (!w.Held) w = TStoredWindowRec{};
+    if (!oldLayout) TakeLiveWindow(kind, w);
     // The result windows are never reopened by a read: Solution and Formatted
     // Equations are stored closed, Residuals too unless the model is solved.
     if (kind == cwSolution || kind == cwFormatted || (kind == cwResiduals && !SolutionValid)) w.Shown = 0;
@@ -210,6 +253,11 @@ void WriteWindowsSection(TBinaryWriter& out, bool oldLayout) {
     out.WriteI16(w.Flags);
   }
   int16_t active = StoredActiveWindow;
+  if (const TChildWindowLink* frame = ChildWindows(); frame && !oldLayout) {
+    const int32_t front = frame->ActiveSlot();
+    active = static_cast<int16_t>(front >= 1 && front <= cwReport ? front : 1);
+    if (frame->Maximized(active)) active = static_cast<int16_t>(-active);
+  }
   const int16_t magnitude = active < 0 ? static_cast<int16_t>(-active) : active;
   if (magnitude != 12 && (magnitude < 1 || magnitude > 9)) active = 1;
   if (magnitude == cwPlot && PlotList.empty()) active = 1;  // no plots
@@ -288,6 +336,9 @@ std::vector<int32_t> StoredWindowShowOrder() {
 
 void RestoreStoredWindows() {
   TChildWindowLink* frame = ChildWindows();
+  if (frame) {
+    for (int32_t kind = 1; kind <= 9; ++kind) PlaceLiveWindow(*frame, kind, StoredWindows[static_cast<size_t>(kind)]);
+  }
   for (int32_t kind : StoredWindowShowOrder()) {
     if (kind == cwPlot) {
       if (PlotList.empty()) continue;
@@ -296,8 +347,8 @@ void RestoreStoredWindows() {
       if (tab >= 1 && tab <= static_cast<int32_t>(PlotList.size())) plots.SelectTab(tab - 1);
       plots.Show();
       if (frame && frame->Exists(cwPlot)) frame->ShowAndFocus(cwPlot);
-    } else if (frame && frame->Exists(kind) && frame->Shown(kind)) {
-      // Brought forward in turn, so that the window stored in front ends there.
+    } else if (frame && frame->Exists(kind)) {
+      // Shown and brought forward in turn, so that the window stored in front ends there.
       frame->ShowAndFocus(kind);
     }
   }

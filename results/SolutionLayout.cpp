@@ -215,7 +215,10 @@ void TSolutionWindow::DisplaySolution(int32_t widthInChars) {
   } else {
     ResetFont();
   }
-  VertRange = std::max(0, (CurrentPrintLine + 2) * ResultLineHeight + ResultLineHeight / 2);
+  // The lines start TopOffset down: below a tab row that is more than the
+  // margin the range leaves, and the last line would be cut.
+  VertRange = std::max({0, (CurrentPrintLine + 2) * ResultLineHeight + ResultLineHeight / 2,
+                        (CurrentPrintLine + 1) * ResultLineHeight + TopOffset + ResultLineHeight / 2});
   HorzRange = std::max({widthEstimate_, columnSpan_ * DisplayCharWidth + 25, 250});
 }
 

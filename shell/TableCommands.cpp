@@ -125,6 +125,8 @@ void TKUV_D::SaveLookupTable1Click() {
   dialog.DefaultExt = "LKT";
   dialog.OverwritePrompt = true;
   dialog.FileName = window->TableFileName;
+  // A table made in the window has no file yet: its name is proposed.
+  if (dialog.FileName.empty()) dialog.FileName = window->Name;
   if (!FileDialogs().Run(dialog)) return;
   ClearError();
   SaveLookupFile(dialog.FileName);

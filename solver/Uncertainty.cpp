@@ -185,6 +185,8 @@ void TUncertDlg::FormActivate() {
   }
   MeasuredSelected.assign(MeasuredItems.size(), false);
   for (size_t i = 0; i < MeasuredItems.size(); ++i) MeasuredSelected[i] = main.Var(MeasuredItems[i]).UncertaintyListMark > 0;
+  // The earlier choice shown selected may be run again as it stands.
+  ListBox2Click();
   MoveLabelsShown = false;
   if (!TableMode) {
     for (size_t i = 0; i < CalculatedItems.size(); ++i) MoveLabelsShown = MoveLabelsShown || IsRed(static_cast<int32_t>(i));

@@ -667,7 +667,10 @@ void InstallDiagramLinks(TDiagramForm* form) {
     DiagramEmpty = Diagram.TextItems.empty() && Diagram.DrawObjects.empty() && Diagram.Buttons.empty();
     form->ToolBar->setVisible(!form->RunMode());
     form->SyncControls();
+    // Refreshed for the new model, not brought forward: the window in front stays there.
+    const int32_t front = ActiveChildWindow;
     form->FormActivate();
+    ActiveChildWindow = front;
     UpdateInputs();
   };
   c.toolBarShown = [form] { return !form->RunMode(); };

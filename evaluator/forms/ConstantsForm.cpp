@@ -1,5 +1,10 @@
 #include "evaluator/forms/ConstantsForm.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QStyle>
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,17 +71,24 @@ TConstantForm::TConstantForm(TConstantDlg& dlg, QWidget* parent) : TDlgForm(pare
   layout->addWidget(Grid, 1);
   layout->addLayout(bar);
 
+  Fill();
   const TRemembered& r = Remembered();
   if (r.set) {
     resize(r.size);
     for (int c = 0; c < 3; ++c) Grid->setColumnWidth(c, r.widths[c]);
   } else {
     const qreal scale = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() / 96.0 : 1.0;
+    // The widths assumed a smaller face: a column the texts need is wider.
     const int widths[3] = {100, 280, 95};
-    for (int c = 0; c < 3; ++c) Grid->setColumnWidth(c, static_cast<int>(widths[c] * scale));
-    resize(static_cast<int>(620 * scale), static_cast<int>(360 * scale));
+    int extra = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int w = std::max(static_cast<int>(widths[c] * scale), ColumnTextWidth(c));
+      extra += w - static_cast<int>(widths[c] * scale);
+      Grid->setColumnWidth(c, w);
+    }
+    const int screenWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().width() : 1280;
+    resize(std::min(static_cast<int>(620 * scale) + extra, screenWidth), static_cast<int>(360 * scale));
   }
-  Fill();
 
   connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
     dlg_.GridMouseDown(0, col);
@@ -93,6 +105,27 @@ TConstantForm::TConstantForm(TConstantDlg& dlg, QWidget* parent) : TDlgForm(pare
     Fill();
   });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+int TConstantForm::ColumnTextWidth(int column) const {
+  // Measured in the font the grid will show, which polishing settles.
+  Grid->ensurePolished();
+  Grid->horizontalHeader()->ensurePolished();
+  const QFontMetrics cells(Grid->font()), header(Grid->horizontalHeader()->font());
+  // The cell's text margins, and the grid line the cell gives up.
+  const int margin = 2 * (Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 1) + (Grid->showGrid() ? 1 : 0);
+  int widest = 0;
+  if (QTableWidgetItem* h = Grid->horizontalHeaderItem(column))
+    widest = header.horizontalAdvance(h->text()) + 2 * Grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Grid);
+  for (int r = 0; r < Grid->rowCount(); ++r)
+    if (QTableWidgetItem* item = Grid->item(r, column)) widest = std::max(widest, cells.horizontalAdvance(item->text()) + margin);
+  return widest;
+}
+
+void TConstantForm::showEvent(QShowEvent* event) {
+  TDlgForm::showEvent(event);
+  // Shown, the grid has the font it draws in: no column is narrower than its texts.
+  for (int c = 0; c < 3; ++c) Grid->setColumnWidth(c, std::max(Grid->columnWidth(c), ColumnTextWidth(c)));
 }
 
 void TConstantForm::Fill() {

@@ -16,11 +16,14 @@ class TConstantForm : public TDlgForm {
   QPushButton *OKBtn = nullptr, *StoreBtn = nullptr, *AddBtn = nullptr, *CancelBtn = nullptr;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void reject() override;
   void done(int result) override;
 
  private:
   void Fill();
+  // The width column `column` needs for its heading and every text in it.
+  int ColumnTextWidth(int column) const;
   TConstantDlg& dlg_;
 };
 

@@ -62,8 +62,9 @@ void TQtDrawGrid::OpenEditor(const QString& text, bool selectAll) {
   if (!model_.Editing || model_.Current.Column < 1 || model_.Current.Row < 1) return;
   editCell_ = model_.Current;
   editor_->setText(text);
-  PlaceEditor();
+  // Placed once shown: a hidden editor is not moved.
   editor_->show();
+  PlaceEditor();
   editor_->setFocus();
   if (selectAll) {
     editor_->selectAll();

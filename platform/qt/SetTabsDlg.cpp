@@ -95,6 +95,12 @@ void TSetTabsDlg::FormActivate() {
   AddButton->setEnabled(false);
 }
 
+void TSetTabsDlg::showEvent(QShowEvent* event) {
+  TDlgForm::showEvent(event);
+  // Each opening lists the paragraph's stops as they are now.
+  FormActivate();
+}
+
 void TSetTabsDlg::OKBtnClick() {
   Engine.Apply(target_);
   accept();

@@ -38,6 +38,9 @@ class TSetTabsDlg : public TDlgForm {
   void FormActivate();
   void OKBtnClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void ShowList();
   TTabStopTarget& target_;

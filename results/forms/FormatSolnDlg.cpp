@@ -16,6 +16,7 @@
 
 #include "core/ProgramState.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/DropButton.h"
 #include "platform/qt/QtText.h"
 #include "results/DisplayFormats.h"
 #include "results/ResultState.h"
@@ -151,6 +152,7 @@ TFormatSolnDlg::TFormatSolnDlg(QWidget* parent) : QDialog(parent) {
     actions[5]->setChecked(State.EditHighlight == hsHidden);
   });
   HiliteBox->setMenu(hiliteMenu);
+  for (QToolButton* button : {Stylebox, DigitBox, ComplexStyleBox, HiliteBox}) FitDropButtonToChoices(button);
 
   grid->addWidget(new QLabel("Units:", GroupBox1), 2, 0);
   Unitstr = new QLineEdit(GroupBox1);

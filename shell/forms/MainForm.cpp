@@ -569,6 +569,35 @@ int32_t TKUV_DForm::ActiveSlot() const {
   return form ? form->Tag() : cwNone;
 }
 
+bool TKUV_DForm::Place(int32_t slot, TPlace& place) const {
+  const TGForm* form = ChildWindow(slot);
+  if (!form) return false;
+  // A maximised window keeps its own place to return to.
+  const QRect r = form->isMaximized() && !form->normalGeometry().isEmpty() ? form->normalGeometry() : form->geometry();
+  place = {r.x(), r.y(), r.width(), r.height()};
+  return true;
+}
+
+void TKUV_DForm::SetPlace(int32_t slot, const TPlace& place) {
+  if (TGForm* form = ChildWindow(slot)) form->setGeometry(place.Left, place.Top, place.Width, place.Height);
+}
+
+int32_t TKUV_DForm::StackPosition(int32_t slot) const {
+  const QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::StackingOrder);
+  int32_t position = 0;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (!(*it)->isVisible()) continue;
+    ++position;
+    if (*it == ChildWindow(slot)) return position;
+  }
+  return 0;
+}
+
+bool TKUV_DForm::Maximized(int32_t slot) const {
+  const TGForm* form = ChildWindow(slot);
+  return form && form->isMaximized();
+}
+
 bool TKUV_DForm::BlocksInput(QObject* watched, QEvent* event) const {
   if (!engine_.Calculating && busy_ == 0) return false;
   if (!IsUserInput(event->type())) return false;

@@ -71,6 +71,10 @@ class TKUV_DForm : public TMdiHost, public TMainFrameView {
   void Release(int32_t slot) override;
   int32_t ActiveSlot() const override;
   std::string Caption(int32_t slot) const override;
+  bool Place(int32_t slot, TPlace& place) const override;
+  void SetPlace(int32_t slot, const TPlace& place) override;
+  int32_t StackPosition(int32_t slot) const override;
+  bool Maximized(int32_t slot) const override;
 
   // The state the menu rules read: the engine's, with the clipboard's formats.
   TMenuSnapshot MenuSnapshot() const;

@@ -154,11 +154,13 @@ TModalResult TSolveTableDlg::OKBtnClick() {
       TableLastRun = std::clamp(SpinLast, TableFirstRun, std::max(runs, TableFirstRun));
     }
     TableReverseOrder = BackwardsCB;
+    if (runsStarting) runsStarting();
     SolveTable();
     RunRangeFirst = TableFirstRun;
     RunRangeLast = TableLastRun;
     window->MultipleTableRefresh();
   } else {
+    if (runsStarting) runsStarting();
     for (int32_t t = 0; t < window->TableCount() && ErrorNumber <= 0; ++t) {
       window->SelectTab(t);
       TableFirstRun = RunRangeFirst;

@@ -34,6 +34,8 @@ class TSolveTableDlg {
   int32_t FirstVarIndex = -1, LastVarIndex = -1;
   // Whether the Diagram window has input items.
   std::function<bool()> diagramHasInput;
+  // The choices are good and the runs begin: the dialog goes before the calculation shows.
+  std::function<void()> runsStarting;
 
   void FormCreate();
   void FormActivate();

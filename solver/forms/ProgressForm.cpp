@@ -1,6 +1,9 @@
 #include "solver/forms/ProgressForm.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,6 +57,7 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
   VarChange = NewLabel("Maximum variable change = ", this);
   VarChangeV = NewLabel("", this);
   MinMaxVar = NewLabel("", this, "green");
+  MinMaxVar->setAlignment(Qt::AlignCenter);
   FuncCalls = NewLabel("Function calls = ", this);
   FuncCallsV = NewLabel("", this);
   ProgressBar1 = new QProgressBar(this);
@@ -145,15 +149,35 @@ void TProgressForm::LayOutGrid(const TProgressSnapshot& s) {
   if (GridModel.ColumnCount() != columns || GridModel.RowCount() != rows + 1) {
     GridModel.SetColumnCount(columns);
     GridModel.SetRowCount(rows + 1);
+    // The widths assumed a smaller face than the desktop's: a column is
+    // widened to its heading and its names, the grid with it.
+    const QFontMetrics metrics(font());
+    const auto needed = [&](const char* heading, int32_t column) {
+      int32_t widest = metrics.horizontalAdvance(QString::fromLatin1(heading));
+      if (s.MinMax) {
+        for (const auto& r : s.MinMaxRows)
+          if (static_cast<size_t>(column) < r.size()) widest = std::max(widest, metrics.horizontalAdvance(QtFromWin1252(r[static_cast<size_t>(column)])));
+      } else {
+        for (const auto& r : s.IntegrationRows) widest = std::max(widest, metrics.horizontalAdvance(QtFromWin1252(column == 0 ? r.first : r.second)));
+      }
+      return widest + 12;
+    };
+    int32_t total = 0;
     if (s.MinMax) {
-      const int32_t first = kGridWidth / 2 - 20;
+      const int32_t first = std::max(kGridWidth / 2 - 20, needed("Independent Variable", 0));
+      const int32_t rest = std::max({(kGridWidth - first) / 2 - 2, needed("Value", 1), needed("Best value", 2)});
       GridModel.SetColumnWidth(0, first);
-      GridModel.SetColumnWidth(1, (kGridWidth - first) / 2 - 2);
-      GridModel.SetColumnWidth(2, (kGridWidth - first) / 2 - 2);
+      GridModel.SetColumnWidth(1, rest);
+      GridModel.SetColumnWidth(2, rest);
+      total = first + 2 * rest + 2;
     } else {
-      GridModel.SetColumnWidth(0, 168);
-      GridModel.SetColumnWidth(1, 168 - 2);
+      const int32_t first = std::max(168, needed("Integration Variable", 0));
+      const int32_t second = std::max(168 - 2, needed("Value", 1));
+      GridModel.SetColumnWidth(0, first);
+      GridModel.SetColumnWidth(1, second);
+      total = first + second + 2;
     }
+    Grid->setFixedWidth(std::max(kGridWidth, total) + 4);
     Grid->setFixedHeight((rows + 1) * (GridModel.DefaultRowHeight + 1) + 4);
     Grid->ModelChanged();
   }

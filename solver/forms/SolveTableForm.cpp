@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "core/ProgramUnits.h"
+#include "platform/PlatformServices.h"
 #include "platform/qt/QtText.h"
 #include "solver/forms/AnalysisForms.h"
 
@@ -18,6 +19,11 @@ namespace ombrel {
 TSolveTableForm::TSolveTableForm(QWidget* parent) : TDlgForm(parent) {
   setWindowTitle(QStringLiteral("Solve Table"));
   HelpContext = 45;
+  Dlg.runsStarting = [this] {
+    // Gone before the runs, and what it covered painted again.
+    hide();
+    Platform().PumpMessages();
+  };
   SpinFirst = new QSpinBox(this);
   SpinLast = new QSpinBox(this);
   for (QSpinBox* spin : {SpinFirst, SpinLast}) spin->setRange(1, 99999);

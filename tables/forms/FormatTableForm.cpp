@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/DropButton.h"
 #include "platform/qt/QtText.h"
 #include "tables/FormatTableDialog.h"
 #include "tables/forms/TableDialogs.h"
@@ -179,6 +180,8 @@ int32_t RunFormatTableForm(QWidget* parent, TFormatTableDlg& d) {
     const QList<QAction*> items = digitMenu->actions();
     for (int i = 0; i < items.size(); ++i) items[i]->setChecked(d.Fields.ColumnFormat.digits == i);
   });
+  FitDropButtonToChoices(style);
+  FitDropButtonToChoices(digits);
   QObject::connect(colour, &QComboBox::currentIndexChanged, &dialog, [&](int i) { d.Fields.ColorIndex = i; });
   QObject::connect(colEdit, &QLineEdit::textEdited, &dialog, [&](const QString& t) { d.ColEditChange(Win1252FromQt(t)); });
   QObject::connect(up, &QToolButton::clicked, &dialog, [&] {

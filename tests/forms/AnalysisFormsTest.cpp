@@ -35,6 +35,7 @@
 #include "results/SolutionWindow.h"
 #include "results/forms/SolutionForm.h"
 #include "support/RecordingCanvas.h"
+#include "support/TextFit.h"
 #include "tables/TableStore.h"
 #include "tables/UncertColumnWidths.h"
 #include "support/WindowTest.h"
@@ -108,6 +109,26 @@ class AnalysisFormsTest : public testing::WindowTest {
   static bool Has(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
+  // z = (x - 3)^2 + 1 minimised over x from -10 to 10 by quadratic
+  // approximations, chosen in the dialog that F4 opens.
+  void MinimiseThroughTheDialog() {
+    Type("z = (x - 3)^2 + 1");
+    main->CheckFormat1Click();
+    Var("x").Lower = -10;
+    Var("x").Upper = 10;
+    MinMaxSettings.Method = 2;
+    WhenShown<TMinMaxForm>([this](TMinMaxForm& form) {
+      minMaxDialogCuts = testing::CutTexts(&form);
+      form.ListBox1->setCurrentItem(form.ListBox1->findItems("z", Qt::MatchExactly)[0]);
+      QListWidgetItem* x = form.ListBox2->findItems("x", Qt::MatchExactly)[0];
+      x->setSelected(true);
+      emit form.ListBox2->itemClicked(x);
+      form.OKBtnClick();
+    });
+    QTest::keyClick(frame(), Qt::Key_F4);
+  }
+  // What the Min/Max dialog cut, as it opened.
+  std::vector<std::string> minMaxDialogCuts;
   // The program with its progress window.
   void StartProgram() {
     Start();
@@ -218,6 +239,42 @@ TEST_F(AnalysisFormsTest, SolveTableWithOneTableSolvesOnEnterAndRecordsTheLine) 
   EXPECT_FALSE(main->Calculating);
 }
 
+// The Solve Table dialog is gone once the runs begin: it is not left behind the progress window.
+TEST_F(AnalysisFormsTest, SolveTableIsGoneWhileTheTableSolves) {
+  StartProgram();
+  Type("y = 2*x + 1");
+  main->CheckFormat1Click();
+  ASSERT_NE(XYTable(3), nullptr);
+  // Each pump of a run notes whether the dialog still shows.
+  struct TRunWatch : TPumpingPlatform {
+    void PumpMessages() override {
+      if (TableCurrentRun > 0) {
+        ++runPumps;
+        shownDuringRuns = shownDuringRuns || (dialog && dialog->isVisible());
+      }
+      TPumpingPlatform::PumpMessages();
+    }
+    QWidget* dialog = nullptr;
+    int runPumps = 0;
+    bool shownDuringRuns = false;
+  } watch;
+  InstallPlatform(&watch);
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [] {
+    if (auto* form = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr)
+      if (form->Continue->isVisible()) form->Continue->click();
+  });
+  continuer.start(20);
+  WhenShown<TSolveTableForm>([&](TSolveTableForm& form) {
+    watch.dialog = &form;
+    form.OKBtnClick();
+  });
+  main->SolveTable1Click();
+  InstallPlatform(nullptr);
+  EXPECT_GT(watch.runPumps, 0);
+  EXPECT_FALSE(watch.shownDuringRuns);
+}
+
 TEST_F(AnalysisFormsTest, MinMaxShowsTheMethodsOfItsDegreesOfFreedom) {
   StartProgram();
   Type("z = (x - 1)^2 + (y - 2)^2");
@@ -267,22 +324,10 @@ TEST_F(AnalysisFormsTest, MinMaxShowsTheMethodsOfItsDegreesOfFreedom) {
 
 TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
   StartProgram();
-  Type("z = (x - 3)^2 + 1");
-  main->CheckFormat1Click();
-  Var("x").Lower = -10;
-  Var("x").Upper = 10;
-  MinMaxSettings.Method = 2;
   // The optimisation ends in the progress window's wait: Continue ends it.
   QTimer continuer;
   PressContinueWhenShown(continuer);
-  WhenShown<TMinMaxForm>([](TMinMaxForm& form) {
-    form.ListBox1->setCurrentItem(form.ListBox1->findItems("z", Qt::MatchExactly)[0]);
-    QListWidgetItem* x = form.ListBox2->findItems("x", Qt::MatchExactly)[0];
-    x->setSelected(true);
-    emit form.ListBox2->itemClicked(x);
-    form.OKBtnClick();
-  });
-  QTest::keyClick(frame(), Qt::Key_F4);
+  MinimiseThroughTheDialog();
   EXPECT_EQ(ErrorNumber, 0);
   EXPECT_NEAR(static_cast<double>(Var("x").Value), 3, 1e-3);  // the parabola's vertex
   // The Solution window's summary line names the run.
@@ -292,6 +337,30 @@ TEST_F(AnalysisFormsTest, MinMaxOptimisesThroughTheDialog) {
   EXPECT_TRUE(Has(SolutionTexts(), summary)) << ::testing::PrintToString(SolutionTexts());
   if (const char* shots = std::getenv("OMBREL_SHOTS")) frame()->grab().save(QString(shots) + "/min-max-summary.png");
   EXPECT_NEAR(static_cast<double>(Var("z").Value), 1, 1e-6);
+}
+
+TEST_F(AnalysisFormsTest, TheMinMaxProgressWindowShowsItsHeadingsWholeAndTheObjectiveCentred) {
+  StartProgram();
+  InstallPlatform(&pumping);
+  bool looked = false;
+  std::vector<std::string> cuts;
+  Qt::Alignment objective;
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [&] {
+    auto* form = ProgressDlg ? dynamic_cast<TProgressForm*>(ProgressDlg->View()) : nullptr;
+    if (!form || !form->Continue->isVisible()) return;
+    looked = true;
+    cuts = testing::CutTexts(form);
+    objective = form->MinMaxVar->alignment();
+    if (const char* shots = std::getenv("OMBREL_SHOTS")) form->grab().save(QString(shots) + "/min-max-progress.png");
+    form->Continue->click();
+  });
+  continuer.start(50);
+  MinimiseThroughTheDialog();
+  ASSERT_TRUE(looked);
+  EXPECT_TRUE(cuts.empty()) << ::testing::PrintToString(cuts);
+  EXPECT_TRUE(minMaxDialogCuts.empty()) << ::testing::PrintToString(minMaxDialogCuts);
+  EXPECT_EQ(objective & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 TEST_F(AnalysisFormsTest, UncertaintyPropagationShowsTheResultInTheSolutionWindow) {
@@ -316,6 +385,30 @@ TEST_F(AnalysisFormsTest, UncertaintyPropagationShowsTheResultInTheSolutionWindo
   QWidget* solution = frame()->ChildWindow(cwSolution);
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->windowTitle(), "Results of uncertainty analysis for Y");
+}
+
+TEST_F(AnalysisFormsTest, ReopenedUncertaintyPropagationMayRunTheEarlierChoiceAgain) {
+  StartProgram();
+  Type("X = 3\nY = 2*X");
+  main->CheckFormat1Click();
+  Var("X").Uncertainty = 0.5L;
+  WhenShown<TUncertForm>([](TUncertForm& form) {
+    EXPECT_FALSE(form.OK->isEnabled());
+    form.ListBox1->setCurrentItem(form.ListBox1->findItems("Y", Qt::MatchExactly).at(0));
+    form.ListBox2->findItems("X", Qt::MatchExactly).at(0)->setSelected(true);
+    form.OK->click();
+  });
+  main->UncertaintyPropagation1Click();
+  bool seen = false;
+  WhenShown<TUncertForm>([&](TUncertForm& form) {
+    seen = true;
+    EXPECT_TRUE(form.ListBox2->findItems("X", Qt::MatchExactly).at(0)->isSelected());
+    EXPECT_TRUE(form.OK->isEnabled());
+    EXPECT_TRUE(form.SetUncertB->isEnabled());
+    form.reject();
+  });
+  main->UncertaintyPropagation1Click();
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(AnalysisFormsTest, F6ShowsTheUncertaintyTableWithPartialsAndShares) {

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 
@@ -19,11 +21,13 @@
 #include "core/VariableIndex.h"
 #include "diagram/DiagramDraw.h"
 #include "diagram/DiagramRecords.h"
+#include "diagram/DiagramTextMarkup.h"
 #include "diagram/forms/DiagramForm.h"
 #include "files/ModelFiles.h"
 #include "printing/PrintServices.h"
 #include "support/FakePrintDevice.h"
 #include "support/RecordingCanvas.h"
+#include "platform/qt/QtCanvas.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -227,6 +231,30 @@ TEST_F(DiagramFormTest, PrintsTheDiagramCentredAtPrinterScale) {
   bool solvedText = false;
   for (const auto& t : page.texts) solvedText = solvedText || t.Text.find("y") == 0;
   EXPECT_TRUE(solvedText);
+}
+
+// An empty Diagram window without its tool bar shows its three help lines whole.
+TEST_F(DiagramFormTest, TheHelpLinesOfAnEmptyDiagramShowWhole) {
+  Start();
+  main->DiagramWindow1Click();
+  TDiagramForm* form = diagram();
+  ASSERT_NE(form, nullptr);
+  form->SetEditMode(false);
+  ASSERT_TRUE(form->RunMode());
+  form->resize(900, 400);
+  for (int i = 0; i < 3; ++i) {
+    form->Area->repaint();
+    QApplication::processEvents();
+  }
+  // The surface reaches past the longest line as the screen measures it.
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter painter(&image);
+  TQtCanvas canvas(painter);
+  SetDiagramFont(canvas, TDiagramFont{}, 1.0L, 10, false, false);
+  int32_t longest = 0;
+  for (int k = 0; k < 3; ++k) longest = std::max(longest, canvas.TextWidth(GetMessageText(439 + k)));
+  EXPECT_GE(form->Area->width(), 10 + longest);
+  if (const char* shots = std::getenv("OMBREL_SHOTS")) form->grab().save(QString(shots) + "/empty-diagram-run-mode.png");
 }
 
 }  // namespace

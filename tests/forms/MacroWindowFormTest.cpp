@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -47,6 +48,23 @@ class MacroWindowFormTest : public testing::WindowTest {
     return MacroWindow();
   }
 };
+
+// While recording, a child window maximised in the frame leaves the Macro window in view over it.
+TEST_F(MacroWindowFormTest, TheDockedWindowStaysInViewOverAMaximisedWindow) {
+  TMacroWindow* w = Open("rec");
+  ASSERT_NE(w, nullptr);
+  auto* equations = windows->Equations();
+  frame()->ShowAndFocus(cwEquations);
+  equations->showMaximized();
+  QApplication::processEvents();
+  EXPECT_TRUE(w->isVisible());
+  const QList<QMdiSubWindow*> order = frame()->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_FALSE(order.isEmpty());
+  EXPECT_EQ(order.last(), w) << "the Macro window is in front";
+  QWidget* at = frame()->MdiArea()->viewport()->childAt(w->geometry().center());
+  EXPECT_TRUE(at == w || w->isAncestorOf(at));
+  equations->showNormal();
+}
 
 TEST_F(MacroWindowFormTest, TheFileCommandDocksTheWindowAtTheBottomAndRecords) {
   TMacroWindow* w = Open("rec");

@@ -6,10 +6,11 @@
 // dialogs are shown on the display and photographed there.
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include "plots/forms/PlotTextForm.h"
 #include "plotsetup/PlotSetupDialog.h"
 #include "plotsetup/forms/PlotSetupForm.h"
+#include "plotsetup/forms/PropPlotForm.h"
 #include "tables/TableStore.h"
 #include "support/WindowTest.h"
 
@@ -236,6 +238,25 @@ TEST_F(PlotDialogFormsTest, Screenshots) {
     TAllignForm form(d, nullptr);
     shoot(form, "alignment.png");
   }
+}
+
+// Typing a fluid's name in the Property Plot list chooses it and brings it into view.
+TEST_F(PlotDialogFormsTest, ThePropertyPlotListScrollsToTheTypedFluid) {
+  Start();
+  bool seen = false;
+  WhenShown<TPropPlotForm>([&](TPropPlotForm& form) {
+    seen = true;
+    form.ListBox1->setFocus();
+    QTest::keyClicks(form.ListBox1, "Water");
+    QApplication::processEvents();
+    ASSERT_NE(form.ListBox1->currentItem(), nullptr);
+    EXPECT_TRUE(form.ListBox1->currentItem()->text().startsWith("Water")) << form.ListBox1->currentItem()->text().toStdString();
+    const QRect shown = form.ListBox1->visualItemRect(form.ListBox1->currentItem());
+    EXPECT_TRUE(form.ListBox1->viewport()->rect().contains(shown)) << shown.y();
+    form.reject();
+  });
+  frame()->Action("PropertyPlot1")->trigger();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/qt/QtPrintDevice.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichTextRenderer.h"
+#include "platform/qt/SetTabsDlg.h"
 #include "printing/PrintJob.h"
 #include "report/ReportFields.h"
 #include "report/forms/InsertVariableDlg.h"
@@ -197,6 +198,24 @@ TEST_F(ReportFormTest, TabStopsOfTheParagraph) {
   EXPECT_EQ(form()->TabStops(), (std::vector<int32_t>{36}));
   form()->SyncToEngine();
   EXPECT_EQ(ReportEditor().Document.Paragraphs[0].TabStopsTwips, (std::vector<int32_t>{720}));
+}
+
+// The Set Tabs command lists the paragraph's stops; Add waits for a typed
+// position and Remove for a chosen stop.
+TEST_F(ReportFormTest, SetTabsListsTheStopsOfTheParagraph) {
+  form()->Editor->setPlainText("a\tb");
+  form()->SetTabStops({36, 72});
+  bool seen = false;
+  testing::WhenShown<TSetTabsDlg>([&](TSetTabsDlg& dialog) {
+    seen = true;
+    ASSERT_EQ(dialog.ListBox1->count(), 2);
+    EXPECT_EQ(dialog.ListBox1->item(1)->text(), "1.00");
+    EXPECT_FALSE(dialog.AddButton->isEnabled());
+    EXPECT_FALSE(dialog.RemoveButton->isEnabled());
+    dialog.reject();
+  });
+  form()->Tabs1Click();
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(ReportFormTest, ImportAndExport) {

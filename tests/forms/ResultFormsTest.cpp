@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 
@@ -54,6 +55,14 @@ class ResultFormsTest : public testing::WindowTest {
     TSolutionForm* form = solution();
     if (form) form->View->viewport()->repaint();
     return form;
+  }
+  // What the Solution window draws, with where.
+  std::vector<testing::RecordingCanvas::TText> Drawn() {
+    testing::RecordingCanvas canvas;
+    solution()->Engine.DrawCanvas = &canvas;
+    solution()->Engine.FormPaint();
+    solution()->Engine.DrawCanvas = nullptr;
+    return canvas.texts;
   }
   static bool Has(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -99,6 +108,51 @@ TEST_F(ResultFormsTest, F2BringsTheSolutionWindowForwardWithTheValues) {
   const std::string& first = residuals()->Engine.ResidualLines[2];
   EXPECT_NE(first.find("\001x\001"), std::string::npos) << first;
   EXPECT_NE(first.find("10"), std::string::npos) << first;
+}
+
+// An array element shows as its name with "_" for the brackets; with the
+// subscripts preference on the index is drawn as a subscript.
+TEST_F(ResultFormsTest, ArrayElementsShowByTheDisplayNameRule) {
+  Start();
+  Preferences.UseArraysWindow = 0;
+  Type("T[1] = 300\nT[2] = T[1] + 1");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_NE(solution(), nullptr);
+  std::vector<std::string> plain;
+  for (const auto& t : Drawn()) plain.push_back(t.Text);
+  EXPECT_TRUE(Has(plain, "T_1")) << ::testing::PrintToString(plain);
+  Preferences.DisplaySubscripts = 1;
+  const std::vector<testing::RecordingCanvas::TText> typeset = Drawn();
+  bool subscript = false;
+  for (size_t i = 0; i + 1 < typeset.size(); ++i)
+    subscript = subscript || (typeset[i].Text == "T" && typeset[i + 1].Text == "1" && typeset[i + 1].Y > typeset[i].Y);
+  EXPECT_TRUE(subscript);
+}
+
+// At the size it opens with, the window scrolls far enough to show its last line whole.
+TEST_F(ResultFormsTest, TheLastLineOfTheSolutionShowsWhole) {
+  Start();
+  std::string model;
+  // Names long enough for one column.
+  for (int i = 1; i <= 17; ++i) model += "heat_flow_of_stream_" + std::to_string(i) + " = " + std::to_string(i * 11) + " [kW]\n";
+  Type(QString::fromStdString(model));
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  TSolutionForm* form = solution();
+  ASSERT_NE(form, nullptr);
+  form->View->viewport()->repaint();
+  QApplication::processEvents();
+  form->View->viewport()->repaint();
+  const std::vector<testing::RecordingCanvas::TText> texts = Drawn();
+  ASSERT_FALSE(texts.empty());
+  int32_t bottom = 0;
+  for (const auto& t : texts) bottom = std::max(bottom, t.Y + DisplayLineHeight);
+  const int reach = form->View->verticalScrollBar()->maximum() + form->View->viewport()->height();
+  EXPECT_LE(bottom, reach) << "the last line ends at " << bottom;
+  form->View->verticalScrollBar()->setValue(form->View->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  if (const char* shots = std::getenv("OMBREL_SHOTS")) form->grab().save(QString(shots) + "/solution-default-size.png");
 }
 
 TEST_F(ResultFormsTest, AModelOneEquationShortOpensTheDebugWindow) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -51,6 +52,23 @@ TEST_F(VarInfoFormTest, VariableInfoListsTheModelAndOkKeepsTheEdits) {
   EXPECT_EQ(Var("y").Guess, -1.0L);
   EXPECT_EQ(Var("y").Upper, 0.0L);
   EXPECT_EQ(Var("y").KeyOrder, 1);
+}
+
+TEST_F(VarInfoFormTest, TheCellEditorOpensOverTheCellItEdits) {
+  Start();
+  Type("a = 2\nb = a + 1");
+  testing::WhenShown<TVarInfoForm>([&](TVarInfoForm& form) {
+    form.PressCell(false, vcGuess, 1, 0, 0);
+    QTest::keyClick(form.Grid, Qt::Key_5);
+    auto* editor = form.Grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    const TDrawGrid::TCellRect cell = form.GridModel.CellRect(vcGuess + 1, 2);
+    EXPECT_EQ(editor->geometry(), QRect(cell.Left + 1, cell.Top + 1, cell.Right - cell.Left - 1, cell.Bottom - cell.Top - 1));
+    EXPECT_EQ(editor->text(), "5");
+    form.CancelBtn->click();
+  });
+  main->VariableInformation1Click();
 }
 
 TEST_F(VarInfoFormTest, CancelPutsTheRecordsBack) {

@@ -733,6 +733,12 @@ TEST_F(ModelCommandsTest, LookupFilesAreOpenedSeveralAtOnceAndSaved) {
   EXPECT_TRUE(dialogs.shown.back().OverwritePrompt);
   std::ifstream copy(folder / "copy.csv", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "3.00000000E+00,\r\n");
+  // A table made in the window proposes its name.
+  w->TableFileName.clear();
+  w->Name = "Pump curve";
+  dialogs.answers.push_back({false, "", 0, {}, {}, {}});
+  main.SaveLookupTable1Click();
+  EXPECT_EQ(dialogs.shown.back().FileName, "Pump curve");
   ResetTableStore();
 }
 

@@ -1,12 +1,16 @@
 #include "units/forms/DefaultInfoForm.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
@@ -28,7 +32,12 @@ TDVarInfoForm::TDVarInfoForm(TDVarInfoDlg& dlg, QWidget* parent) : TDlgForm(pare
   Grid->setHorizontalHeaderLabels(headers);
   // Wide enough for the "Display" label the two narrow columns share.
   const int widths[] = {64, 85, 85, 85, 46, 20};
-  for (int c = 0; c < 6; ++c) Grid->setColumnWidth(c, c == 0 ? widths[c] : widths[c] * dpi / 96);
+  // The widths assumed a smaller face: a heading keeps room for itself.
+  Grid->horizontalHeader()->ensurePolished();
+  const QFontMetrics heading(Grid->horizontalHeader()->font());
+  const int margin = 2 * Grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Grid->horizontalHeader());
+  for (int c = 0; c < 6; ++c)
+    Grid->setColumnWidth(c, std::max(c == 0 ? widths[c] : widths[c] * dpi / 96, heading.horizontalAdvance(headers[c]) + margin));
   Grid->horizontalHeader()->setStretchLastSection(true);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
@@ -302,6 +303,8 @@ void TVarInfoForm::SetSize() {
   for (int32_t c = 0; c < kVarInfoColumns - 1; ++c) {
     int32_t w = kColumnWidths[c];
     if (c == vcUnits && screen() && screen()->availableGeometry().width() < 660) w = 120;
+    // The widths assumed a smaller face: a heading keeps room for itself.
+    w = std::max(w, QFontMetrics(Grid->font()).horizontalAdvance(QString::fromLatin1(kColumnLabels[c])) + 6);
     GridModel.SetColumnWidth(c + 1, w);
     used += w + TDrawGrid::kLineWidth;
   }

@@ -74,7 +74,9 @@ TMacroWindow* MacroWindow() { return theWindow; }
 
 TMacroWindow::TMacroWindow(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // Docked at the bottom, it stays in view over a child window maximised while recording.
+  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowStaysOnTopHint);
   auto* client = new TMacroClient(this);
   MacroMemo = new QPlainTextEdit(client);
   MacroMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
