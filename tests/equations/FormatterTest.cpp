@@ -576,6 +576,7 @@ TEST_F(FormatterTest, OnPaperTheLinePitchComesFromThePrintJob) {
 
 TEST_F(FormatterTest, EveryExampleFormats) {
   for (const auto& entry : std::filesystem::directory_iterator(OMBREL_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".txt") continue;  // the models, not the files they include
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
