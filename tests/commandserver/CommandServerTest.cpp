@@ -22,6 +22,7 @@
 #include "platform/CommandClient.h"
 #include "platform/qt/CommandServer.h"
 #include "shell/dde/DdeServer.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -108,9 +109,9 @@ TEST_F(CommandServerTest, AClientRunsAModelAndGetsItsSolutionFile) {
   ASSERT_EQ(stat((folder / "ombrel").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  Type(ReadFileText(OMBREL_EXAMPLES_DIR "/PumpAndPipe.txt"));
+  Type(ReadFileText(testing::SourceFile("examples/PumpAndPipe.txt")));
   // The units the example includes, beside the model as it is saved.
-  std::filesystem::copy_file(OMBREL_EXAMPLES_DIR "/PumpAndPipe.VAR", folder / "PumpAndPipe.VAR");
+  std::filesystem::copy_file(testing::SourceFile("examples/PumpAndPipe.VAR"), folder / "PumpAndPipe.VAR");
   ASSERT_TRUE(SaveModelFile(folder / "pump.KUV", false, false, false));
   ResetModel();
   MemoryEditor().SetText("");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SolveTool.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -83,7 +84,7 @@ TEST(ExamplesTest, EachExampleSolvesToItsKnownSolution) {
   for (const TExample& example : kExamples) {
     SCOPED_TRACE(example.file);
     TempFolder work;
-    const TSolveRun run = RunSolveTool(std::string(OMBREL_EXAMPLES_DIR) + "/" + example.file, work.path());
+    const TSolveRun run = RunSolveTool(testing::SourceFile(std::string("examples/") + example.file), work.path());
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     for (const TExpected& e : example.expected) {
@@ -103,7 +104,7 @@ TEST(ExamplesTest, EachExamplePassesItsOwnUnitsCheck) {
     SCOPED_TRACE(example.file);
     TempFolder work;
     const TSolveRun run =
-        RunSolveTool(std::string(OMBREL_EXAMPLES_DIR) + "/" + example.file, work.path(), OMBREL_SOLVE_TOOL, "--units");
+        RunSolveTool(testing::SourceFile(std::string("examples/") + example.file), work.path(), testing::BuiltProgramFile("solve"), "--units");
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Out.find("\t100\t"), std::string::npos) << run.Out;
@@ -122,12 +123,12 @@ TEST(ExamplesTest, AnExampleSavedReadsBackToTheSameBytes) {
     SCOPED_TRACE(example.file);
     TempFolder work;
     // The example's folder as it ships, so that its $INCLUDE finds its file.
-    for (const auto& entry : std::filesystem::directory_iterator(OMBREL_EXAMPLES_DIR))
+    for (const auto& entry : std::filesystem::directory_iterator(testing::SourceFile("examples")))
       std::filesystem::copy_file(entry.path(), work / entry.path().filename().string());
     const std::string a = work / "A.KUV", b = work / "B.KUV";
-    const TSolveRun first = RunSolveTool(work / example.file, work.path(), OMBREL_SOLVE_TOOL, "--save=" + a);
+    const TSolveRun first = RunSolveTool(work / example.file, work.path(), testing::BuiltProgramFile("solve"), "--save=" + a);
     ASSERT_EQ(first.Status, 0) << first.Err;
-    const TSolveRun second = RunSolveTool(a, work.path(), OMBREL_SOLVE_TOOL, "--save=" + b);
+    const TSolveRun second = RunSolveTool(a, work.path(), testing::BuiltProgramFile("solve"), "--save=" + b);
     ASSERT_EQ(second.Status, 0) << second.Err;
     const std::string bytesA = FileBytes(a), bytesB = FileBytes(b);
     ASSERT_FALSE(bytesA.empty());

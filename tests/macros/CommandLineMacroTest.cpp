@@ -13,13 +13,14 @@
 
 #include "support/EngineTest.h"
 #include "support/PdfText.h"
+#include "support/TestFolders.h"
 
 extern char** environ;
 
 namespace ombrel {
 namespace {
 
-#ifdef OMBREL_PROGRAM_FILE
+#ifdef OMBREL_WITH_PROGRAM
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,7 +38,7 @@ int RunProgram(const testing::TempFolder& folder, const std::string& macro, std:
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
-  std::string program = OMBREL_PROGRAM_FILE, file = macro;
+  std::string program = testing::BuiltProgramFile("ombrel"), file = macro;
   char* argv[] = {program.data(), file.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -60,7 +61,7 @@ TEST(CommandLineMacro, AMacroFileRunsUnattendedAndEndsWithItsStatus) {
     // A copy of the example with the units it includes, so that the folder in
     // which the include is found (and left current) is this one.
     for (const char* name : {"PumpAndPipe.txt", "PumpAndPipe.VAR"})
-      std::ofstream(folder / name, std::ios::binary) << ReadAll(std::string(OMBREL_EXAMPLES_DIR) + "/" + name);
+      std::ofstream(folder / name, std::ios::binary) << ReadAll(testing::SourceFile(std::string("examples/") + name));
     std::ofstream m(folder / "run.emf", std::ios::binary);
     m << "OPEN " << (folder / "PumpAndPipe.txt") << "\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n";
   }
@@ -127,14 +128,14 @@ TEST(CommandLineMacro, AnExampleTableIsSolvedSavedAndPrintedToPdf) {
   if (access(testing::kPdfToText, X_OK) != 0) GTEST_SKIP() << "poppler-utils not installed";
   testing::TempFolder folder;
   // The heat-exchanger example with the oil's outlet temperature left to the table.
-  std::string model = ReadAll(std::string(OMBREL_EXAMPLES_DIR) + "/HeatExchanger.txt");
+  std::string model = ReadAll(testing::SourceFile("examples/HeatExchanger.txt"));
   const size_t fixed = model.find("T_h_out = 60 [C]");
   ASSERT_NE(fixed, std::string::npos);
   model.erase(fixed, std::string("T_h_out = 60 [C]").size());
   {
     std::ofstream(folder / "exchanger.txt", std::ios::binary) << model;
     std::ofstream(folder / "HeatExchanger.VAR", std::ios::binary)
-        << ReadAll(std::string(OMBREL_EXAMPLES_DIR) + "/HeatExchanger.VAR");
+        << ReadAll(testing::SourceFile("examples/HeatExchanger.VAR"));
     std::ofstream m(folder / "study.emf", std::ios::binary);
     m << "OPEN " << (folder / "exchanger.txt") << "\r\nNEWTABLE 'Runs' 5 T_h_out q\r\n"
       << "ALTERVAL 'Runs' T_h_out ROWS 1..5 FIRST=40 LAST=80\r\nSOLVETABLE 'Runs' 1..5\r\n"

@@ -18,6 +18,7 @@
 #include "core/WindowLinks.h"
 #include "shell/EngineStart.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 #include "units/ConvertRepair.h"
 #include "units/UnitsList.h"
 
@@ -205,7 +206,7 @@ std::vector<std::string> UnitsFileNames(const std::string& path) {
 // The lists beside the program hold every unit of the units file, the units
 // of a dimension together, and the engine starts with the list of its system.
 TEST_F(UnitListTest, TheShippedListsOfferEveryUnitOfTheUnitsFile) {
-  const std::string program = OMBREL_PROGRAM_DIR;
+  const std::string program = testing::BuiltProgramFolder();
   const std::vector<std::string> names = UnitsFileNames(program + "/UNITS.TXT");
   ASSERT_GT(names.size(), 150u);
   EXPECT_EQ(names[0], "m");
