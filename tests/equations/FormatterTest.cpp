@@ -582,7 +582,8 @@ TEST_F(FormatterTest, EveryExampleFormats) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
+      // The variable information an example includes is no equation to format.
+      if (!line.starts_with("$INCLUDE")) lines.push_back(line);
     }
     SetText(lines);
     Read();
