@@ -340,6 +340,8 @@ constexpr int32_t kErrIncludeKindNotRead = 813;
 // Ours: where a faulty line of a start-up file stands, and how many more there were.
 constexpr int32_t kMsgFileLine = 815;
 constexpr int32_t kMsgFurtherFaultyLines = 816;
+// Ours: a line of a unit list holding a NUL.
+constexpr int32_t kErrUnitListNul = 817;
 // Ours: a stored setting outside its limits, replaced by its initial value.
 constexpr int32_t kMsgSettingOutOfRange = 814;
 // Its whole text is ErrorText; a warning status of the evaluator.

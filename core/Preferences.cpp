@@ -265,11 +265,12 @@ void CheckStoredSettings(TUnitSettingsRec& units, TStopCriteriaRec& criteria, TP
   KeepWithin(units.AngleRadians, units.AngleRadians <= 1, initialUnits.AngleRadians, "Trig Functions", fileName);
 
   // The Unit System page sets the factor with the angle unit: 1 for radians,
-  // the degree factor otherwise (the defaults reader's full-precision one too).
+  // pi/180 otherwise. Files of earlier versions hold pi/180 rounded to 8 or
+  // 15 digits; they read as the full factor, which every other file holds.
   const Extended angle = units.AngleFactor;
-  const bool angleFits = RadianAngles(units)
-                             ? angle == 1
-                             : angle == kDegreesAngleFactor || angle == kDefaultsDegreesAngleFactor;
+  const bool earlierDegrees = angle == 0.017453293L || angle == 0.0174532925199433L;
+  if (!RadianAngles(units) && earlierDegrees) units.AngleFactor = kDegreesAngleFactor;
+  const bool angleFits = RadianAngles(units) ? angle == 1 : units.AngleFactor == kDegreesAngleFactor;
   KeepWithin(units.AngleFactor, angleFits, RadianAngles(units) ? Extended{1} : kDegreesAngleFactor,
              "Trig Functions", fileName);
 

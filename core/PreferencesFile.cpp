@@ -197,13 +197,42 @@ bool WritePreferences(const std::string& path) {
   return ReadPreferences(*file);
 }
 
+std::vector<std::string> ParseUnitListText(const std::string& bytes) {
+  std::vector<std::string> list;
+  size_t start = 0;
+  while (start <= bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line(std::string_view(bytes).substr(start, std::min(end - start, size_t{kShortStringCapacity})));
+    line = Trim(line);
+    if (!line.empty()) list.push_back(line);
+    if (end >= bytes.size()) break;
+    start = end + 1;
+  }
+  return list;
+}
+
+std::optional<std::vector<std::string>> ReadUnitListFile(const std::string& path) {
+  std::optional<TTextFile> file = ReadTextFile(path, path);
+  if (!file) return std::nullopt;
+  const std::string& text = file->text;
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+    int32_t line = 1;
+    for (size_t i = 0; i < nul; ++i)
+      if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++line;
+    ShowFileLineMessage(path, line, kErrUnitListNul, akWarningOK);
+    return std::nullopt;
+  }
+  return ParseUnitListText(text);
+}
+
 void ChooseDefaultUnitsFile(const std::string& folder) {
   const char* name = EnglishUnits(UnitSettings) ? "Eng_DefaultUnits.unt" : "SI_DefaultUnits.unt";
   std::optional<std::string> existing = ResolveWindowsPath(name, folder);
   if (existing && IsOrdinaryFile(*existing)) {
     DefaultUnitsFile = *existing;
     const int32_t savedError = ErrorNumber;
-    if (std::optional<TTextFile> file = ReadTextFile(*existing, name)) DefaultUnitsList = SplitTextLines(file->text);
+    if (std::optional<std::vector<std::string>> list = ReadUnitListFile(*existing)) DefaultUnitsList = std::move(*list);
     ErrorNumber = savedError;
   } else {
     DefaultUnitsFile = folder + "/" + name;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,18 @@ bool ReadPreferences(const std::string& path);
 // reported and left in ErrorNumber.
 bool WritePreferences(const std::string& path);
 
+// The designations of a unit list's text (".unt"): one a line, cut to 255
+// characters before the trim (so that a saved list reads back as it was),
+// blank lines dropped.
+std::vector<std::string> ParseUnitListText(const std::string& bytes);
+// Reads a unit list file. A line holding a NUL, which no designation holds and
+// no save would give back, refuses the whole file: its line is shown with
+// message 817 and nothing is returned; so is a file that cannot be read, with
+// its error raised.
+std::optional<std::vector<std::string>> ReadUnitListFile(const std::string& path);
+
 // Makes DefaultUnitsFile the default units file of `folder` for the current unit
-// system; when that file exists its lines replace DefaultUnitsList.
+// system; when that file exists and reads, its lines replace DefaultUnitsList.
 void ChooseDefaultUnitsFile(const std::string& folder);
 // Writes DefaultUnitsList to DefaultUnitsFile when saving is on and the list
 // changed. A failure is ignored.

@@ -57,7 +57,7 @@ void SetAngleUnit(TUnitSettingsRec& settings, uint8_t angleRadians) {
 }
 
 void ApplyDefaultsAngleFactor(TUnitSettingsRec& settings) {
-  settings.AngleFactor = RadianAngles(settings) ? 1.0L : kDefaultsDegreesAngleFactor;
+  settings.AngleFactor = RadianAngles(settings) ? 1.0L : kDegreesAngleFactor;
 }
 
 void UnitSettingsToBytes(const TUnitSettingsRec& s, uint8_t out[kUnitSettingsSize]) {

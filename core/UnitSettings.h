@@ -14,10 +14,9 @@ namespace ombrel {
 class TBinaryReader;
 class TBinaryWriter;
 
-// Degrees to radians as the angle settings store it: this rounded value, not pi/180.
-inline constexpr Extended kDegreesAngleFactor = 0.017453293L;
-// Degrees to radians as the reader of the defaults sets it.
-inline constexpr Extended kDefaultsDegreesAngleFactor = 0.0174532925199433L;
+// Degrees to radians: pi/180 in full, the one factor that every setting, file
+// and conversion uses, so that a saved model reads back as it was written.
+inline constexpr Extended kDegreesAngleFactor = 0.017453292519943295769236907684886127L;
 
 // 32 bytes as stored: six bytes, the angle factor (extended at byte 6) and 16
 // reserved bytes that files carry unchanged.
@@ -66,7 +65,7 @@ inline void UnitSettingsStored() {
 // model the default settings.
 void InstallUnitSettingsResetHook();
 
-// Sets the angle unit and, with it, the angle factor (0.017453293 or 1).
+// Sets the angle unit and, with it, the angle factor (pi/180 or 1).
 void SetAngleUnit(TUnitSettingsRec& settings, uint8_t angleRadians);
 // The angle factor as the defaults reader sets it: 1 for radians, else pi/180.
 void ApplyDefaultsAngleFactor(TUnitSettingsRec& settings);

@@ -97,7 +97,7 @@ bool HasComplexForm(int32_t opcode) {
 
 bool DegreeMode() { return !RadianAngles(UnitSettings); }
 // The real part of a trigonometric argument given in degrees.
-TComplex InRadians(TComplex z) { return DegreeMode() ? TComplex{z.re * kPiRounded / 180, z.im} : z; }
+TComplex InRadians(TComplex z) { return DegreeMode() ? TComplex{z.re * kDegreesAngleFactor, z.im} : z; }
 
 class TComplexMachine {
  public:
@@ -328,11 +328,11 @@ void TComplexMachine::ComplexPart() {
     case ccImag: SetTop({0, z.im}); break;
     case ccMagnitude: SetTop({r, 0}); break;
     case ccAngle: SetTop({t / UnitSettings.AngleFactor, 0}); break;
-    case ccAngleDeg: SetTop({t * 180 / kPiRounded, 0}); break;
+    case ccAngleDeg: SetTop({t / kDegreesAngleFactor, 0}); break;
     case ccAngleRad: SetTop({t, 0}); break;
     case ccConj: SetTop({z.re, -z.im}); break;
     case ccCis: {
-      const Extended a = DegreeMode() ? z.re * kPiRounded / 180 : z.re;
+      const Extended a = DegreeMode() ? z.re * kDegreesAngleFactor : z.re;
       SetTop({std::cos(a), std::sin(a)});
       break;
     }
@@ -423,8 +423,8 @@ void TComplexMachine::Run() {
         Operand(code, count);
       } else if (word == tgDegrees || word == tgRadians) {
         const bool radianMode = UnitSettings.AngleFactor > 0.9L, degreeMode = UnitSettings.AngleFactor < 0.2L;
-        if (f_.sp >= 1 && word == tgDegrees && radianMode) s_[f_.sp] *= kPiRounded / 180;
-        if (f_.sp >= 1 && word == tgRadians && degreeMode) s_[f_.sp] *= 180 / kPiRounded;
+        if (f_.sp >= 1 && word == tgDegrees && radianMode) s_[f_.sp] *= kDegreesAngleFactor;
+        if (f_.sp >= 1 && word == tgRadians && degreeMode) s_[f_.sp] /= kDegreesAngleFactor;
       } else {
         // The other operands (locals, strings, the run number, built-in
         // constants) are real; their words are read as the real loop reads them.

@@ -421,10 +421,10 @@ void RunWords(TEvalFrame& f, bool oneWord = false) {
         }
         break;
       case tgDegrees:
-        if (f.sp >= 1 && UnitSettings.AngleFactor > 0.9L) s[f.sp] *= kPiRounded / 180;
+        if (f.sp >= 1 && UnitSettings.AngleFactor > 0.9L) s[f.sp] *= kDegreesAngleFactor;
         break;
       case tgRadians:
-        if (f.sp >= 1 && UnitSettings.AngleFactor < 0.2L) s[f.sp] *= 180 / kPiRounded;
+        if (f.sp >= 1 && UnitSettings.AngleFactor < 0.2L) s[f.sp] /= kDegreesAngleFactor;
         break;
       case tgModuleArgsStart:
         f.pc = count;

@@ -220,6 +220,16 @@ void PlaceLiveWindow(TChildWindowLink& frame, int32_t kind, const TStoredWindowR
   frame.SetPlace(kind, place);
 }
 
+// The Parametric window's run range within the runs of the Parametric table,
+// as a read leaves it; the write stores the same, so that a model reads back
+// to the bytes it was saved as.
+void KeepRunRangeWithinTable(int16_t& first, int16_t& last) {
+  const TTableWindow* parametric = TableWindow(tkParametric);
+  const int16_t runs = parametric ? static_cast<int16_t>(std::max(0, TableRows[tkParametric])) : 0;
+  if (first < 1 || first > runs) first = 1;
+  if (last < first || last > runs) last = runs;
+}
+
 }  // namespace
 
 void WriteWindowsSection(TBinaryWriter& out, bool oldLayout) {
@@ -234,6 +244,7 @@ void WriteWindowsSection(TBinaryWriter& out, bool oldLayout) {
     // Equations are stored closed, Residuals too unless the model is solved.
     if (kind == cwSolution || kind == cwFormatted || (kind == cwResiduals && !SolutionValid)) w.Shown = 0;
     if (kind == cwResiduals || (kind == cwSolution && !SolutionValid)) w.StackPosition = 0;
+    if (kind == cwParametric) KeepRunRangeWithinTable(w.WordA, w.WordB);
     // That version had a window for each plot, placed where the Plot window is.
     if (oldLayout && kind == cwPlot) {
       const TPlotSettingsRec& s = PlotList[static_cast<size_t>(record - cwPlot)]->Settings;
@@ -288,16 +299,13 @@ bool ReadWindowsSection(TReadContext& rc) {
     w.Held = true;
     if (i == cwParametric) {
       // The run range, checked against the runs of the Parametric table read before.
-      const TTableWindow* parametric = TableWindow(tkParametric);
-      const int16_t runs = parametric ? static_cast<int16_t>(std::max(0, TableRows[tkParametric])) : 0;
-      int16_t first = rc.Version < 5.155 ? w.Flags : w.WordA;
-      if (first < 1 || first > runs) first = 1;
-      w.WordA = first;
       if (rc.Version >= 5.155) {
-        if (w.WordB < first || w.WordB > runs) w.WordB = runs;
+        KeepRunRangeWithinTable(w.WordA, w.WordB);
         if (rc.Version < 6.745) w.Flags |= kStopIfError;
       } else {
-        w.WordB = runs;
+        w.WordA = w.Flags;
+        w.WordB = -1;  // the whole table
+        KeepRunRangeWithinTable(w.WordA, w.WordB);
         w.Flags = kUseDiagramInput | kStopIfError;
       }
     }

@@ -17,14 +17,21 @@ std::string Parenthesize(std::string_view s) {
   return r;
 }
 
-std::string ParenthesizeFactor(std::string_view s) {
-  if (!s.empty() && s.front() == '(' && s.back() == ')') return std::string(s);
-  const bool wrap = (!s.empty() && s.front() == '-') || s.find_first_of("*/^") != std::string_view::npos;
-  return wrap ? Parenthesize(s) : std::string(s);
+bool IsEnclosed(std::string_view s) {
+  if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
+  // "(m)/(s)" starts and ends with parentheses but is no enclosed whole.
+  int depth = 0;
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] == '(') ++depth;
+    if (s[i] == ')' && --depth == 0) return false;
+  }
+  return true;
 }
 
-std::string ParenthesizeTerm(std::string_view s) {
-  return s.find_first_of("-+") != std::string_view::npos ? Parenthesize(s) : std::string(s);
+std::string ParenthesizeFactor(std::string_view s) {
+  if (IsEnclosed(s)) return std::string(s);
+  const bool wrap = (!s.empty() && s.front() == '-') || s.find_first_of("*/^") != std::string_view::npos;
+  return wrap ? Parenthesize(s) : std::string(s);
 }
 
 void DropInnerParentheses(std::string& s) {
@@ -69,9 +76,15 @@ void SpaceMultiplySigns(std::string& s) {
   s.swap(r);
 }
 
-std::string TidyMessageParam(std::string s) {
-  DropInnerParentheses(s);
+std::string EntryMessageParam(std::string_view expression, std::string_view units) {
+  std::string s(expression);
   SpaceMultiplySigns(s);
+  std::string u = UnitsOrDimensionless(units);
+  DropInnerParentheses(u);
+  SpaceMultiplySigns(u);
+  s += " [";
+  s += u;
+  s += ']';
   CutInPlace(s, kMessageParamCapacity);
   return s;
 }

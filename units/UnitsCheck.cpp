@@ -52,7 +52,7 @@ bool IsDimensionless(const TDimensionVector& d) {
 }
 
 bool NeedsFactorParentheses(std::string_view s) {
-  if (!s.empty() && s.front() == '(' && s.back() == ')') return false;
+  if (IsEnclosed(s)) return false;
   return (!s.empty() && s.front() == '-') || s.find_first_of("*/^") != std::string_view::npos;
 }
 
@@ -65,11 +65,29 @@ void AppendFactor(std::string& out, std::string_view s) {
   if (wrap) out += ')';
 }
 
-void AppendTerm(std::string& out, std::string_view s) {
-  const bool wrap = s.find_first_of("-+") != std::string_view::npos;
+void AppendOperand(std::string& out, std::string_view s, bool wrap) {
   if (wrap) out += '(';
   out += s;
   if (wrap) out += ')';
+}
+
+// Whether an operand of an operator of rank `op` needs parentheses: the left
+// one when it binds more loosely, the right one also when it binds as loosely
+// and the operator is no sum or product of its own kind (a-(b-c), a/(b*c));
+// a negation on the right always, as the equations cannot write a*-b.
+bool WrapsLeft(const TUnitStackRec& e, uint8_t op) { return e.rank < op; }
+bool WrapsRight(const TUnitStackRec& e, uint8_t op, bool associative) {
+  return e.rank == trNegation || e.rank < op || (e.rank == op && !associative);
+}
+
+// A constant as the equation writes it: pi by its name, any other number in
+// the fewest digits that give its value back.
+void ConstantText(std::string& out, Extended value) {
+  if (value == kPiRounded) {
+    out.assign("pi");
+  } else {
+    out.assign(ExactNumberText(value));
+  }
 }
 
 // The units of a product: a factor alone when the other is dimensionless.
@@ -97,6 +115,7 @@ class TUnitWalk {
     left_.reserve(kTextRoom);
     right_.reserve(kTextRoom);
     scratch_.reserve(kTextRoom);
+    exponent_.reserve(kTextRoom);
     for (TUnitStackRec& e : stack_) {
       e.units.reserve(kTextRoom);
       e.text.reserve(kTextRoom);
@@ -122,8 +141,10 @@ class TUnitWalk {
   void AddOrSubtract(int32_t word);
   void Multiply();
   void Divide();
-  // text(t) op right, each side in parentheses when it is a sum.
-  void JoinTerms(TUnitStackRec& t, const std::string& right, char op);
+  // text(t) op text(r), each side in parentheses where its rank needs them;
+  // the result takes the operator's rank.
+  void JoinTerms(TUnitStackRec& t, const TUnitStackRec& r, char op, uint8_t rank, bool associative);
+  void Negate();
   void Power();
   void Relational();
   void Function(int32_t word);
@@ -158,7 +179,7 @@ class TUnitWalk {
   size_t constantCursor_ = 0;
   size_t stringCursor_ = 0;
   TSubstance* currentObject_ = nullptr;
-  std::string left_, right_, scratch_;
+  std::string left_, right_, scratch_, exponent_;
   TDimensionVector scratchDims_{};
 };
 
@@ -176,6 +197,7 @@ TUnitStackRec* TUnitWalk::Push() {
   e.factor = 1;
   e.value = 1;
   e.literal = false;
+  e.rank = trAtom;
   return &e;
 }
 
@@ -292,8 +314,8 @@ void TUnitWalk::Compare(int32_t t) {
     dimsDiffer = true;
   }
   if (!dimsDiffer && std::fabs(ratio - 1) <= 1e-4L) return;
-  std::string p1 = TidyMessageParam(a.text + " [" + UnitsOrDimensionless(a.units) + "]");
-  std::string p2 = TidyMessageParam(b.text + " [" + UnitsOrDimensionless(b.units) + "]");
+  std::string p1 = EntryMessageParam(a.text, a.units);
+  std::string p2 = EntryMessageParam(b.text, b.units);
   if (dimsDiffer) {
     if (p1 == "0 [dimensionless]" || p2 == "0 [dimensionless]") return;
     SetMessageParam(1, p1);
@@ -320,13 +342,8 @@ void TUnitWalk::AddOrSubtract(int32_t word) {
     Compare(top_);
     if (ErrorNumber > 0) return;
   }
-  t.text += word == owAdd ? '+' : (word == owSubtract ? '-' : '=');
-  t.text += r.text;
-  CutInPlace(t.text, kShortStringCapacity);
-  if (word == owEquals && NeedsFactorParentheses(t.text)) {
-    t.text.insert(t.text.begin(), '(');
-    t.text += ')';
-  }
+  const uint8_t rank = word == owEquals ? trEquation : trSum;
+  JoinTerms(t, r, word == owAdd ? '+' : (word == owSubtract ? '-' : '='), rank, word == owAdd);
 }
 
 void TUnitWalk::Multiply() {
@@ -338,17 +355,29 @@ void TUnitWalk::Multiply() {
   t.factor *= r.factor;
   const Extended v = t.value * r.value;
   t.value = std::isfinite(v) ? v : 1;
-  JoinTerms(t, r.text, '*');
+  JoinTerms(t, r, '*', trProduct, true);
   for (size_t k = 0; k < 8; ++k) t.dims[k] += r.dims[k];
 }
 
-void TUnitWalk::JoinTerms(TUnitStackRec& t, const std::string& right, char op) {
+void TUnitWalk::JoinTerms(TUnitStackRec& t, const TUnitStackRec& r, char op, uint8_t rank, bool associative) {
   scratch_.clear();
-  AppendTerm(scratch_, t.text);
+  AppendOperand(scratch_, t.text, WrapsLeft(t, rank));
   scratch_ += op;
-  AppendTerm(scratch_, right);
+  AppendOperand(scratch_, r.text, WrapsRight(r, rank, associative));
   CutInPlace(scratch_, kShortStringCapacity);
   t.text.assign(scratch_);
+  t.rank = rank;
+}
+
+void TUnitWalk::Negate() {
+  if (top_ < 1) return;
+  TUnitStackRec& t = Top();
+  t.value = -t.value;
+  scratch_.assign("-");
+  AppendOperand(scratch_, t.text, t.rank < trProduct);
+  CutInPlace(scratch_, kShortStringCapacity);
+  t.text.assign(scratch_);
+  t.rank = trNegation;
 }
 
 void TUnitWalk::Divide() {
@@ -372,7 +401,7 @@ void TUnitWalk::Divide() {
     t.units += ')';
   }
   CutInPlace(t.units, kShortStringCapacity);
-  JoinTerms(t, r.text, '/');
+  JoinTerms(t, r, '/', trProduct, false);
   for (size_t k = 0; k < 8; ++k) t.dims[k] -= r.dims[k];
 }
 
@@ -388,22 +417,31 @@ void TUnitWalk::Power() {
     return;
   }
   const Extended e = x.value;
+  exponent_.assign(x.text.empty() ? Formatted(e) : x.text);
+  const bool wrapExponent = x.text.empty() ? NeedsFactorParentheses(exponent_) : x.rank < trAtom;
   if (!Pop(1)) return;
   TUnitStackRec& b = Top();
+  // The exponent as written; the units below take its value.
+  scratch_.clear();
+  AppendOperand(scratch_, b.text, b.rank < trAtom);
+  scratch_ += '^';
+  AppendOperand(scratch_, exponent_, wrapExponent);
+  CutInPlace(scratch_, kShortStringCapacity);
+  b.text.assign(scratch_);
+  b.rank = trPower;
   if (e == 0) {
     MakeDimensionless(b);
     b.value = 1;
     return;
   }
   const std::string exponent = ParenthesizeFactor(Formatted(e));
-  b.units = b.units.empty() ? std::string("dimensionless") : ParenthesizeFactor(b.units) + "^" + exponent;
+  const bool none = b.units.empty() || UpperCase(b.units) == "DIMENSIONLESS";
+  b.units = none ? std::string("dimensionless") : ParenthesizeFactor(b.units) + "^" + exponent;
   CutInPlace(b.units, kShortStringCapacity);
   // The base's own value raised, where a fixed base of 0.5 would lose the
   // exponent of a nested power.
   b.value = RealPower(b.value, e);
   b.factor = RealPower(b.factor, e);
-  b.text = Parenthesize(b.text) + "^" + exponent;
-  CutInPlace(b.text, kShortStringCapacity);
   for (Extended& d : b.dims) d *= e;
 }
 
@@ -837,8 +875,7 @@ void TUnitWalk::Integral() {
   ProductUnits(r.units, integrand.units, var.units);
   r.factor = var.factor * integrand.factor;
   for (size_t k = 0; k < 8; ++k) r.dims[k] = integrand.dims[k] + var.dims[k];
-  r.text = CutTo("Integral" + Parenthesize(ParenthesizeTerm(integrand.text) + "," + ParenthesizeTerm(v.Name)),
-                 kShortStringCapacity);
+  r.text = CutTo("Integral" + Parenthesize(integrand.text + "," + v.Name), kShortStringCapacity);
   r.literal = false;
 }
 
@@ -1405,14 +1442,18 @@ void TUnitWalk::Function(int32_t word) {
         return;
       }
       TUnitStackRec& x = Top();
-      x.units = CutTo("sqrt" + Parenthesize(x.units), kShortStringCapacity);
+      if (!x.units.empty()) x.units = CutTo("sqrt" + Parenthesize(x.units), kShortStringCapacity);
+      x.text = CutTo("sqrt" + Parenthesize(x.text), kShortStringCapacity);
       x.value = std::sqrt(std::fabs(x.value));
       x.factor = std::sqrt(std::fabs(x.factor));
       for (Extended& d : x.dims) d /= 2;
       return;
     }
     case opAbs:
-      if (top_ >= 1) Top().value = std::fabs(Top().value);
+      if (top_ >= 1) {
+        Top().value = std::fabs(Top().value);
+        Top().text = CutTo("abs" + Parenthesize(Top().text), kShortStringCapacity);
+      }
       return;
     case opOneArgFamily: OneArgFamily(); return;
     case opUnitSystem:
@@ -1470,7 +1511,7 @@ void TUnitWalk::Run(TEquationRec& eq, int32_t helpContext, int32_t routineIndex,
         const size_t c = constantCursor_++;
         e->value = c < eq.Constants.size() ? eq.Constants[c] : 0;
         e->literal = true;
-        FormatValue(e->text, kMessageFormat, e->value);
+        ConstantText(e->text, e->value);
         const int32_t unitsIndex = c < eq.ConstantUnits.size() ? eq.ConstantUnits[c] : 0;
         if (unitsIndex > 0) {
           const std::string units = GetStringValue(unitsIndex);
@@ -1523,10 +1564,14 @@ void TUnitWalk::Run(TEquationRec& eq, int32_t helpContext, int32_t routineIndex,
       case owAdd: case owSubtract: case owEquals: AddOrSubtract(word); break;
       case owMultiply: Multiply(); break;
       case owDivide: Divide(); break;
-      case owNegate: if (top_ >= 1) Top().value = -Top().value; break;
+      case owNegate: Negate(); break;
       case owPower: Power(); break;
       default:
-        if (word > 12) Function(word);
+        if (word > 12) {
+          Function(word);
+          // A function's result reads as one operand.
+          if (top_ >= 1 && ErrorNumber == 0) Top().rank = trAtom;
+        }
         break;  // other tags and the passed-over operators
     }
     if (ErrorNumber > 0) return;

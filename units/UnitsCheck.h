@@ -14,9 +14,14 @@ struct TEquationRec;
 
 constexpr int32_t kUnitStackSize = 50;
 
+// How tightly an entry's text binds, so that an operator wraps in
+// parentheses only the operands whose meaning needs them.
+enum TTextRank : uint8_t { trEquation, trSum, trProduct, trNegation, trPower, trAtom };
+
 struct TUnitStackRec {
   std::string units;  // empty: dimensionless
   std::string text;   // readable expression for messages
+  uint8_t rank = trAtom;
   TDimensionVector dims{};
   Extended factor = 1;
   Extended value = 1;

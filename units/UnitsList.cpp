@@ -26,10 +26,9 @@ bool LessDesignation(const std::string& a, const std::string& b) { return UpperC
 
 std::optional<std::vector<std::string>> ReadUnitList(const std::string& path) {
   const int32_t saved = ErrorNumber;
-  std::optional<TTextFile> file = ReadTextFile(path, path);
-  if (!file) return std::nullopt;
-  ErrorNumber = saved;
-  return ParseUnitListText(file->text);
+  std::optional<std::vector<std::string>> list = ReadUnitListFile(path);
+  if (list) ErrorNumber = saved;
+  return list;
 }
 
 void RememberFolder(const std::string& path) {
@@ -38,22 +37,6 @@ void RememberFolder(const std::string& path) {
 }
 
 }  // namespace
-
-std::vector<std::string> ParseUnitListText(const std::string& bytes) {
-  std::vector<std::string> list;
-  size_t start = 0;
-  while (start <= bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    // Cut before the trim, so that a saved list reads back as it was.
-    std::string line(std::string_view(bytes).substr(start, std::min(end - start, size_t{kShortStringCapacity})));
-    line = Trim(line);
-    if (!line.empty()) list.push_back(line);
-    if (end >= bytes.size()) break;
-    start = end + 1;
-  }
-  return list;
-}
 
 void ReloadUnitListForUnitSystem(const std::string& folder) {
   if (!DefaultUnitsInUse || DefaultUnitsChanged) return;

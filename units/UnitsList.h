@@ -13,9 +13,6 @@ namespace ombrel {
 // sets it when a model brings none of its own.
 extern bool DefaultUnitsInUse;
 
-// Reads a ".unt" text: one designation per line, blank lines dropped.
-std::vector<std::string> ParseUnitListText(const std::string& bytes);
-
 // The unit system changed: while the list is the default one and unchanged,
 // the other system's default file (when it exists) replaces it.
 void ReloadUnitListForUnitSystem(const std::string& folder);

@@ -110,6 +110,8 @@ TEST_F(CommandServerTest, AClientRunsAModelAndGetsItsSolutionFile) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   Type(ReadFileText(testing::SourceFile("examples/PumpAndPipe.txt")));
+  // The units the example includes, beside the model as it is saved.
+  std::filesystem::copy_file(testing::SourceFile("examples/PumpAndPipe.VAR"), folder / "PumpAndPipe.VAR");
   ASSERT_TRUE(SaveModelFile(folder / "pump.KUV", false, false, false));
   ResetModel();
   MemoryEditor().SetText("");

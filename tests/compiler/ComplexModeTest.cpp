@@ -133,7 +133,7 @@ TEST_F(ComplexModeTest, TheNotationsOfComplexMode) {
   EXPECT_EQ(-EvaluateCode(imaginary_, 0), 8);
   // A value marked DEG in radian mode.
   SetAngleUnit(UnitSettings, 1);
-  EXPECT_NEAR(static_cast<double>(Value("2*(30DEG)").re), 2 * 30 * 3.14159265359 / 180, 1e-18);
+  EXPECT_NEAR(static_cast<double>(Value("2*(30DEG)").re), 2 * 30 * M_PI / 180, 1e-15);
 }
 
 TEST_F(ComplexModeTest, PowersOfZeroAsInRealMode) {

@@ -95,7 +95,7 @@ TEST_F(DefaultsFileTest, ShippedFileHoldsTheInitialValues) {
   EXPECT_EQ(StopCriteria.MaxIterations, 250);
   EXPECT_EQ(DefaultVarInfoTable[7].Guess, 1.0L);
   EXPECT_EQ(UnitSettings.EnergyKJ, 1);
-  EXPECT_EQ(UnitSettings.AngleFactor, kDefaultsDegreesAngleFactor);
+  EXPECT_EQ(UnitSettings.AngleFactor, kDegreesAngleFactor);
   EXPECT_EQ(IntegrationSettings.MaxStepFraction, 0.0005L);
   EXPECT_EQ(ImaginaryUnitLetter, 'i');
   EXPECT_TRUE(shown().empty());

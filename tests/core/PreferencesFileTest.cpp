@@ -10,6 +10,7 @@
 #include "core/ErrorState.h"
 #include "core/PreferencesFile.h"
 #include "core/ShortString.h"
+#include "core/UnitSettings.h"
 #include "SettingsFixture.h"
 
 namespace ombrel {
@@ -139,7 +140,7 @@ TEST_F(PreferencesFileTest, StoredSettingsOutsideTheirLimitsTakeTheirInitialValu
   ASSERT_TRUE(WritePreferences(path_));        // which reads the file back
   EXPECT_EQ(StopCriteria.RelativeResidual, 1E-6L);
   EXPECT_EQ(StopCriteria.ChangeInVariables, 1E-9L);
-  EXPECT_EQ(UnitSettings.AngleFactor, 0.017453293L);
+  EXPECT_EQ(UnitSettings.AngleFactor, kDegreesAngleFactor);
   EXPECT_EQ(Preferences.AutoSaveMinutes, 0) << "the dialog shows such an interval as off";
   EXPECT_EQ(Preferences.PlotFontSize[2], 10);
   EXPECT_EQ(IntegrationSettings.MaxStepFraction, 0.0005L);
@@ -150,7 +151,7 @@ TEST_F(PreferencesFileTest, StoredSettingsOutsideTheirLimitsTakeTheirInitialValu
   EXPECT_EQ(texts, (std::vector<std::string>{
                        "The setting \"Relative Residuals\" stored in KUV.PRF is out of range (inf); its initial value 1e-06 is used.",
                        "The setting \"Change in Variables\" stored in KUV.PRF is out of range (nan); its initial value 1e-09 is used.",
-                       "The setting \"Trig Functions\" stored in KUV.PRF is out of range (0); its initial value 0.017453293 is used.",
+                       "The setting \"Trig Functions\" stored in KUV.PRF is out of range (0); its initial value 0.01745329252 is used.",
                        "The setting \"Use fixed step size with\" stored in KUV.PRF is out of range (-0.5); its initial value -0.004 is used.",
                        "The setting \"Maximum number of steps\" stored in KUV.PRF is out of range (0); its initial value 0.0005 is used.",
                        "The setting \"Autosave every\" stored in KUV.PRF is out of range (1000); its initial value 0 is used.",

@@ -90,18 +90,18 @@ TEST_F(UnitSettingsTest, RecordIsStoredAsThirtyTwoBytes) {
   EXPECT_EQ(partial.Reserved[0], 7);
 }
 
-// Degrees to radians: the stored angle factor is 0.017453293 as written; the
-// defaults reader sets 0.0174532925199433.
-TEST_F(UnitSettingsTest, TwoDegreeFactors) {
+// Degrees to radians: one factor, pi/180 in full, from the angle unit and from
+// the defaults reader alike.
+TEST_F(UnitSettingsTest, OneDegreeFactor) {
   TUnitSettingsRec s;
   SetAngleUnit(s, 0);
-  EXPECT_EQ(s.AngleFactor, 0.017453293L);
+  EXPECT_EQ(s.AngleFactor, kDegreesAngleFactor);
+  EXPECT_EQ(s.AngleFactor, 3.14159265358979323846264338327950288L / 180);
   SetAngleUnit(s, 1);
   EXPECT_EQ(s.AngleFactor, 1.0L);
   s.AngleRadians = 0;
   ApplyDefaultsAngleFactor(s);
-  EXPECT_EQ(s.AngleFactor, 0.0174532925199433L);
-  EXPECT_NEAR(static_cast<double>(s.AngleFactor), M_PI / 180, 1e-16);
+  EXPECT_EQ(s.AngleFactor, kDegreesAngleFactor);
   s.AngleRadians = 1;
   ApplyDefaultsAngleFactor(s);
   EXPECT_EQ(s.AngleFactor, 1.0L);

@@ -28,6 +28,10 @@ TEST(ModelFilesEndToEndTest, ExamplesSavedInEachFormSolveAlike) {
     SCOPED_TRACE(entry.path().filename().string());
     TempFolder work;
     const std::string stem = entry.path().stem().string();
+    // The files the example includes stand beside its copies.
+    for (const auto& included : std::filesystem::directory_iterator(testing::SourceFile("examples")))
+      if (included.path().extension() != ".txt")
+        std::filesystem::copy_file(included.path(), work / included.path().filename().string());
     const TSolveRun text = RunSolveTool(entry.path(), work.path());
     ASSERT_EQ(text.Status, 0) << text.Err;
     for (const char* ext : {".KUV", ".LIB", ".TXT"}) {

@@ -188,6 +188,32 @@ TEST_F(SolveToolTest, Utf8TextIsReadAsTheEngineKeepsText) {
 
 // A residual criterion of infinity took the first guess for a solution
 // (x = 5.3333 with exit 0), an angle factor of 0 made sin(30) = 0.
+// Degrees go to radians by pi/180 in full: cos(60) is 0.5 in a fresh model,
+// after a save and reopen, and with the settings the Preferences dialog stored.
+TEST_F(SolveToolTest, CosineOf60DegreesIsOneHalfBeforeAndAfterASave) {
+  const std::string a = folder_ / "A.KUV";
+  Write("m.txt", "c = cos(60)\r\nx + c = 2\r\n");
+  const TSolveRun fresh =
+      testing::RunSolveTool(folder_ / "m.txt", folder_.path(), testing::BuiltProgramFile("solve"), "--save=" + a);
+  ASSERT_EQ(fresh.Status, 0) << fresh.Err;
+  EXPECT_TRUE(testing::RelativelyNear(fresh["c"], 0.5L, 1e-18L)) << fresh.Out;
+  const TSolveRun reopened = testing::RunSolveTool(a, folder_.path());
+  ASSERT_EQ(reopened.Status, 0) << reopened.Err;
+  EXPECT_TRUE(testing::RelativelyNear(reopened["c"], 0.5L, 1e-18L)) << reopened.Out;
+  // The dialog's Degrees button, then Store.
+  setenv("LC_ALL", "C", 1);
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
+  SetAngleUnit(UnitSettings, 0);
+  DefaultUnitSettings = UnitSettings;
+  EXPECT_TRUE(WritePreferences(folder_ / "KUV.PRF"));
+  StopEngine();
+  unsetenv("LC_ALL");
+  const TSolveRun stored = SolveText(folder_, "m.txt", "c = cos(60)\r\nx + c = 2\r\n");
+  ASSERT_EQ(stored.Status, 0) << stored.Err;
+  EXPECT_EQ(stored.Err, "");
+  EXPECT_TRUE(testing::RelativelyNear(stored["c"], 0.5L, 1e-18L)) << stored.Out;
+}
+
 TEST_F(SolveToolTest, StoredPreferencesOutsideTheirLimitsAreNotUsed) {
   setenv("LC_ALL", "C", 1);
   ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
@@ -198,7 +224,7 @@ TEST_F(SolveToolTest, StoredPreferencesOutsideTheirLimitsAreNotUsed) {
   unsetenv("LC_ALL");
   const TSolveRun run = SolveText(folder_, "m.txt", "x^2 + y = 11\r\nx + y^2 = 7\r\ns = sin(30)\r\n");
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_TRUE(testing::RelativelyNear(run["s"], std::sin(30 * 0.017453293L), 1e-15L)) << "the degree factor 0.017453293";
+  EXPECT_TRUE(testing::RelativelyNear(run["s"], 0.5L, 1e-15L)) << "the degree factor pi/180";
   const long double x = run["x"], y = run["y"];
   EXPECT_LT(std::fabs(x * x + y - 11), 1e-6L);
   EXPECT_LT(std::fabs(x + y * y - 7), 1e-6L);

@@ -22,7 +22,7 @@ TEST(UnitsCheckToolTest, ListsTheEquationsWithUnitProblemsAfterTheSolution) {
   EXPECT_EQ(listing,
             "\n4\t100\tThe units of L [m] and D [cm] differ by a factor of 100.\n"
             "5\t100\tThe dimensions of L [m] and T [s] are inconsistent.\n"
-            "6\t100\tThe dimensions of A [dimensionless] and (L)^2 [m^2] are inconsistent.\n");
+            "6\t100\tThe dimensions of A [dimensionless] and L^2 [m^2] are inconsistent.\n");
 }
 
 }  // namespace

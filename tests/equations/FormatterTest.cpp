@@ -577,11 +577,13 @@ TEST_F(FormatterTest, OnPaperTheLinePitchComesFromThePrintJob) {
 
 TEST_F(FormatterTest, EveryExampleFormats) {
   for (const auto& entry : std::filesystem::directory_iterator(testing::SourceFile("examples"))) {
+    if (entry.path().extension() != ".txt") continue;  // the models, not the files they include
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
+      // The variable information an example includes is no equation to format.
+      if (!line.starts_with("$INCLUDE")) lines.push_back(line);
     }
     SetText(lines);
     Read();

@@ -8,6 +8,7 @@
 #include "core/ModelReset.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
+#include "core/UnitSettings.h"
 #include "evaluator/EvaluatorFixture.h"
 
 namespace ombrel {
@@ -179,13 +180,14 @@ TEST_F(StackMachineTest, OperandTags) {
 }
 
 TEST_F(StackMachineTest, DegreeAndRadianMarksConvertOnlyInTheOtherAngleMode) {
-  const Extended pi = 3.14159265359L;
+  // By the angle factor pi/180, as the trigonometric functions convert.
   SetAngleUnit(UnitSettings, 1);  // radians
-  EXPECT_EQ(Run({C(180), W(tgDegrees)}), 180 * (pi / 180));
+  EXPECT_EQ(Run({C(180), W(tgDegrees)}), 180 * kDegreesAngleFactor);
+  EXPECT_NEAR(static_cast<double>(Run({C(180), W(tgDegrees)})), M_PI, 1e-15);
   EXPECT_EQ(Run({C(1), W(tgRadians)}), 1);
   SetAngleUnit(UnitSettings, 0);  // degrees
   EXPECT_EQ(Run({C(180), W(tgDegrees)}), 180);
-  EXPECT_EQ(Run({C(1), W(tgRadians)}), 180 / pi);
+  EXPECT_EQ(Run({C(1), W(tgRadians)}), 1 / kDegreesAngleFactor);
 }
 
 TEST_F(StackMachineTest, LocalsOfTheRunningRoutine) {

@@ -63,11 +63,12 @@ TEST_F(FunctionOpcodeTest, ElementaryFunctions) {
         << c.opcode;
     EXPECT_EQ(ErrorNumber, 0);
   }
-  // Degrees go through the stored angle factor 0.017453293.
+  // Degrees go through the angle factor pi/180.
   SetAngleUnit(UnitSettings, 0);
-  EXPECT_NEAR(static_cast<double>(Call(opSin, {C(30)})), 0.500000012472239, 1e-12);
-  EXPECT_NEAR(static_cast<double>(Call(opArcSin, {C(0.5L)})), 29.99999917484333, 1e-9);
-  EXPECT_NEAR(static_cast<double>(Call(opArcTan, {C(1)})), 44.99999876226499, 1e-9);
+  EXPECT_NEAR(static_cast<double>(Call(opSin, {C(30)})), 0.5, 1e-18);
+  EXPECT_NEAR(static_cast<double>(Call(opCos, {C(60)})), 0.5, 1e-18);
+  EXPECT_NEAR(static_cast<double>(Call(opArcSin, {C(0.5L)})), 30, 1e-15);
+  EXPECT_NEAR(static_cast<double>(Call(opArcTan, {C(1)})), 45, 1e-15);
 }
 
 TEST_F(FunctionOpcodeTest, ElementaryFunctionErrors) {

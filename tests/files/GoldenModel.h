@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/NumberText.h"
+#include "core/UnitSettings.h"
 #include "files/FilesFixture.h"
 
 namespace ombrel::testing {
@@ -33,7 +34,7 @@ inline std::string GoldenModel(const TGoldenOptions& o = {}) {
   b.Short(o.header, 15);
   b.I32(static_cast<int64_t>(o.text.size())).Raw(o.text);
   // Unit settings: SI, mass, C, kPa, degrees, kJ, the angle factor, 16 reserved bytes.
-  b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).Ext(0.0174532925199433L).Zeros(16);
+  b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).Ext(kDegreesAngleFactor).Zeros(16);
   b.Ext(1E-6L).Ext(1E-9L).I32(250).I32(3600);
   for (int letter = 0; letter < 26; ++letter) b.Ext(1).Ext(-InfinityValue).Ext(InfinityValue).U8(3).I16(4).Short("", 30);
   b.I16(o.variableCount);

@@ -172,7 +172,7 @@ class VersionGateTest : public ModelFileTest {
     b.Short("X" + version, 15);
     b.I32(5).Raw("x = 1");
     // Before 6.418 only the first 15 bytes of the unit settings.
-    if (v >= 6.418) b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Ext(0.0174532925199433L).Zeros(16);
+    if (v >= 6.418) b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Ext(kDegreesAngleFactor).Zeros(16);
     else b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Zeros(9);
     b.Ext(1E-6L).Ext(1E-9L).I32(250).I32(3600);
     for (int i = 0; i < 26; ++i) b.Ext(1).Ext(-1E99L).Ext(1E99L).U8(1).I16(4).Short("", 30);

@@ -64,8 +64,12 @@ int RunProgram(const testing::TempFolder& folder, const std::string& macro, std:
 TEST(CommandLineMacro, AMacroFileRunsUnattendedAndEndsWithItsStatus) {
   testing::TempFolder folder;
   {
+    // A copy of the example with the units it includes, so that the folder in
+    // which the include is found (and left current) is this one.
+    for (const char* name : {"PumpAndPipe.txt", "PumpAndPipe.VAR"})
+      std::ofstream(folder / name, std::ios::binary) << ReadAll(testing::SourceFile(std::string("examples/") + name));
     std::ofstream m(folder / "run.emf", std::ios::binary);
-    m << "OPEN " << testing::SourceFile("examples/PumpAndPipe.txt") << "\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n";
+    m << "OPEN " << (folder / "PumpAndPipe.txt") << "\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n";
   }
   std::string errors;
   ASSERT_EQ(RunProgram(folder, "run.emf", errors), 0) << errors;
@@ -136,6 +140,8 @@ TEST(CommandLineMacro, AnExampleTableIsSolvedSavedAndPrintedToPdf) {
   model.erase(fixed, std::string("T_h_out = 60 [C]").size());
   {
     std::ofstream(folder / "exchanger.txt", std::ios::binary) << model;
+    std::ofstream(folder / "HeatExchanger.VAR", std::ios::binary)
+        << ReadAll(testing::SourceFile("examples/HeatExchanger.VAR"));
     std::ofstream m(folder / "study.emf", std::ios::binary);
     m << "OPEN " << (folder / "exchanger.txt") << "\r\nNEWTABLE 'Runs' 5 T_h_out q\r\n"
       << "ALTERVAL 'Runs' T_h_out ROWS 1..5 FIRST=40 LAST=80\r\nSOLVETABLE 'Runs' 1..5\r\n"

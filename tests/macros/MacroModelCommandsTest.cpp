@@ -1,6 +1,9 @@
 // The commands for models, calculations and settings, each through a played
 // macro as a user's file would run it.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "MacroFixture.h"
 #include "compiler/CompileDriver.h"
@@ -8,6 +11,7 @@
 #include "shell/macros/MacroCommands.h"
 #include "core/Preferences.h"
 #include "core/UnitSettings.h"
+#include "files/ModelFileState.h"
 #include "solver/MinMaxSettings.h"
 #include "solver/analysis/TableRuns.h"
 #include "tables/TableStore.h"
@@ -92,6 +96,29 @@ TEST_F(MacroTest, SolveTableRunsTheNamedTabOverTheRange) {
   // A last run that does not read keeps the table's run count.
   EXPECT_EQ(Play({"SOLVETABLE 'Table 1' 2..x"}).End, TMacroEnd::RanToEnd);
   EXPECT_EQ(Log()[1], "Solving Table 'Table 1'  Runs 2..8");
+}
+
+// The Parametric window's run range is stored as a read leaves it (1..5 for
+// a table of 5 runs), so that the model read back and solved again saves the
+// same bytes.
+TEST_F(MacroTest, AModelSavedAfterASolveTableReadsBackToTheSameBytes) {
+  Type("y = 2*x\r\n");
+  InstallTableRunLinks();
+  ASSERT_EQ(Play({"NEWTABLE 'Table 1' 5 x y", "ALTERVAL 'Table 1' x ROWS 1..5 FIRST=1 INC=1", "SOLVETABLE 'Table 1'",
+                  "SAVE A.KUV", "OPEN A.KUV", "SOLVETABLE 'Table 1'", "SAVE B.KUV"})
+                .End,
+            TMacroEnd::RanToEnd)
+      << GetMessageText(ErrorNumber);
+  EXPECT_EQ(StoredWindows[cwParametric].WordA, 1);
+  EXPECT_EQ(StoredWindows[cwParametric].WordB, 5);
+  auto bytes = [&](const char* name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string a = bytes("A.KUV");
+  ASSERT_FALSE(a.empty());
+  const std::string b = bytes("B.KUV");
+  EXPECT_TRUE(a == b) << "from byte " << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
 }
 
 TEST_F(MacroTest, SaveSolWritesTheValuesAndNeedsANameOfMoreThanThreeCharacters) {

@@ -266,6 +266,7 @@ TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
   InstallFileDialogs(&fileDialogs);
   const std::string example = folder / "PumpAndPipe.txt";
   std::filesystem::copy_file(testing::SourceFile("examples/PumpAndPipe.txt"), example);
+  std::filesystem::copy_file(testing::SourceFile("examples/PumpAndPipe.VAR"), folder / "PumpAndPipe.VAR");
   PreferenceFolders = {folder.path(), "", ""};
   RecentFiles.clear();
 

@@ -192,12 +192,12 @@ TEST_F(PreferencesDialogTest, UnitSystemSwitchMapsThePressureUnit) {
 TEST_F(PreferencesDialogTest, AngleButtonsSetTheFactor) {
   UnitSettings.AngleFactor = 0.5L;  // reset by every activation
   Open();
-  EXPECT_EQ(UnitSettings.AngleFactor, 0.017453293L);
+  EXPECT_EQ(UnitSettings.AngleFactor, kDegreesAngleFactor);
   dialog.RadiansbuttonClick();
   EXPECT_EQ(UnitSettings.AngleRadians, 1);
   EXPECT_EQ(UnitSettings.AngleFactor, 1.0L);
   dialog.DegButtonClick();
-  EXPECT_EQ(UnitSettings.AngleFactor, 0.017453293L);
+  EXPECT_EQ(UnitSettings.AngleFactor, kDegreesAngleFactor);
   dialog.kJButtonClick();
   dialog.MolarButtonClick();
   dialog.KRbuttonClick();
@@ -295,7 +295,7 @@ TEST_F(PreferencesDialogTest, ComplexAlgebraWithDegreesAsksForRadians) {
     EXPECT_EQ(Preferences.ComplexMode, 1);
     EXPECT_EQ(MainProgramUnit()->ComplexMode, 1);
     EXPECT_EQ(UnitSettings.AngleRadians, answer == mrYes ? 1 : 0);
-    EXPECT_EQ(UnitSettings.AngleFactor, answer == mrYes ? 1.0L : 0.017453293L);
+    EXPECT_EQ(UnitSettings.AngleFactor, answer == mrYes ? 1.0L : kDegreesAngleFactor);
   }
   Open(ppComplex);
   dialog.jbutton.Checked = true;

@@ -104,12 +104,12 @@ TEST_F(ExactDerivativesTest, DerivativesOfEachOperationAtAPoint) {
     ASSERT_TRUE(Gradient(t.code, t.constants, t.x, t.y, t.z, got));
     for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(static_cast<double>(got[k]), static_cast<double>(t.expected[k]), 1e-15) << k;
   }
-  // Degrees: sin(k x) with k the angle factor 0.017453293, whose derivative
-  // is k cos(k x) (k x = 0.52359879, 1.4e-8 beyond 30 degrees).
+  // Degrees: sin(k x) with k the angle factor pi/180, whose derivative is
+  // k cos(k x) (k x = pi/6, whose cosine is sqrt(3)/2).
   UnitSettings.AngleFactor = kDegreesAngleFactor;
   std::vector<Extended> got;
   ASSERT_TRUE(Gradient({tgVariable, a, opSin, tgConstant, owEquals}, {0}, 30, 0, 0, got));
-  EXPECT_NEAR(static_cast<double>(got[0]), 0.017453293 * std::cos(0.52359879), 1e-15);
+  EXPECT_NEAR(static_cast<double>(got[0]), M_PI / 180 * std::sqrt(3.0) / 2, 1e-15);
 }
 
 TEST_F(ExactDerivativesTest, CodeOutsideTheDifferentiableSetIsLeftToDifferences) {

@@ -6,13 +6,19 @@
 #include <fstream>
 #include <string>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "core/CharTables.h"
 #include "core/PreferencesFile.h"
 #include "core/ProgramUnits.h"
 #include "core/UnitSettings.h"
 #include <unistd.h>
 #include "core/WindowLinks.h"
+#include "shell/EngineStart.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 #include "units/ConvertRepair.h"
 #include "units/UnitsList.h"
 
@@ -130,6 +136,29 @@ TEST_F(UnitListTest, LoadReplacesTheListAndAFailedLoadKeepsIt) {
   EXPECT_EQ(dialog.Caption, path);
 }
 
+// A NUL in a line has no designation to stand for: the dialog's Load, an
+// $INCLUDE and the default file each refuse the file with its line named.
+TEST_F(UnitListTest, ALineHoldingANulRefusesTheFile) {
+  const std::string path = (folder_ / "SI_DefaultUnits.unt").string();
+  std::ofstream(path, std::ios::binary) << std::string("ft\r\nm\0s\r\nkg\r\n", 13);
+  const std::string expected = path + ", line 2:  A unit designation cannot hold a NUL character: the unit list was not read.";
+  TSelUnitsModel dialog;
+  dialog.Activate();
+  EXPECT_FALSE(dialog.Load(path));
+  EXPECT_EQ(dialog.Items, (std::vector<std::string>{"kg", "m"}));
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown().back().text, expected);
+  LoadIncludedUnitList(path);
+  EXPECT_EQ(DefaultUnitsList, (std::vector<std::string>{"m", "kg"}));
+  const uint8_t saved = UnitSettings.UnitSystem;
+  UnitSettings.UnitSystem = 0;
+  ChooseDefaultUnitsFile(folder_.string());
+  UnitSettings.UnitSystem = saved;
+  EXPECT_EQ(DefaultUnitsList, (std::vector<std::string>{"m", "kg"}));
+  ASSERT_EQ(shown().size(), 3u);
+  EXPECT_EQ(shown().back().text, expected);
+}
+
 // A line is cut to 255 characters before it is trimmed, so a blank or control
 // character that the cut brings to its end goes, and the list saved reads
 // back the same.
@@ -153,6 +182,47 @@ TEST_F(UnitListTest, TheOtherSystemsDefaultIsReadOnlyWhileDefaultAndUnchanged) {
   ReloadUnitListForUnitSystem(folder_.string());
   EXPECT_EQ(DefaultUnitsList, (std::vector<std::string>{"ft", "psia"}));
   UnitSettings.UnitSystem = saved;
+}
+
+// The names UNITS.TXT defines, read as its head describes them: after the
+// first dimension line, each line but "$" and "}" lines names a unit before
+// its last blank, "#$" standing for "$".
+std::vector<std::string> UnitsFileNames(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> names;
+  std::string line;
+  bool started = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '$') started = true;
+    if (!started || line.empty() || line[0] == '$' || line[0] == '}') continue;
+    std::string name = line.substr(0, line.find_last_of(' '));
+    for (size_t p = name.find("#$"); p != std::string::npos; p = name.find("#$")) name.erase(p, 1);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// The lists beside the program hold every unit of the units file, the units
+// of a dimension together, and the engine starts with the list of its system.
+TEST_F(UnitListTest, TheShippedListsOfferEveryUnitOfTheUnitsFile) {
+  const std::string program = testing::BuiltProgramFolder();
+  const std::vector<std::string> names = UnitsFileNames(program + "/UNITS.TXT");
+  ASSERT_GT(names.size(), 150u);
+  EXPECT_EQ(names[0], "m");
+  for (const char* file : {"/SI_DefaultUnits.unt", "/Eng_DefaultUnits.unt"}) {
+    const std::optional<std::vector<std::string>> list = ReadUnitListFile(program + file);
+    ASSERT_TRUE(list) << file;
+    EXPECT_EQ(*list, names) << file;
+  }
+  ASSERT_TRUE(StartEngine(program, program));
+  EXPECT_EQ(DefaultUnitsList, names);
+  EXPECT_EQ(DefaultUnitsFile, program + "/SI_DefaultUnits.unt");
+  TSelUnitsModel dialog;
+  dialog.Activate();
+  for (const char* unit : {"kPa", "psia", "Btu", "kJ", "lbm", "rad/s", "$"})
+    EXPECT_NE(std::find(dialog.Items.begin(), dialog.Items.end(), unit), dialog.Items.end()) << unit;
+  StopEngine();
 }
 
 TEST_F(UnitListTest, AChosenDesignationIsBracketedUnlessItFollowsAnOpeningParenthesis) {

@@ -114,7 +114,7 @@ TEST_F(UnitsCheckTest, FindsTheFirstProblemOfAnEquation) {
        "The dimensions of x [s] and 5 [m] are inconsistent."},
       {"square", {"L = 2", "A = L^2"}, {{"L", "m"}, {"A", "m^2"}}, 2, 0, 0, ""},
       {"square against none", {"L = 2", "A = L^2"}, {{"L", "m"}}, 2, 0, 100,
-       "The dimensions of A [dimensionless] and (L)^2 [m^2] are inconsistent."},
+       "The dimensions of A [dimensionless] and L^2 [m^2] are inconsistent."},
       {"power of a power", {"L = 2", "A = L^(2^2)"}, {{"L", "m"}, {"A", "m^4"}}, 2, 0, 0, ""},
       {"exponent with units", {"x = 2", "t = 3", "y = x^t"}, {{"t", "s"}}, 3, 0, 100,
        "The exponent has units of s but it should be [dimensionless]."},
@@ -160,6 +160,65 @@ TEST_F(UnitsCheckTest, FindsTheFirstProblemOfAnEquation) {
 }
 
 // The literal 3 is the reference of Max(a, b, 3); b, nearest it, is met first.
+// y [s] against a dimensionless right side: the message names the right side
+// as its meaning groups it, with the parentheses that meaning needs and the
+// constants as the equation writes them.
+TEST_F(UnitsCheckTest, AMessageShowsTheExpressionAsItsMeaningGroupsIt) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"(f*L/D + K_minor)*V^2/(2*g)", "(f * L/D+K_minor) * V^2/(2 * g)"},
+      {"q/(C_min*(T_h_in - T_c_in))", "q/(C_min * (T_h_in-T_c_in))"},
+      {"pi*D^2/4", "pi * D^2/4"},
+      {"a - (b - c)", "a-(b-c)"},
+      {"a - b - c", "a-b-c"},
+      {"a + (b - c)", "a+b-c"},
+      {"(a + b)*(c - a)", "(a+b) * (c-a)"},
+      {"a/(b/c)", "a/(b/c)"},
+      {"a/b/c", "a/b/c"},
+      {"a*(b/c)", "a * b/c"},
+      {"a/(b*c)", "a/(b * c)"},
+      {"-a*b", "-a * b"},
+      {"a*(-b)", "a * (-b)"},
+      {"-(a + b)", "-(a+b)"},
+      {"(-a)^2", "(-a)^2"},
+      {"-a^2", "-a^2"},
+      {"(a^b)^c", "(a^b)^c"},
+      {"a^(b + c)", "a^(b+c)"},
+      {"a^(1/2)", "a^(1/2)"},
+      {"(a*b)^2", "(a * b)^2"},
+      {"a^0.5", "a^0.5"},
+      {"((a))", "a"},
+      {"sqrt(a + b)", "sqrt(a+b)"},
+      {"0.0254*a", "0.0254 * a"},
+      {"101.325*a", "101.325 * a"},
+      {"1.5E-5*a", "1.5E-5 * a"},
+      {"a*9.80665", "a * 9.80665"},
+  };
+  std::vector<std::string> lines;
+  for (const char* name : {"f", "L", "D", "K_minor", "V", "g", "q", "C_min", "T_h_in", "T_c_in", "a", "b", "c"})
+    lines.push_back(std::string(name) + " = " + std::to_string(lines.size() + 2));
+  for (const auto& [expression, shown] : cases) {
+    SCOPED_TRACE(expression);
+    lines.push_back(std::string("y = ") + expression);
+    Solve(lines);
+    lines.pop_back();
+    ASSERT_EQ(ErrorNumber, 0) << ErrorText;
+    SetUnits("y", "s");
+    ASSERT_EQ(Check(static_cast<int32_t>(lines.size()) + 1), 100) << ErrorText;
+    EXPECT_EQ(MessageParams[2], std::string(shown) + " [dimensionless]");
+  }
+}
+
+// The units of a quotient raised keep the quotient whole.
+TEST_F(UnitsCheckTest, AQuotientsUnitsRaisedStayGrouped) {
+  Solve({"a = 1", "b = 1", "x = (a/b)^2"});
+  ASSERT_EQ(ErrorNumber, 0) << GetMessageText(ErrorNumber);
+  SetUnits("a", "m");
+  SetUnits("b", "s");
+  SetUnits("x", "m");
+  ASSERT_EQ(Check(3), 100);
+  EXPECT_EQ(ErrorText, "The dimensions of x [m] and (a/b)^2 [((m)/(s))^2] are inconsistent.");
+}
+
 TEST_F(UnitsCheckTest, AListFunctionComparesItsArgumentsWithTheLast) {
   Solve({"a = 1", "b = 2", "r = Max(a, b, 3)"});
   ASSERT_EQ(ErrorNumber, 0);
@@ -635,7 +694,8 @@ TEST_F(UnitsCheckTest, TheParametricTableGivesItsVariablesUnits) {
   EXPECT_EQ(Check(4), 0) << ErrorText;
   SetUnits("A", "m");
   EXPECT_EQ(Check(4), 100);
-  EXPECT_EQ(ErrorText, "The dimensions of A [m] and (L)^2 [m^2] are inconsistent.");
+  // The exponent as written; its value makes the units.
+  EXPECT_EQ(ErrorText, "The dimensions of A [m] and L^TableValue( ) [m^2] are inconsistent.");
   DestroyTableWindow(tkParametric);
   ErrorText.clear();
   EXPECT_EQ(Check(3), 304);
