@@ -18,6 +18,7 @@
 
 #include "support/EngineTest.h"
 #include "support/FileText.h"
+#include "support/TestFolders.h"
 
 extern char** environ;
 
@@ -61,7 +62,7 @@ class ProgramDriveTest : public ::testing::Test {
   // Runs the client; its exit status, its output in `printed`.
   int Client(const std::vector<std::string>& args, std::string& printed) {
     const std::string out = folder / "client.out";
-    const pid_t pid = Spawn(OMBREL_DDE_CLIENT, args, out);
+    const pid_t pid = Spawn(testing::BuiltProgramFile("ombrel-dde"), args, out);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     printed = ReadFileText(out);
@@ -84,7 +85,7 @@ class ProgramDriveTest : public ::testing::Test {
 };
 
 TEST_F(ProgramDriveTest, AScriptRunsAModelInARunningCopyAndEndsIt) {
-  const pid_t program = Spawn(OMBREL_PROGRAM_FILE, {}, folder / "program.out");
+  const pid_t program = Spawn(testing::BuiltProgramFile("ombrel"), {}, folder / "program.out");
   ASSERT_GT(program, 0);
   const std::string socket = runtime + "/ombrel/KUV.dde";
   std::string printed;
@@ -99,7 +100,7 @@ TEST_F(ProgramDriveTest, AScriptRunsAModelInARunningCopyAndEndsIt) {
 
   // A copy of an example saved as a model file, then run.
   const std::string model = folder / "PUMP.KUV";
-  EXPECT_EQ(Client({"execute", "[OPEN " + std::string(OMBREL_EXAMPLES_DIR) + "/PumpAndPipe.txt]"}, printed), 0);
+  EXPECT_EQ(Client({"execute", "[OPEN " + testing::SourceFile("examples/PumpAndPipe.txt") + "]"}, printed), 0);
   EXPECT_EQ(Client({"execute", "[SAVE " + model + "]"}, printed), 0) << printed;
   ASSERT_TRUE(std::filesystem::exists(model));
   std::filesystem::remove(folder / "PUMP.TXT");

@@ -16,6 +16,7 @@
 #include "core/ShortString.h"
 #include "fuzz/LibraryManagerHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -162,8 +163,8 @@ TEST_F(UserLibraryFoldersTest, HoldingCtrlLoadsNothing) {
 }
 
 TEST_F(UserLibraryFoldersTest, TheShippedFolderRegistersJanafAndTheOutsideFluidProcedure) {
-  fs::copy_file(std::string(OMBREL_USERLIB_DIR) + "/JANAF.DLP", userlib_ + "/JANAF.DLP");
-  fs::copy_file(std::string(OMBREL_USERLIB_DIR) + "/VERAVEZ6.FDL", userlib_ + "/VERAVEZ6.FDL");
+  fs::copy_file(testing::BuiltProgramFile("USERLIB/JANAF.DLP"), userlib_ + "/JANAF.DLP");
+  fs::copy_file(testing::BuiltProgramFile("USERLIB/VERAVEZ6.FDL"), userlib_ + "/VERAVEZ6.FDL");
   ReadExternals();
   ASSERT_EQ(ExternalProcedures.size(), 2u);
   EXPECT_EQ(ExternalProcedures[0]->Name, "JANAF");
@@ -220,7 +221,7 @@ TEST_F(IncludedRoutinesTest, AnUnattendedRunRefusesAnUnlistedFileWithAMessage) {
 }
 
 TEST(LibraryManagerCorpusTest, EveryKeptInputReadsWritesAndReadsBack) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_LIBRARY_MANAGER_CORPUS_DIR, fuzz::ReadLibraryManagerFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("librarymanager"), fuzz::ReadLibraryManagerFromBytes), 0);
 }
 
 }  // namespace

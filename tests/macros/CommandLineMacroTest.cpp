@@ -13,13 +13,14 @@
 
 #include "support/EngineTest.h"
 #include "support/PdfText.h"
+#include "support/TestFolders.h"
 
 extern char** environ;
 
 namespace ombrel {
 namespace {
 
-#ifdef OMBREL_PROGRAM_FILE
+#ifdef OMBREL_WITH_PROGRAM
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,7 +38,7 @@ int RunProgram(const testing::TempFolder& folder, const std::string& macro, std:
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
-  std::string program = OMBREL_PROGRAM_FILE, file = macro;
+  std::string program = testing::BuiltProgramFile("ombrel"), file = macro;
   char* argv[] = {program.data(), file.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -58,7 +59,7 @@ TEST(CommandLineMacro, AMacroFileRunsUnattendedAndEndsWithItsStatus) {
   testing::TempFolder folder;
   {
     std::ofstream m(folder / "run.emf", std::ios::binary);
-    m << "OPEN " << OMBREL_EXAMPLES_DIR << "/PumpAndPipe.txt\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n";
+    m << "OPEN " << testing::SourceFile("examples/PumpAndPipe.txt") << "\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n";
   }
   std::string errors;
   ASSERT_EQ(RunProgram(folder, "run.emf", errors), 0) << errors;
@@ -123,7 +124,7 @@ TEST(CommandLineMacro, AnExampleTableIsSolvedSavedAndPrintedToPdf) {
   if (access(testing::kPdfToText, X_OK) != 0) GTEST_SKIP() << "poppler-utils not installed";
   testing::TempFolder folder;
   // The heat-exchanger example with the oil's outlet temperature left to the table.
-  std::string model = ReadAll(std::string(OMBREL_EXAMPLES_DIR) + "/HeatExchanger.txt");
+  std::string model = ReadAll(testing::SourceFile("examples/HeatExchanger.txt"));
   const size_t fixed = model.find("T_h_out = 60 [C]");
   ASSERT_NE(fixed, std::string::npos);
   model.erase(fixed, std::string("T_h_out = 60 [C]").size());

@@ -12,6 +12,7 @@
 #include "report/LatexDialog.h"
 #include "support/EngineTest.h"
 #include "support/PdfText.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -48,7 +49,7 @@ class LatexPdfTest : public testing::EngineTest {
     if (!std::filesystem::exists(kDefaultPdfLatexPath)) GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
     platform().allowOutsidePrograms = true;
     InitCharacterTables('.');
-    LoadUnitsTable(OMBREL_PROGRAM_DIR);
+    LoadUnitsTable(testing::BuiltProgramFolder());
   }
 };
 

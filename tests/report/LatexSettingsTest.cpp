@@ -10,6 +10,7 @@
 #include "report/LatexDialog.h"
 #include "support/CorpusReplay.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -177,7 +178,7 @@ TEST_F(LatexSettingsTest, PdfBuildProgramAndArguments) {
 }
 
 TEST(LatexSettingsFuzzCorpus, EveryKeptInputReadsWithinRanges) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_LATEX_SETTINGS_CORPUS_DIR, fuzz::RunLatexSettingsFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("latexsettings"), fuzz::RunLatexSettingsFromBytes), 0);
 }
 
 }  // namespace

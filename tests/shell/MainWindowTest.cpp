@@ -25,6 +25,7 @@
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"
 #include "support/FakeFrame.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -50,7 +51,7 @@ class MainWindowTest : public testing::StartedEngineTest {
     RecordedMacroLines().clear();
     MacroRecording = false;
     main.AttachView(&view);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     PreferencesFileName = folder / "KUV.PRF";
     frame.exists = {cwEquations, cwSolution, cwResiduals};
   }
