@@ -83,6 +83,10 @@ class TBlockSolver {
   // row exactly.
   bool differencesOnly_ = false;
   bool exactRows_ = false;
+  // By row of the remembered block: whether its code is one the reverse
+  // sweep takes (-1 not yet known); the code stays as it is for the solve.
+  std::vector<int8_t> differentiable_;
+  bool Differentiable(int32_t row, const TEquationRec& equation);
 };
 
 // The exact derivatives of a row, by variable, and the variables set; kept
@@ -102,10 +106,12 @@ void TBlockSolver::RememberBlock() {
       rowEquations_.push_back(RowEquation(Lists(), i));
       columnVariables_.push_back(ColumnVariable(Lists(), i));
     }
+    differentiable_.assign(rowEquations_.size(), -1);
   } catch (const std::bad_alloc&) {
     // The lists answer as before, only slower.
     rowEquations_.clear();
     columnVariables_.clear();
+    differentiable_.clear();
   }
 }
 
@@ -248,6 +254,14 @@ Extended TBlockSolver::PartialDerivative(int32_t variable, TEquationRec* equatio
   return d;
 }
 
+bool TBlockSolver::Differentiable(int32_t row, const TEquationRec& equation) {
+  if (differentiable_.empty() || rowEquations_[At(row - unit_.RangeFirst)] != &equation)
+    return HasDifferentiableCode(unit_, equation);
+  int8_t& known = differentiable_[At(row - unit_.RangeFirst)];
+  if (known < 0) known = HasDifferentiableCode(unit_, equation) ? 1 : 0;
+  return known == 1;
+}
+
 bool TBlockSolver::ExactRowDerivatives(int32_t row) {
   TEquationRec* equation = nullptr;
   for (int32_t e = Lists().RowLists[At(row)]; e != 0; e = Lists().Entries[At(e)].NextInRow) {
@@ -256,7 +270,7 @@ bool TBlockSolver::ExactRowDerivatives(int32_t row) {
     if (equation && entry.Equation != equation) return false;
     equation = entry.Equation;
   }
-  if (!equation || EquationEvaluator != &EvaluateCode || !HasDifferentiableCode(unit_, *equation)) return false;
+  if (!equation || EquationEvaluator != &EvaluateCode || !Differentiable(row, *equation)) return false;
   try {
     if (RowGradient.size() < At(unit_.VariableCount()) + 1) RowGradient.resize(At(unit_.VariableCount()) + 1, 0);
     const bool exact = ResidualGradient(unit_, *equation, RowGradient, RowGradientVariables);
