@@ -9,6 +9,9 @@
 // (b) The Broyden tridiagonal system in y = -x,
 //     (3 + 2 Y[i]) Y[i] - Y[i-1] - 2 Y[i+1] - 1 = 0 with Y[0] = Y[n+1] = 0,
 //     from the default guess 1: one block of n unknowns for Newton's method.
+// (c) The blocking alone (matching and ordering) of the five-point grid of
+//     m x m interior unknowns, its equations in the bench model's order, and
+//     of the chain of (a) from 2,500 to 11,990 unknowns: its growth with n.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -52,6 +55,22 @@ void LayChain(int n) {
   testing::LayEquation("x1 = 1");
   for (int i = 2; i <= n; ++i)
     testing::LayEquation("x" + std::to_string(i) + " = x" + std::to_string(i - 1) + " + 1");
+  testing::MakeUnknowns();
+}
+
+void LayGrid(int m) {
+  FreshModel();
+  auto u = [](int i, int j) { return "u_" + std::to_string(i) + "_" + std::to_string(j); };
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= m; ++j) {
+      std::string text = "4*" + u(i, j);
+      if (i > 1) text += " - " + u(i - 1, j);
+      if (i < m) text += " - " + u(i + 1, j);
+      if (j > 1) text += " - " + u(i, j - 1);
+      if (j < m) text += " - " + u(i, j + 1);
+      testing::LayEquation(text + " = 0.0001*" + u(i, j));
+    }
+  }
   testing::MakeUnknowns();
 }
 
@@ -118,3 +137,27 @@ static void BM_SolveBroydenTridiagonal(benchmark::State& state) {
   Report(state, blocks, iterations);
 }
 BENCHMARK(BM_SolveBroydenTridiagonal)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The blocking of a laid model, timed alone; the blocks are counted.
+static void BlockingOf(benchmark::State& state) {
+  int32_t blocks = 0;
+  for (auto _ : state) {
+    BlockEquations();
+    if (ErrorNumber > 0) state.SkipWithError("the blocking failed");
+    blocks = MainProgramUnit()->BlockCount;
+  }
+  state.counters["blocks"] = blocks;
+  state.counters["unknowns"] = MainProgramUnit()->UnknownCount;
+}
+
+static void BM_BlockGrid(benchmark::State& state) {
+  LayGrid(static_cast<int>(state.range(0)));
+  BlockingOf(state);
+}
+BENCHMARK(BM_BlockGrid)->Arg(50)->Arg(70)->Arg(100)->Arg(109)->Unit(benchmark::kMillisecond);
+
+static void BM_BlockChain(benchmark::State& state) {
+  LayChain(static_cast<int>(state.range(0)));
+  BlockingOf(state);
+}
+BENCHMARK(BM_BlockChain)->Arg(2500)->Arg(4900)->Arg(10000)->Arg(11990)->Unit(benchmark::kMillisecond);

@@ -69,12 +69,21 @@ std::string LibraryManagerReadPath() {
   return shipped && IsOrdinaryFile(*shipped) ? *shipped : own;
 }
 
-TLibraryManagerList ReadLibraryManager(const std::string& path) {
-  if (!IsOrdinaryFile(path)) return {};
+namespace {
+
+bool ReadManagerBytes(const std::string& path, std::string& bytes) {
+  if (!IsOrdinaryFile(path)) return false;
   TBinaryReader reader(true);
-  if (!reader.Open(path)) return {};
-  std::string bytes(reader.Size(), '\0');
-  if (!bytes.empty() && !reader.ReadBytes(bytes.data(), bytes.size())) return {};
+  if (!reader.Open(path)) return false;
+  bytes.assign(reader.Size(), '\0');
+  return bytes.empty() || reader.ReadBytes(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+TLibraryManagerList ReadLibraryManager(const std::string& path) {
+  std::string bytes;
+  if (!ReadManagerBytes(path, bytes)) return {};
   return ParseLibraryManager(bytes);
 }
 
@@ -84,6 +93,12 @@ bool WriteLibraryManager(const std::string& path, const TLibraryManagerList& lis
   TBinaryWriter writer(true);
   writer.WriteBytes(bytes.data(), bytes.size());
   return writer.Commit(path);
+}
+
+bool UpdateLibraryManager(const std::string& path, const TLibraryManagerList& list) {
+  std::string held;
+  if (ReadManagerBytes(path, held) && held == FormatLibraryManager(list)) return true;
+  return WriteLibraryManager(path, list);
 }
 
 std::vector<TLibraryChoice> LibraryChoicesOf(const TLibraryManagerList& list) {

@@ -46,6 +46,10 @@ TLibraryManagerList ReadLibraryManager(const std::string& path);
 // Writes the list through a temporary file, making its folder; false when
 // that failed or `path` lies in the program folder.
 bool WriteLibraryManager(const std::string& path, const TLibraryManagerList& list);
+// The same, unless the file holds these bytes already: the start-up's scan
+// ends with the list at every run, mostly unchanged, and replacing the file
+// costs a flush to the disk.
+bool UpdateLibraryManager(const std::string& path, const TLibraryManagerList& list);
 
 // The file as the selection list edits it: one item per line of more than
 // two characters, in sorted order, left-trimmed; the last character is the

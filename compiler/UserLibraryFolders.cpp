@@ -195,7 +195,7 @@ void ReadExternals(bool writeList) {
     if (!line.Seen && ListedFileExists(line.Text)) line.Seen = true;
   }
   scan.list.DropUnseen();
-  if (!WriteLibraryManager(managerPath, scan.list)) {
+  if (!UpdateLibraryManager(managerPath, scan.list)) {
     const std::filesystem::path folder = std::filesystem::path(managerPath).parent_path();
     if (IsFolderPath(folder.string())) {
       SetMessageParam(1, managerPath);

@@ -1,7 +1,7 @@
 // Exact partial derivatives of an equation's residual by all its variables at
-// once, from one forward and one reverse sweep over its postfix code: for the
-// long rows (a SUM over every unknown), where a forward difference for each of
-// n entries re-evaluates the whole row and the Jacobian costs n^2.
+// once, from one forward and one reverse sweep over its postfix code: a
+// forward difference re-evaluates the whole row for each of its entries, and
+// a long row (a SUM over every unknown) makes the Jacobian cost n^2.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,6 @@ namespace ombrel {
 
 struct TEquationRec;
 struct TProgramUnitRec;
-
-// A row with more entries than this has its derivatives taken exactly where
-// its code allows it.
-constexpr int32_t kExactDerivativeRowLeast = 65;
 
 // True when the code holds nothing but constants, the unit's variables,
 // arithmetic, the elementary functions and SUM and PRODUCT, in real mode.

@@ -48,8 +48,8 @@ class TBlockSolver {
   Extended PartialDerivative(int32_t variable, TEquationRec* equation);
   void ComputeJacobian();
   void EvaluateBlockResiduals(bool store);
-  // The row's derivatives taken exactly, where it is long and its code
-  // allows it; false leaves the row to the forward differences.
+  // The row's derivatives taken exactly, where its code allows it; false
+  // leaves the row to the forward differences.
   bool ExactRowDerivatives(int32_t row);
   void Solve(int32_t block);
 
@@ -79,10 +79,26 @@ class TBlockSolver {
   std::vector<Extended>* vector_;
   std::vector<TEquationRec*> rowEquations_;
   std::vector<int32_t> columnVariables_;
-  // The exact derivatives of a long row, by variable, and the variables set.
-  std::vector<Extended> gradient_;
-  std::vector<int32_t> gradientVariables_;
+  // The Jacobian by forward differences alone; whether the last one took a
+  // row exactly.
+  bool differencesOnly_ = false;
+  bool exactRows_ = false;
+  // By row of the remembered block: whether its code is one the reverse
+  // sweep takes (-1 not yet known); the code stays as it is for the solve.
+  std::vector<int8_t> differentiable_;
+  bool Differentiable(int32_t row, const TEquationRec& equation);
 };
+
+// The exact derivatives of a row, by variable, and the variables set; kept
+// from block to block, all zero between rows: a block of one unknown must not
+// pay for a vector the size of the unit.
+std::vector<Extended> RowGradient;
+std::vector<int32_t> RowGradientVariables;
+
+void ClearRowGradient() {
+  for (const int32_t v : RowGradientVariables) RowGradient[At(v)] = 0;
+  RowGradientVariables.clear();
+}
 
 void TBlockSolver::RememberBlock() {
   try {
@@ -90,10 +106,12 @@ void TBlockSolver::RememberBlock() {
       rowEquations_.push_back(RowEquation(Lists(), i));
       columnVariables_.push_back(ColumnVariable(Lists(), i));
     }
+    differentiable_.assign(rowEquations_.size(), -1);
   } catch (const std::bad_alloc&) {
     // The lists answer as before, only slower.
     rowEquations_.clear();
     columnVariables_.clear();
+    differentiable_.clear();
   }
 }
 
@@ -236,47 +254,58 @@ Extended TBlockSolver::PartialDerivative(int32_t variable, TEquationRec* equatio
   return d;
 }
 
+bool TBlockSolver::Differentiable(int32_t row, const TEquationRec& equation) {
+  if (differentiable_.empty() || rowEquations_[At(row - unit_.RangeFirst)] != &equation)
+    return HasDifferentiableCode(unit_, equation);
+  int8_t& known = differentiable_[At(row - unit_.RangeFirst)];
+  if (known < 0) known = HasDifferentiableCode(unit_, equation) ? 1 : 0;
+  return known == 1;
+}
+
 bool TBlockSolver::ExactRowDerivatives(int32_t row) {
   TEquationRec* equation = nullptr;
-  int32_t length = 0;
   for (int32_t e = Lists().RowLists[At(row)]; e != 0; e = Lists().Entries[At(e)].NextInRow) {
     const TSparseEntry& entry = Lists().Entries[At(e)];
-    ++length;
     if (entry.Variable == 0) continue;
     if (equation && entry.Equation != equation) return false;
     equation = entry.Equation;
   }
-  if (length < kExactDerivativeRowLeast || !equation || EquationEvaluator != &EvaluateCode ||
-      !HasDifferentiableCode(unit_, *equation))
-    return false;
+  if (!equation || EquationEvaluator != &EvaluateCode || !Differentiable(row, *equation)) return false;
   try {
-    if (gradient_.size() < At(unit_.VariableCount()) + 1) gradient_.assign(At(unit_.VariableCount()) + 1, 0);
-    gradientVariables_.clear();
-    const bool exact = ResidualGradient(unit_, *equation, gradient_, gradientVariables_);
+    if (RowGradient.size() < At(unit_.VariableCount()) + 1) RowGradient.resize(At(unit_.VariableCount()) + 1, 0);
+    const bool exact = ResidualGradient(unit_, *equation, RowGradient, RowGradientVariables);
     if (exact) {
-      for (int32_t e = Lists().RowLists[At(row)]; e != 0 && ErrorNumber < 1; e = Lists().Entries[At(e)].NextInRow) {
+      for (int32_t e = Lists().RowLists[At(row)]; e != 0; e = Lists().Entries[At(e)].NextInRow) {
         TSparseEntry& entry = Lists().Entries[At(e)];
-        Extended value = entry.Variable != 0 ? gradient_[At(entry.Variable)] : Extended(0);
-        // A derivative of exactly 0 goes the forward difference's way, with
-        // its widened steps and warning 178.
-        if (value == 0 && entry.Variable != 0) value = PartialDerivative(entry.Variable, equation);
-        if (ErrorNumber >= 1) break;
-        Lists().Entries[At(e)].Value = value;
-        ProgressDraw();
+        entry.Value = entry.Variable != 0 ? RowGradient[At(entry.Variable)] : Extended(0);
       }
     }
-    for (const int32_t v : gradientVariables_) gradient_[At(v)] = 0;
-    return exact;
+    ClearRowGradient();
+    if (!exact) return false;
   } catch (const std::bad_alloc&) {
     // The forward differences need no memory.
-    for (const int32_t v : gradientVariables_) gradient_[At(v)] = 0;
+    ClearRowGradient();
     return false;
   }
+  for (int32_t e = Lists().RowLists[At(row)]; e != 0 && ErrorNumber < 1; e = Lists().Entries[At(e)].NextInRow) {
+    TSparseEntry& entry = Lists().Entries[At(e)];
+    // A derivative of exactly 0 goes the forward difference's way, with its
+    // widened steps and warning 178.
+    if (entry.Value == 0 && entry.Variable != 0) {
+      const Extended value = PartialDerivative(entry.Variable, equation);
+      if (ErrorNumber >= 1) break;
+      Lists().Entries[At(e)].Value = value;
+    }
+    ProgressDraw();
+  }
+  return true;
 }
 
 void TBlockSolver::ComputeJacobian() {
+  exactRows_ = false;
   for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) {
-    if (ExactRowDerivatives(i)) {
+    if (!differencesOnly_ && ExactRowDerivatives(i)) {
+      exactRows_ = true;
       if (ErrorNumber >= 1) return;
       continue;
     }
@@ -324,6 +353,20 @@ void TBlockSolver::Solve(int32_t block) {
     ++state.IterationCount;
     ComputeJacobian();
     if (ErrorNumber <= 0) SolveNewtonStep(Work());
+    if ((ErrorNumber == kErrBlockInconsistent || ErrorNumber == kErrSingularEquation) && exactRows_) {
+      // An exact Jacobian singular at this point (a guess where two rows
+      // have equal partials): the forward differences, taken a step off the
+      // point, are tried before a random restart.
+      ErrorNumber = 0;
+      ErrorHelpContext = 0;
+      for (int32_t i = unit_.RangeFirst; i <= unit_.RangeLast; ++i) {
+        if (const TEquationRec* eq = RowEq(i)) Work()[At(i)] = eq->Residual;
+      }
+      differencesOnly_ = true;
+      ComputeJacobian();
+      differencesOnly_ = false;
+      if (ErrorNumber <= 0) SolveNewtonStep(Work());
+    }
     if (ErrorNumber == kErrBlockInconsistent && !restartUsed) {
       restartUsed = true;
       ++state.IterationCount;

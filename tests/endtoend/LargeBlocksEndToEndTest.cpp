@@ -1,5 +1,5 @@
 // Large blocks and long rows through the solve tool: KLU for the blocks of 200
-// unknowns or more, exact derivatives for the rows of more than 64 entries.
+// unknowns or more, exact derivatives for the long rows.
 // The expected values are worked by hand from the closed forms named.
 #include <gtest/gtest.h>
 

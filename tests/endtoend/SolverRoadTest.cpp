@@ -66,6 +66,17 @@ class SolverRoadTest : public testing::EngineTest {
     CompileEquations(false, true);
   }
 
+  // The text compiled as a new model and blocked: one block.
+  static void CompileAndBlockOne(const std::string& text) {
+    ResetModel();
+    MemoryEditor().SetText(text);
+    EnsureCompiled(true);
+    ASSERT_EQ(ErrorNumber, 0);
+    BlockEquations();
+    ASSERT_EQ(ErrorNumber, 0);
+    ASSERT_EQ(MainProgramUnit()->BlockCount, 1);
+  }
+
   static Extended Value(const char* name) {
     TProgramUnitRec* main = MainProgramUnit();
     const int32_t v = FindVariable(name);
@@ -123,14 +134,8 @@ TEST_F(SolverRoadTest, TheElapsedTimeLimitEndsTheIterationWithError50) {
 // reverse order of their discovery: for the cycle x -> y -> z -> x the rows
 // of x, z, y. By hand the solution is x = y = z = -1.
 TEST_F(SolverRoadTest, TheEquationsOfABlockStandInTheOrderOfTheSearch) {
-  ResetModel();
-  MemoryEditor().SetText("x = 2*y + 1\r\ny = 2*z + 1\r\nz = 2*x + 1\r\n");
-  EnsureCompiled(true);
-  ASSERT_EQ(ErrorNumber, 0);
-  BlockEquations();
-  ASSERT_EQ(ErrorNumber, 0);
+  ASSERT_NO_FATAL_FAILURE(CompileAndBlockOne("x = 2*y + 1\r\ny = 2*z + 1\r\nz = 2*x + 1\r\n"));
   TProgramUnitRec* main = MainProgramUnit();
-  ASSERT_EQ(main->BlockCount, 1);
   const char* rows[] = {"x=2*y+1", "z=2*x+1", "y=2*z+1"};
   const char* columns[] = {"x", "z", "y"};
   for (int32_t p = 1; p <= 3; ++p) {
@@ -142,6 +147,55 @@ TEST_F(SolverRoadTest, TheEquationsOfABlockStandInTheOrderOfTheSearch) {
   Solve({"x = 2*y + 1", "y = 2*z + 1", "z = 2*x + 1"});
   ASSERT_EQ(ErrorNumber, 0);
   for (const char* name : {"x", "y", "z"}) EXPECT_NEAR(static_cast<double>(Value(name)), -1, 1e-12) << name;
+}
+
+// Every row's Jacobian entries are the exact partials where the code allows
+// them, whatever the row's length; a partial of exactly 0, a point outside an
+// operation's domain and an operation without a derivative in the sweep take
+// the forward difference of step 1e-5 relative (1e-5 absolute at 0). Each
+// model is one block with the row x*y = 4, whose partials are y and x.
+TEST_F(SolverRoadTest, EveryRowTakesItsExactPartialsWhereItsCodeAllows) {
+  struct Case {
+    const char* first;  // the equation of the first row, as stored
+    Extended x, y;
+    Extended byX;       // its partial by x, worked by hand
+  };
+  const Case cases[] = {
+      // 3 x^2; the forward difference would give 12.00012
+      {"x^3+y=10", 2, 1, 12},
+      // 2 (x - 2) = 0 exactly: the difference ((2e-5)^2)/2e-5
+      {"(x-2)*(x-2)+y=5", 2, 1, 2e-5L},
+      // sqrt has no derivative at 0: sqrt(1e-5)/1e-5
+      {"sqrt(x)+y=3", 0, 1, std::sqrt(1e-5L) / 1e-5L},
+      // erf is outside the sweep: the difference from 0.5 to 0.500005
+      {"erf(x)+y=1", 0.5L, 1, (std::erf(0.500005L) - std::erf(0.5L)) / 0.000005L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    ASSERT_NO_FATAL_FAILURE(CompileAndBlockOne(std::string(c.first) + "\r\nx*y=4\r\n"));
+    TProgramUnitRec* main = MainProgramUnit();
+    main->Var(FindVariable("x")).Value = c.x;
+    main->Var(FindVariable("y")).Value = c.y;
+    main->SolverState.IterationCount = 1;
+    EvaluateBlockResiduals(false);
+    ComputeJacobian();
+    ASSERT_EQ(ErrorNumber, 0);
+    TStructuralArrays& s = *main->Structure;
+    int32_t checked = 0;
+    for (int32_t p = 1; p <= 2; ++p) {
+      const bool first = RowEquation(s, p)->Text == c.first;
+      for (int32_t e = s.RowLists[static_cast<size_t>(p)]; e != 0; e = s.Entries[static_cast<size_t>(e)].NextInRow) {
+        const TSparseEntry& entry = s.Entries[static_cast<size_t>(e)];
+        const bool byX = entry.Variable == FindVariable("x");
+        const Extended expected = first ? (byX ? c.byX : 1) : (byX ? c.y : c.x);
+        EXPECT_NEAR(static_cast<double>(entry.Value), static_cast<double>(expected), 1e-9 * std::fabs(static_cast<double>(expected)))
+            << (first ? "first row, by " : "x*y=4, by ") << (byX ? "x" : "y");
+        ++checked;
+      }
+    }
+    EXPECT_EQ(checked, 4);
+    FreeIncidenceLists();
+  }
 }
 
 // An equation that failed from its guess is tried again from start points

@@ -1,6 +1,7 @@
 // The start-up scan of the user-library folders with LibraryManager.txt, and
 // the confirmation that compiled routines named by a model's $INCLUDE need.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -105,6 +106,36 @@ TEST_F(UserLibraryFoldersTest, TheManagerListSkipsKeepsDropsAndAddsLines) {
   const std::vector<std::string> names = FunctionNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "MYFUNC"), 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "ALPHA"), 1);
+}
+
+// A start that finds the list as it would write it leaves the file alone; one
+// that changes it replaces it, as a new file.
+TEST_F(UserLibraryFoldersTest, TheListIsWrittenOnlyWhenItChanges) {
+  Place("MyFunc.dlf", "MyFunc.dlf");
+  ReadExternals();
+  const std::string first = FileText(Manager());
+  EXPECT_EQ(first, AnsiUpperCase(userlib_ + "/MyFunc.dlf") + " Y\r\n");
+  // The writer replaces the file by a new one: the inode tells a write.
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(Manager().c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode();
+  ResetLibraryLoading();
+  ReadExternals();
+  EXPECT_EQ(inode(), before) << "nothing changed: not written";
+  EXPECT_EQ(FileText(Manager()), first);
+  ResetLibraryLoading();
+  Place("Routines.dll", "Routines.dll");
+  ReadExternals();
+  EXPECT_NE(inode(), before) << "a new library: written";
+  EXPECT_EQ(FileText(Manager()), first + AnsiUpperCase(userlib_ + "/Routines.dll") + " Y\r\n");
+  // A list with other line ends than those written is written again.
+  std::ofstream(Manager(), std::ios::binary | std::ios::trunc) << AnsiUpperCase(userlib_ + "/MyFunc.dlf") << " Y\n"
+                                                                << AnsiUpperCase(userlib_ + "/Routines.dll") << " Y\n";
+  ResetLibraryLoading();
+  ReadExternals();
+  EXPECT_EQ(FileText(Manager()), first + AnsiUpperCase(userlib_ + "/Routines.dll") + " Y\r\n");
 }
 
 TEST_F(UserLibraryFoldersTest, TheDefaultFoldersLibrariesLoadTooAndTheProgramFoldersOnlyOnce) {

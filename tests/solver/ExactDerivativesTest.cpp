@@ -1,4 +1,4 @@
-// The exact derivatives of long rows, on postfix code written out by hand; the
+// The exact derivatives of a row, on postfix code written out by hand; the
 // expected values are the derivatives worked by hand at the given point.
 #include <gtest/gtest.h>
 
