@@ -56,14 +56,8 @@ class TProgramWindows : public TStartupView {
   TSpeedbarForm* Speedbar() { return speedbar_; }
 
  private:
-  // The Preferences dialog on screen, and what its OK redraws.
-  void LinkPreferencesDialog();
-  // The Plot window's tab dialog.
-  void LinkPlotTabInformation();
   // The main tool bar: its clicks run as the menu commands do, and it takes the idle pass.
   void CreateSpeedbar();
-  // Load Library, Load Textbook and the textbook menus.
-  void LinkTextbookMenus();
   std::unique_ptr<TKUV_DForm> frame_;
   TEquationForm* equations_ = nullptr;
   TSpeedbarForm* speedbar_ = nullptr;
@@ -73,9 +67,5 @@ class TProgramWindows : public TStartupView {
   std::unique_ptr<TAboutBoxForm> splash_;
   std::unique_ptr<TCalculatorWindowLink> calculator_;
 };
-
-// The engine's links to the windows' toolkit: Escape only during a
-// calculation, help topics, the fatal-error box and the "another copy" question.
-void InstallWindowLinks();
 
 }  // namespace ombrel

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ProgramLinks.h"
 #include "app/ProgramWindows.h"
 #include "core/FileNames.h"
 #include "platform/InstanceNames.h"
@@ -26,8 +27,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("ombrel");
   QApplication::setQuitOnLastWindowClosed(false);
   ombrel::TQtPlatform platform;
-  ombrel::InstallPlatform(&platform);
-  ombrel::InstallWindowLinks();
+  ombrel::InstallToolkitServices(platform);
 
   const std::string programFolder = std::filesystem::path(ombrel::OwnProgramPath()).parent_path().string();
 

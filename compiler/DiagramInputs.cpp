@@ -45,9 +45,12 @@ TDiagramInputSource* DiagramInputSource() { return registeredSource; }
 
 void QueueDiagramInputs() {
   DiagramInputQueue.clear();
+  DiagramInputsInModel = false;
   TDiagramInputSource* diagram = registeredSource;
   TProgramUnitRec* unit = CurrentProgramUnit;
   if (!diagram || !unit || !diagram->InputsEnabled()) return;
+  // The compile summary counts the values set in the Diagram from here on.
+  DiagramInputsInModel = true;
   if (!CompileOnlyMode) {
     for (const TDiagramStringControl& control : diagram->StringControls()) {
       std::string name = Trim(control.Name);

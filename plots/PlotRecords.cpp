@@ -270,4 +270,21 @@ TCurveRec* TPlotRec::CurveNumbered(int32_t number) const {
 
 std::unique_ptr<TCurveRec> CopyCurve(const TCurveRec& curve) { return std::make_unique<TCurveRec>(curve); }
 
+void RemapPlotColumns(int32_t kind, const std::vector<std::pair<int32_t, int32_t>>& moves) {
+  // Each column is looked up by its number before the move, so that no
+  // column is moved twice.
+  const auto moved = [&moves](int16_t column) {
+    for (const auto& [from, to] : moves)
+      if (from == column) return static_cast<int16_t>(to);
+    return column;
+  };
+  for (const std::unique_ptr<TPlotRec>& plot : PlotList) {
+    for (const std::unique_ptr<TCurveRec>& curve : plot->Curves) {
+      if (curve->Source != kind) continue;
+      curve->XColumn = moved(curve->XColumn);
+      curve->YColumn = moved(curve->YColumn);
+    }
+  }
+}
+
 }  // namespace ombrel

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DisplayFonts.h"
@@ -230,5 +231,9 @@ extern int32_t CurrentPlotNo;
 
 // A copy of a curve with everything it owns.
 std::unique_ptr<TCurveRec> CopyCurve(const TCurveRec& curve);
+
+// Columns of a table of `kind` moved (old number, new number): every curve
+// drawn from that kind whose x or y column moved follows it.
+void RemapPlotColumns(int32_t kind, const std::vector<std::pair<int32_t, int32_t>>& moves);
 
 }  // namespace ombrel

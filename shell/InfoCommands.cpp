@@ -17,7 +17,6 @@ void TKUV_D::UnitConversionInfo1Click() {
 void TKUV_D::DefaultInfo1Click() { DefaultInfoCommand(); }
 
 void TKUV_D::FunctionInfo1Click() {
-  InstallFunctionInfoLinks();
   if (FunctionInfoLinks.run) FunctionInfoLinks.run();
 }
 

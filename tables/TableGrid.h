@@ -55,8 +55,6 @@ struct TTableGridDialogs {
   int32_t (*formatColumn)(TFormatTableFields& fields) = nullptr;
   // The Alter Values dialog for the selection of the window's column.
   void (*alterValues)(TTableGrid& grid, int32_t column) = nullptr;
-  // Opens the context menu of the clicked part (set by the window).
-  void (*contextMenu)(TTableGrid& grid, int32_t column, int32_t row) = nullptr;
 };
 extern TTableGridDialogs TableGridDialogs;
 

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "compiler/DiagramInputs.h"
+#include "core/CompileSummary.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/ModelReset.h"
@@ -637,6 +638,11 @@ namespace {
 
 void InstallDiagramLinks(TDiagramForm* form) {
   RegisterDiagramInputSource(&DiagramInputList());
+  // The summary's count of values set in the Diagram: every input item.
+  CompileSummaryLinks.diagramInputCount = [] {
+    return static_cast<int32_t>(std::count_if(Diagram.TextItems.begin(), Diagram.TextItems.end(),
+                                              [](const TDiagramTextRec& t) { return t.Kind == dkInput; }));
+  };
   DiagramLinks.invalidateAllWindows = [form] { form->InvalidateAllWindows(); };
   DiagramLinks.makeJpg = [form](const std::string& path, int32_t quality) { return form->MakeJPG(path, quality); };
   DiagramLinks.print = [form](bool lastPart) { form->Print(lastPart); };
@@ -778,6 +784,7 @@ TDiagramForm* CreateDiagramWindow(TMdiHost& frame) {
   QObject::connect(&frame, &QObject::destroyed, [] {
     SetResetHook(TResetHook::Diagram, nullptr);
     RegisterDiagramInputSource(nullptr);
+    CompileSummaryLinks.diagramInputCount = nullptr;
     DiagramLinks = {};
     DiagramCommandLinks = {};
     MenuWindowLinks.diagramInFront = nullptr;

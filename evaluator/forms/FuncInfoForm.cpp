@@ -156,15 +156,13 @@ void TFuncInfoForm::Show() {
 void LinkFunctionInfoDialog(QWidget* parent) {
   static QPointer<QWidget> owner;
   owner = parent;
+  FunctionInfoLinks.chooseAutoLoad = [] {
+    TPrintSelectDlg select(TPrintSelectDlg::kLibraryManager, owner.data());
+    return select.exec() == QDialog::Accepted;
+  };
   FunctionInfoLinks.run = [] {
     static TFuncInfoDlg dlg;
     static bool created = false;
-    FunctionInfoLinks.loadedLibraries = [] { return LoadedLibraries; };
-    FunctionInfoLinks.loadedDLLFiles = [] { return LoadedDLLFiles; };
-    FunctionInfoLinks.chooseAutoLoad = [] {
-      TPrintSelectDlg select(TPrintSelectDlg::kLibraryManager, owner.data());
-      return select.exec() == QDialog::Accepted;
-    };
     if (!created) {
       dlg.SolidLiquidFolder = ResolveWindowsPath("USERLIB\\SOLID-LIQUID_PROPS", ProgramFolder).value_or("");
       dlg.FormCreate();

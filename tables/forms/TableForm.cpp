@@ -107,9 +107,7 @@ TTableForm::TTableForm(int32_t kind, QWidget* parent)
   BuildMenus();
   RegisterTableGrid(kind, &Grid);
 
-  SetTableFont(Grid, ScreenPixelsPerInch());
-  QFont f = QtFontOf(TableFont(Grid.FontName, Grid.FontSize));
-  View->setFont(f);
+  SetFont();
   View->drawCell = [this](TCanvas& canvas, int32_t c, int32_t r, const TRect& rect, bool selected) {
     Grid.DrawCell(canvas, c, r, rect, selected);
   };
@@ -320,6 +318,11 @@ void TTableForm::Refresh() {
   Grid.Sync();
   UpdateTabs();
   View->ModelChanged();
+}
+
+void TTableForm::SetFont() {
+  SetTableFont(Grid, ScreenPixelsPerInch());
+  View->setFont(QtFontOf(TableFont(Grid.FontName, Grid.FontSize)));
 }
 
 void TTableForm::FormActivate() {

@@ -42,6 +42,8 @@ class TTableForm : public TGForm {
 
   // The store changed the table shown: tabs, counts and widths follow.
   void Refresh();
+  // The table fonts of the preferences, as at creation.
+  void SetFont();
   void FormActivate() override;
 
  protected:

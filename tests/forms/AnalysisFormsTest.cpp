@@ -38,6 +38,7 @@
 #include "support/TextFit.h"
 #include "tables/TableStore.h"
 #include "tables/UncertColumnWidths.h"
+#include "shell/forms/SaveAppendDlg.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -220,6 +221,7 @@ TEST_F(AnalysisFormsTest, SolveTableWithOneTableSolvesOnEnterAndRecordsTheLine) 
   MacroRecording = true;
   RecordedMacroLines().clear();
   bool seen = false;
+  std::string asked;
   WhenShown<TSolveTableForm>([&](TSolveTableForm& form) {
     seen = true;
     EXPECT_FALSE(form.TableIDBox->isEnabled()) << "one table: the chooser shows it, disabled";
@@ -227,10 +229,16 @@ TEST_F(AnalysisFormsTest, SolveTableWithOneTableSolvesOnEnterAndRecordsTheLine) 
     EXPECT_EQ(form.SpinLast->value(), 5);
     form.SpinFirst->setValue(4);
     form.SpinLast->setValue(2);  // below the first: the first run alone
+    // While a macro is recorded the results may be saved too: not here.
+    WhenShown<TSaveAppendDlg>([&](TSaveAppendDlg& save) {
+      asked = save.windowTitle().toStdString();
+      save.reject();
+    });
     QTest::keyClick(&form, Qt::Key_Return);
   });
   main->SolveTable1Click();
   ASSERT_TRUE(seen);
+  EXPECT_EQ(asked, "Save Parametric Table Results in File");
   TTableWindow* w = TableWindow(tkParametric);
   EXPECT_EQ(FindColumn(w->Columns(), 2)->Cell(4), 9);  // 2*4 + 1
   EXPECT_NE(FindColumn(w->Columns(), 2)->Cell(3), 7) << "run 3 was not in the range";

@@ -8,11 +8,14 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "diagram/DiagramEdit.h"
 #include "diagram/DiagramRecords.h"
@@ -89,6 +92,22 @@ class DiagramEditFormTest : public testing::WindowTest {
     diagram()->grab().save(QString("/tmp/shots/emouse/%1.png").arg(name));
   }
   TDrawObjectRec& Obj(size_t i) { return Diagram.DrawObjects[i].Rec; }
+  // Ctrl+Shift drag frames the area; the name is asked for.
+  void DrawHotArea(const std::string& name) {
+    HeadlessInputBoxes().answers = {name};
+    Press({360, 170}, Qt::ShiftModifier | Qt::ControlModifier);
+    Move({420, 210}, Qt::ShiftModifier | Qt::ControlModifier);
+    Move({460, 230}, Qt::ShiftModifier | Qt::ControlModifier);
+    Release({460, 230}, Qt::ShiftModifier | Qt::ControlModifier);
+  }
+  // A click inside the area drawn by DrawHotArea, after the click delay: its child diagram.
+  TDiagramForm* ClickHotArea() {
+    now += 1000;
+    Press({400, 200});
+    Release({400, 200});
+    QApplication::processEvents();
+    return ExistingDiagramForm(1);
+  }
 };
 
 TEST_F(DiagramEditFormTest, TheMouseSelectsDragsAndBandsWithTheKeysMovingTheSelection) {
@@ -211,12 +230,7 @@ TEST_F(DiagramEditFormTest, ARightPressOpensTheMenuOfTheObjectUnderIt) {
 }
 
 TEST_F(DiagramEditFormTest, AClickInANamedHotAreaShowsItsChildDiagramSizedInFront) {
-  // Ctrl+Shift drag frames the area; the name is asked for.
-  HeadlessInputBoxes().answers = {std::string("Pump")};
-  Press({360, 170}, Qt::ShiftModifier | Qt::ControlModifier);
-  Move({420, 210}, Qt::ShiftModifier | Qt::ControlModifier);
-  Move({460, 230}, Qt::ShiftModifier | Qt::ControlModifier);
-  Release({460, 230}, Qt::ShiftModifier | Qt::ControlModifier);
+  DrawHotArea("Pump");
   ASSERT_EQ(Diagram.HotAreas.size(), 1u);
   EXPECT_EQ(Diagram.HotAreas[0].Name, "Pump");
   for (const bool runMode : {false, true}) {
@@ -231,11 +245,7 @@ TEST_F(DiagramEditFormTest, AClickInANamedHotAreaShowsItsChildDiagramSizedInFron
     // Nothing covers the area where the user clicks.
     const QPoint inside = diagram()->mapFromGlobal(Area()->mapToGlobal(QPoint(400, 200)));
     EXPECT_EQ(diagram()->childAt(inside), Area());
-    now += 1000;
-    Press({400, 200});
-    Release({400, 200});
-    QApplication::processEvents();
-    TDiagramForm* child = ExistingDiagramForm(1);
+    TDiagramForm* child = ClickHotArea();
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isVisible());
     EXPECT_EQ(child->windowTitle().toStdString(), "Pump");
@@ -245,6 +255,38 @@ TEST_F(DiagramEditFormTest, AClickInANamedHotAreaShowsItsChildDiagramSizedInFron
     EXPECT_EQ(child->mdiArea()->activeSubWindow(), child);
   }
   if (QGuiApplication::platformName() != "offscreen") frame()->grab().save("/tmp/shots/emouse/hot-area-child.png");
+}
+
+// Windows > Tile shares the frame's area among the shown windows, the child
+// diagram of a hot area among them, with no large part left empty.
+TEST_F(DiagramEditFormTest, TileCoversTheAreaWithTheShownWindowsTheChildDiagramAmongThem) {
+  DrawHotArea("Pump");
+  TDiagramForm* child = ClickHotArea();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->isVisible());
+  frame()->RunCommand("Tile1");
+  QApplication::processEvents();
+  QWidget* viewport = frame()->MdiArea()->viewport();
+  std::vector<QRect> shown;
+  for (QMdiSubWindow* w : frame()->MdiArea()->subWindowList())
+    if (w->isVisible() && !w->isMinimized()) shown.push_back(w->geometry());
+  ASSERT_GE(shown.size(), 3u);  // Equations, Diagram and the child diagram
+  // The area sampled every 8 pixels: the points no window covers.
+  int points = 0, uncovered = 0;
+  for (int y = 4; y < viewport->height(); y += 8) {
+    for (int x = 4; x < viewport->width(); x += 8) {
+      ++points;
+      if (std::none_of(shown.begin(), shown.end(), [&](const QRect& r) { return r.contains(x, y); })) ++uncovered;
+    }
+  }
+  ASSERT_GT(points, 0);
+  EXPECT_LT(uncovered * 100 / points, 3) << uncovered << " of " << points << " points uncovered";
+  for (const QRect& r : shown) EXPECT_TRUE(viewport->rect().contains(r)) << r.x() << "," << r.y() << " " << r.width()
+                                                                         << "x" << r.height();
+  if (QGuiApplication::platformName() != "offscreen") {
+    std::filesystem::create_directories("/tmp/shots/emouse");
+    frame()->grab().save("/tmp/shots/emouse/tile.png");
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <filesystem>
 
 #include "core/ModelReset.h"
+#include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/StringValues.h"
 #include "core/VariableIndex.h"
@@ -25,6 +27,8 @@
 #include "diagram/forms/DiagramForm.h"
 #include "files/ModelFiles.h"
 #include "printing/PrintServices.h"
+#include "solver/forms/SolveTableForm.h"
+#include "tables/NewTableDialog.h"
 #include "support/FakePrintDevice.h"
 #include "support/RecordingCanvas.h"
 #include "platform/qt/QtCanvas.h"
@@ -170,6 +174,36 @@ TEST_F(DiagramFormTest, TypedValueSolvesAndTheOutputsShowTheResults) {
   ResetModel();
   EXPECT_TRUE(diagram()->RunMode());
   EXPECT_FALSE(diagram()->ToolBar->isVisible());
+}
+
+// Check/Format counts the values set in the Diagram as known: x and Mode$
+// here, with c set by Mode$'s "//" assignment, leave no degree of freedom.
+TEST_F(DiagramFormTest, TheCheckSummaryCountsTheValuesSetInTheDiagram) {
+  OpenFixture();
+  ShowDiagram();
+  platform().shown.clear();
+  main->CheckFormat1Click();
+  QApplication::processEvents();
+  ASSERT_FALSE(platform().shown.empty());
+  const std::string& summary = platform().shown.back().text;
+  EXPECT_EQ(summary.substr(0, summary.find('.')), "There are 4 equations and 6 variables with 2 set in the Diagram");
+  EXPECT_EQ(DegreesOfFreedom, 0);
+}
+
+// Solve Table offers the Diagram's inputs while the Diagram window shows some.
+TEST_F(DiagramFormTest, SolveTableOffersTheInputsOfTheDiagram) {
+  OpenFixture();
+  ShowDiagram();
+  ASSERT_TRUE(CreateParametricTable(2, "Table 1"));
+  bool offered = false, seen = false;
+  testing::WhenShown<TSolveTableForm>([&](TSolveTableForm& form) {
+    seen = true;
+    offered = form.UseDiagramW->isEnabled();
+    form.reject();
+  });
+  main->SolveTable1Click();
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(offered);
 }
 
 TEST_F(DiagramFormTest, RefusedValueEndsTheSolveBeforeAnythingCloses) {

@@ -17,6 +17,7 @@
 #include "platform/FileDialogs.h"
 #include "shell/macros/MacroWindow.h"
 #include "shell/macros/forms/MacroWindowForm.h"
+#include "shell/forms/SaveAppendDlg.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -79,7 +80,14 @@ TEST_F(MacroWindowFormTest, TheFileCommandDocksTheWindowAtTheBottomAndRecords) {
   EXPECT_EQ(MacroEditor(), static_cast<TMacroEditorLink*>(w));
 
   editor()->setPlainText("x = 2");
+  // A recorded solve offers to save its results too: not here.
+  std::string asked;
+  testing::WhenShown<TSaveAppendDlg>([&](TSaveAppendDlg& save) {
+    asked = save.windowTitle().toStdString();
+    save.reject();
+  });
   main->Solve1Click();
+  EXPECT_EQ(asked, "Save Solution Results in File");
   main->UpdateGuesses1Click();
   EXPECT_EQ(w->Lines(), (std::vector<std::string>{"Solve", "UpdateGuesses"}));
 

@@ -99,7 +99,8 @@ TEST_F(MainFrameTest, F2SolvesATypedModelAndCaptionsTheSolution) {
   EXPECT_EQ(ErrorNumber, 0);
   EXPECT_DOUBLE_EQ(Value("x"), 7.0);
   EXPECT_DOUBLE_EQ(Value("y"), 3.0);
-  EXPECT_EQ(results.captions, std::vector<std::string>{"Solution"});
+  // The clean compile and the solve's outcome each caption it.
+  EXPECT_EQ(results.captions, (std::vector<std::string>{"Solution", "Solution"}));
   EXPECT_FALSE(main->Calculating);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/FileDialogs.h"
 #include "plots/PlotPictures.h"
 #include "plots/forms/PlotForm.h"
+#include "shell/forms/FileDialogs.h"
 #include "support/WindowTest.h"
 
 namespace ombrel {
@@ -28,8 +29,9 @@ class PlotTabInfoFormTest : public testing::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     Start();
-    // The desktop's file dialog, as the program's main installs it.
-    InstallWindowLinks();
+    // The desktop's file dialog in place of the scripted one, as the
+    // program's toolkit services install it: the test drives it.
+    InstallFileDialogs(&desktopDialogs);
     TPlotWindow& w = PlotWindow();
     w.DisposeAll();
     w.CreateMPRPtr();
@@ -57,6 +59,7 @@ class PlotTabInfoFormTest : public testing::WindowTest {
     PlotWindow().DisposeAll();
     WindowTest::TearDown();
   }
+  TQtFileDialogs desktopDialogs;
   void RightClickTab() {
     TPlotTabBar* tabs = form->PlotTabControl;
     QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(0).center());

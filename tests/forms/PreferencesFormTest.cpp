@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,10 +21,13 @@
 #include <functional>
 
 #include "core/Preferences.h"
+#include "platform/qt/QtDrawGrid.h"
 #include "core/UnitSettings.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/forms/PreferencesDlg.h"
 #include "support/WindowTest.h"
+#include "tables/NewTableDialog.h"
+#include "tables/forms/TableForm.h"
 
 namespace ombrel {
 namespace {
@@ -118,6 +122,25 @@ TEST_F(PreferencesFormTest, StopCriteriaRefusalStaysOpenAndCancelRestores) {
   EXPECT_EQ(focused, "Iters");
   EXPECT_EQ(page, 1);
   EXPECT_EQ(StopCriteria.MaxIterations, savedCriteria.MaxIterations);
+}
+
+// OK with another display font size gives the open table its new font.
+TEST_F(PreferencesFormTest, OkGivesTheOpenTablesTheNewFont) {
+  Type("y = 2*x");
+  main->CheckFormat1Click();
+  ASSERT_TRUE(CreateParametricTable(3, "Table 1"));
+  auto* table = dynamic_cast<TTableForm*>(frame()->ChildWindow(cwParametric));
+  ASSERT_NE(table, nullptr);
+  Preferences.ScreenFontSize = 1;  // 8 points
+  table->SetFont();
+  const QFont small = table->View->font();
+  WhenShown([](TPreferencesDlgForm& form) {
+    Control<QComboBox>(form, "SizeSBox")->setCurrentIndex(6);  // 24 points
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+  });
+  frame()->Action("Preferences1")->trigger();
+  EXPECT_EQ(Preferences.ScreenFontSize, 6);
+  EXPECT_GT(QFontInfo(table->View->font()).pixelSize(), QFontInfo(small).pixelSize());
 }
 
 // The leave check hands the focus back through the event loop, which a loaded

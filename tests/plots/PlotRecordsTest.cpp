@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
 #include "core/Preferences.h"
+#include "core/TableStoreLink.h"
 #include "files/ByteImage.h"
 #include "plots/PlotRecords.h"
 #include "plots/PlotWindow.h"
@@ -163,6 +165,35 @@ TEST_F(PlotWindowTest, ACopyKeepsItsCurvesWhenTheSourceGoes) {
   EXPECT_EQ(kept.YValues, (std::vector<Extended>{3, 4}));
   EXPECT_EQ(kept.YErrorPlus, (std::vector<Extended>{0.1L, 0.2L}));
   EXPECT_EQ(PlotList[0]->TextItems.size(), 1u);
+}
+
+// Columns 1 and 3 of the Lookup table swapped: its curves follow, each column
+// moved once; the curves of other tables keep theirs.
+TEST_F(PlotWindowTest, CurvesFollowTheMovedColumnsOfTheirTable) {
+  TPlotRec& plot = Made();
+  struct Case {
+    int16_t source, x, y;
+    int16_t x2, y2;
+  };
+  const Case cases[] = {
+      {tkLookup, 1, 3, 3, 1},
+      {tkLookup, 2, 1, 2, 3},
+      {tkArrays, 1, 3, 1, 3},
+      {tkParametric, 3, 1, 3, 1},
+  };
+  for (const Case& c : cases) {
+    auto curve = std::make_unique<TCurveRec>();
+    curve->Source = c.source;
+    curve->XColumn = c.x;
+    curve->YColumn = c.y;
+    plot.Curves.push_back(std::move(curve));
+  }
+  RemapPlotColumns(tkLookup, {{1, 3}, {3, 1}});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plot.Curves[i]->XColumn, cases[i].x2);
+    EXPECT_EQ(plot.Curves[i]->YColumn, cases[i].y2);
+  }
 }
 
 TEST_F(PlotWindowTest, MovingATabKeepsEachDiagramButtonsPlot) {

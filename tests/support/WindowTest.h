@@ -1,11 +1,17 @@
 // A fixture for window tests: one application object for the test program,
-// the engine started from the program folder, the program's windows made by
-// the start-up and the headless platform answering the message boxes.
+// the engine started from the program folder, the program's windows and links
+// made by the start-up as in the program, and in place of the toolkit's
+// services a user answers (the program's InstallToolkitServices) the headless
+// ones: the platform's message boxes, the file dialogs and the input boxes,
+// each answering from its script.
 #pragma once
 
 #include <QApplication>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <functional>
@@ -63,8 +69,25 @@ class WindowTest : public StartedEngineTest {
     StartedEngineTest::SetUp();
     TestApplication();
     savedPreferences = Preferences;
+    // The program's dialogs are real here: one that no test answers would
+    // hold the test program forever, so it fails the test and is closed.
+    watchdog = std::make_unique<QTimer>();
+    QObject::connect(watchdog.get(), &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal != unanswered) {
+        unanswered = modal;
+        unansweredSince = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - unansweredSince > std::chrono::seconds(10)) {
+        ADD_FAILURE() << "no test answered the dialog " << modal->metaObject()->className() << " \""
+                      << modal->windowTitle().toStdString() << "\"";
+        unanswered = nullptr;
+        modal->close();
+      }
+    });
+    watchdog->start(250);
   }
   void TearDown() override {
+    watchdog.reset();
     windows.reset();
     main.reset();
     Preferences = savedPreferences;
@@ -103,6 +126,9 @@ class WindowTest : public StartedEngineTest {
   std::unique_ptr<TKUV_D> main;
   std::unique_ptr<TProgramWindows> windows;
   TPreferencesRec savedPreferences;
+  std::unique_ptr<QTimer> watchdog;
+  QPointer<QWidget> unanswered;
+  std::chrono::steady_clock::time_point unansweredSince;
 };
 
 }  // namespace ombrel::testing
