@@ -23,9 +23,11 @@
 #include "core/VariableIndex.h"
 #include "platform/FileDialogs.h"
 #include "platform/InputBox.h"
+#include "platform/qt/QtInputBox.h"
 #include "plots/PlotWindow.h"
 #include "shell/FatalError.h"
 #include "shell/RunningCopies.h"
+#include "shell/forms/FileDialogs.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "solver/analysis/TableRuns.h"
 #include "plots/forms/PlotForm.h"
@@ -66,7 +68,10 @@ class EveryWindowTest : public testing::WindowTest {
   // table, a Lookup table and a plot, solved.
   void FilledModel() {
     Start();
-    InstallWindowLinks();
+    // The desktop's file dialogs and input boxes in place of the scripted
+    // ones, as the program's toolkit services install them: the test opens them.
+    InstallFileDialogs(&desktopDialogs_);
+    InstallInputBoxes(&desktopBoxes_);
     Type("T[1] = 300 [K]\n"
          "DUPLICATE i=2,4\n"
          "  T[i] = T[i-1] + 12.5 [K]\n"
@@ -102,6 +107,8 @@ class EveryWindowTest : public testing::WindowTest {
     plot.Current()->Curves.push_back(std::move(curve));
     plot.MPRFreshen(plot.PlotNumber);
   }
+  TQtFileDialogs desktopDialogs_;
+  TQtInputBoxes desktopBoxes_;
   static void Shot(QWidget* w, const std::string& name) {
     if (const char* dir = std::getenv("OMBREL_SHOTS")) w->grab().save(QString(dir) + "/" + QString::fromStdString(name) + ".png");
   }
