@@ -228,7 +228,7 @@ void TProgramWindows::LinkTextbookMenus() {
   DiagramReadLinks.reportTextRead = [] { LoadReportRtf(Diagram.ReportText.Rtf); };
   DiagramReadLinks.reportTextToRecord = [] { Diagram.ReportText.Rtf = ReportRtf(); };
   LatexLinks.ReportPlainTextWithTags = [] {
-    TReportEdit& report = ReportEditor();
+    TReportEdit& report = TypedReport();
     report.UpdateKUVInfo();
     std::string text;
     for (char c : report.Document.PlainText(true)) {
