@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,11 +27,6 @@
 
 namespace ombrel {
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class CrashRecoveryTest : public testing::StartedEngineTest {
  protected:
@@ -78,7 +72,11 @@ class CrashRecoveryTest : public testing::StartedEngineTest {
 
 TEST_F(CrashRecoveryTest, EachFatalSignalLeavesTheModelInTheCrashFile) {
   const std::vector<std::pair<int, std::function<void()>>> ends = {
-      {SIGSEGV, [] { *static_cast<volatile int*>(nullptr) = 1; }},
+      {SIGSEGV, [] {
+         // Through a pointer the compiler cannot see is null, so the store is made.
+         volatile int* volatile nowhere = nullptr;
+         *nowhere = 1;
+       }},
       {SIGABRT, [] { std::abort(); }},
       {SIGFPE, [] { raise(SIGFPE); }},
       {SIGBUS, [] { raise(SIGBUS); }},
