@@ -24,6 +24,7 @@
 #include "shell/CrashRecovery.h"
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -33,7 +34,7 @@ class CrashRecoveryTest : public testing::StartedEngineTest {
   void SetUp() override {
     StartedEngineTest::SetUp();
     RegisterEquationsEditor(nullptr);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     before = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     ModelFileName.clear();
