@@ -243,7 +243,7 @@ void LinkTextbookMenus(TKUV_DForm& programFrame) {
   DiagramReadLinks.reportTextRead = [] { LoadReportRtf(Diagram.ReportText.Rtf); };
   DiagramReadLinks.reportTextToRecord = [] { Diagram.ReportText.Rtf = ReportRtf(); };
   LatexLinks.ReportPlainTextWithTags = [] {
-    TReportEdit& report = ReportEditor();
+    TReportEdit& report = TypedReport();
     report.UpdateKUVInfo();
     std::string text;
     for (char c : report.Document.PlainText(true)) {

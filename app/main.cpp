@@ -13,6 +13,7 @@
 #include "platform/InstanceNames.h"
 #include "platform/qt/CommandServer.h"
 #include "platform/qt/QtPlatform.h"
+#include "shell/CrashRecovery.h"
 #include "shell/Startup.h"
 #include "shell/dde/DdeServer.h"
 #include "shell/macros/MacroInterpreter.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   ombrel::TQtPlatform platform;
   ombrel::InstallToolkitServices(platform);
+  ombrel::InstallFatalSignalHandlers();
 
   const std::string programFolder = std::filesystem::path(ombrel::OwnProgramPath()).parent_path().string();
 

@@ -347,6 +347,9 @@ constexpr int32_t kMsgSettingOutOfRange = 814;
 // Its whole text is ErrorText; a warning status of the evaluator.
 constexpr int32_t kMsgNoHelpInstalled = 830;
 constexpr int32_t kMsgCrashNotSaved = 832;
+// Ours: at start, a crash file or an auto-save copy left by a session that ended abnormally.
+constexpr int32_t kMsgCrashFileFound = 833;
+constexpr int32_t kMsgNewerAutoSaveCopy = 834;
 // Ours: a table too large for the 16-bit counts of a stored table.
 constexpr int32_t kErrTableTooLargeToStore = 840;
 // Ours: a text lookup file whose counts promise more than it holds.

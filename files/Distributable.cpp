@@ -22,7 +22,9 @@
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/UnitConversion.h"
+#include "core/WindowLinks.h"
 #include "files/ByteImage.h"
+#include "files/ModelFiles.h"
 #include "platform/PathResolver.h"
 
 namespace ombrel {
@@ -349,6 +351,17 @@ void WriteUnitsBlock(TBinaryWriter& file, size_t base, TStdAloneInfoRec& info) {
   WriteUnitsBlock(file);
 }
 
+namespace {
+
+bool IsOpenModelWithChanges(const std::string& path) {
+  if (ModelSaved && !EquationsEditor().Modified()) return false;
+  if (ModelFileName.empty() || ModelFileForm(ModelFileName) != TModelFileForm::Binary) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(path, ModelFileName, ec);
+}
+
+}  // namespace
+
 bool AppendStdAloneModel(int32_t slot, const std::string& path, TBinaryWriter& file, size_t base,
                          TStdAloneInfoRec& info, int32_t& ioResult) {
   TStdAloneSlotRec* s = info.Slot(slot);
@@ -356,7 +369,13 @@ bool AppendStdAloneModel(int32_t slot, const std::string& path, TBinaryWriter& f
   if (!s) return false;
   std::string bytes;
   TReadFailure failure = TReadFailure::None;
-  if (!ReadFileBytes(path, bytes, failure, ioResult)) return false;
+  std::vector<uint8_t> current;
+  if (IsOpenModelWithChanges(path) && BuildModelFileBytes(current, false)) {
+    // The program carries the open model as it stands, not as it was last saved.
+    bytes.assign(current.begin(), current.end());
+  } else if (!ReadFileBytes(path, bytes, failure, ioResult)) {
+    return false;
+  }
   s->Position = static_cast<int32_t>(base + file.Size());
   s->FileName = NameWithoutFolder(path).substr(0, 255);
   file.WriteBytes(bytes.data(), bytes.size());

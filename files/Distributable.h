@@ -116,7 +116,8 @@ bool ReadStdAloneModelOf(const std::string& path, TStdAloneInfoRec& info, int32_
 // and records that position.
 void WriteUnitsBlock(TBinaryWriter& file, size_t base, TStdAloneInfoRec& info);
 // Records the model's position, stores its file name without folder in the
-// slot and copies the file byte for byte. False when it cannot be read
+// slot and copies the file byte for byte (the open model, when it has unsaved
+// changes, as it stands). False when it cannot be read
 // (its I/O result in `ioResult`).
 bool AppendStdAloneModel(int32_t slot, const std::string& path, TBinaryWriter& file, size_t base,
                          TStdAloneInfoRec& info, int32_t& ioResult);

@@ -440,7 +440,16 @@ TReportEdit& ReportEditor() {
   return editor;
 }
 
-std::string ReportRtf() { return ReportEditor().Document.Empty() ? std::string() : ReportEditor().ReportRtf(); }
+TReportEdit& TypedReport() {
+  TReportEdit& editor = ReportEditor();
+  if (editor.Links.takeTyped) editor.Links.takeTyped();
+  return editor;
+}
+
+std::string ReportRtf() {
+  const TReportEdit& editor = TypedReport();
+  return editor.Document.Empty() ? std::string() : editor.ReportRtf();
+}
 
 void InstallReportFields() {
   SetResetHook(TResetHook::ReportWindow, [] {

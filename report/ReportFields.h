@@ -52,9 +52,11 @@ std::vector<TVarListEntry> InsertVariableList(bool hideArrayElements);
 // The insertion type of the Name, Value and Units boxes; 0 for a refused choice.
 int32_t InsertionTypeOf(bool name, bool value, bool units);
 
-// How the window learns that the document changed under it.
+// How the window learns that the document changed under it, and how what was
+// typed into the window reaches the document before anything reads it.
 struct TReportEditLinks {
   std::function<void()> changed;
+  std::function<void()> takeTyped;
 };
 
 class TReportEdit {
@@ -107,6 +109,8 @@ class TReportEdit {
 // The report's editor state, program-wide: the window shows it, the model
 // files and the LaTeX writer read it.
 TReportEdit& ReportEditor();
+// The same with the window's typing taken in: for every reader of the text.
+TReportEdit& TypedReport();
 
 // The model file's record of the Report window's text; the model reader and
 // writer call these through the Diagram section's record.

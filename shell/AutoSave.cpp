@@ -31,7 +31,8 @@ void TKUV_D::AutoSaveTimerTimer() {
   // no copy is written in the middle of a solve or under a question.
   if (Calculating || autoSaving_ || (AutoSaveLinks.modalWindowOpen && AutoSaveLinks.modalWindowOpen())) return;
   TEquationsEditor& editor = EquationsEditor();
-  if (!editor.Modified()) return;
+  // A change elsewhere (the Report window's typing, a diagram) counts as the editor's does.
+  if (!editor.Modified() && ModelSaved) return;
   autoSaving_ = true;
   struct TDone {
     bool& flag;

@@ -5,8 +5,11 @@
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "core/ModelReset.h"
+#include "core/PreferencesFile.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
+#include "files/ModelFiles.h"
+#include "shell/CrashRecovery.h"
 #include "shell/RunningCopies.h"
 #include "shell/StandAlone.h"
 
@@ -59,6 +62,11 @@ TStartupOutcome RunStartup(const TParameters& params, const std::string& program
   const std::string& first = switches.FirstParameter;
   if (!BatchMode && !first.empty() && !HiddenStart && !DistributableMode && !IsSwitchParameter(first))
     main.ReadaFile(first);
+  if (!BatchMode && !HiddenStart && !DistributableMode) {
+    // What a session that ended abnormally left behind.
+    const std::string model = !ModelFileName.empty() ? ModelFileName : RecentFiles.empty() ? std::string() : RecentFiles.front();
+    OfferRecoveredModel(main, currentFolder, model);
+  }
   main.setCaption();
   if (!view.CtrlHeld()) {
     ClearError();

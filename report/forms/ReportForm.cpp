@@ -397,6 +397,7 @@ TReportForm::TReportForm(QWidget* parent) : TGForm(cwReport, parent) {
     c.setBlockFormat(block);
   }
   engine.Links.changed = [this] { SyncFromEngine(); };
+  engine.Links.takeTyped = [this] { SyncToEngine(); };
   if (!engine.Document.Empty()) SyncFromEngine();
   dirty_ = true;
   move(20, 40);
@@ -915,6 +916,7 @@ TReportForm* CreateReportWindow(TMdiHost& frame) {
     reportForm = nullptr;
     RegisterReportWindow(nullptr);
     ReportEditor().Links.changed = nullptr;
+    ReportEditor().Links.takeTyped = nullptr;
   });
   TPrintPart part;
   part.Exists = [] { return reportForm != nullptr; };

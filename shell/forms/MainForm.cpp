@@ -27,6 +27,7 @@
 #include "platform/qt/QtText.h"
 #include "plots/PlotObjectEditing.h"
 #include "shell/AutoSave.h"
+#include "shell/CrashRecovery.h"
 #include "shell/KeyHook.h"
 #include "shell/StandAlone.h"
 #include "shell/ToolbarCommands.h"
@@ -41,6 +42,8 @@ namespace {
 
 constexpr int kInitialWidth = 865;
 constexpr int kInitialHeight = 447;
+// How soon after a change the model is recoverable from a crash.
+constexpr int kRecoveryIntervalMs = 2000;
 
 bool IsUserInput(QEvent::Type t) {
   switch (t) {
@@ -201,6 +204,11 @@ TKUV_DForm::TKUV_DForm(TKUV_D& engine) : engine_(engine) {
   // A command running (its dialogs, its message boxes) holds the copy back.
   AutoSaveLinks.modalWindowOpen = [this] { return busy_ > 0 || QApplication::activeModalWidget() != nullptr; };
   AutoSaveLinks.askForName = [this] { return TAutoSaveDlg::Ask(this); };
+  recoveryTimer_ = new QTimer(this);
+  connect(recoveryTimer_, &QTimer::timeout, this, [this] {
+    if (recoveryDue_ && KeepModelRecoverable(engine_)) recoveryDue_ = false;
+  });
+  recoveryTimer_->start(kRecoveryIntervalMs);
   engine_.AttachView(this);
   RegisterChildWindows(this);
   LinkMainCommands();
@@ -639,6 +647,15 @@ bool TKUV_DForm::HookKey(QObject* watched, QEvent* event) {
 }
 
 bool TKUV_DForm::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::SockAct: recoveryDue_ = true; break;
+    default: break;
+  }
   if (event->type() == QEvent::KeyPress && HookKey(watched, event)) return true;
   if (BlocksInput(watched, event)) return true;
   if (event->type() == QEvent::ShortcutOverride && MenuShortcut(watched, static_cast<QKeyEvent*>(event))) return true;

@@ -144,6 +144,9 @@ class TKUV_DForm : public TMdiHost, public TMainFrameView {
   std::set<std::string> menusPending_;
   bool clipboardHasText_ = false;
   QTimer* autoSaveTimer_ = nullptr;
+  // The model's bytes for the fatal-signal handler, rebuilt after the user acted.
+  QTimer* recoveryTimer_ = nullptr;
+  bool recoveryDue_ = true;
 };
 
 }  // namespace ombrel

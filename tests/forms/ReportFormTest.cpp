@@ -17,12 +17,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/BinaryIO.h"
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
+#include "files/Distributable.h"
+#include "files/ModelFiles.h"
+#include "platform/FileDialogs.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPrintDevice.h"
 #include "platform/qt/QtText.h"
@@ -314,6 +318,66 @@ TEST_F(ReportFormTest, EditMenuReachesTheWindow) {
   main->Undo1Click();
   EXPECT_EQ(Shown(), "abc");
   ActiveChildWindow = cwNone;
+}
+
+// Text typed into the window marks the model changed and goes into every copy
+// of the model: Save As, the auto-save copy, the distributable program; Exit
+// asks about it, and the model read again shows it.
+TEST_F(ReportFormTest, TypedTextIsSavedAndMarksTheModelChanged) {
+  const auto holds = [](const std::string& bytes, const char* text) { return bytes.find(text) != std::string::npos; };
+  const auto fileBytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ModelFileName.clear();
+  ModelSaved = true;
+  main->ReportWindow1Click();
+  QApplication::processEvents();
+  QTest::keyClicks(form()->Editor, "Typed first");
+  EXPECT_FALSE(ModelSaved);
+  const std::string model = folder / "typed.KUV";
+  HeadlessFileDialogs().answers.clear();
+  HeadlessFileDialogs().answers.push_back({true, model});
+  frame()->Action("SaveAs1")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(ModelFileName, model);
+  EXPECT_TRUE(ModelSaved);
+  EXPECT_TRUE(holds(fileBytes(model), "Typed first"));
+
+  // Typed after the save: Exit asks (Cancel keeps the program).
+  QTest::keyClick(form()->Editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(form()->Editor, ", then more");
+  EXPECT_FALSE(ModelSaved);
+  platform().shown.clear();
+  platform().answers = {mrCancel};
+  main->Exit1Click();
+  EXPECT_FALSE(main->ExitingApp);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].text.find("typed.KUV"), std::string::npos) << shown()[0].text;
+
+  // The quiet copies take the window's text as it stands.
+  main->SetAutoSaveTimer(true, 600000);
+  main->AutoSaveTimerTimer();
+  EXPECT_TRUE(holds(fileBytes(AutoSaveFileName(model)), "Typed first, then more"));
+  TStdAloneInfoRec info;
+  TBinaryWriter program;
+  int32_t io = 0;
+  ASSERT_TRUE(AppendStdAloneModel(1, model, program, 0, info, io));
+  EXPECT_TRUE(holds(std::string(program.Bytes().begin(), program.Bytes().end()), "Typed first, then more"));
+  EXPECT_FALSE(holds(fileBytes(model), "then more"));
+
+  // Saved and read again, the window shows it.
+  frame()->Action("Save1")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(ModelSaved);
+  frame()->Action("New1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(), "");
+  HeadlessFileDialogs().answers.push_back({true, model});
+  frame()->Action("Open1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(), "Typed first, then more");
+  EXPECT_TRUE(ModelSaved);
 }
 
 // After two pages and more of equations the report goes on below them on the same page.

@@ -132,7 +132,10 @@ TEST_F(AutoSaveTest, NothingIsWrittenInTheseStates) {
       {"a modal window", [](bool on) {
          AutoSaveLinks.modalWindowOpen = on ? std::function<bool()>([] { return true; }) : nullptr;
        }},
-      {"an unmodified editor", [](bool on) { MemoryEditor().SetModified(!on); }},
+      {"an unchanged model", [](bool on) {
+         MemoryEditor().SetModified(!on);
+         ModelSaved = on;
+       }},
       {"the timer stopped", [this](bool on) { main.AutoSaveTimer.Enabled = !on; }},
   };
   for (const auto& [name, set] : states) {
