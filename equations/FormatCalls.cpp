@@ -277,7 +277,9 @@ void TEquationFormatter::BuildPropertyCall(int32_t opcode) {
     label->Rect.Right = right + label->Width;
     AlignCenterLines(body.first(), label);
     BoxList& v = values[static_cast<size_t>(i)];
-    MoveListTo(v, label->Rect.Right - 6);
+    // The label's box is only 3 units wider than its text: the value starts
+    // at its right edge, not over its "=".
+    MoveListTo(v, label->Rect.Right);
     AlignCenterLines(label, v.first());
     body.Append(BoxList(label));
     body.Append(std::move(v));
