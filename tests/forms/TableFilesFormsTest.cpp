@@ -222,5 +222,38 @@ TEST_F(TableFilesFormsTest, ARetrievedTableMovesItsShownWindow) {
   EXPECT_FALSE(w->PlaceAgain);
 }
 
+// An output step of 0.5 over t = 0..5 asks for 11 rows: the window's grid
+// follows the rows the integration laid out, not those the table was made with.
+TEST_F(TableFilesFormsTest, TheIntegralTableHasTheRowsOfItsOutputStep) {
+  Start();
+  // The progress window processes messages while the model solves: the
+  // table's window is drawn before the integration lays out its rows.
+  struct TPumpingProgress : TProgressView {
+    void Show() override { QApplication::processEvents(); }
+    void Paint(const TProgressSnapshot&) override {
+      QApplication::processEvents();
+      if (ProgressDlg) ProgressDlg->ContinueClick();
+    }
+    void BringToFront() override {}
+  };
+  RegisterProgressView([] { return std::make_unique<TPumpingProgress>(); });
+  Type("$IntegralTable t:0.5, y\ny = Integral(2*t, t, 0, 5, 0.1)");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  RegisterProgressView({});
+  TTableForm* form = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* f = dynamic_cast<TTableForm*>(w); f && f->Kind == tkIntegral) form = f;
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(TableWindow(tkIntegral), nullptr);
+  EXPECT_EQ(TableWindow(tkIntegral)->GridRows, 12);
+  EXPECT_EQ(form->Grid.Grid.RowCount(), 12) << "a header and 11 rows";
+  // The last row is t = 5, where y = 25.
+  std::string text;
+  uint8_t input = 0;
+  TableWindow(tkIntegral)->GetMyCell(kShownTable, 11, 2, text, input, wcEither);
+  EXPECT_EQ(text, "25");
+}
+
 }  // namespace
 }  // namespace ombrel
