@@ -255,5 +255,26 @@ TEST_F(TableFilesFormsTest, TheIntegralTableHasTheRowsOfItsOutputStep) {
   EXPECT_EQ(text, "25");
 }
 
+// Arrays written by DUPLICATE fill the Arrays table as arrays written out
+// element by element do: no row [0] and no column of the loop's template.
+TEST_F(TableFilesFormsTest, DuplicatedArraysFillTheArraysTableAsWrittenOnes) {
+  Start();
+  Preferences.UseArraysWindow = 1;
+  Type("DUPLICATE i=1,3\nX[i] = 2*i\nDUPLICATE j=1,2\nB[i,j] = i + 10*j\nEND\nEND");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  TTableWindow* arrays = TableWindow(tkArrays);
+  ASSERT_NE(arrays, nullptr);
+  std::vector<std::string> headers;
+  for (const auto& c : arrays->Columns()) headers.push_back(GetColumnName(c.get()));
+  EXPECT_EQ(headers, (std::vector<std::string>{"X[i]", "B[i,1]", "B[i,2]"}));
+  EXPECT_EQ(ArraysFirstIndex, 1);
+  EXPECT_EQ(TableRows[tkArrays], 3);
+  std::string text;
+  uint8_t input = 0;
+  arrays->GetMyCell(kShownTable, 3, 3, text, input, wcEither);
+  EXPECT_EQ(text, "23") << "B[3,2]";
+}
+
 }  // namespace
 }  // namespace ombrel
