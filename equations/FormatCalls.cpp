@@ -744,6 +744,11 @@ bool IsSumOperator(char c) {
 }  // namespace
 
 int32_t TEquationFormatter::MeasureSumToken(const std::string& token) {
+  // Without subscripts the token is drawn as it stands.
+  if (!Preferences.DisplaySubscripts) {
+    Fonts.TextSizeStyle(Fonts.BaseSize, 0);
+    return Fonts.StringWidth(token);
+  }
   int32_t w = 0;
   int32_t level = 0;
   for (char c : token) {
@@ -787,6 +792,10 @@ BoxList TEquationFormatter::SumTokens(const std::string& expression) {
   };
   size_t i = 0;
   bool exponentNext = false;
+  // Without subscripts an array element keeps its brackets, as written.
+  const bool lowered = Preferences.DisplaySubscripts != 0;
+  const char indexOpen = lowered ? '_' : '[';
+  const char indexClose = lowered ? kHardSpace : ']';
   while (i < t.size()) {
     if (exponentNext) {
       exponentNext = false;
@@ -823,10 +832,10 @@ BoxList TEquationFormatter::SumTokens(const std::string& expression) {
       const char c = t[i];
       if (bracket > 0) {
         if (c == ']') {
-          token += kHardSpace;
+          token += indexClose;
           --bracket;
         } else if (c == '[') {
-          token += '_';
+          token += indexOpen;
           ++bracket;
         } else if (c != ' ') {
           if (c == '*' || c == '+' || c == '-' || c == '/' || c == static_cast<char>(192) ||
@@ -837,7 +846,7 @@ BoxList TEquationFormatter::SumTokens(const std::string& expression) {
         continue;
       }
       if (c == '[') {
-        token += '_';
+        token += indexOpen;
         ++bracket;
         continue;
       }

@@ -404,6 +404,14 @@ TEST_F(FormatterTest, SumsProductsAndIntegrals) {
   EXPECT_EQ(two->OpTag, btExponentFirst);
   EXPECT_EQ(two->Next->OpTag, btExponentLast);
   EXPECT_EQ(Texts(sum), "s|  =  |S|i=1|3|(|x_i\xa0|2|)");
+  // Without subscripts the element shows as written, its exponent after it.
+  Preferences.DisplaySubscripts = 0;
+  BoxList plain = Format({"s = SUM(x[i]^2, i=1, 3)", "x[1] = 1", "x[2] = 2", "x[3] = 3"});
+  EXPECT_EQ(Texts(plain), "s|  =  |S|i=1|3|(|x[i]|2|)");
+  const TFormatBox* element = Find(plain, "x[i]");
+  ASSERT_NE(element, nullptr);
+  EXPECT_GE(Find(plain, "2")->Rect.Left, element->Rect.Left + 4 * 7) << Dump(plain);
+  Preferences.DisplaySubscripts = 1;
 
   BoxList product = Format({"p = PRODUCT(x[j], j=1, 3)", "x[1] = 1", "x[2] = 2", "x[3] = 3"});
   EXPECT_EQ(Find(product, "P")->Kind, bkProductSign);
