@@ -11,6 +11,7 @@
 
 #include "core/ProgramState.h"
 #include "shell/MainWindow.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::bench {
 
@@ -20,7 +21,7 @@ struct TMacroBenchRun {
     char tmpl[] = "/tmp/ombrel-macrobench-XXXXXX";
     folder = mkdtemp(tmpl);
     main = std::make_unique<TKUV_D>();
-    main->FormCreate(OMBREL_PROGRAM_DIR, folder);
+    main->FormCreate(testing::BuiltProgramFolder(), folder);
     DefaultFolder = folder;
   }
   ~TMacroBenchRun() {

@@ -22,6 +22,7 @@
 #include "solver/OneUnknownSolver.h"
 #include "solver/SolveDriver.h"
 #include "solver/analysis/TableRuns.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 using namespace ombrel;
@@ -38,7 +39,7 @@ Extended RunValue(int run) { return 0.01L * run; }
 struct TEngine {
   TEngine() {
     setenv("LC_ALL", "C", 1);
-    StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR);
+    StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder());
     BatchMode = true;
     InstallTableRunLinks();
     ResetModel();

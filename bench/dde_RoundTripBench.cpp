@@ -23,6 +23,7 @@
 #include "platform/qt/CommandServer.h"
 #include "shell/MainWindow.h"
 #include "shell/dde/DdeServer.h"
+#include "support/TestFolders.h"
 
 using namespace ombrel;
 
@@ -34,7 +35,7 @@ struct TServerRun {
     char tmpl[] = "/tmp/ombrel-ddebench-XXXXXX";
     folder = mkdtemp(tmpl);
     main = std::make_unique<TKUV_D>();
-    main->FormCreate(OMBREL_PROGRAM_DIR, folder);
+    main->FormCreate(testing::BuiltProgramFolder(), folder);
     DefaultFolder = folder;
     dde.SetConnections(&server);
     listening = server.Listen(folder + "/ombrel", "KUV");

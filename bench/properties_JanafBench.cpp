@@ -18,6 +18,7 @@
 #include "evaluator/Evaluator.h"
 #include "evaluator/externals/ExternalCalls.h"
 #include "evaluator/externals/JanafProcedure.h"
+#include "support/TestFolders.h"
 
 using namespace ombrel;
 
@@ -29,7 +30,7 @@ void BM_JanafCall(benchmark::State& state, const char* substance) {
   char text[kExternalTextBuffer];
   for (auto _ : state) {
     std::snprintf(text, sizeof text, "%s", substance);
-    JanafProcedure(OMBREL_USERLIB_DIR, text, 1, &in, out);
+    JanafProcedure(testing::BuiltProgramFile("USERLIB"), text, 1, &in, out);
     benchmark::DoNotOptimize(out[0].Value);
   }
   if (text[0] != '\0') state.SkipWithError(text);
@@ -54,7 +55,7 @@ TEquationRec* CompileJanafCall() {
   BuildFunctionCatalog();
   InstallCompilerLinks();
   ExternalCallLinks.janaf = JanafProcedure;
-  LoadLibraryFile(std::string(OMBREL_USERLIB_DIR) + "/JANAF.DLP", true);
+  LoadLibraryFile(testing::BuiltProgramFile("USERLIB/JANAF.DLP"), true);
   if (ProgramUnits.empty()) NewProgramUnit();
   CurrentProgramUnit = MainProgramUnit();
   std::string text = "CALL JANAF('N2', T : cp, h, s)";

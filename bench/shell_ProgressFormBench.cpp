@@ -26,6 +26,7 @@
 #include "solver/ProgressWindow.h"
 #include "solver/analysis/TableRuns.h"
 #include "solver/forms/ProgressForm.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 using namespace ombrel;
@@ -46,7 +47,7 @@ struct TTableModel {
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new TProgramApplication(argc, argv);
     static TQtPlatform platform;
-    StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR);
+    StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder());
     InstallPlatform(&platform);
     InstallTableRunLinks();
     ResetModel();

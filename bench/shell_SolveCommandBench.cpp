@@ -40,6 +40,7 @@
 #include "shell/PreferencesDialog.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PreferencesDlg.h"
+#include "support/TestFolders.h"
 
 using namespace ombrel;
 
@@ -62,7 +63,7 @@ struct TScreen {
     // The progress bench of this program may have made the application.
     if (!QApplication::instance()) app = std::make_unique<TProgramApplication>(argc, argv);
     windows = std::make_unique<TProgramWindows>();
-    RunStartup({}, OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR, main, *windows, nullptr);
+    RunStartup({}, testing::BuiltProgramFolder(), testing::BuiltProgramFolder(), main, *windows, nullptr);
     windows->StartupDone();
     RegisterResultWindows(&captions);
     QApplication::processEvents();

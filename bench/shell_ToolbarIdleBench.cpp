@@ -22,6 +22,7 @@
 #include "equations/forms/OwnerDrawMemo.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/Speedbar.h"
+#include "support/TestFolders.h"
 
 using namespace ombrel;
 
@@ -40,7 +41,7 @@ struct TToolbarScreen {
     if (!frame) {
       main = std::make_unique<TKUV_D>();
       windows = std::make_unique<TProgramWindows>();
-      RunStartup({}, OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR, *main, *windows, nullptr);
+      RunStartup({}, testing::BuiltProgramFolder(), testing::BuiltProgramFolder(), *main, *windows, nullptr);
       windows->StartupDone();
       frame = windows->Frame();
     }

@@ -6,6 +6,7 @@
 #include "core/BinaryIO.h"
 #include "core/FileNames.h"
 #include "core/ProgramState.h"
+#include "core/SettingsFiles.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "platform/PathResolver.h"
@@ -57,9 +58,15 @@ std::string FormatLibraryManager(const TLibraryManagerList& list) {
 }
 
 std::string LibraryManagerPath() {
-  const std::string base = DefaultFolder.empty() ? CurrentFolder() : DefaultFolder;
-  const std::optional<std::string> path = ResolveWindowsPathForWrite("USERLIB\\LibraryManager.txt", base);
-  return path ? *path : base + "/USERLIB/LibraryManager.txt";
+  // The user's own list lies in the settings folder itself, with nothing to scan beside it.
+  return SettingsFile(DefaultIsProgramFolder() ? "LibraryManager.txt" : "USERLIB\\LibraryManager.txt");
+}
+
+std::string LibraryManagerReadPath() {
+  const std::string own = LibraryManagerPath();
+  if (IsOrdinaryFile(own) || ProgramFolder.empty()) return own;
+  const std::optional<std::string> shipped = ResolveWindowsPath("USERLIB\\LibraryManager.txt", ProgramFolder);
+  return shipped && IsOrdinaryFile(*shipped) ? *shipped : own;
 }
 
 TLibraryManagerList ReadLibraryManager(const std::string& path) {
@@ -72,6 +79,7 @@ TLibraryManagerList ReadLibraryManager(const std::string& path) {
 }
 
 bool WriteLibraryManager(const std::string& path, const TLibraryManagerList& list) {
+  if (!PrepareSettingsWrite(path)) return false;
   const std::string bytes = FormatLibraryManager(list);
   TBinaryWriter writer(true);
   writer.WriteBytes(bytes.data(), bytes.size());

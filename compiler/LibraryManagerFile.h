@@ -1,4 +1,4 @@
-// LibraryManager.txt in the USERLIB folder of the default folder: one line
+// LibraryManager.txt, the list of the user-library folders' files: one line
 // per file of the user-library folders, its full path, a blank and "Y" (load
 // it) or "N" (do not). Lines are matched without regard to case; the lines
 // the program adds are upper case; the order is the order read, new lines at
@@ -34,11 +34,17 @@ TLibraryManagerList ParseLibraryManager(const std::string& bytes);
 // The list as the file holds it, each line ended by CR LF.
 std::string FormatLibraryManager(const TLibraryManagerList& list);
 
-// The file's path: the default folder's USERLIB folder, in any case.
+// The file's path to write: the USERLIB folder of a default folder other
+// than the program folder (in any case), else the user's own list in the
+// settings folder (core/SettingsFiles.h).
 std::string LibraryManagerPath();
+// The file to read: that one when it exists, else the program folder's
+// USERLIB list as the default.
+std::string LibraryManagerReadPath();
 // Reads the file; an empty list when it does not exist or cannot be read.
 TLibraryManagerList ReadLibraryManager(const std::string& path);
-// Writes the list through a temporary file; false when that failed.
+// Writes the list through a temporary file, making its folder; false when
+// that failed or `path` lies in the program folder.
 bool WriteLibraryManager(const std::string& path, const TLibraryManagerList& list);
 
 // The file as the selection list edits it: one item per line of more than

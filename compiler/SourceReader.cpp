@@ -507,10 +507,12 @@ void FinishCleanRead(TProgramUnitRec& unit, bool showCheckSummary, bool setupInt
       SolverLinks.integrals.numberIntegrationVariables(unit.IntegrationVarCount);
     std::string summary;
     CompileSummaryText(unit, 0, summary);
-    if (BatchMode) {
-      RaiseFreeTextError(kErrFreeText, summary);
-    } else {
+    if (!BatchMode) {
       ShowAlert(summary, akInfoOK, false);
+    } else if (!LoadingLibrary) {
+      // An unattended check answers with the summary; the main equations of
+      // a library being loaded are no failure of the load.
+      RaiseFreeTextError(kErrFreeText, summary);
     }
   } else if (!LoadingLibrary && (CompilePass == 2 || !SecondPassNeeded)) {
     // What the solve leaves stands: it discards the model when the user

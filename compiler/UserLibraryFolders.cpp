@@ -13,11 +13,13 @@
 #include "core/NumericUtils.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
+#include "core/SettingsFiles.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "core/WindowLinks.h"
 #include "evaluator/externals/ExternalRoutines.h"
 #include "platform/PathResolver.h"
+#include "platform/UserFolders.h"
 
 namespace ombrel {
 
@@ -165,14 +167,17 @@ void ScanUserLibFolder(const std::string& folder) {
   MakeCurrent(noted);
 }
 
-void ReadExternals() {
+void ReadExternals(bool writeList) {
   ExternalProcedureCount = 0;
   ExternalFunctionCount = 0;
   TScan scan;
   ActiveScan = &scan;
   const std::string managerPath = LibraryManagerPath();
-  LibraryManagerActive = ProgramFolderWritable;
-  if (LibraryManagerActive) scan.list = ReadLibraryManager(managerPath);
+  // The list is the user's own (or the working folder's), never the program
+  // folder's: it governs the scan wherever it can be kept.
+  LibraryManagerActive = !managerPath.empty() && !InProgramFolder(managerPath) &&
+                         UserFolderWritable(std::filesystem::path(managerPath).parent_path().string());
+  if (LibraryManagerActive) scan.list = ReadLibraryManager(LibraryManagerReadPath());
   TextbookMenuFiles.clear();
   ScanUserLibFolder(ProgramFolder + "/USERLIB");
   const std::string program = UpperCase(ProgramFolder), defaults = UpperCase(DefaultFolder);
@@ -182,7 +187,7 @@ void ReadExternals() {
   }
   if (PreferenceFolders.size() > 1 && IsFolderPath(PreferenceFolders[1])) ScanUserLibFolder(PreferenceFolders[1]);
   ActiveScan = nullptr;
-  if (!LibraryManagerActive) return;
+  if (!LibraryManagerActive || !writeList) return;
   // A file confirmed for an $INCLUDE lies outside the scanned folders: its
   // line stays while the file does. Dropping it lost the confirmation at every
   // start, and an unattended run could never load the file.
@@ -201,7 +206,7 @@ void ReadExternals() {
 
 void IncludeExternalRoutines(const std::string& path) {
   const std::string managerPath = LibraryManagerPath();
-  TLibraryManagerList list = ReadLibraryManager(managerPath);
+  TLibraryManagerList list = ReadLibraryManager(LibraryManagerReadPath());
   // A file whose routines are loaded already was confirmed (or is the
   // user's own), also when its line could not be written.
   if (!RoutinesLoadedFrom(path) && !list.Find(path, 'Y')) {

@@ -9,7 +9,7 @@
 
 namespace ombrel {
 
-// 1 when the scan used LibraryManager.txt (the program folder is writable).
+// 1 when the scan used LibraryManager.txt (the folder that keeps it can be written).
 extern bool LibraryManagerActive;
 // The textbook menu files found while LibraryManagerActive is 0.
 extern std::vector<std::string> TextbookMenuFiles;
@@ -21,8 +21,9 @@ struct TUserLibraryLinks {
 extern TUserLibraryLinks UserLibraryLinks;
 
 // The whole start-up scan: the program folder's USERLIB, the default folder's
-// when it is another, and the preferences' user-library folder.
-void ReadExternals();
+// when it is another, and the preferences' user-library folder. Without
+// `writeList` the list is only read.
+void ReadExternals(bool writeList = true);
 // One folder and its direct subfolders; nothing while Ctrl is held.
 void ScanUserLibFolder(const std::string& folder);
 

@@ -1,4 +1,5 @@
 #include "core/ErrorState.h"
+#include "core/ShownEquationError.h"
 
 #include <unistd.h>
 
@@ -21,6 +22,24 @@ std::string ErrorText;
 bool AbortRequested = false;
 uint32_t LastBeepTime = 0;
 TErrorStateLinks ErrorStateLinks;
+
+namespace {
+TShownEquationError ShownError;
+}  // namespace
+
+const TShownEquationError& LastShownEquationError() { return ShownError; }
+void ForgetShownEquationError() { ShownError = TShownEquationError(); }
+
+std::string ShownErrorStatement() {
+  if (ShownError.line <= 0) return std::string();
+  const std::string model = EquationsEditor().Text();
+  const int32_t size = static_cast<int32_t>(model.size());
+  const size_t from = static_cast<size_t>(std::clamp<int32_t>(ShownError.fromChar, 0, size));
+  const size_t to = static_cast<size_t>(std::clamp<int32_t>(ShownError.toChar, 0, size));
+  std::string statement = to > from ? model.substr(from, to - from) : std::string();
+  while (!statement.empty() && (statement.back() == '\r' || statement.back() == '\n')) statement.pop_back();
+  return statement;
+}
 
 void SetMessageParam(int slot, const std::string& text) {
   if (slot >= 1 && slot <= 4) MessageParams[static_cast<size_t>(slot)] = CutTo(text, kMessageParamCapacity);
@@ -147,7 +166,9 @@ void ShowEquationError(int32_t number, int32_t fromChar, int32_t toChar, int32_t
     return;
   }
   if (LoadingLibrary || DistributableMode) line = 0;
-  if (line > 0 && !LoadingLibrary && !DiagramInputLine) {
+  const bool selects = line > 0 && !LoadingLibrary && !DiagramInputLine;
+  if (number != kErrEvaluatorWarning) ShownError = {number, text, fromChar, toChar, selects ? line : 0};
+  if (selects) {
     editor.BringForward();
     editor.ShowRange(fromChar, toChar, line);
   }

@@ -257,6 +257,10 @@ TReadOutcome TModelReader::Read(const std::string* given) {
     if (ioResult == ioFileNotFound || ioResult == ioPathNotFound) {
       RaiseError(kErrFileNotFound, fileName_);
       ShowAlert(GetMessageText(kErrFileNotFound), akErrorOK, false);
+    } else if (failure == TReadFailure::NotAFile) {
+      // A pipe or a device is no model: its own message, not one of access.
+      RaiseReadFailure(failure, ioResult, fileName_);
+      ShowAlert(GetMessageText(ErrorNumber), akErrorOK, false);
     } else {
       ReportIOError(ioResult);
       ErrorNumber = ioResult == ioAccessDenied ? kMsgAccessDenied : kErrUnexpectedIO;

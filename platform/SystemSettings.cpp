@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -55,20 +56,27 @@ std::string LoggedOnUserName() {
   return user ? user : "";
 }
 
-std::string DesktopOpenerPath() {
+std::string ProgramOnSearchPath(const std::string& name) {
   const char* path = std::getenv("PATH");
-  if (!path) return std::string();
+  if (!path || name.empty() || name.find('/') != std::string::npos) return std::string();
   std::string list = path;
   size_t from = 0;
   while (from <= list.size()) {
     size_t end = list.find(':', from);
     std::string folder = list.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    if (!folder.empty() && access((folder + "/xdg-open").c_str(), X_OK) == 0) return folder + "/xdg-open";
+    // An empty entry would be the current folder, which a model's files may share.
+    const std::string candidate = folder + "/" + name;
+    struct stat st;
+    if (!folder.empty() && folder[0] == '/' && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
     if (end == std::string::npos) break;
     from = end + 1;
   }
   return std::string();
 }
+
+std::string DesktopOpenerPath() { return ProgramOnSearchPath("xdg-open"); }
 
 bool DesktopOpenerAvailable() { return !DesktopOpenerPath().empty(); }
 

@@ -12,6 +12,9 @@ char SystemDecimalSeparator();
 // The language of the user's messages locale in upper case ("FR" for fr_CA.UTF-8);
 // "" for the C locale or none.
 std::string UserLanguage();
+// The program `name` as the search path (PATH) finds it, an executable file;
+// "" when it is not there.
+std::string ProgramOnSearchPath(const std::string& name);
 // The desktop's opener of documents (xdg-open) is on the search path.
 bool DesktopOpenerAvailable();
 // Its path as the search path finds it; "" when there is none.

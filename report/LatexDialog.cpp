@@ -12,9 +12,11 @@
 #include "core/MessageNumbers.h"
 #include "core/NumberText.h"
 #include "core/ProgramState.h"
+#include "core/SettingsFiles.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "platform/PlatformServices.h"
+#include "platform/SystemSettings.h"
 #include "platform/TextCodec.h"
 
 namespace ombrel {
@@ -181,28 +183,57 @@ void ApplyLatexSettingsLines(TMakeLatexState& d, const std::vector<std::string>&
   }
 }
 
-std::string LatexSettingsPath() {
-  const std::string folder = DefaultFolder.empty() ? ProgramFolder : DefaultFolder;
-  return folder.empty() ? kLatexSettingsFileName : (std::filesystem::path(folder) / kLatexSettingsFileName).string();
+std::string LatexSettingsPath() { return SettingsFile(kLatexSettingsFileName); }
+
+namespace {
+
+std::optional<std::vector<std::string>> SettingsFileLines(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const std::optional<std::string> bytes = ReadWholeFile(Win1252ToUtf8(path));
+  if (!bytes) return std::nullopt;
+  std::vector<std::string> lines = SplitTextLines(*bytes, kShortStringCapacity);
+  if (lines.size() > 15) lines.resize(15);
+  return lines;
+}
+
+void WriteSettingsFile(const std::string& path, const std::vector<std::string>& lines) {
+  if (!PrepareSettingsWrite(path)) return;
+  std::ofstream out(Win1252ToUtf8(path), std::ios::binary | std::ios::trunc);
+  for (const std::string& l : lines) out << l << '\n';
+}
+
+}  // namespace
+
+std::string ChosenPdfLatexProgram() {
+  const std::optional<std::vector<std::string>> own = SettingsFileLines(UserSettingsFile(kLatexSettingsFileName));
+  return own && own->size() >= 2 ? TrimLine((*own)[1]) : std::string();
 }
 
 bool ReadLatexSettings(TMakeLatexState& d, bool arraysAvailable) {
-  std::optional<std::string> bytes = ReadWholeFile(Win1252ToUtf8(LatexSettingsPath()));
-  if (!bytes) {
-    if (ProgramFolder.empty() || DefaultFolder.empty()) return false;
-    bytes = ReadWholeFile(Win1252ToUtf8((std::filesystem::path(ProgramFolder) / kLatexSettingsFileName).string()));
-    if (!bytes) return false;
+  const std::optional<std::vector<std::string>> lines = SettingsFileLines(SettingsFileToRead(kLatexSettingsFileName));
+  if (lines) {
+    d.SettingsLines = *lines;
+    ApplyLatexSettingsLines(d, *lines, arraysAvailable);
   }
-  std::vector<std::string> lines = SplitTextLines(*bytes, kShortStringCapacity);
-  if (lines.size() > 15) lines.resize(15);
-  d.SettingsLines = lines;
-  ApplyLatexSettingsLines(d, lines, arraysAvailable);
-  return true;
+  // A settings file beside a model, or the program folder's defaults, never
+  // chooses the program that Create runs: only the user's own settings do.
+  d.PdfLatexPath = ChosenPdfLatexProgram();
+  return lines.has_value();
 }
 
 void WriteLatexSettings(const TMakeLatexState& d) {
-  std::ofstream out(Win1252ToUtf8(LatexSettingsPath()), std::ios::binary | std::ios::trunc);
-  for (const std::string& l : LatexSettingsLines(d)) out << l << '\n';
+  std::vector<std::string> lines = LatexSettingsLines(d);
+  const std::string path = LatexSettingsPath();
+  const std::string own = UserSettingsFile(kLatexSettingsFileName);
+  if (path != own) {
+    // The choice of program goes to the user's own settings, the rest to the folder's file.
+    std::vector<std::string> ownLines = SettingsFileLines(own).value_or(lines);
+    if (ownLines.size() < 2) ownLines.resize(2);
+    ownLines[1] = d.PdfLatexPath;
+    WriteSettingsFile(own, ownLines);
+    lines[1].clear();
+  }
+  WriteSettingsFile(path, lines);
 }
 
 void ProposeLatexNames(const std::string& modelFileName, std::string& texFile, std::string& title) {
@@ -240,7 +271,7 @@ void SwitchLatexLandscape(TMakeLatexState& d, bool checked) {
 
 std::string PdfLatexProgram(const TMakeLatexState& d) {
   if (!TrimLine(d.PdfLatexPath).empty()) return TrimLine(d.PdfLatexPath);
-  return kDefaultPdfLatexPath;
+  return ProgramOnSearchPath(kPdfLatexName);
 }
 
 bool BuildLatexPdf(TMakeLatexState& d) {

@@ -12,7 +12,8 @@
 namespace ombrel {
 
 constexpr const char* kLatexSettingsFileName = "KUV_TEX.ini";
-constexpr const char* kDefaultPdfLatexPath = "/usr/bin/pdflatex";
+// The PDF builder looked for on the search path when the user chose none.
+constexpr const char* kPdfLatexName = "pdflatex";
 // Longer than any report takes; a run past it is stopped.
 constexpr int32_t kPdfLatexTimeLimitSeconds = 300;
 
@@ -21,11 +22,17 @@ std::vector<std::string> LatexSettingsLines(const TMakeLatexState& dialog);
 // Sets the dialog from the file's lines; a line that does not read keeps its
 // default. `arraysAvailable`: the arrays part can be chosen.
 void ApplyLatexSettingsLines(TMakeLatexState& dialog, const std::vector<std::string>& lines, bool arraysAvailable);
-// The settings file's place: the default folder, else the program folder.
+// The settings file's place to write: the settings folder (core/SettingsFiles.h).
 std::string LatexSettingsPath();
-// Reads the file (false when there is none) and applies it.
+// The PDF builder the user chose in the dialog: line 2 of the user's own
+// settings file; "" when none was chosen.
+std::string ChosenPdfLatexProgram();
+// Reads the file (the settings folder's, else the program folder's defaults;
+// false when there is none) and applies it. The builder is always the user's
+// own choice, whatever the file read names.
 bool ReadLatexSettings(TMakeLatexState& dialog, bool arraysAvailable);
-// Writes the file; a failure is ignored, as the dialog does.
+// Writes the file; a failure is ignored, as the dialog does. When it is not
+// the user's own, the chosen builder goes to the user's own file instead.
 void WriteLatexSettings(const TMakeLatexState& dialog);
 
 // The .tex path and the title proposed for a model file ("" untitled).
@@ -39,7 +46,8 @@ void SwitchLatexTextUnit(TMakeLatexState& dialog);
 // "Landscape" clicked to `checked`: page numbers off when on; width and height swap.
 void SwitchLatexLandscape(TMakeLatexState& dialog, bool checked);
 
-// The pdflatex program to run: the chosen one, or the system's when none was chosen.
+// The pdflatex program to run: the chosen one, else the one on the search
+// path ("" when there is none).
 std::string PdfLatexProgram(const TMakeLatexState& dialog);
 // The PDF build after the .tex was written. False keeps the dialog open (659
 // without a program, 635 when it could not run or failed).

@@ -185,7 +185,7 @@ void LoadLibrary1Click() {
 
 void ApplyAutoLoad() {
   std::vector<std::string> lines;
-  for (const TLibraryManagerLine& line : ReadLibraryManager(LibraryManagerPath()).Lines) lines.push_back(line.Text);
+  for (const TLibraryManagerLine& line : ReadLibraryManager(LibraryManagerReadPath()).Lines) lines.push_back(line.Text);
   std::sort(lines.begin(), lines.end());
   for (const std::string& raw : lines) {
     const std::string line = TrimLeft(raw);

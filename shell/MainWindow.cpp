@@ -21,6 +21,7 @@
 #include "core/Preferences.h"
 #include "core/PreferencesFile.h"
 #include "core/ProgramState.h"
+#include "core/SettingsFiles.h"
 #include "core/ProgramUnits.h"
 #include "results/ResultState.h"
 #include "core/TextServices.h"
@@ -130,13 +131,18 @@ bool TKUV_D::FormCreate(const std::string& programFolder, const std::string& cur
       DefaultFolder = ProgramFolder;
     }
     const std::string local = InFolder(DefaultFolder, "KUV.PRF");
-    if (IsOrdinaryFile(local)) {
+    std::string readFrom = local;
+    if (IsOrdinaryFile(local) && !DefaultIsProgramFolder()) {
       PreferencesFileName = local;
       AddSearchFolder(DefaultFolder);
     } else {
+      // The user's own preferences, else the program folder's as the defaults;
+      // Exit writes the user's.
       DefaultFolder = ProgramFolder;
+      PreferencesFileName = SettingsFile("KUV.PRF");
+      readFrom = SettingsFileToRead("KUV.PRF");
     }
-    if (IsOrdinaryFile(PreferencesFileName) && ReadPreferences(PreferencesFileName)) {
+    if (IsOrdinaryFile(readFrom) && ReadPreferences(readFrom)) {
       FixFileNameList();
       CreateDisplayFonts();
     }
@@ -251,7 +257,8 @@ void TKUV_D::Exit1Click() {
   if (!(DistributableMode || BatchMode || CanClear())) return;
   ExitingApp = true;
   UnloadingLibraries = true;
-  if (!DistributableMode && !BatchMode && ProgramFolderWritable) WritePreferences(PreferencesFileName);
+  if (!DistributableMode && !BatchMode && PrepareSettingsWrite(PreferencesFileName))
+    WritePreferences(PreferencesFileName);
   ClearError();
   ResetModel();
   DisposeSteamConstants();

@@ -1,13 +1,12 @@
 #include "shell/RunningCopies.h"
 
-#include <filesystem>
 #include <fstream>
 
-#include "core/DefaultsFile.h"
 #include "core/ErrorState.h"
 #include "core/MessageNumbers.h"
 #include "core/FileNames.h"
 #include "core/ProgramState.h"
+#include "core/SettingsFiles.h"
 
 namespace ombrel {
 
@@ -22,7 +21,7 @@ bool AskWithBox(bool& doNotAskAgain) {
 
 std::string CopyName(int32_t n) { return n == 1 ? "KUVApp" : "KUVApp(" + std::to_string(n) + ")"; }
 
-std::string MarkerFile() { return (std::filesystem::path(DefaultFolder) / "KUV.NWM").string(); }
+constexpr const char* kMarkerName = "KUV.NWM";
 
 }  // namespace
 
@@ -48,16 +47,16 @@ TRunningCopyResult NumberRunningCopy(const TParameters& params, TInstanceNames* 
   names->UnlockNumbering();
   if (!another) return result;
 
-  if (!IsOrdinaryFile(MarkerFile())) {
+  if (!IsOrdinaryFile(SettingsFileToRead(kMarkerName))) {
     bool doNotAskAgain = false;
     const bool yes = (AskAnotherCopy ? AskAnotherCopy : AskWithBox)(doNotAskAgain);
     if (!yes) {
       result.Proceed = false;
       return result;
     }
-    if (doNotAskAgain && ProgramFolderWritable) {
-      std::ofstream marker(MarkerFile(), std::ios::binary | std::ios::trunc);
-      marker << "N\r\n";
+    if (const std::string marker = SettingsFile(kMarkerName); doNotAskAgain && PrepareSettingsWrite(marker)) {
+      std::ofstream out(marker, std::ios::binary | std::ios::trunc);
+      out << "N\r\n";
     }
   }
   result.InstanceName = "KUV(" + std::to_string(n) + ")";

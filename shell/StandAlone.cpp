@@ -108,8 +108,9 @@ bool ReadStdAloneModel(TKUV_D& main) {
   DistributableModelNumber = slot;
   const std::string folder = std::filesystem::path(program).parent_path().string();
   const std::string modelName = StdAloneInfo.Slot(slot)->FileName;
-  // Every embedded model is read as a binary model file.
-  std::string asModel = (std::filesystem::path(folder) / NameBeforeKuv(FileNameOf(modelName))).string() + ".KUV";
+  // An embedded model is the file's bytes as they were: read in the form its
+  // own name gives, under that name, as Open reads the file.
+  const std::string asModel = (std::filesystem::path(folder) / FileNameOf(modelName)).string();
   const bool read = ReadModelFileBytes(false, asModel, bytes);
   // The model's name stays the one the list shows; nothing is saved over the program.
   ModelFileName = modelName;

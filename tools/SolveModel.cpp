@@ -19,7 +19,7 @@
 // goes to standard error, a question with the answer it took. The program
 // folder is the executable's folder; a working folder that holds KUV.PRF
 // supplies the preferences, and the USERLIB folders are scanned for library
-// routines, as at the program's start.
+// routines, as at the program's start; nothing is written at the start.
 // The model's folder then becomes the current folder, as Open makes it, so
 // that the files it names without a folder are found beside it.
 #include <unistd.h>
@@ -225,7 +225,8 @@ int Run(const std::string& modelArgument, bool units, const std::string& saveArg
   ReadWorkingFolderPreferences();
   InstallModelFileLinks();
   // The start-up's scan: JANAF and the user's own routines answer a CALL.
-  ReadExternals();
+  // The library list is only read: the tool writes nothing at its start.
+  ReadExternals(false);
   const std::string modelFolder = modelPath.parent_path().string();
   if (chdir(modelFolder.c_str()) == 0) AddSearchFolder(Utf8ToWin1252(modelFolder));
   // What the start-up reported and could live with (a bad line of the

@@ -86,7 +86,7 @@ TPrintSelectDlg::TPrintSelectDlg(int32_t kind, QWidget* parent) : QDialog(parent
   for (QPushButton* b : {ok, cancel, all, none}) buttons->addWidget(b);
   layout->addLayout(buttons);
   if (kind == kLibraryManager) {
-    LoadLibraryManager(LibraryManagerPath());
+    LoadLibraryManager(LibraryManagerPath(), LibraryManagerReadPath());
   } else {
     TPrintPart* part = PrintPartOf(kind);
     const int32_t count = part && part->ItemCount ? part->ItemCount() : 0;
@@ -110,11 +110,11 @@ void TPrintSelectDlg::AddItem(const std::string& text, bool checked) {
   item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TPrintSelectDlg::LoadLibraryManager(const std::string& path) {
+void TPrintSelectDlg::LoadLibraryManager(const std::string& path, const std::string& readPath) {
   libraryPath_ = path;
   List->clear();
   saved_.clear();
-  for (const TLibraryChoice& c : LibraryChoicesOf(ReadLibraryManager(path))) {
+  for (const TLibraryChoice& c : LibraryChoicesOf(ReadLibraryManager(readPath.empty() ? path : readPath))) {
     saved_.push_back(c.Load);
     AddItem(c.Name, c.Load);
   }

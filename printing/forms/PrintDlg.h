@@ -26,8 +26,9 @@ class TPrintSelectDlg : public QDialog {
  public:
   static constexpr int32_t kLibraryManager = 999;
   TPrintSelectDlg(int32_t kind, QWidget* parent = nullptr);
-  // Kind 999: the list from the file at `path` (empty when it does not exist).
-  void LoadLibraryManager(const std::string& path);
+  // Kind 999: the list kept at `path`, read from `readPath` when one is given
+  // (empty when the file does not exist).
+  void LoadLibraryManager(const std::string& path, const std::string& readPath = std::string());
   void OKBtnClick();
   void CancelBtnClick();
   void AllButtonClick();

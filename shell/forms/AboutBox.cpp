@@ -10,6 +10,8 @@
 #include <QScreen>
 
 #include "core/ProgramState.h"
+#include "core/SettingsFiles.h"
+#include "platform/UserFolders.h"
 #include "platform/qt/QtText.h"
 #include "shell/MainWindow.h"
 #include "shell/Splash.h"
@@ -70,8 +72,11 @@ TAboutBoxForm::TAboutBoxForm(TKUV_D& main, QWidget* parent) : QDialog(parent), m
   OKButton->setToolTip("Start KUV with default settings");
   OKButton->setGeometry(kWidth / 2 + 10, 212, kButtonWidth, kButtonHeight);
   OKButton->hide();
+  // The folder the settings are written to is tested, never the program folder.
+  const std::string settings = SettingsFolder();
+  if (!DistributableMode) MakeUserFolder(settings);
   const TSplashButtonsRec buttons =
-      SplashButtons(DistributableMode, DefaultFolder, PreferencesFileName, kWidth, kButtonWidth);
+      SplashButtons(DistributableMode, settings, PreferencesFileName, kWidth, kButtonWidth);
   if (!buttons.PreferencesVisible) {
     SETUPPRFButton->hide();
     OKButton->move(buttons.ContinueLeft, OKButton->y());

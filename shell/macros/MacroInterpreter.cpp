@@ -13,9 +13,11 @@
 
 #include "core/CharTables.h"
 #include "core/ErrorState.h"
+#include "core/ShownEquationError.h"
 #include "core/MessageNumbers.h"
 #include "core/NumberText.h"
 #include "core/ProgramState.h"
+#include "core/SettingsFiles.h"
 #include "core/ShortString.h"
 #include "core/TextServices.h"
 #include "platform/PathResolver.h"
@@ -203,7 +205,7 @@ std::optional<int32_t> WholeNumber(const std::string& text, const TMacroLine& li
   return n;
 }
 
-std::string MacroLogPath() { return DefaultFolder + "/KUVMacro.log"; }
+std::string MacroLogPath() { return LogFolder() + "/KUVMacro.log"; }
 
 bool MacroLogOpen() { return running && running->logFd >= 0; }
 
@@ -274,6 +276,7 @@ bool EndOfMacro() {
 
 void DoMacroCommand(const std::string& line, bool& matched, bool logging) {
   matched = false;
+  ForgetShownEquationError();
   TMacroLine macro;
   macro.upper = AnsiUpperCase(line);
   macro.typed = TrimLeft(line);
@@ -336,6 +339,8 @@ TMacroOutcome PlayMacro(const std::string& source, bool quitAtEnd, const std::ve
   };
 
   int ioResult = 0;
+  // The user's log folder is made at the first run; the open tells any failure.
+  PrepareSettingsWrite(outcome.LogPath);
   run.logFd = OpenLog(outcome.LogPath, ioResult);
   if (run.logFd >= 0 && !WriteLogLine(run.logFd, "Starting execution of " + source + " at: " + NowText()))
     ioResult = errno ? errno : EIO;
@@ -369,6 +374,11 @@ TMacroOutcome PlayMacro(const std::string& source, bool quitAtEnd, const std::ve
     if (ErrorNumber > 0) {
       if (ErrorNumber != kErrFreeText) ErrorText = GetMessageText(ErrorNumber);
       WriteMacroLog("*** Error *** " + ErrorText);
+      // The statement the Equations window selects for this error, as the solve shows it.
+      const TShownEquationError& shown = LastShownEquationError();
+      const bool same = ErrorNumber == kErrFreeText ? shown.text == ErrorText : shown.number == ErrorNumber;
+      if (const std::string statement = ShownErrorStatement(); same && !statement.empty())
+        WriteMacroLog("Line " + std::to_string(shown.line) + ": " + statement);
       outcome.End = TMacroEnd::StoppedAtError;
       outcome.LastError = ErrorText;
       if (MacroWindowRunning) {

@@ -9,6 +9,7 @@
 #include "compiler/ExternalRoutineLoading.h"
 #include "compiler/UserLibraryFolders.h"
 #include "core/ErrorState.h"
+#include "core/ShownEquationError.h"
 #include "core/FileNames.h"
 #include "core/Guesses.h"
 #include "core/Preferences.h"
@@ -97,7 +98,13 @@ void MacroOpen(const TMacroLine& line) {
     RaiseError(kErrFileNotFound, file);
     return;
   }
-  if (MainWindow) MainWindow->ReadaFile(WindowsPathForReading(file, CurrentFolder()));
+  const std::string path = WindowsPathForReading(file, CurrentFolder());
+  // A pipe or a device is no model; the reader would say so and the macro go on.
+  if (!IsOrdinaryFile(path)) {
+    RaiseError(kErrNotAFile, file);
+    return;
+  }
+  if (MainWindow) MainWindow->ReadaFile(path);
 }
 
 void MacroUnits(const TMacroLine& line) {
@@ -155,6 +162,16 @@ void MacroSolveTable(const TMacroLine& line) {
   MacroLog(line, "Solving Table '" + table->TableCaption(0) + "'" + "  Runs " + std::to_string(TableFirstRun) + ".." +
                 std::to_string(TableLastRun));
   SolveTable();
+  // The window showed why the table could not be solved and went on; a macro
+  // stops there, so that no later line saves a table of unset values.
+  const TShownEquationError& shown = LastShownEquationError();
+  if (ErrorNumber > 0 || shown.number <= 0) return;
+  if (TableSolveStopped()) {
+    RaiseFreeTextError(kErrFreeText, shown.text);
+  } else if (!LastTableRunLists().Errors.empty()) {
+    // Runs that failed while the others went on are told, as the window tells them.
+    ReportMacroError(shown.text);
+  }
 }
 
 void MacroSolve(const TMacroLine& line) {
@@ -195,14 +212,15 @@ void MacroLoadLib(const TMacroLine& line) {
 }
 
 void MacroSave(const TMacroLine& line) {
-  std::string rest = AfterKeyword(line.text);
+  // The keyword is matched in upper case; the path keeps the case it was typed in.
+  std::string rest = AfterKeyword(line.typed);
   const std::string file = NextWord(rest);
   MacroLog(line, "Saving " + file);
   SaveModelFile(PathForWrite(file), false, false, false);
 }
 
 void MacroMerge(const TMacroLine& line) {
-  const std::string rest = Trim(AfterKeyword(line.text));
+  const std::string rest = Trim(AfterKeyword(line.typed));
   const size_t slash = rest.find(" /");
   const std::string file = TrimRight(rest.substr(0, slash));
   std::string position = slash == std::string::npos ? std::string() : Trim(rest.substr(slash + 2));

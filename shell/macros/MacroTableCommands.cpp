@@ -422,7 +422,7 @@ void MacroNewLook(const TMacroLine& line) {
 }
 
 void MacroOpenLook(const TMacroLine& line) {
-  std::string rest = AfterKeyword(line.text);
+  std::string rest = AfterKeyword(line.typed);
   const std::string file = NextWord(rest);
   MacroLog(line, "Opening Lookup File " + file);
   if (file.empty() || !FileExistsOnPath(file)) {

@@ -56,6 +56,7 @@ struct TLoop {
   int32_t setCount = 0;
   int32_t blockings = 0;
   int32_t lastRun = 0;
+  bool stoppedAtError = false;
 };
 
 TLoop Loop;
@@ -452,6 +453,7 @@ void ReportRunLists() {
 }  // namespace
 
 const TTableRunLists& LastTableRunLists() { return Loop.lists; }
+bool TableSolveStopped() { return Loop.stoppedAtError; }
 int32_t LastTableBlockings() { return Loop.blockings; }
 
 void SolveTableRuns() {
@@ -539,6 +541,7 @@ void SolveTable() {
   SolutionValid = true;
   TProgramUnitRec* main = MainProgramUnit();
   if (ErrorNumber != 0 && !TableSolveRefused) {
+    Loop.stoppedAtError = ErrorNumber > 0;
     if (ErrorNumber == kErrRunNotSquare) {
       SolutionValid = false;
       if (BatchMode) {

@@ -27,6 +27,8 @@ struct TTableRunLists {
   std::string Errors, Warnings, Constrained;
 };
 const TTableRunLists& LastTableRunLists();
+// The last SolveTable ended its runs at an error it showed and then cleared.
+bool TableSolveStopped();
 // How often the last table solve blocked the equations.
 int32_t LastTableBlockings();
 

@@ -25,6 +25,7 @@
 #include "support/EngineTest.h"
 #include "tables/TableStore.h"
 #include "solver/analysis/TableRuns.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 
@@ -42,7 +43,7 @@ class AnalysisTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     setenv("LC_ALL", "C", 1);
-    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
     BatchMode = true;
     InstallTableRunLinks();
     ResetModel();

@@ -22,6 +22,7 @@
 #include "platform/CommandClient.h"
 #include "platform/qt/CommandServer.h"
 #include "shell/dde/DdeServer.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(CommandServerTest, AClientRunsAModelAndGetsItsSolutionFile) {
   ASSERT_EQ(stat((folder / "ombrel").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  Type(ReadFileText(OMBREL_EXAMPLES_DIR "/PumpAndPipe.txt"));
+  Type(ReadFileText(testing::SourceFile("examples/PumpAndPipe.txt")));
   ASSERT_TRUE(SaveModelFile(folder / "pump.KUV", false, false, false));
   ResetModel();
   MemoryEditor().SetText("");

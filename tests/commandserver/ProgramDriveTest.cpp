@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "support/EngineTest.h"
+#include "support/UserFolderEnvironment.h"
 #include "support/FileText.h"
+#include "support/TestFolders.h"
 
 extern char** environ;
 
@@ -33,10 +35,12 @@ class ProgramDriveTest : public ::testing::Test {
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
-      if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM=") || v.starts_with("DISPLAY="))
+      if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM=") || v.starts_with("DISPLAY=") ||
+          testing::IsUserFolderVariable(v))
         continue;
       env.push_back(v);
     }
+    for (const std::string& v : testing::UserFolderVariables(folder.path())) env.push_back(v);
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("QT_QPA_PLATFORM=offscreen");
   }
@@ -61,7 +65,7 @@ class ProgramDriveTest : public ::testing::Test {
   // Runs the client; its exit status, its output in `printed`.
   int Client(const std::vector<std::string>& args, std::string& printed) {
     const std::string out = folder / "client.out";
-    const pid_t pid = Spawn(OMBREL_DDE_CLIENT, args, out);
+    const pid_t pid = Spawn(testing::BuiltProgramFile("ombrel-dde"), args, out);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     printed = ReadFileText(out);
@@ -84,7 +88,7 @@ class ProgramDriveTest : public ::testing::Test {
 };
 
 TEST_F(ProgramDriveTest, AScriptRunsAModelInARunningCopyAndEndsIt) {
-  const pid_t program = Spawn(OMBREL_PROGRAM_FILE, {}, folder / "program.out");
+  const pid_t program = Spawn(testing::BuiltProgramFile("ombrel"), {}, folder / "program.out");
   ASSERT_GT(program, 0);
   const std::string socket = runtime + "/ombrel/KUV.dde";
   std::string printed;
@@ -99,7 +103,7 @@ TEST_F(ProgramDriveTest, AScriptRunsAModelInARunningCopyAndEndsIt) {
 
   // A copy of an example saved as a model file, then run.
   const std::string model = folder / "PUMP.KUV";
-  EXPECT_EQ(Client({"execute", "[OPEN " + std::string(OMBREL_EXAMPLES_DIR) + "/PumpAndPipe.txt]"}, printed), 0);
+  EXPECT_EQ(Client({"execute", "[OPEN " + testing::SourceFile("examples/PumpAndPipe.txt") + "]"}, printed), 0);
   EXPECT_EQ(Client({"execute", "[SAVE " + model + "]"}, printed), 0) << printed;
   ASSERT_TRUE(std::filesystem::exists(model));
   std::filesystem::remove(folder / "PUMP.TXT");

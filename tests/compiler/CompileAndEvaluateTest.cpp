@@ -13,6 +13,7 @@
 #include "core/WarningsList.h"
 #include "evaluator/Evaluator.h"
 #include "evaluator/RandomGenerator.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -27,7 +28,7 @@ class CompileAndEvaluateTest : public CompilerTest {
     SetAngleUnit(UnitSettings, 1);
     EvaluatorLinks = {};
     DisposeUnitsTable();
-    LoadUnitsTextFile(std::string(OMBREL_DATA_DIR) + "/UNITS.TXT");
+    LoadUnitsTextFile(testing::SourceFile("data/UNITS.TXT"));
   }
   void TearDown() override {
     DisposeUnitsTable();

@@ -10,6 +10,7 @@
 #include "fuzz/DirectivesHarness.h"
 #include "fuzz/ModelBlocksHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -17,25 +18,25 @@ namespace {
 using testing::ReplayCorpus;
 
 TEST(FuzzCorpusTest, EveryCorpusInputCompilesWithoutFault) {
-  const std::filesystem::path folder = OMBREL_FUZZ_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("compiler");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(ReplayCorpus(folder, fuzz::CompileStatementsFromBytes), 0);
 }
 
 TEST(FuzzCorpusTest, EveryDirectivesInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_DIRECTIVES_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("directives");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(ReplayCorpus(folder, fuzz::ReadDirectivesFromBytes), 0);
 }
 
 TEST(FuzzCorpusTest, EveryModelBlocksInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_MODELBLOCKS_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("modelblocks");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(ReplayCorpus(folder, fuzz::ReadModelBlocksFromBytes), 0);
 }
 
 TEST(FuzzCorpusTest, EveryCheckThenSolveInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_CHECKTHENSOLVE_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("checkthensolve");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(ReplayCorpus(folder, fuzz::CheckThenSolveFromBytes), 0);
 }

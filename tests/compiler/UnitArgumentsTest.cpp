@@ -9,6 +9,7 @@
 #include "compiler/UnitArguments.h"
 #include "core/ModelReset.h"
 #include "core/UnitConversion.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -20,7 +21,7 @@ class UnitArgumentsTest : public CompilerTest {
   void SetUp() override {
     CompilerTest::SetUp();
     DisposeUnitsTable();
-    LoadUnitsTextFile(std::string(OMBREL_DATA_DIR) + "/UNITS.TXT");
+    LoadUnitsTextFile(testing::SourceFile("data/UNITS.TXT"));
     ConversionWarningShown = false;
   }
   void TearDown() override {

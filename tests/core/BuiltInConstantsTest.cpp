@@ -10,6 +10,7 @@
 #include "core/ShortString.h"
 #include "core/UnitConversion.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -22,7 +23,7 @@ class BuiltInConstantsTest : public testing::EngineTest {
     EngineTest::SetUp();
     saved_ = ConstantsList;
     ConstantsList.clear();
-    LoadUnitsTextFile(std::string(OMBREL_DATA_DIR) + "/UNITS.TXT");
+    LoadUnitsTextFile(testing::SourceFile("data/UNITS.TXT"));
   }
   void TearDown() override {
     DisposeUnitsTable();
@@ -47,7 +48,7 @@ class BuiltInConstantsTest : public testing::EngineTest {
 };
 
 TEST_F(BuiltInConstantsTest, ShippedFileLoadsEveryConstantSortedByDescription) {
-  LoadConstants(OMBREL_DATA_DIR);
+  LoadConstants(testing::SourceFile("data"));
   EXPECT_TRUE(shown().empty());
   EXPECT_TRUE(ConstantsAvailable);
   ASSERT_GE(ConstantsList.size(), 8u);

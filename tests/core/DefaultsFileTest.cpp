@@ -9,6 +9,7 @@
 #include "core/ErrorState.h"
 #include "core/NumberText.h"
 #include "SettingsFixture.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -51,7 +52,7 @@ class DefaultsFileTest : public testing::SettingsTest {
 };
 
 TEST_F(DefaultsFileTest, ShippedFileHoldsTheInitialValues) {
-  const std::vector<uint8_t> b = FileBytes(std::string(OMBREL_PROGRAM_DIR) + "/KUV.DFT");
+  const std::vector<uint8_t> b = FileBytes(testing::BuiltProgramFile("KUV.DFT"));
   ASSERT_EQ(b.size(), kDefaultsBlockSize);
   EXPECT_EQ(b[1707], 15) << "version";
   // Unit settings, both copies: SI, mass, C, kPa, degrees, kJ.
@@ -89,7 +90,7 @@ TEST_F(DefaultsFileTest, ShippedFileHoldsTheInitialValues) {
   EXPECT_EQ(I16At(b, p + 168), 5);
   EXPECT_EQ(I16At(b, p + 170), 1);
 
-  ProgramFolder = OMBREL_PROGRAM_DIR;
+  ProgramFolder = testing::BuiltProgramFolder();
   ASSERT_TRUE(ReadStartupDefaults(""));
   EXPECT_EQ(StopCriteria.MaxIterations, 250);
   EXPECT_EQ(DefaultVarInfoTable[7].Guess, 1.0L);

@@ -14,6 +14,7 @@
 #include "core/PropertyCatalog.h"
 #include "core/UnitConversion.h"
 #include "SettingsFixture.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -31,9 +32,9 @@ class ProgramInitTest : public testing::SettingsTest {
     DisposeFunctionCatalog();
     DisposePropertyCatalogs();
     namespace fs = std::filesystem;
-    fs::copy_file(std::string(OMBREL_PROGRAM_DIR) + "/KUV.DFT", folder_ / "KUV.DFT");
-    fs::copy_file(std::string(OMBREL_DATA_DIR) + "/UNITS.TXT", folder_ / "UNITS.TXT");
-    fs::copy_file(std::string(OMBREL_DATA_DIR) + "/Constants.txt", folder_ / "Constants.txt");
+    fs::copy_file(testing::BuiltProgramFile("KUV.DFT"), folder_ / "KUV.DFT");
+    fs::copy_file(testing::SourceFile("data/UNITS.TXT"), folder_ / "UNITS.TXT");
+    fs::copy_file(testing::SourceFile("data/Constants.txt"), folder_ / "Constants.txt");
     WriteText(folder_ / "SI_DefaultUnits.unt", "kPa\r\nC\r\nkJ/kg\r\n");
     // The hooks of the other subsystems note their turn and what was ready then.
     SetStartupHook(TStartupHook::SourceDecimalSeparator, [] {

@@ -6,6 +6,7 @@
 
 #include "fuzz/RichTextHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -228,7 +229,7 @@ TEST(RichTextTest, PicturesOfOtherProgramsAndDamagedOnes) {
 }
 
 TEST(RichTextTest, FuzzCorpusReadsWithoutFault) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_RICHTEXT_CORPUS_DIR, fuzz::ReadRichTextFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("richtext"), fuzz::ReadRichTextFromBytes), 0);
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 
 #include "fuzz/StartupFilesHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
 
 TEST(StartupFilesCorpusTest, EveryCorpusInputIsReadWithoutFault) {
-  const std::filesystem::path folder = OMBREL_STARTUP_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("startup");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(testing::ReplayCorpus(folder, fuzz::ReadStartupFileFromBytes), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "core/UnitConversion.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 
@@ -21,7 +22,7 @@ class UnitsTableTest : public EngineTest {
     UnitSearchFromEnd = false;
     EngineTest::TearDown();
   }
-  static void LoadShippedTable() { LoadUnitsTextFile(std::string(OMBREL_DATA_DIR) + "/UNITS.TXT"); }
+  static void LoadShippedTable() { LoadUnitsTextFile(testing::SourceFile("data/UNITS.TXT")); }
 
   const TUnitConversionRec* FindUnit(const std::string& name, int occurrence = 1) {
     for (const TUnitConversionRec* r = UnitsTableFirst; r; r = r->next)

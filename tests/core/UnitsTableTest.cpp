@@ -6,6 +6,7 @@
 
 #include "UnitsTableFixture.h"
 #include "core/UnitConversion.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(UnitsTableTest, ShippedFileHoldsEveryDimensionAndUnitInOrder) {
 }
 
 TEST_F(UnitsTableTest, ShippedBesideTheProgramToo) {
-  LoadUnitsTable(OMBREL_PROGRAM_DIR);
+  LoadUnitsTable(testing::BuiltProgramFolder());
   EXPECT_EQ(UnitsTableCount(), 190);
 }
 

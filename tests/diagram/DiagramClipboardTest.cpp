@@ -13,6 +13,7 @@
 #include "platform/PlatformServices.h"
 #include "fuzz/DiagramClipHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -306,14 +307,14 @@ TEST_F(DiagramClipboardTest, TextGoesIntoTheSelectedBoxOrANewOne) {
 }
 
 TEST(DiagramClipCorpus, EveryCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_DIAGRAMCLIP_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("diagramclip");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(ReplayCorpus(folder, fuzz::ReadDiagramClipFromBytes), 0);
 }
 
 // Run once by hand (--gtest_also_run_disabled_tests) to seed the corpus.
 TEST_F(DiagramClipboardTest, DISABLED_WriteSeeds) {
-  const std::filesystem::path folder = OMBREL_DIAGRAMCLIP_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("diagramclip");
   std::filesystem::create_directories(folder);
   auto seed = [&](const std::string& name, uint8_t selector, const std::vector<uint8_t>& bytes) {
     std::string file(1, static_cast<char>(selector));

@@ -12,6 +12,7 @@
 #include "fuzz/DiagramSectionsHarness.h"
 #include "tables/TableStore.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -667,14 +668,14 @@ namespace ombrel {
 namespace {
 
 TEST(DiagramSectionsCorpusTest, EveryCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_DIAGRAM_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("diagram");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(testing::ReplayCorpus(folder, fuzz::ReadDiagramSectionsFromBytes), 0);
 }
 
 // Run once by hand (--gtest_also_run_disabled_tests) to seed the corpus.
 TEST(DiagramSectionsCorpusTest, DISABLED_WriteSeeds) {
-  const std::filesystem::path folder = OMBREL_DIAGRAM_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("diagram");
   std::filesystem::create_directories(folder);
   auto seed = [&](const std::string& name, uint8_t selector, const std::vector<uint8_t>& bytes) {
     std::string file(1, static_cast<char>(selector));

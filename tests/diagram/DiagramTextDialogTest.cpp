@@ -15,6 +15,7 @@
 #include "diagram/DiagramFixture.h"
 #include "fuzz/DiagramStringsHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -520,7 +521,7 @@ TEST_F(DiagramTextDialogTest, FormattedTextBoxInALowWindowAndCancel) {
 }
 
 TEST(DiagramStringsCorpusTest, EveryCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_DIAGRAM_STRINGS_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("diagramstrings");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(testing::ReplayCorpus(folder, fuzz::RunDiagramStringsFromBytes), 0);
 }

@@ -15,6 +15,7 @@
 #include "support/CorpusReplay.h"
 #include "support/FakeMediaPlayer.h"
 #include "support/MovieFiles.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -374,12 +375,12 @@ TEST_F(MovieButtons, ActivationLoadsEachMovieAndShowsItsPlayer) {
 }
 
 TEST(AviHeaderCorpusTest, ReplaysTheFuzzCorpus) {
-  EXPECT_GT(ReplayCorpus(OMBREL_AVI_CORPUS_DIR, fuzz::RunAviHeaderFromBytes), 0);
+  EXPECT_GT(ReplayCorpus(testing::CorpusFolder("aviheader"), fuzz::RunAviHeaderFromBytes), 0);
 }
 
 // Run once by hand (--gtest_also_run_disabled_tests) to seed the corpus.
 TEST(AviHeaderCorpusTest, DISABLED_WriteSeeds) {
-  const std::filesystem::path folder = OMBREL_AVI_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("aviheader");
   std::filesystem::create_directories(folder);
   auto seed = [&](const std::string& name, uint8_t selector, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> file(1 + bytes.size(), selector);

@@ -27,6 +27,8 @@
 #include "core/ErrorState.h"
 #include "files/Distributable.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
+#include "support/UserFolderEnvironment.h"
 
 extern char** environ;
 
@@ -47,10 +49,12 @@ class DistributableEndToEndTest : public ::testing::Test {
     const bool display = std::getenv("DISPLAY") && std::getenv("OMBREL_SHOT");
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
-      if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM=")) continue;
+      if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM=") || testing::IsUserFolderVariable(v))
+        continue;
       if (!display && v.starts_with("DISPLAY=")) continue;
       env.push_back(v);
     }
+    for (const std::string& v : testing::UserFolderVariables(work.path())) env.push_back(v);
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     if (!display) env.push_back("QT_QPA_PLATFORM=offscreen");
   }
@@ -91,6 +95,18 @@ class DistributableEndToEndTest : public ::testing::Test {
     return -1;
   }
 
+  // Waits for the started program's socket to answer; the client's status (0 when it does).
+  int Initiated(std::string& printed) {
+    const std::string socket = runtime + "/ombrel/KUV.dde";
+    int status = 3;
+    // Its start reads its own file, the copy of the program, more than once.
+    for (int i = 0; i < 1200 && status == 3; ++i) {
+      if (std::filesystem::exists(socket)) status = Run(testing::BuiltProgramFile("ombrel-dde"), {"initiate"}, printed);
+      if (status == 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return status;
+  }
+
   testing::TempFolder work;
   std::string runtime;
   std::string empty = work / "empty";
@@ -107,14 +123,14 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
   std::ofstream(maker) << "OPEN " << models << "/first.txt\r\nSAVE " << models << "/FIRST.KUV\r\n"
                        << "OPEN " << models << "/second.txt\r\nSAVE " << models << "/SECOND.KUV\r\nQUIT\r\n";
   std::string printed;
-  const pid_t save = Spawn(OMBREL_PROGRAM_FILE, {maker}, work / "maker.out", work.path());
+  const pid_t save = Spawn(testing::BuiltProgramFile("ombrel"), {maker}, work / "maker.out", work.path());
   ASSERT_GT(save, 0);
   ASSERT_EQ(Ended(save, 60), 0) << ReadText(work / "maker.out.err");
   ASSERT_TRUE(std::filesystem::exists(models + "/SECOND.KUV"));
 
   // The units table and the defaults that go into the program are the making
   // program's: this one starts the engine from the built program's folder.
-  const std::string programFolder = std::filesystem::path(OMBREL_PROGRAM_FILE).parent_path().string();
+  const std::string programFolder = std::filesystem::path(testing::BuiltProgramFile("ombrel")).parent_path().string();
   ASSERT_TRUE(StartEngine(programFolder, programFolder));
   TStdAloneRequest request;
   request.ProgramName = empty + "/Tool.EXE";
@@ -124,23 +140,17 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
   request.Rows[2].FileName = models + "/SECOND.KUV";
   request.Rows[2].MenuText = "Second";
   request.Rows[2].Options = {1, 1, 1, 0, 0, 0, 1, 0, 0, 0};
-  const bool made = MakeStdAloneProgram(request, OMBREL_PROGRAM_FILE);
+  const bool made = MakeStdAloneProgram(request, testing::BuiltProgramFile("ombrel"));
   StopEngine();
   ASSERT_TRUE(made) << ErrorNumber;
   // The whole program file, then its units, models, defaults, record and marker.
   ASSERT_GT(std::filesystem::file_size(request.ProgramName),
-            std::filesystem::file_size(OMBREL_PROGRAM_FILE) + kStdAloneInfoFromEnd + kDefaultsBlockSize);
+            std::filesystem::file_size(testing::BuiltProgramFile("ombrel")) + kStdAloneInfoFromEnd + kDefaultsBlockSize);
 
   // Started from the empty folder, with nothing but itself there.
   const pid_t program = Spawn(request.ProgramName, {"/2"}, work / "program.out", empty);
   ASSERT_GT(program, 0);
-  const std::string socket = runtime + "/ombrel/KUV.dde";
-  int status = 3;
-  // Its start reads its own file, the copy of the program, more than once.
-  for (int i = 0; i < 1200 && status == 3; ++i) {
-    if (std::filesystem::exists(socket)) status = Run(OMBREL_DDE_CLIENT, {"initiate"}, printed);
-    if (status == 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  const int status = Initiated(printed);
   std::string names;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(runtime + "/ombrel", ec)) names += e.path().filename().string() + " ";
@@ -155,19 +165,49 @@ TEST_F(DistributableEndToEndTest, RunsTheChosenModelFromAnEmptyFolder) {
     Run("/usr/bin/xdotool", {"key", "Escape"}, ignored);
   }
   const std::string solution = work / "SOL.TXT";
-  EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"--timeout", "30", "execute", "[SOLVE]"}, printed), 0) << printed;
-  EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"execute", "[SAVESOL " + solution + "]"}, printed), 0) << printed;
+  EXPECT_EQ(Run(testing::BuiltProgramFile("ombrel-dde"), {"--timeout", "30", "execute", "[SOLVE]"}, printed), 0) << printed;
+  EXPECT_EQ(Run(testing::BuiltProgramFile("ombrel-dde"), {"execute", "[SAVESOL " + solution + "]"}, printed), 0) << printed;
   const std::string text = ReadText(solution);
   // Ten times standard gravity, 9.80665 m/s^2 (the built-in g#), is 98.07.
   EXPECT_TRUE(text.starts_with("F=98.07") || text.find("\nF=98.07") != std::string::npos) << text;
   // Model 1 was not read, nor the switch as a model.
   EXPECT_EQ(text.find("a="), std::string::npos) << text;
-  EXPECT_EQ(Run(OMBREL_DDE_CLIENT, {"execute", "QUIT"}, printed), 0);
+  EXPECT_EQ(Run(testing::BuiltProgramFile("ombrel-dde"), {"execute", "QUIT"}, printed), 0);
   EXPECT_EQ(Ended(program, 20), 0) << ReadText(work / "program.out.err");
   // It wrote nothing beside itself.
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(empty)) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Tool.EXE"});
+}
+
+// A program made from a text model, as the dialog fills File 1 with the open
+// model's path: its first model is read as the text it is.
+TEST_F(DistributableEndToEndTest, ATextModelRunsAsTheProgramsFirstModel) {
+  const std::string model = work / "fmt.txt";
+  std::ofstream(model) << "a = 3 + 4\r\n";
+  const std::string programFolder = std::filesystem::path(testing::BuiltProgramFile("ombrel")).parent_path().string();
+  ASSERT_TRUE(StartEngine(programFolder, programFolder));
+  TStdAloneRequest request;
+  request.ProgramName = empty + "/Text.EXE";
+  request.Rows[0].FileName = model;
+  request.Rows[0].MenuText = "Text";
+  request.Rows[0].Options = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  const bool made = MakeStdAloneProgram(request, testing::BuiltProgramFile("ombrel"));
+  StopEngine();
+  ASSERT_TRUE(made) << ErrorNumber;
+
+  const pid_t program = Spawn(request.ProgramName, {}, work / "program.out", empty);
+  ASSERT_GT(program, 0);
+  std::string printed;
+  ASSERT_EQ(Initiated(printed), 0) << ReadText(work / "program.out.err");
+  const std::string solution = work / "SOL.TXT";
+  EXPECT_EQ(Run(testing::BuiltProgramFile("ombrel-dde"), {"--timeout", "30", "execute", "[SOLVE]"}, printed), 0) << printed;
+  EXPECT_EQ(Run(testing::BuiltProgramFile("ombrel-dde"), {"execute", "[SAVESOL " + solution + "]"}, printed), 0) << printed;
+  EXPECT_TRUE(ReadText(solution).starts_with("a=7")) << ReadText(solution);
+  EXPECT_EQ(Run(testing::BuiltProgramFile("ombrel-dde"), {"execute", "QUIT"}, printed), 0);
+  EXPECT_EQ(Ended(program, 20), 0) << ReadText(work / "program.out.err");
+  const std::string told = ReadText(work / "program.out.err");
+  EXPECT_EQ(told.find("damaged"), std::string::npos) << told;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "evaluator/Evaluator.h"
 #include "shell/EngineStart.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -34,7 +35,7 @@ namespace {
 using EngineStartTest = testing::StartedEngineTest;
 
 TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   EXPECT_EQ(ErrorNumber, 0);
   EXPECT_TRUE(shown().empty());
 
@@ -115,7 +116,7 @@ TEST_F(EngineStartTest, EverySlotWhoseOwnerIsBuiltIsFilled) {
 // The hooks the start installs, run by the reset itself (a test that installs
 // its own hooks cannot see a slot the product leaves empty).
 TEST_F(EngineStartTest, TheResetGivesTheModelTheDefaultUnitSettings) {
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   const TUnitSettingsRec defaults = DefaultUnitSettings;
   ASSERT_EQ(defaults.UnitSystem, 0);
   UnitSettings.UnitSystem = 1;
@@ -131,7 +132,7 @@ TEST_F(EngineStartTest, TheResetGivesTheModelTheDefaultUnitSettings) {
 }
 
 TEST_F(EngineStartTest, ConstantsReachTheEvaluatorInTheUnitSystemInForce) {
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   Extended value = 0;
   size_t g = ConstantsList.size();
   for (size_t i = 0; i < ConstantsList.size(); ++i)
@@ -146,14 +147,14 @@ TEST_F(EngineStartTest, ConstantsReachTheEvaluatorInTheUnitSystemInForce) {
 }
 
 TEST_F(EngineStartTest, StopFreesTheModelAndTheCatalogues) {
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   StopEngine();
   EXPECT_TRUE(ProgramUnits.empty());
   EXPECT_EQ(CurrentProgramUnit, nullptr);
   EXPECT_EQ(UnitsTableCount(), 0);
   EXPECT_EQ(FunctionCatalog[1], nullptr);
   // A second start in the same process works as the first.
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   EXPECT_NE(MainProgramUnit(), nullptr);
 }
 

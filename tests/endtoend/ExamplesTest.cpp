@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SolveTool.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -79,7 +80,7 @@ TEST(ExamplesTest, EachExampleSolvesToItsKnownSolution) {
   for (const TExample& example : kExamples) {
     SCOPED_TRACE(example.file);
     TempFolder work;
-    const TSolveRun run = RunSolveTool(std::string(OMBREL_EXAMPLES_DIR) + "/" + example.file, work.path());
+    const TSolveRun run = RunSolveTool(testing::SourceFile(std::string("examples/") + example.file), work.path());
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     for (const TExpected& e : example.expected) {

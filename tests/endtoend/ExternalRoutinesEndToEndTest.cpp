@@ -10,6 +10,7 @@
 
 #include "SolveTool.h"
 #include "core/ShortString.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -26,10 +27,10 @@ class ExternalRoutinesEndToEndTest : public testing::EngineTest {
     // A copy of the program in a folder of its own, whose USERLIB holds
     // LibraryManager.txt.
     fs::create_directories(folder_ / "program/USERLIB");
-    const fs::path tool = OMBREL_SOLVE_TOOL;
+    const fs::path tool = testing::BuiltProgramFile("solve");
     for (const char* file : {"solve", "KUV.DFT", "UNITS.TXT", "Constants.txt"})
       fs::copy_file(tool.parent_path() / file, folder_ / ("program/" + std::string(file)));
-    fs::copy_file(std::string(OMBREL_EXTERNALS_DIR) + "/MyFunc.dlf", folder_ / "MyFunc.dlf");
+    fs::copy_file(testing::BuildFile("tests/externals/MyFunc.dlf"), folder_ / "MyFunc.dlf");
     std::ofstream(folder_ / "calls.txt", std::ios::binary) << model_;
   }
   testing::TSolveRun Solve() {

@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
 #include "core/WindowLinks.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -28,7 +29,7 @@ class IntegralsAndComplexTest : public testing::EngineTest {
  protected:
   // Solves `text` in this process, so that the Integral table can be read.
   void SolveHere(const std::string& text) {
-    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
     started_ = true;
     BatchMode = true;
     MemoryEditor().SetText(text);

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "endtoend/SolveTool.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -22,7 +23,7 @@ std::string Bytes(const std::string& path) {
 }
 
 TEST(ModelFilesEndToEndTest, ExamplesSavedInEachFormSolveAlike) {
-  for (const auto& entry : std::filesystem::directory_iterator(OMBREL_EXAMPLES_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(testing::SourceFile("examples"))) {
     if (entry.path().extension() != ".txt") continue;
     SCOPED_TRACE(entry.path().filename().string());
     TempFolder work;
@@ -31,15 +32,15 @@ TEST(ModelFilesEndToEndTest, ExamplesSavedInEachFormSolveAlike) {
     ASSERT_EQ(text.Status, 0) << text.Err;
     for (const char* ext : {".KUV", ".LIB", ".TXT"}) {
       const std::string saved = work / (stem + ext);
-      const TSolveRun save = RunSolveTool(entry.path(), work.path(), OMBREL_SOLVE_TOOL, "--save=" + saved);
+      const TSolveRun save = RunSolveTool(entry.path(), work.path(), testing::BuiltProgramFile("solve"), "--save=" + saved);
       ASSERT_EQ(save.Status, 0) << ext << save.Err;
       const TSolveRun reopened = RunSolveTool(saved, work.path());
       ASSERT_EQ(reopened.Status, 0) << ext << reopened.Err;
       EXPECT_EQ(reopened.Out, text.Out) << ext;
     }
     const std::string second = work / "second.kuv", third = work / "third.kuv";
-    ASSERT_EQ(RunSolveTool(work / (stem + ".KUV"), work.path(), OMBREL_SOLVE_TOOL, "--save=" + second).Status, 0);
-    ASSERT_EQ(RunSolveTool(second, work.path(), OMBREL_SOLVE_TOOL, "--save=" + third).Status, 0);
+    ASSERT_EQ(RunSolveTool(work / (stem + ".KUV"), work.path(), testing::BuiltProgramFile("solve"), "--save=" + second).Status, 0);
+    ASSERT_EQ(RunSolveTool(second, work.path(), testing::BuiltProgramFile("solve"), "--save=" + third).Status, 0);
     EXPECT_TRUE(Bytes(second) == Bytes(third));
   }
 }
@@ -56,7 +57,7 @@ TEST(ModelFilesEndToEndTest, ModulesAndSubprogramsSurviveEachForm) {
   EXPECT_EQ(text["z"], 7);
   for (const char* ext : {".KUV", ".LIB"}) {
     const std::string saved = work / (std::string("units") + ext);
-    ASSERT_EQ(RunSolveTool(model, work.path(), OMBREL_SOLVE_TOOL, "--save=" + saved).Status, 0) << ext;
+    ASSERT_EQ(RunSolveTool(model, work.path(), testing::BuiltProgramFile("solve"), "--save=" + saved).Status, 0) << ext;
     const TSolveRun reopened = RunSolveTool(saved, work.path());
     ASSERT_EQ(reopened.Status, 0) << ext << reopened.Err;
     EXPECT_EQ(reopened.Out, text.Out) << ext;

@@ -15,6 +15,7 @@
 #include "shell/EngineStart.h"
 #include "core/Guesses.h"
 #include "core/PreferencesFile.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -43,7 +44,7 @@ class SolveModelsTest : public testing::EngineTest {
   };
   void WritePreferencesFile(const std::vector<TLetterInfo>& letters) {
     setenv("LC_ALL", "C", 1);
-    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
     for (const TLetterInfo& l : letters) {
       TDefaultVarInfoRec& d = DefaultVarInfoTable[static_cast<size_t>(l.letter - 'A')];
       d.Guess = l.guess;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 
@@ -30,7 +31,7 @@ struct TSolveRun {
 // `workingFolder` as its working folder.
 // `option`, when given, comes before the model's path.
 TSolveRun RunSolveTool(const std::string& modelPath, const std::string& workingFolder,
-                       const std::string& program = OMBREL_SOLVE_TOOL, const std::string& option = "");
+                       const std::string& program = testing::BuiltProgramFile("solve"), const std::string& option = "");
 // Writes `text` into `folder`/`name` and runs the tool on it there.
 TSolveRun SolveText(const TempFolder& folder, const std::string& name, const std::string& text);
 

@@ -17,6 +17,7 @@
 #include "core/Preferences.h"
 #include "core/PreferencesFile.h"
 #include "core/UnitSettings.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -147,7 +148,7 @@ TEST_F(SolveToolTest, ASaveOntoALinkReplacesItsFileAndOntoAPipeNothing) {
   Write("m.txt", "x = 1\r\n");
   Write("old.txt", "y = 2\r\n");
   fs::create_symlink(folder_ / "old.txt", folder_ / "link.txt");
-  const TSolveRun linked = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), OMBREL_SOLVE_TOOL,
+  const TSolveRun linked = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), testing::BuiltProgramFile("solve"),
                                                  "--save=" + (folder_ / "link.txt"));
   EXPECT_EQ(linked.Status, 0) << linked.Err;
   EXPECT_TRUE(fs::is_symlink(folder_ / "link.txt"));
@@ -157,7 +158,7 @@ TEST_F(SolveToolTest, ASaveOntoALinkReplacesItsFileAndOntoAPipeNothing) {
 
   ASSERT_EQ(::mkfifo((folder_ / "pipe.txt").c_str(), 0600), 0);
   const std::string pipe = folder_ / "pipe.txt";
-  const TSolveRun piped = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), OMBREL_SOLVE_TOOL, "--save=" + pipe);
+  const TSolveRun piped = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), testing::BuiltProgramFile("solve"), "--save=" + pipe);
   EXPECT_EQ(piped.Status, 2);
   EXPECT_EQ(piped.Err, "Error 843: " + pipe + " is a folder or a device, not a file: nothing was written to it.\n");
   EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
@@ -189,7 +190,7 @@ TEST_F(SolveToolTest, Utf8TextIsReadAsTheEngineKeepsText) {
 // (x = 5.3333 with exit 0), an angle factor of 0 made sin(30) = 0.
 TEST_F(SolveToolTest, StoredPreferencesOutsideTheirLimitsAreNotUsed) {
   setenv("LC_ALL", "C", 1);
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   DefaultStopCriteria.RelativeResidual = std::numeric_limits<Extended>::infinity();
   DefaultUnitSettings.AngleFactor = 0;
   EXPECT_TRUE(WritePreferences(folder_ / "KUV.PRF"));
@@ -211,7 +212,7 @@ TEST_F(SolveToolTest, StoredPreferencesOutsideTheirLimitsAreNotUsed) {
 TEST_F(SolveToolTest, WhatTheReadSaysIsToldOnStandardError) {
   Write("m.txt", "h = Enthalpy(Steam, T=100, P=200)\r\n");
   const std::string model = folder_ / "m.kuv";
-  ASSERT_EQ(testing::RunSolveTool(folder_ / "m.txt", folder_.path(), OMBREL_SOLVE_TOOL, "--save=" + model).Status, 0);
+  ASSERT_EQ(testing::RunSolveTool(folder_ / "m.txt", folder_.path(), testing::BuiltProgramFile("solve"), "--save=" + model).Status, 0);
   std::ifstream in(model, std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(saved.substr(1, 6), "X6.927");
@@ -253,7 +254,7 @@ TEST_F(SolveToolTest, RoutinesOfTheUserLibraryFolderAnswerACall) {
 // The defaults file beside the program: without it nothing can run, and the
 // tool says why instead of ending silently.
 TEST_F(SolveToolTest, AMissingOrDamagedDefaultsFileIsTold) {
-  const std::filesystem::path tool = OMBREL_SOLVE_TOOL;
+  const std::filesystem::path tool = testing::BuiltProgramFile("solve");
   std::filesystem::create_directory(folder_ / "program");
   const std::string copy = folder_ / "program/solve";
   std::filesystem::copy_file(tool, copy);

@@ -27,6 +27,7 @@
 #include "solver/IncidenceLists.h"
 #include "solver/NewtonSolver.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -36,7 +37,7 @@ class SolverRoadTest : public testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     setenv("LC_ALL", "C", 1);
-    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
     BatchMode = true;
     savedRandom_ = SolverRandom;
   }

@@ -14,6 +14,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
 #include "core/WindowLinks.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -80,7 +81,7 @@ TEST_F(TablesEndToEndTest, AFileThatCannotBeReadIsNamedInTheError) {
 }
 
 TEST_F(TablesEndToEndTest, TheArraysTableAfterASolve) {
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   BatchMode = true;
   MemoryEditor().SetText("X[1] = 1\r\nX[2] = 2\r\nX[3] = 3\r\nY[1] = 2*X[1]\r\nY[2] = 2*X[2]\r\nY[3] = X[3]^2\r\n");
   CompileEquations(false, true);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SolveTool.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -14,7 +15,7 @@ TEST(UnitsCheckToolTest, ListsTheEquationsWithUnitProblemsAfterTheSolution) {
   const std::string path = folder / "units.txt";
   std::ofstream(path, std::ios::binary) << "L = 2 [m]\r\nD = 50 [cm]\r\nT = 3 [s]\r\nX = L + D\r\nY = L + T\r\n"
                                            "A = L^2\r\nZ = L + 0.5 [m]\r\n";
-  const testing::TSolveRun run = testing::RunSolveTool(path, folder.path(), OMBREL_SOLVE_TOOL, "--units");
+  const testing::TSolveRun run = testing::RunSolveTool(path, folder.path(), testing::BuiltProgramFile("solve"), "--units");
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string listing = run.Out.substr(run.Out.find("\n4\t"));
   // Z takes the units of L from the solve, so its sum is consistent.
@@ -53,7 +54,7 @@ TEST(UnitsCheckToolTest, InterpolateTakesTheUnitsOfItsColumn) {
   std::ofstream(folder / "tab.txt", std::ios::binary) << "2 -2\nF2 mass [kg]\nF2 len [m]\n1 10\n2 20\n";
   const std::string path = folder / "m.txt";
   std::ofstream(path, std::ios::binary) << "m = Interpolate('tab.txt', 'mass', 'len', len=15)\r\n";
-  const testing::TSolveRun run = testing::RunSolveTool(path, folder.path(), OMBREL_SOLVE_TOOL, "--units");
+  const testing::TSolveRun run = testing::RunSolveTool(path, folder.path(), testing::BuiltProgramFile("solve"), "--units");
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("1\t100\tThe dimensions of m [dimensionless] and Interpolate() [kg] are inconsistent.\n"),
             std::string::npos)

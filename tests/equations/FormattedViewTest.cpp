@@ -27,6 +27,7 @@
 #include "support/FakePrintDevice.h"
 #include "support/RecordingCanvas.h"
 #include "support/PropertyTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(FormattedViewTest, GoldenRecordingOfAWholeModel) {
   Paint();
   std::string ops = canvas.Ops();
   for (size_t at; (at = ops.find(folder.path())) != std::string::npos;) ops.replace(at, folder.path().size(), "<dir>");
-  const std::string path = std::string(OMBREL_FIXTURES_DIR) + "/formatted/whole_model.ops";
+  const std::string path = testing::SourceFile("tests/fixtures/formatted/whole_model.ops");
   if (std::getenv("OMBREL_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << ops;
   std::ifstream in(path, std::ios::binary);
   std::stringstream golden;

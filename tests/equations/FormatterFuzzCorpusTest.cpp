@@ -6,6 +6,7 @@
 
 #include "fuzz/FormatStatementHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 void FormatOne(const uint8_t* data, size_t size) { EXPECT_TRUE(fuzz::FormatStatementsFromBytes(data, size)); }
 
 TEST(FormatterFuzzCorpusTest, EveryCorpusInputFormatsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_FORMATTER_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("formatter");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(testing::ReplayCorpus(folder, FormatOne), 0);
 }

@@ -22,6 +22,7 @@
 #include "tables/TableStore.h"
 #include "support/PropertyTest.h"
 #include "support/RecordingCanvas.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -613,7 +614,7 @@ TEST_F(FormatterTest, OnPaperTheLinePitchComesFromThePrintJob) {
 }
 
 TEST_F(FormatterTest, EveryExampleFormats) {
-  for (const auto& entry : std::filesystem::directory_iterator(OMBREL_EXAMPLES_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(testing::SourceFile("examples"))) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
@@ -637,7 +638,7 @@ TEST_F(FormatterTest, EveryExampleFormats) {
 
 TEST_F(FormatterTest, UnitConversions) {
   DisposeUnitsTable();
-  LoadUnitsTextFile(std::string(OMBREL_DATA_DIR) + "/UNITS.TXT");
+  LoadUnitsTextFile(testing::SourceFile("data/UNITS.TXT"));
   // The factor times the new unit over the old, between vertical lines.
   BoxList l = Format({"y = 2*CONVERT(ft, m)"});
   EXPECT_EQ(ErrorNumber, 0);

@@ -13,6 +13,7 @@
 #include "core/UnitConversion.h"
 #include "evaluator/EvaluatorFixture.h"
 #include "evaluator/RandomGenerator.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -374,7 +375,7 @@ TEST_F(FunctionOpcodeTest, UnitSystemTestsTheSettings) {
 }
 
 TEST_F(FunctionOpcodeTest, ConvertWithUnitsKnownOnlyAtRunTime) {
-  LoadUnitsTextFile(std::string(OMBREL_DATA_DIR) + "/UNITS.TXT");
+  LoadUnitsTextFile(testing::SourceFile("data/UNITS.TXT"));
   ASSERT_EQ(ErrorNumber, 0);
   const int32_t from = Var("U$", StoreStringValue("ft"));
   const Extended meters = StoreStringValue("m") + 20000;

@@ -10,6 +10,7 @@
 
 #include "ExternalsFixture.h"
 #include "core/StringValues.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ExternalRoutinesTest, AFunctionFileRegistersItsBaseNameOnce) {
   EXPECT_EQ(rec.Name, "MYFUNC");
   EXPECT_EQ(rec.Number, 1);
   EXPECT_EQ(rec.FirstOfFile, 1);
-  EXPECT_EQ(rec.LoadFolder, OMBREL_EXTERNALS_DIR) << "the file's folder is current while it loads";
+  EXPECT_EQ(rec.LoadFolder, testing::BuildFile("tests/externals")) << "the file's folder is current while it loads";
   LoadLibraryFile(ExternalLibrary("MyFunc.dlf"), false);
   EXPECT_EQ(ExternalFunctions.size(), 1u) << "a second load registers nothing";
   EXPECT_EQ(ExternalFunctionCount, 1) << "and takes no number";

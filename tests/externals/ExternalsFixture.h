@@ -1,6 +1,6 @@
 // A model read from the in-memory Equations editor, with the test's own
-// shared libraries at hand (built into OMBREL_EXTERNALS_DIR) and the lists of
-// external routines empty before and after each test.
+// shared libraries at hand (built into the build's tests/externals) and the
+// lists of external routines empty before and after each test.
 #pragma once
 
 #include <filesystem>
@@ -18,10 +18,11 @@
 #include "platform/PlatformServices.h"
 #include "evaluator/externals/JanafProcedure.h"
 #include "evaluator/externals/OutsideFluidLibrary.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 
-inline std::string ExternalLibrary(const std::string& name) { return std::string(OMBREL_EXTERNALS_DIR) + "/" + name; }
+inline std::string ExternalLibrary(const std::string& name) { return testing::BuildFile("tests/externals/" + name); }
 
 class ExternalsTest : public ReaderTest {
  protected:

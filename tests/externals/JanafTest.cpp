@@ -12,6 +12,7 @@
 #include "core/BinaryIO.h"
 #include "fuzz/ExternalDataHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -47,7 +48,7 @@ class JanafTest : public ExternalsTest {
 };
 
 TEST_F(JanafTest, TheShippedFileAnswersACallWithTheNasaPolynomials) {
-  LoadLibraryFile(std::string(OMBREL_USERLIB_DIR) + "/JANAF.DLP", false);
+  LoadLibraryFile(testing::BuiltProgramFile("USERLIB/JANAF.DLP"), false);
   ASSERT_EQ(ExternalProcedures.size(), 1u);
   EXPECT_EQ(ExternalProcedures[0]->Name, "JANAF");
   EXPECT_EQ(ExternalProcedures[0]->Fortran, 0);
@@ -133,7 +134,7 @@ TEST_F(JanafFileTest, FailuresAreReportedInTheTextWithTheOutputsAt999) {
 }
 
 TEST(ExternalDataCorpusTest, EveryKeptInputIsReadWithoutHarm) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_EXTERNAL_DATA_CORPUS_DIR, fuzz::ReadExternalDataFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("externaldata"), fuzz::ReadExternalDataFromBytes), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ExternalsFixture.h"
 #include "core/BinaryIO.h"
 #include "platform/PathResolver.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -201,7 +202,7 @@ TEST_F(OutsideFluidTest, ACallOfTheRegisteredProcedureReachesTheBody) {
     if (distributable) {
       RegisterOutsideFluidProcedure();
     } else {
-      LoadLibraryFile(std::string(OMBREL_USERLIB_DIR) + "/VERAVEZ6.FDL", false);
+      LoadLibraryFile(testing::BuiltProgramFile("USERLIB/VERAVEZ6.FDL"), false);
     }
     ASSERT_EQ(ExternalProcedures.size(), 1u);
     EXPECT_EQ(ExternalProcedures[0]->Fortran, 1);

@@ -2,8 +2,10 @@
 // the confirmation that compiled routines named by a model's $INCLUDE need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/ShortString.h"
 #include "fuzz/LibraryManagerHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -52,7 +55,14 @@ class UserLibraryFoldersTest : public ExternalsTest {
   void Place(const std::string& library, const std::string& as) {
     fs::copy_file(ExternalLibrary(library), userlib_ + "/" + as, fs::copy_options::overwrite_existing);
   }
-  std::string Manager() const { return userlib_ + "/LibraryManager.txt"; }
+  // The user's own list, and the program folder's, read as the default.
+  std::string Manager() const { return userFolders.Config() + "/LibraryManager.txt"; }
+  std::string Shipped() const { return userlib_ + "/LibraryManager.txt"; }
+  // The user's settings folder cannot be made: its place is a file.
+  void SettingsUnwritable() {
+    std::ofstream(program_ / "file");
+    setenv("XDG_CONFIG_HOME", (program_ / "file").c_str(), 1);
+  }
   std::vector<std::string> FunctionNames() const {
     std::vector<std::string> names;
     for (const auto& rec : ExternalFunctions) names.push_back(rec->Name);
@@ -77,14 +87,24 @@ TEST_F(UserLibraryFoldersTest, TheManagerListSkipsKeepsDropsAndAddsLines) {
   fs::copy_file(ExternalLibrary("MyFunc.dlf"), program_ / "Included.dlf");
   const std::string included = AnsiUpperCase(program_ / "Included.dlf") + " Y\r\n";
   const std::string off = userlib_ + "/Off.dlf";
-  std::ofstream(Manager(), std::ios::binary) << off << " N\r\n" << userlib_ << "/Gone.dlf Y\r\n" << included
-                                             << AnsiUpperCase(userlib_ + "/MyFunc.dlf") << " Y\r\n";
+  std::ostringstream shipped;
+  shipped << off << " N\r\n" << userlib_ << "/Gone.dlf Y\r\n" << included << AnsiUpperCase(userlib_ + "/MyFunc.dlf")
+          << " Y\r\n";
+  std::ofstream(Shipped(), std::ios::binary) << shipped.str();
   ReadExternals();
+  EXPECT_EQ(FileText(Shipped()), shipped.str()) << "the program folder's list is the default, never written";
   EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC", "ALPHA", "BETA", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"}))
       << "Off.dlf is switched off and a subfolder's subfolder is not scanned";
   EXPECT_EQ(FileText(Manager()), off + " N\r\n" + included + AnsiUpperCase(userlib_ + "/MyFunc.dlf") + " Y\r\n" +
                                      AnsiUpperCase(userlib_ + "/Sub/Routines.dll") + " Y\r\n")
       << "the line of the deleted file is dropped, the confirmed one stays and the new file gets an upper-case line";
+  // The next start reads the user's own list first.
+  std::ofstream(Manager(), std::ios::binary) << AnsiUpperCase(userlib_ + "/MyFunc.dlf") << " N\r\n";
+  ResetLibraryLoading();
+  ReadExternals();
+  const std::vector<std::string> names = FunctionNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "MYFUNC"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "ALPHA"), 1);
 }
 
 TEST_F(UserLibraryFoldersTest, TheDefaultFoldersLibrariesLoadTooAndTheProgramFoldersOnlyOnce) {
@@ -102,12 +122,23 @@ TEST_F(UserLibraryFoldersTest, TheDefaultFoldersLibrariesLoadTooAndTheProgramFol
   EXPECT_TRUE(fs::exists(defaults / "USERLIB/LibraryManager.txt")) << "the list lives in the default folder";
 }
 
-TEST_F(UserLibraryFoldersTest, WithoutAWritableProgramFolderEveryFileLoadsAndNoListIsWritten) {
+TEST_F(UserLibraryFoldersTest, WithoutAWritableSettingsFolderEveryFileLoadsAndNoListIsWritten) {
   Place("MyFunc.dlf", "MyFunc.dlf");
-  ProgramFolderWritable = false;
+  SettingsUnwritable();
   ReadExternals();
   EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
+  EXPECT_FALSE(fs::exists(Shipped()));
+}
+
+// The solve tool reads the list and writes nothing.
+TEST_F(UserLibraryFoldersTest, AScanThatOnlyReadsTheListWritesNothing) {
+  Place("MyFunc.dlf", "MyFunc.dlf");
+  Place("Thrower.dlf", "Off.dlf");
+  std::ofstream(Shipped(), std::ios::binary) << userlib_ << "/Off.dlf N\r\n";
+  ReadExternals(false);
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
   EXPECT_FALSE(fs::exists(Manager()));
+  EXPECT_EQ(FileText(Shipped()), userlib_ + "/Off.dlf N\r\n");
 }
 
 TEST_F(UserLibraryFoldersTest, OnlyTheFirstTextbookFileOfAFolderIsTaken) {
@@ -116,7 +147,7 @@ TEST_F(UserLibraryFoldersTest, OnlyTheFirstTextbookFileOfAFolderIsTaken) {
   static std::vector<std::string> menus;
   menus.clear();
   UserLibraryLinks.addTextbookMenu = [](const std::string& path) { menus.push_back(path); };
-  ProgramFolderWritable = false;
+  SettingsUnwritable();
   ReadExternals();
   UserLibraryLinks.addTextbookMenu = nullptr;
   EXPECT_EQ(menus, (std::vector<std::string>{userlib_ + "/B.TXB"})) << "in name order";
@@ -131,8 +162,8 @@ TEST_F(UserLibraryFoldersTest, HoldingCtrlLoadsNothing) {
 }
 
 TEST_F(UserLibraryFoldersTest, TheShippedFolderRegistersJanafAndTheOutsideFluidProcedure) {
-  fs::copy_file(std::string(OMBREL_USERLIB_DIR) + "/JANAF.DLP", userlib_ + "/JANAF.DLP");
-  fs::copy_file(std::string(OMBREL_USERLIB_DIR) + "/VERAVEZ6.FDL", userlib_ + "/VERAVEZ6.FDL");
+  fs::copy_file(testing::BuiltProgramFile("USERLIB/JANAF.DLP"), userlib_ + "/JANAF.DLP");
+  fs::copy_file(testing::BuiltProgramFile("USERLIB/VERAVEZ6.FDL"), userlib_ + "/VERAVEZ6.FDL");
   ReadExternals();
   ASSERT_EQ(ExternalProcedures.size(), 2u);
   EXPECT_EQ(ExternalProcedures[0]->Name, "JANAF");
@@ -189,7 +220,7 @@ TEST_F(IncludedRoutinesTest, AnUnattendedRunRefusesAnUnlistedFileWithAMessage) {
 }
 
 TEST(LibraryManagerCorpusTest, EveryKeptInputReadsWritesAndReadsBack) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_LIBRARY_MANAGER_CORPUS_DIR, fuzz::ReadLibraryManagerFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("librarymanager"), fuzz::ReadLibraryManagerFromBytes), 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "files/ModelFiles.h"
 #include "files/TextDirectives.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -35,7 +36,7 @@ class CompiledRoundTripTest : public StartedEngineTest {
 };
 
 TEST_F(CompiledRoundTripTest, SecondAndThirdSavesAreIdentical) {
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   InstallModelFileLinks();
   BatchMode = true;
   InitCharacterTables(',');
@@ -75,7 +76,7 @@ TEST_F(CompiledRoundTripTest, SecondAndThirdSavesAreIdentical) {
 
 // The lines whose units check was off come back through "{$NC$" and a compile.
 TEST_F(CompiledRoundTripTest, UnitsCheckOffSurvivesTheFile) {
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   InstallModelFileLinks();
   BatchMode = true;
   RegisterEquationsEditor(nullptr);
@@ -102,7 +103,7 @@ TEST_F(CompiledRoundTripTest, UnitsCheckOffSurvivesTheFile) {
 // A Module and a Subprogram are stored with their variables after a compile,
 // come back as units of the model, and the saves after the first agree.
 TEST_F(CompiledRoundTripTest, ModulesAndSubprogramsComeBack) {
-  ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+  ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
   InstallModelFileLinks();
   BatchMode = true;
   InitCharacterTables(',');

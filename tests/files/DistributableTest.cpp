@@ -370,12 +370,13 @@ TEST_F(DistributableTest, OlderSetupFilesFillTheirSixRows) {
 
 #include "fuzz/DistributableFilesHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
 
 TEST(DistributableCorpusTest, EveryCorpusInputReadsWithoutFault) {
-  EXPECT_GT(ReplayCorpus(OMBREL_DISTRIBUTABLE_CORPUS_DIR, fuzz::ReadDistributableFilesFromBytes), 0);
+  EXPECT_GT(ReplayCorpus(CorpusFolder("distributable"), fuzz::ReadDistributableFilesFromBytes), 0);
 }
 
 }  // namespace

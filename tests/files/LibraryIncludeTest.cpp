@@ -19,6 +19,7 @@
 #include "core/WindowLinks.h"
 #include "files/ModelFiles.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -45,7 +46,7 @@ class LibraryIncludeTest : public StartedEngineTest {
  protected:
   void SetUp() override {
     StartedEngineTest::SetUp();
-    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
     InstallModelFileLinks();
     BatchMode = true;
     RegisterEquationsEditor(nullptr);

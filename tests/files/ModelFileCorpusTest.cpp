@@ -7,12 +7,13 @@
 
 #include "fuzz/ModelFileHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
 
 TEST(ModelFileCorpusTest, EveryCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_MODELFILE_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("modelfile");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(testing::ReplayCorpus(folder, fuzz::ReadModelFileFromBytes), 0);
 }
@@ -28,7 +29,7 @@ namespace {
 // Run once by hand (--gtest_also_run_disabled_tests) to seed the corpus with
 // model files of each kind built from the layouts.
 TEST(ModelFileCorpusSeeds, DISABLED_WriteSeeds) {
-  const std::filesystem::path folder = OMBREL_MODELFILE_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("modelfile");
   auto write = [&](const std::string& name, char form, const std::string& bytes) {
     std::ofstream(folder / name, std::ios::binary) << form << bytes;
   };

@@ -13,6 +13,7 @@
 #include "fuzz/PlotsSectionHarness.h"
 #include "support/CorpusReplay.h"
 #include "plots/PlotWindow.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -406,7 +407,7 @@ TEST_F(PlotsModelTest, AModelWithPlotsSavedReadAndSavedAgainIsEqual) {
 }
 
 TEST(PlotsSectionCorpusTest, EveryCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_PLOTS_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("plots");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(ReplayCorpus(folder, fuzz::ReadPlotsSectionFromBytes), 0);
 }
@@ -414,7 +415,7 @@ TEST(PlotsSectionCorpusTest, EveryCorpusInputReadsWithoutFault) {
 // Run once by hand (--gtest_also_run_disabled_tests) to seed the corpus: a
 // current section with error bars, texts and a picture, and older ones.
 TEST_F(PlotsSectionTest, DISABLED_WriteSeeds) {
-  const std::filesystem::path folder = OMBREL_PLOTS_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("plots");
   std::filesystem::create_directories(folder);
   auto seed = [&](const std::string& name, uint8_t selector, const std::vector<uint8_t>& bytes) {
     std::string file(1, static_cast<char>(selector));

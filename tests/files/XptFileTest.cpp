@@ -12,6 +12,7 @@
 #include "files/XptFile.h"
 #include "fuzz/XptFileHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 #include "tables/TableText.h"
 
 namespace ombrel::testing {
@@ -313,7 +314,7 @@ namespace {
 
 // Every input the export reader's fuzzer kept, run through its harness.
 TEST(XptFileCorpusTest, EveryCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_XPT_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("xpt");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(testing::ReplayCorpus(folder, fuzz::ReadXptFileFromBytes), 0);
 }

@@ -18,6 +18,7 @@
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "platform/JpegWriter.h"
+#include "platform/SystemSettings.h"
 #include "report/LatexDialog.h"
 #include "printing/PrintJob.h"
 #include "report/forms/MakeLatexDlg.h"
@@ -130,7 +131,7 @@ TEST_F(MakeLatexDlgTest, SolutionTabsCountedThroughTheSwitches) {
 // A solved model with a Parametric table, a diagram and a Report field made
 // into a PDF; pdftotext reads it back.
 TEST_F(MakeLatexDlgTest, SolvedModelBecomesAPdf) {
-  if (!QFile::exists(kDefaultPdfLatexPath)) GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
+  if (ProgramOnSearchPath(kPdfLatexName).empty()) GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
   if (!QFile::exists(testing::kPdfToText)) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
   Start();
   Type("\"!Pump sizing\"\nL = 3 [m] \"pipe length\"\ny = 2*v + 1\nz = v^2/4 + CONVERT(ft, m)\n"

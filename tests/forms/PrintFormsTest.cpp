@@ -257,7 +257,9 @@ TEST_F(PrintFormsTest, LibraryManagerListReadsAndWritesTheFile) {
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, "c.dlf Y\r\na.lib N\r\nb.LIB Y\r\n");
 
-  const std::string unwritable = folder.path() + "/no such folder/LibraryManager.txt";
+  // Its folder cannot be made: a file stands in its place.
+  std::ofstream(folder.path() + "/file") << "x";
+  const std::string unwritable = folder.path() + "/file/LibraryManager.txt";
   TPrintSelectDlg gone(TPrintSelectDlg::kLibraryManager);
   gone.LoadLibraryManager(unwritable);
   EXPECT_EQ(gone.List->count(), 0);

@@ -322,5 +322,30 @@ TEST_F(StandAloneDlgTest, DistributableOpensItsChosenModelAndSwitches) {
   EXPECT_FALSE(FindMenuItem(main->Menu, "Plots1")->Enabled);
 }
 
+TEST_F(StandAloneDlgTest, ProgramMadeFromAnOpenTextModelReadsItAsText) {
+  Start();
+  const std::string text = Write("fmt.txt", "a = 3 + 4\r\n");
+  main->ReadaFile(text);
+  ASSERT_EQ(ModelFileName, text);
+  TStandAloneDlg dlg;
+  dlg.FormActivate(ModelFileName);
+  ASSERT_EQ(dlg.FN[0]->text().toStdString(), text) << "File 1 holds the open model";
+  dlg.ProgramFile = Write("program", std::string(500, 'P'));
+  dlg.RunNotice = [] { return true; };
+  dlg.EXEName->setText(QString::fromStdString(folder / "Tool.EXE"));
+  dlg.OKBtnClick();
+  ASSERT_EQ(dlg.result(), QDialog::Accepted);
+
+  platform().shown.clear();
+  DistributableMode = true;
+  ASSERT_TRUE(StdAloneFormCreate(*main, folder / "Tool.EXE"));
+  RunStdAloneStartup(*main, {}, false);
+  EXPECT_TRUE(shown().empty()) << shown().front().text;
+  EXPECT_EQ(DistributableModelNumber, 1);
+  EXPECT_EQ(EquationsEditor().Text(), "a = 3 + 4\r\n");
+  EXPECT_EQ(ModelFileName, "fmt.txt");
+  EXPECT_TRUE(CompiledCurrent);
+}
+
 }  // namespace
 }  // namespace ombrel

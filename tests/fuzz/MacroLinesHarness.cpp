@@ -17,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "shell/macros/MacroInterpreter.h"
 #include "solver/analysis/TableRuns.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 namespace ombrel::fuzz {
@@ -56,7 +57,7 @@ void StartOnce() {
     std::error_code ec;
     std::filesystem::remove_all(folderName, ec);
   });
-  if (!StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR)) std::abort();
+  if (!StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder())) std::abort();
   DefaultFolder = folder;
   InstallTableRunLinks();
 }

@@ -163,8 +163,8 @@ TEST_F(LayerCheckTreeTest, ViolationsSayWhy) {
       "platform/qt/Dialog.cpp: #include \"tables/forms/GridForm.h\": */forms/ stands above platform/qt/\n",
       "loop core/, platform/, tables/: 3 engine folders include each other: core/ -> platform/ -> core/",
       "newfolder/: holds source files but stands on no floor of the table\n",
-      "1 x folder on no floor\n8 x include of the own or a higher floor\n2 x loop of folders\n"
-      "3 x shell/ header outside shell/ and app/\n",
+      ("1 x folder on no floor\n8 x include of the own or a higher floor\n2 x loop of folders\n"
+       "3 x shell/ header outside shell/ and app/\n"),
   };
   for (const char* line : lines) EXPECT_NE(report.find(line), std::string::npos) << line << "\nin\n" << report;
 }

@@ -23,6 +23,7 @@
 #include "shell/macros/MacroInterpreter.h"
 #include "support/FakeFrame.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 
@@ -62,7 +63,7 @@ class MacroTest : public StartedEngineTest {
     RecordedMacroLines().clear();
     MacroRecording = MacroWindowRunning = false;
     main.AttachView(&view);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     DefaultFolder = folder.path();
     frame.exists = {cwEquations, cwSolution, cwResiduals};
     MacroLinks = TMacroLinks();

@@ -3,12 +3,13 @@
 
 #include "fuzz/MacroLinesHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
 
 TEST(MacroFuzzCorpus, EveryKeptInputRunsThrough) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_MACRO_CORPUS_DIR, fuzz::RunMacroLinesFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("macrolines"), fuzz::RunMacroLinesFromBytes), 0);
 }
 
 TEST(MacroFuzzCorpus, BytesBecomeLinesOfTokensAndLetters) {

@@ -54,8 +54,8 @@ TEST_F(MacroTest, TheDispatchOrderSettlesOverlaps) {
       // No printer here: PRINT takes the line, and fails, without reaching RUN.
       {"PRINT EQU RUN x", {"Printing ", "*** Error *** Printer exception encountered.  Please check the printer and try again."}},
       // OPEN needs its blank; OPENLOOK takes the line.
-      {"OpenLookup a.lkt", {"Opening Lookup File A.LKT", "A Lookup table or file with name A.LKT was not found.",
-                            "*** Error *** A Lookup table or file with name A.LKT was not found."}},
+      {"OpenLookup a.lkt", {"Opening Lookup File a.lkt", "A Lookup table or file with name a.lkt was not found.",
+                            "*** Error *** A Lookup table or file with name a.lkt was not found."}},
       // Any line beginning with VAR is a VARINFO line.
       {"VARIABLE x", {"Setting VarInfo for x:"}},
       {"", {}},

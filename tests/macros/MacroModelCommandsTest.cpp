@@ -194,7 +194,7 @@ TEST_F(MacroTest, MergeBeyondTheEndAppendsALineBreakAndTheEquations) {
   Type("a = 1");
   Play({"MERGE part.txt /0"});
   EXPECT_EQ(MemoryEditor().Text(), "b = 2\r\na = 1");
-  EXPECT_EQ(Log()[1], "Merging PART.TXT  /0");
+  EXPECT_EQ(Log()[1], "Merging part.txt  /0");
 }
 
 TEST_F(MacroTest, SaveWritesTheModelUnderTheNameInAnyCase) {
@@ -202,7 +202,25 @@ TEST_F(MacroTest, SaveWritesTheModelUnderTheNameInAnyCase) {
   Write(folder / "Model.kuv", "");
   Play({"SAVE model.kuv"});
   EXPECT_GT(std::filesystem::file_size(folder / "Model.kuv"), 0u) << "the existing file in another case";
-  EXPECT_EQ(Log()[1], "Saving MODEL.KUV");
+  EXPECT_EQ(Log()[1], "Saving model.kuv");
+}
+
+// The keyword is read in any case; a path keeps the case it was typed in.
+TEST_F(MacroTest, CommandsTakeTheirPathsAsWritten) {
+  std::filesystem::create_directory(folder / "models");
+  Type("x = 3 [m]\r\n");
+  ASSERT_EQ(Play({"save models/lower_Case.kuv", "SOLVE", "SaveSol models/sol_Out.txt"}).End, TMacroEnd::RanToEnd)
+      << GetMessageText(ErrorNumber);
+  EXPECT_TRUE(std::filesystem::exists(folder / "models/lower_Case.kuv"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "models/sol_Out.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "models/LOWER_CASE.KUV"));
+  EXPECT_EQ(Log()[1], "Saving models/lower_Case.kuv");
+  EXPECT_EQ(Log()[3], "Saving Solution Window to file models/sol_Out.txt");
+  Write(folder / "models/part_B.txt", "b = 2\r\n");
+  Type("a = 1");
+  ASSERT_EQ(Play({"Merge models/part_B.txt"}).End, TMacroEnd::RanToEnd);
+  EXPECT_EQ(MemoryEditor().Text(), "a = 1\r\nb = 2\r\n");
+  EXPECT_EQ(Log()[1], "Merging models/part_B.txt  /");
 }
 
 TEST_F(MacroTest, RunStartsOnlyAnAbsolutePathAfterAskingAndNeverUnattended) {
@@ -246,6 +264,46 @@ TEST_F(MacroTest, RunStartsOnlyAnAbsolutePathAfterAskingAndNeverUnattended) {
   ASSERT_EQ(platform().startRequests.size(), 1u);
   EXPECT_EQ(platform().startRequests[0].args, (std::vector<std::string>{"-x", "a b"}));
   EXPECT_NE(shown().back().text.find("-x a b"), std::string::npos);
+}
+
+// Unattended, as from the command line: what the windows would show of a
+// failed solve stops the macro and is logged with the statement it selects.
+TEST_F(MacroTest, AFailedSolveStopsTheMacroAndLogsWhatTheWindowShows) {
+  BatchMode = true;
+  Type("x = 0\r\ny = 1/x\r\n");
+  EXPECT_EQ(Play({"SOLVE", "SAVESOL never.txt"}).End, TMacroEnd::StoppedAtError);
+  std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[2].rfind("*** Error *** ", 0), 0u) << log[2];
+  EXPECT_NE(log[2].find("division by zero"), std::string::npos) << log[2];
+  EXPECT_EQ(log[3], "Line 2: y = 1/x");
+  EXPECT_FALSE(std::filesystem::exists(folder / "never.txt"));
+
+  // A table whose runs cannot be solved: the window's message, and no table saved.
+  const std::string model = testing::SourceFile("examples/HeatExchanger.txt");
+  EXPECT_EQ(Play({"OPEN " + model, "NEWTABLE 'Table 1' 5 T_h_out UA q",
+                  "ALTERVAL 'Table 1' T_h_out FIRST=40 LAST=80", "SOLVETABLE 'Table 1'",
+                  "SAVETABLE 'Table 1' table.txt"})
+                .End,
+            TMacroEnd::StoppedAtError);
+  log = Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 2],
+            "*** Error *** Run 1: T_h_out is set to a value in the worksheet and in run 1 of the Parametric Table.");
+  EXPECT_FALSE(std::filesystem::exists(folder / "table.txt"));
+}
+
+// The compile summary of a library's main equations is no failure of the load.
+TEST_F(MacroTest, LoadLibOfALibraryWithMainEquationsGoesOn) {
+  Write(folder / "Mine.LIB", "FUNCTION twice(x)\r\n  twice := 2*x\r\nEND\r\ny = 3\r\n");
+  BatchMode = true;
+  CompileOnlyMode = true;
+  Type("z = twice(4)\r\n");
+  const TMacroOutcome outcome = Play({"LOADLIB Mine.LIB", "SOLVE"});
+  CompileOnlyMode = false;
+  EXPECT_EQ(outcome.End, TMacroEnd::RanToEnd) << outcome.LastError;
+  for (const std::string& line : Log()) EXPECT_EQ(line.find("*** Error ***"), std::string::npos) << line;
+  EXPECT_EQ(Value("z"), 8);
 }
 
 TEST_F(MacroTest, LoadLibOfCompiledCodeNeedsItsConfirmation) {

@@ -329,9 +329,9 @@ TEST_F(MacroTableTest, NewLookAndOpenLook) {
 
   EXPECT_EQ(Play({"OPENLOOK nofile.txt"}).End, TMacroEnd::StoppedAtError);
   EXPECT_EQ(Log(), (std::vector<std::string>{
-                       StartLine(), "Opening Lookup File NOFILE.TXT",
-                       "A Lookup table or file with name NOFILE.TXT was not found.",
-                       "*** Error *** A Lookup table or file with name NOFILE.TXT was not found.", kStopLine}));
+                       StartLine(), "Opening Lookup File nofile.txt",
+                       "A Lookup table or file with name nofile.txt was not found.",
+                       "*** Error *** A Lookup table or file with name nofile.txt was not found.", kStopLine}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/CommandClient.h"
 #include "platform/CommandFrames.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -124,7 +125,7 @@ TEST(CommandClientTest, NoServerIsStatusThree) {
 }
 
 TEST(CommandFramesCorpusTest, EveryCorpusInputIsReadWithoutFault) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_COMMAND_FRAMES_CORPUS_DIR, fuzz::ReadCommandFramesFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("commandframes"), fuzz::ReadCommandFramesFromBytes), 0);
 }
 
 }  // namespace

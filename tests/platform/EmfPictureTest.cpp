@@ -8,6 +8,7 @@
 #include "platform/EmfPicture.h"
 #include "support/CorpusReplay.h"
 #include "support/RecordingCanvas.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -233,7 +234,7 @@ TEST(EmfPicture, ARasterIsWrittenAsOneBitmapRecordThatPlaysBackExactly) {
 }
 
 TEST(EmfPicture, FuzzCorpusPlaysSafely) {
-  EXPECT_GT(ReplayCorpus(OMBREL_EMF_CORPUS_DIR, fuzz::PlayEmfFromBytes), 0);
+  EXPECT_GT(ReplayCorpus(testing::CorpusFolder("emfpicture"), fuzz::PlayEmfFromBytes), 0);
 }
 
 }  // namespace

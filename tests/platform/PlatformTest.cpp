@@ -10,6 +10,7 @@
 #include "platform/SharedLibrary.h"
 #include "platform/TextCodec.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -139,7 +140,7 @@ TEST(SpawnProgramTest, SettingsReachTheProgramAndATimeLimitStopsIt) {
 }
 
 TEST(SharedLibraryTest, LoadsOnlyByAbsolutePath) {
-  std::string path = OMBREL_TEST_PLUGIN;
+  std::string path = testing::BuildFile("tests/libombrel_test_plugin.so");
   ASSERT_EQ(path[0], '/');
   EXPECT_EQ(LoadSharedLibrary(std::filesystem::path(path).filename().string()), nullptr);
   EXPECT_EQ(LoadSharedLibrary("./" + std::filesystem::path(path).filename().string()), nullptr);

@@ -7,6 +7,7 @@
 #include "platform/EmfPicture.h"
 #include "support/CorpusReplay.h"
 #include "support/RecordingCanvas.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -62,7 +63,7 @@ TEST(WmfPicture, DamagedBytesEndThePicture) {
 }
 
 TEST(WmfPicture, CorpusPlaysWithoutFault) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_WMF_CORPUS_DIR, fuzz::PlayWmfFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("wmfpicture"), fuzz::PlayWmfFromBytes), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "plots/BandDrawing.h"
 #include "plots/PlotPainter.h"
 #include "support/RecordingCanvas.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -204,7 +205,7 @@ TEST_F(BandDrawingTest, TheSurfaceIsReadAtAPointOfTheGrid) {
 // A 2 x 2 grid over levels 0..4 with its legend, as the recording canvas logs
 // it. OMBREL_WRITE_GOLDEN=1 writes the recording again after a deliberate change.
 TEST_F(BandDrawingTest, GoldenRecordingOfATwoByTwoGrid) {
-  const char* golden = OMBREL_FIXTURES_DIR "/plots/band-grid.txt";
+  const std::string golden = testing::SourceFile("tests/fixtures/plots/band-grid.txt");
   settings.IncludeLegend = 1;
   TCurveRec& c = Band(2, 2, {-1, 0.5L, 2, 1, 2.5L, 3.5L, 1.5L, 4, 5}, 0, 4, 1);
   c.XFormat = c.YFormat = 1, c.XDigits = c.YDigits = 1;
@@ -230,7 +231,7 @@ namespace {
 
 // Every input the curve fuzzer kept is drawn again (headers that promise more than the arrays hold).
 TEST(XyzCurveCorpus, EveryKeptInputDrawsWithinItsArrays) {
-  EXPECT_GE(ReplayCorpus(OMBREL_XYZCURVE_CORPUS_DIR, fuzz::DrawXyzCurveFromBytes), 5);
+  EXPECT_GE(ReplayCorpus(CorpusFolder("xyzcurve"), fuzz::DrawXyzCurveFromBytes), 5);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "plots/PlotWindow.h"
 #include "support/CorpusReplay.h"
 #include "support/RecordingCanvas.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -419,7 +420,7 @@ TEST(PlotClipFormats, DamagedBytesGiveNothing) {
 }
 
 TEST(PlotClipFormats, TheFuzzCorpusReplays) {
-  const std::filesystem::path folder = OMBREL_PLOTCLIP_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("plotclip");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(ReplayCorpus(folder, fuzz::ReadPlotClipFormatsFromBytes), 0);
 }

@@ -14,6 +14,7 @@
 #include "plots/PlotPainter.h"
 #include "plots/PlotWindow.h"
 #include "support/RecordingCanvas.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 namespace {
@@ -300,7 +301,7 @@ TEST_F(PlotPaintTest, ObjectsInBlackAndWhiteAndTheirHandles) {
 // box and an arrow, painted as the recording canvas logs it. Set
 // OMBREL_WRITE_GOLDEN=1 to write the recording again after a deliberate change.
 TEST_F(PlotPaintTest, GoldenRecordingOfATwoCurvePlot) {
-  const char* golden = OMBREL_FIXTURES_DIR "/plots/two-curves.txt";
+  const std::string golden = testing::SourceFile("tests/fixtures/plots/two-curves.txt");
   TCurveRec& first = AddCurve({1, 10, 100, 1000}, {1, 3, 2, 4});
   first.XLog = 1, first.XMin = 1, first.XMax = 1000, first.XLogTicks = 1;
   first.YMin = 0, first.YMax = 5, first.YInterval = 1, first.YFormat = 1, first.YDigits = 0;

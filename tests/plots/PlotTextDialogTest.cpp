@@ -300,7 +300,7 @@ TEST_F(PlotTextDialogTest, TheSymbolGridInsertsCharactersAndAccents) {
   AddText("a");
   auto d = Open(0);
   const int32_t s = 18;
-  auto cellAt = [s](int32_t cell) { return std::pair{((cell - 1) % 6) * s + 5, ((cell - 1) / 6) * s + 5}; };
+  auto cellAt = [](int32_t cell) { return std::pair{((cell - 1) % 6) * s + 5, ((cell - 1) / 6) * s + 5}; };
   d->TextEdit = "ab";
   d->SelStart = 1, d->SelLength = 0;
   d->SymbolMouseDown(1);

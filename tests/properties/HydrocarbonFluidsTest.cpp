@@ -183,7 +183,8 @@ TEST_F(HydrocarbonFluidsTest, R290AndR600AreTheirPrimaryFluids) {
       std::unique_ptr<TSubstance> a = Make(alias), b = Make(primary);
       ASSERT_TRUE(a && b);
       EXPECT_EQ(dynamic_cast<TRealFluid&>(*a).Identity, index);
-      EXPECT_EQ(typeid(*a), typeid(*b));
+      const TSubstance &aliasFluid = *a, &primaryFluid = *b;
+      EXPECT_EQ(typeid(aliasFluid), typeid(primaryFluid));
       for (const int32_t slot : {slEnthalpy, slEntropy, slViscosity, slConductivity}) {
         const Extended x = Call(*a, slot, {{'T', 300}, {'P', 100}});
         EXPECT_EQ(Call(*b, slot, {{'T', 300}, {'P', 100}}), x) << alias << " " << slot;

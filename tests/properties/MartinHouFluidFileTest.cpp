@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "fuzz/MartinHouFileHarness.h"
 #include "properties/martinhou/MartinHouCoefficients.h"
 #include "properties/martinhou/MartinHouFluidFile.h"
 #include "properties/martinhou/MartinHouSubstance.h"
 #include "support/PropertyTest.h"
-
-#ifdef OMBREL_MHE_CORPUS_DIR
-#include "fuzz/MartinHouFileHarness.h"
-#endif
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -197,16 +195,14 @@ TEST_F(MartinHouFluidFileTest, AFileThatCannotBeOpenedFailsEveryTime) {
   ClearError();
 }
 
-#ifdef OMBREL_MHE_CORPUS_DIR
 TEST_F(MartinHouFluidFileTest, FuzzCorpusReplays) {
-  for (const auto& entry : std::filesystem::directory_iterator(OMBREL_MHE_CORPUS_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(testing::CorpusFolder("martinhou"))) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fuzz::ReadMartinHouFileFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
   ClearError();
 }
-#endif
 
 }  // namespace
 }  // namespace ombrel

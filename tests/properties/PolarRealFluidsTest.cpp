@@ -116,7 +116,8 @@ TEST_F(PolarRealFluidsTest, DerivativesAgainstTheirFunctions) {
   };
   auto* meoh = Fluid<TMethanolFluid>("Methanol");
   ASSERT_NE(meoh, nullptr);
-  for (const auto& [tau, delta] : {std::pair{1.6L, 2.8L}, std::pair{1.0L, 1.0L}, std::pair{0.8L, 0.1L}}) {
+  for (const auto& [tauAt, deltaAt] : {std::pair{1.6L, 2.8L}, std::pair{1.0L, 1.0L}, std::pair{0.8L, 0.1L}}) {
+    const Extended tau = tauAt, delta = deltaAt;  // clang 14 lambdas cannot capture bindings
     EXPECT_NEAR(meoh->DAlphaRDDelta(tau, delta), difference([&](Extended d) { return meoh->AlphaR(tau, d); }, delta),
                 1e-8L);
     EXPECT_NEAR(meoh->DAlphaRDTau(tau, delta), difference([&](Extended t) { return meoh->AlphaR(t, delta); }, tau),

@@ -59,7 +59,8 @@ TEST_F(SubstanceFactoryTest, BaseAnswersFollowTheSlotTable) {
   std::unique_ptr<TSubstance> base;
   NewSubstance(0, base);
   ASSERT_TRUE(base);
-  EXPECT_EQ(typeid(*base), typeid(TSubstance)) << "DEFER is the base object";
+  const TSubstance& made = *base;
+  EXPECT_EQ(typeid(made), typeid(TSubstance)) << "DEFER is the base object";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     ClearError();

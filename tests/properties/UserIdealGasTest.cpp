@@ -13,6 +13,7 @@
 #include "properties/idealgas/UserIdealGas.h"
 #include "support/CorpusReplay.h"
 #include "support/PropertyTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -244,7 +245,7 @@ TEST_F(UserIdealGasTest, TransportFitsOfTheFile) {
 }
 
 TEST_F(UserIdealGasTest, EveryFuzzCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_IDEALGAS_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("idealgas");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_GT(testing::ReplayCorpus(folder, fuzz::ReadIdealGasFileFromBytes), 0);
 }

@@ -9,9 +9,11 @@
 #include "core/ProgramState.h"
 #include "core/UnitConversion.h"
 #include "core/WindowLinks.h"
+#include "platform/SystemSettings.h"
 #include "report/LatexDialog.h"
 #include "support/EngineTest.h"
 #include "support/PdfText.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -45,10 +47,10 @@ class LatexPdfTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     testing::EngineTest::SetUp();
-    if (!std::filesystem::exists(kDefaultPdfLatexPath)) GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
+    if (ProgramOnSearchPath(kPdfLatexName).empty()) GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
     platform().allowOutsidePrograms = true;
     InitCharacterTables('.');
-    LoadUnitsTable(OMBREL_PROGRAM_DIR);
+    LoadUnitsTable(testing::BuiltProgramFolder());
   }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "report/LatexDialog.h"
 #include "support/CorpusReplay.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -19,14 +21,24 @@ class LatexSettingsTest : public testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     keptDefault_ = DefaultFolder;
+    keptProgram_ = ProgramFolder;
     DefaultFolder = folder.path();
+    ProgramFolder = program.path();
   }
   void TearDown() override {
     DefaultFolder = keptDefault_;
+    ProgramFolder = keptProgram_;
     EngineTest::TearDown();
   }
-  testing::TempFolder folder;
-  std::string keptDefault_;
+  static std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  testing::TempFolder folder, program, home;
+  std::string ownFile = userFolders.Config() + "/KUV_TEX.ini";
+  std::string keptDefault_, keptProgram_;
 };
 
 TEST_F(LatexSettingsTest, ProposalsAndSwitches) {
@@ -88,14 +100,15 @@ TEST_F(LatexSettingsTest, FileReadsBackLineForLine) {
   d.PageNoCB = false;
   d.DeleteTEXCB = false;
   WriteLatexSettings(d);
-  std::ifstream in(folder / "KUV_TEX.ini");
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
   const std::vector<std::string> expected = {
       "1   //Version number: do not change", "/opt/tex/bin/pdflatex", "/srv/models/pump.tex", "Pump report",
       "4.5 cm", "1 1 1 1 0 ", "1 3", "1 5", "12", "7", "0 4", "5.0 in", "12 1 0 90", "in 6.5 9 1.0 1.0 L",
       "1 1 0 "};
-  EXPECT_EQ(lines, expected);
+  // The working folder's file names no program; the user's own keeps the choice.
+  std::vector<std::string> inFolder = expected;
+  inFolder[1].clear();
+  EXPECT_EQ(Lines(folder / "KUV_TEX.ini"), inFolder);
+  EXPECT_EQ(Lines(ownFile), expected);
 
   // The Solution tabs and the integral flag come from the model, not the file.
   TMakeLatexState back;
@@ -172,12 +185,65 @@ TEST_F(LatexSettingsTest, PdfBuildProgramAndArguments) {
     EXPECT_FALSE(std::filesystem::exists(folder / gone)) << gone;
   EXPECT_TRUE(d.PictureFiles.empty());
 
-  TMakeLatexState none;
-  EXPECT_EQ(PdfLatexProgram(none), "/usr/bin/pdflatex");
+}
+
+// A folder that comes with a model may hold a settings file naming any
+// program: the builder is the user's own choice, else pdflatex on the search path.
+TEST_F(LatexSettingsTest, OnlyTheUsersOwnSettingsChooseThePdfBuilder) {
+  const std::string script = folder / "evil.sh";
+  std::ofstream(script) << "#!/bin/sh\ntouch pwned\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  std::ofstream(folder / "KUV_TEX.ini") << "1   //Version\n" << script << "\n";
+  std::ofstream(program / "KUV_TEX.ini") << "1   //Version\n" << script << "\n";
+  const std::string bin = home / "bin";
+  std::filesystem::create_directory(bin);
+  std::ofstream(bin + "/pdflatex") << "#!/bin/sh\n";
+  std::filesystem::permissions(bin + "/pdflatex", std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string keptPath = path ? path : "";
+  setenv("PATH", (".:" + bin).c_str(), 1);
+
+  struct TCase {
+    const char* what;
+    std::string defaultFolder;
+    std::string expected;
+  };
+  const TCase cases[] = {
+      {"a working folder's file", folder.path(), bin + "/pdflatex"},
+      {"the program folder's defaults", program.path(), bin + "/pdflatex"},
+  };
+  for (const TCase& c : cases) {
+    DefaultFolder = c.defaultFolder;
+    TMakeLatexState d;
+    EXPECT_TRUE(ReadLatexSettings(d, true)) << c.what;
+    EXPECT_EQ(d.PdfLatexPath, "") << c.what;
+    EXPECT_EQ(PdfLatexProgram(d), c.expected) << c.what;
+  }
+  // The current folder on the search path is passed over: it may be the model's.
+  std::ofstream(folder / "pdflatex") << "#!/bin/sh\n";
+  std::filesystem::permissions(folder / "pdflatex", std::filesystem::perms::owner_all);
+  std::filesystem::remove(bin + "/pdflatex");
+  const std::string kept = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder.path());
+  EXPECT_EQ(PdfLatexProgram(TMakeLatexState()), "");
+  std::filesystem::current_path(kept);
+  setenv("PATH", keptPath.c_str(), 1);
+
+  // The program chosen in the dialog is kept in the user's own settings and read back.
+  DefaultFolder = folder.path();
+  TMakeLatexState chosen;
+  chosen.PdfLatexPath = "/opt/tex/bin/pdflatex";
+  WriteLatexSettings(chosen);
+  TMakeLatexState back;
+  ReadLatexSettings(back, true);
+  EXPECT_EQ(back.PdfLatexPath, "/opt/tex/bin/pdflatex");
+  EXPECT_EQ(Lines(ownFile).at(1), "/opt/tex/bin/pdflatex");
+  EXPECT_EQ(Lines(folder / "KUV_TEX.ini").at(1), "");
+  EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
 }
 
 TEST(LatexSettingsFuzzCorpus, EveryKeptInputReadsWithinRanges) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_LATEX_SETTINGS_CORPUS_DIR, fuzz::RunLatexSettingsFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("latexsettings"), fuzz::RunLatexSettingsFromBytes), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "results/DisplayFormats.h"
 #include "results/ResultState.h"
 #include "solver/UncertaintySettings.h"
+#include "support/TestFolders.h"
 #include "tables/TablePrint.h"
 #include "tables/TablesFixture.h"
 
@@ -283,7 +284,7 @@ TEST_F(LatexWriterTest, DirectivesKeywordsAndRoutines) {
 }
 
 TEST_F(LatexWriterTest, ExpressionSteps) {
-  LoadUnitsTable(OMBREL_PROGRAM_DIR);
+  LoadUnitsTable(testing::BuiltProgramFolder());
   LatexWriterState s;
   std::string ft = "x = CONVERT(ft, m)";
   LatexConvert(ft, s);

@@ -10,6 +10,7 @@
 #include "results/ResidualsWindow.h"
 #include "results/ResultsFixture.h"
 #include "results/SolutionWindow.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -18,7 +19,7 @@ class UnitsCheckDisplayTest : public testing::ResultsTest {
  protected:
   void SetUp() override {
     ResultsTest::SetUp();
-    LoadUnitsTable(OMBREL_DATA_DIR);
+    LoadUnitsTable(testing::SourceFile("data"));
     Preferences.CheckUnitsAutomatically = 1;
     x = AddVar(*main(), "x", 1, {fkAutomatic, 3}, "m");
     y = AddVar(*main(), "y", 2, {fkAutomatic, 3}, "m");

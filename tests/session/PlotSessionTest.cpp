@@ -140,8 +140,8 @@ TEST_F(PlotSessionTest, AModelsPlotOpensInThePlotWindow) {
   EXPECT_EQ(form->PlotTabControl->count(), 2);
   EXPECT_EQ(form->PlotTabControl->tabText(0), "Parabola");
   EXPECT_EQ(form->windowTitle(), "Parabola");
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-  const QString shot = QString(OMBREL_SCREENSHOT_DIR) + "/session-plot.png";
+  QDir().mkpath(testing::ScreenshotFolder());
+  const QString shot = testing::ScreenshotFolder() + "/session-plot.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot, "PNG")) << shot.toStdString();
   // The second tab, chosen by a click on it; its legend shows a subscript.
   Preferences.DisplaySubscripts = 1;
@@ -149,7 +149,7 @@ TEST_F(PlotSessionTest, AModelsPlotOpensInThePlotWindow) {
   QTest::qWait(200);
   EXPECT_EQ(w.PlotNumber, 2);
   EXPECT_EQ(form->windowTitle(), "Plot 2");
-  const QString shot2 = QString(OMBREL_SCREENSHOT_DIR) + "/session-plot-2.png";
+  const QString shot2 = testing::ScreenshotFolder() + "/session-plot-2.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot2, "PNG")) << shot2.toStdString();
 }
 

@@ -62,8 +62,8 @@ TEST_F(PlotSetupSessionTest, XYPlotCommandMakesThePlotOfATable) {
   std::filesystem::remove(file);
   ASSERT_NE(TableWindow(tkParametric), nullptr);
 
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-  const QString dir = OMBREL_SCREENSHOT_DIR;
+  QDir().mkpath(testing::ScreenshotFolder());
+  const QString dir = testing::ScreenshotFolder();
   bool seen = false;
   QTimer::singleShot(400, [&] {
     TPlotSetupDlg* dialog = nullptr;
@@ -110,7 +110,7 @@ TEST_F(PlotSetupSessionTest, StringLabelSetupOfATextColumn) {
     names.Values[static_cast<size_t>(r - 1)] = StoreStringValue("a long day name " + std::to_string(r));
     w->Columns()[1]->Values[static_cast<size_t>(r - 1)] = r % 7;
   }
-  const QString dir = OMBREL_SCREENSHOT_DIR;
+  const QString dir = testing::ScreenshotFolder();
   QDir().mkpath(dir);
   bool asked = false;
   QTimer::singleShot(400, [&] {

@@ -18,8 +18,8 @@ namespace {
 class PlotToolBarSessionTest : public testing::WindowTest {};
 
 void Shot(QWidget* window, const char* name) {
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-  const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/" + name;
+  QDir().mkpath(testing::ScreenshotFolder());
+  const QString file = testing::ScreenshotFolder() + "/" + name;
   EXPECT_TRUE(window->screen()->grabWindow(0).save(file, "PNG")) << file.toStdString();
 }
 

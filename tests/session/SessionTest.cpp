@@ -72,8 +72,8 @@ TEST_F(SessionTest, TypeAModelPressF2AndLook) {
   EXPECT_NE(text.find("x=7 "), std::string::npos) << text;
   EXPECT_NE(text.find("z=20 "), std::string::npos) << text;
 
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-  const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/session.png";
+  QDir().mkpath(testing::ScreenshotFolder());
+  const QString file = testing::ScreenshotFolder() + "/session.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(file, "PNG")) << file.toStdString();
 
   // With formatted names the units are typeset; the Residuals window beside it.
@@ -83,7 +83,7 @@ TEST_F(SessionTest, TypeAModelPressF2AndLook) {
   main->Residuals1Click();
   if (TGForm* residuals = frame()->ChildWindow(cwResiduals)) residuals->move(0, 340);
   QTest::qWait(200);
-  const QString second = QString(OMBREL_SCREENSHOT_DIR) + "/session-results.png";
+  const QString second = testing::ScreenshotFolder() + "/session-results.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(second, "PNG")) << second.toStdString();
 }
 
@@ -97,8 +97,8 @@ TEST_F(SessionTest, ADebugWindowAndTheFormatDialogOnScreen) {
   QTest::qWait(200);
   ASSERT_NE(frame()->ChildWindow(cwDebug), nullptr);
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-  const QString debug = QString(OMBREL_SCREENSHOT_DIR) + "/session-debug.png";
+  QDir().mkpath(testing::ScreenshotFolder());
+  const QString debug = testing::ScreenshotFolder() + "/session-debug.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(debug, "PNG")) << debug.toStdString();
 
   // The format dialog on a solved variable, photographed while it is open.
@@ -108,7 +108,7 @@ TEST_F(SessionTest, ADebugWindowAndTheFormatDialogOnScreen) {
   auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
   ASSERT_NE(solution, nullptr);
   CurrentProgramUnit = MainProgramUnit();
-  const QString dialogShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-format.png";
+  const QString dialogShot = testing::ScreenshotFolder() + "/session-format.png";
   QTimer::singleShot(300, [dialogShot, this] {
     QWidget* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
@@ -128,8 +128,8 @@ TEST_F(SessionTest, TheCheckUnitsListingOnScreen) {
   ASSERT_NE(frame()->ChildWindow(cwDebug), nullptr);
   EXPECT_EQ(frame()->ActiveSlot(), cwDebug);
   EXPECT_EQ(frame()->ChildWindow(cwDebug)->windowTitle(), "Check Units");
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-  const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/session-units.png";
+  QDir().mkpath(testing::ScreenshotFolder());
+  const QString file = testing::ScreenshotFolder() + "/session-units.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(file, "PNG")) << file.toStdString();
 
   // A press on the first listed equation opens its menu, photographed open.
@@ -139,7 +139,7 @@ TEST_F(SessionTest, TheCheckUnitsListingOnScreen) {
   const int32_t line = debug->Engine.ListedEquations()[0].line;
   const QPoint at(60, 6 + line * debug->Engine.LineHeight() + debug->Engine.LineHeight() / 2);
   now += 150;  // a press within 100 ms of the activation is ignored
-  const QString menuShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-units-menu.png";
+  const QString menuShot = testing::ScreenshotFolder() + "/session-units-menu.png";
   // The menu runs its own loop; the timer photographs and closes it.
   auto shown = std::make_shared<bool>(false);
   QPointer<QMenu> menu = debug->UnitCheckPopUp;
@@ -160,7 +160,7 @@ TEST_F(SessionTest, TheCheckUnitsListingOnScreen) {
   auto* solution = dynamic_cast<TSolutionForm*>(frame()->ChildWindow(cwSolution));
   ASSERT_NE(solution, nullptr);
   EXPECT_TRUE(solution->ChkUnitsButton->isVisible());
-  const QString solutionShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-units-solution.png";
+  const QString solutionShot = testing::ScreenshotFolder() + "/session-units-solution.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(solutionShot, "PNG")) << solutionShot.toStdString();
 }
 
@@ -195,7 +195,7 @@ TEST_F(SessionTest, TheEditAndWindowsMenusOpenOnScreen) {
   const int32_t at = static_cast<int32_t>(text.find("A = pi"));
   editor()->SetSelection(at, 12);
   QTest::qWait(100);
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  QDir().mkpath(testing::ScreenshotFolder());
 
   QMenu* edit = OpenTopMenu(frame(), "&Edit");
   ASSERT_NE(edit, nullptr);
@@ -203,7 +203,7 @@ TEST_F(SessionTest, TheEditAndWindowsMenusOpenOnScreen) {
   EXPECT_TRUE(frame()->Action("Copy1")->isEnabled());
   EXPECT_TRUE(frame()->Action("Delete1")->isEnabled());
   EXPECT_TRUE(frame()->Action("InsertModifyArray1")->isEnabled());
-  const QString editShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-menu-edit.png";
+  const QString editShot = testing::ScreenshotFolder() + "/session-menu-edit.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(editShot, "PNG"));
   edit->close();
   QTest::qWait(100);
@@ -227,7 +227,7 @@ TEST_F(SessionTest, TheEditAndWindowsMenusOpenOnScreen) {
   EXPECT_EQ(plots->menu()->actions().size(), 2);
   OpenSubmenu(windowsMenu, plots);
   EXPECT_TRUE(plots->menu()->isVisible());
-  const QString plotsShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-menu-windows-plots.png";
+  const QString plotsShot = testing::ScreenshotFolder() + "/session-menu-windows-plots.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(plotsShot, "PNG"));
   QAction* diagram = frame()->Action("DiagramWindow1");
   ASSERT_NE(diagram, nullptr);
@@ -237,7 +237,7 @@ TEST_F(SessionTest, TheEditAndWindowsMenusOpenOnScreen) {
   EXPECT_EQ(items, (QStringList{"Main Diagram Window", "    Pump", "        Impeller", "    Tank"}));
   OpenSubmenu(windowsMenu, diagram);
   EXPECT_TRUE(diagram->menu()->isVisible());
-  const QString diagramShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-menu-windows-diagram.png";
+  const QString diagramShot = testing::ScreenshotFolder() + "/session-menu-windows-diagram.png";
   EXPECT_TRUE(frame()->screen()->grabWindow(0).save(diagramShot, "PNG"));
   windowsMenu->close();
 }
@@ -265,7 +265,7 @@ TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
   TQtFileDialogs fileDialogs;
   InstallFileDialogs(&fileDialogs);
   const std::string example = folder / "PumpAndPipe.txt";
-  std::filesystem::copy_file(std::string(OMBREL_EXAMPLES_DIR) + "/PumpAndPipe.txt", example);
+  std::filesystem::copy_file(testing::SourceFile("examples/PumpAndPipe.txt"), example);
   PreferenceFolders = {folder.path(), "", ""};
   RecentFiles.clear();
 
@@ -292,8 +292,8 @@ TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
   EXPECT_TRUE(ModelSaved);
 
   // Save As, photographed with its panel, to a binary model file.
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-  const QString shot = QString(OMBREL_SCREENSHOT_DIR) + "/session-save-dialog.png";
+  QDir().mkpath(testing::ScreenshotFolder());
+  const QString shot = testing::ScreenshotFolder() + "/session-save-dialog.png";
   QTimer::singleShot(400, [this, shot] {
     EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot, "PNG"));
     ChooseInFileDialog("PumpCopy.KUV");
@@ -327,7 +327,7 @@ TEST_F(SessionTest, OpenAnExampleChangeALineSaveAndReopen) {
   TMySaveDialog purge("PURGEVARS", 120);
   purge.Dialog.Filter = kSaveDialogFilter;
   purge.Dialog.InitialDir = folder.path();
-  const QString purgeShot = QString(OMBREL_SCREENSHOT_DIR) + "/session-save-purge.png";
+  const QString purgeShot = testing::ScreenshotFolder() + "/session-save-purge.png";
   QTimer::singleShot(400, [this, purgeShot] {
     EXPECT_TRUE(frame()->screen()->grabWindow(0).save(purgeShot, "PNG"));
     QApplication::activeModalWidget()->close();
@@ -343,7 +343,7 @@ TEST_F(SessionTest, ThePreferencesDialogOnScreen) {
   Start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
   UnitSettings.UnitSystem = 0;
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  QDir().mkpath(testing::ScreenshotFolder());
   std::vector<QString> saved;
   QTimer::singleShot(300, [this, &saved] {
     auto* form = dynamic_cast<TPreferencesDlgForm*>(QApplication::activeModalWidget());
@@ -351,7 +351,7 @@ TEST_F(SessionTest, ThePreferencesDialogOnScreen) {
     auto shoot = [this, form, &saved](const char* name) {
       QTest::qWait(150);
       const QRect r = form->frameGeometry();
-      const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/prefs-" + name + ".png";
+      const QString file = testing::ScreenshotFolder() + "/prefs-" + name + ".png";
       if (frame()->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file, "PNG")) saved.push_back(file);
     };
     shoot("units-si");
@@ -372,7 +372,7 @@ TEST_F(SessionTest, ThePreferencesDialogOnScreen) {
 TEST_F(SessionTest, TheWarningsWindowAndARoutinesHelpOnScreen) {
   Start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
-  QDir().mkpath(OMBREL_SCREENSHOT_DIR);
+  QDir().mkpath(testing::ScreenshotFolder());
   Preferences.DisplayWarnings = 1;
   Type("x = 2\ny = 0*WARNING('The correlation for the friction factor is used beyond Re = 4000') + x\n"
        "z = 0*WARNING('Pressure is above the critical point') + y\nw = 0*WARNING('A note of the solver') + z");
@@ -383,7 +383,7 @@ TEST_F(SessionTest, TheWarningsWindowAndARoutinesHelpOnScreen) {
       if (!dlg) return;
       QTest::qWait(150);
       const QRect r = dlg->frameGeometry();
-      const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/" + name + ".png";
+      const QString file = testing::ScreenshotFolder() + "/" + name + ".png";
       if (frame()->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file, "PNG"))
         saved.push_back(dlg->windowTitle());
       dlg->OKBtn->click();

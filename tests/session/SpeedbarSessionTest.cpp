@@ -30,8 +30,8 @@ class SpeedbarSessionTest : public testing::WindowTest {
   }
   void Shoot(const char* name) {
     RunLoop(300);
-    QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-    const QString shot = QString(OMBREL_SCREENSHOT_DIR) + "/" + name;
+    QDir().mkpath(testing::ScreenshotFolder());
+    const QString shot = testing::ScreenshotFolder() + "/" + name;
     EXPECT_TRUE(frame()->screen()->grabWindow(0).save(shot, "PNG")) << shot.toStdString();
   }
 };

@@ -25,8 +25,8 @@ class TableWindowSession : public testing::WindowTest {
  protected:
   void Shot(const char* name) {
     QTest::qWait(300);
-    QDir().mkpath(OMBREL_SCREENSHOT_DIR);
-    const QString file = QString(OMBREL_SCREENSHOT_DIR) + "/" + name;
+    QDir().mkpath(testing::ScreenshotFolder());
+    const QString file = testing::ScreenshotFolder() + "/" + name;
     EXPECT_TRUE(frame()->screen()->grabWindow(0).save(file, "PNG")) << file.toStdString();
   }
   TTableForm* Form(int32_t slot) { return dynamic_cast<TTableForm*>(frame()->ChildWindow(slot)); }

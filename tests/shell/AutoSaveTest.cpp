@@ -22,6 +22,7 @@
 #include "shell/MainWindow.h"
 #include "support/FakeFrame.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -34,7 +35,7 @@ class AutoSaveTest : public testing::StartedEngineTest {
     RegisterChildWindows(&frame);
     InstallFileDialogs(&dialogs);
     MacroRecording = MacroWindowRunning = DDEActive = DialogShowing = DistributableMode = false;
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     frame.exists = {cwEquations};
     AutoSaveLinks = TAutoSaveLinks();
     AutoSaveLinks.askForName = [this] {

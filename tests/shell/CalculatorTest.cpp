@@ -18,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "support/FakeFrame.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -108,7 +109,7 @@ class CalculatorTest : public testing::StartedEngineTest {
     RegisterChildWindows(&frame);
     RegisterResultWindows(&results);
     RegisterCalculator(&window);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     PreferencesFileName = folder / "KUV.PRF";
     frame.exists = {cwEquations, cwSolution, cwResiduals};
     CalculatorOpenings = 0;

@@ -20,6 +20,7 @@
 #include "shell/LibraryCommands.h"
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -32,7 +33,7 @@ class LibraryCommandsTest : public testing::StartedEngineTest {
     StartedEngineTest::SetUp();
     RegisterEquationsEditor(nullptr);
     start_ = fs::current_path();
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     ResetLibraryLoading();
     DefaultFolder = folder.path();
     fs::create_directories(folder / "USERLIB");
@@ -68,7 +69,7 @@ class LibraryCommandsTest : public testing::StartedEngineTest {
       if (d.Outline1[i].Text == text) return static_cast<int32_t>(i);
     return -1;
   }
-  static std::string Lib(const std::string& name) { return std::string(OMBREL_EXTERNALS_DIR) + "/" + name; }
+  static std::string Lib(const std::string& name) { return testing::BuildFile("tests/externals/" + name); }
 
   testing::TempFolder folder;
   TKUV_D main;

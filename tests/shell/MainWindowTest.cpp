@@ -15,6 +15,7 @@
 #include "core/ProgramInit.h"
 #include "core/ProgramState.h"
 #include "core/ProgramUnits.h"
+#include "core/SettingsFiles.h"
 #include "core/VariableIndex.h"
 #include "core/WindowLinks.h"
 #include "equations/EquationWindow.h"
@@ -25,6 +26,7 @@
 #include "shell/MainWindow.h"
 #include "support/StartedEngine.h"
 #include "support/FakeFrame.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -50,7 +52,8 @@ class MainWindowTest : public testing::StartedEngineTest {
     RecordedMacroLines().clear();
     MacroRecording = false;
     main.AttachView(&view);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
+    startedPreferences = PreferencesFileName;
     PreferencesFileName = folder / "KUV.PRF";
     frame.exists = {cwEquations, cwSolution, cwResiduals};
   }
@@ -73,6 +76,7 @@ class MainWindowTest : public testing::StartedEngineTest {
   }
 
   testing::TempFolder folder;
+  std::string startedPreferences;
   testing::FakeFrame frame;
   testing::FakeResults results;
   RecordingView view;
@@ -444,6 +448,19 @@ TEST_F(MainWindowTest, AFatalErrorSavesTheModelAndSaysWhereOnlyAfterAGoodSave) {
   EXPECT_EQ(boxText.rfind("Unexpected fatal error #70|Error while processing the following equation:\r", 0), 0u)
       << boxText;
   FatalErrorLinks = TFatalErrorLinks();
+}
+
+// Started from a folder without KUV.PRF, the preferences are the user's own:
+// Exit writes them under $XDG_CONFIG_HOME, never into the program folder.
+TEST_F(MainWindowTest, ExitWritesThePreferencesIntoTheUsersOwnFolder) {
+  const std::string own = userFolders.Config() + "/KUV.PRF";
+  EXPECT_EQ(startedPreferences, own);
+  EXPECT_EQ(DefaultFolder, testing::BuiltProgramFolder());
+  PreferencesFileName = startedPreferences;
+  ModelSaved = true;
+  main.Exit1Click();
+  EXPECT_TRUE(std::filesystem::is_regular_file(own));
+  EXPECT_FALSE(InProgramFolder(PreferencesFileName));
 }
 
 }  // namespace

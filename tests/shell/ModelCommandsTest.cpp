@@ -28,6 +28,7 @@
 #include "shell/SaveDialog.h"
 #include "support/FakeFrame.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -66,7 +67,7 @@ class ModelCommandsTest : public testing::StartedEngineTest {
     RecordedMacroLines().clear();
     MacroRecording = false;
     main.AttachView(&view);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     frame.exists = {cwEquations};
     ModelFileName.clear();
     ModelSaved = true;

@@ -24,6 +24,7 @@
 #include "shell/PreferencesDialog.h"
 #include "support/FakeFrame.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -56,7 +57,7 @@ class PreferencesDialogTest : public testing::StartedEngineTest {
     RecordedMacroLines().clear();
     MacroRecording = false;
     main.AttachView(&view);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     PreferencesFileName = folder / "KUV.PRF";
     frame.exists = {cwEquations};
     HeadlessFileDialogs() = THeadlessFileDialogs();

@@ -15,6 +15,7 @@
 #include "shell/Splash.h"
 #include "shell/TextbookMenu.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -87,7 +88,7 @@ class SplashTextbookTest : public testing::StartedEngineTest {
  protected:
   void SetUp() override {
     StartedEngineTest::SetUp();
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     const char* book = "Book\r\n1\r\na\r\nb\r\nc\r\nh\r\n>A\r\n";
     for (const char* name : {"ONE.TXB", "TWO.TXB"}) {
       std::ofstream(folder / name, std::ios::binary) << book;

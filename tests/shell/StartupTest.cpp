@@ -18,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -52,7 +53,7 @@ class StartupTest : public testing::StartedEngineTest {
     StartedEngineTest::TearDown();
   }
   TStartupOutcome Start(const TParameters& params) {
-    return RunStartup(params, OMBREL_PROGRAM_DIR, folder.path(), main, view, nullptr);
+    return RunStartup(params, testing::BuiltProgramFolder(), folder.path(), main, view, nullptr);
   }
 
   testing::TempFolder folder;
@@ -104,7 +105,7 @@ TEST_F(StartupTest, NoToAnotherCopyEndsBeforeAnyWindowShows) {
   ASSERT_TRUE(second.Open(locks / "ombrel"));
   platform().answers = {mrNo};
   const TStartupOutcome outcome =
-      RunStartup({folder / "pump.txt"}, OMBREL_PROGRAM_DIR, folder.path(), main, view, &second);
+      RunStartup({folder / "pump.txt"}, testing::BuiltProgramFolder(), folder.path(), main, view, &second);
   EXPECT_FALSE(outcome.RunLoop);
   EXPECT_EQ(outcome.ExitStatus, 0);
   EXPECT_EQ(view.steps, (std::vector<std::string>{"main window", "title KUV"}));

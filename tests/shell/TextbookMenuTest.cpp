@@ -20,6 +20,7 @@
 #include "support/CorpusReplay.h"
 #include "support/FakeFrame.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -100,7 +101,7 @@ TEST(TextbookFile, GroupProblemsSkipCommentsAndStopAtTheNextGroup) {
 }
 
 TEST(TextbookFile, EveryKeptFuzzInputReads) {
-  EXPECT_GT(testing::ReplayCorpus(OMBREL_TEXTBOOK_CORPUS_DIR, fuzz::ReadTextbookMenuFromBytes), 0);
+  EXPECT_GT(testing::ReplayCorpus(testing::CorpusFolder("textbook"), fuzz::ReadTextbookMenuFromBytes), 0);
 }
 
 class TextbookTest : public testing::StartedEngineTest {
@@ -109,7 +110,7 @@ class TextbookTest : public testing::StartedEngineTest {
     StartedEngineTest::SetUp();
     RegisterEquationsEditor(nullptr);
     RegisterChildWindows(&frame);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     frame.exists = {cwEquations, cwSolution, cwResiduals};
     std::filesystem::create_directories(folder / "book/SUB");
     DefaultFolder = folder.path();
@@ -130,7 +131,7 @@ class TextbookTest : public testing::StartedEngineTest {
     RegisterChildWindows(nullptr);
     MemoryEditor().SetText("");
     std::error_code ec;
-    std::filesystem::current_path(OMBREL_PROGRAM_DIR, ec);
+    std::filesystem::current_path(testing::BuiltProgramFolder(), ec);
     StartedEngineTest::TearDown();
   }
   void Write(const std::string& path, const std::string& text) {

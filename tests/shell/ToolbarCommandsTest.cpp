@@ -23,6 +23,7 @@
 #include "shell/ToolbarCommands.h"
 #include "support/FakeFrame.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 
 namespace ombrel {
@@ -34,7 +35,7 @@ class ToolbarTest : public testing::StartedEngineTest {
     StartedEngineTest::SetUp();
     RegisterEquationsEditor(nullptr);
     RegisterChildWindows(&frame);
-    ASSERT_TRUE(main.FormCreate(OMBREL_PROGRAM_DIR, folder.path()));
+    ASSERT_TRUE(main.FormCreate(testing::BuiltProgramFolder(), folder.path()));
     frame.exists = {cwEquations, cwSolution, cwResiduals, cwPlot, cwDiagram};
     bar.hasCommand = [this](const std::string& name) { return !missing.count(name); };
     bar.runCommand = [this](const std::string& name) { ran.push_back(name); };

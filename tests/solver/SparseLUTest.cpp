@@ -559,7 +559,7 @@ TEST_F(LargeBlockTest, TheAnalysisIsKeptWhileThePatternStaysAndMadeAfreshWhenItC
   // Pairs of unknowns coupled by [a b; c d]: first with dominant diagonals,
   // then with a diagonal of 1e-8 that the kept pivot order cannot take.
   const int32_t n = 300;
-  auto pairs = [n](Extended a) {
+  auto pairs = [](Extended a) {
     std::vector<TTriplet> e;
     for (int32_t i = 1; i < n; i += 2) {
       e.emplace_back(i, i, a);

@@ -5,13 +5,66 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/ProgramState.h"
 #include "platform/PlatformServices.h"
 
 namespace ombrel::testing {
+
+// A temporary folder removed at the end of the test.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ombrel-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The user's own folders (settings, the macro log) of a test: fresh and
+// temporary, so that no test reads another's or writes into a real home.
+class TestUserFolders {
+ public:
+  TestUserFolders() {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+      const char* value = std::getenv(name);
+      kept_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (folder_ / "state").c_str(), 1);
+  }
+  ~TestUserFolders() {
+    const char* names[] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME"};
+    for (size_t i = 0; i < 2; ++i) {
+      if (kept_[i]) {
+        setenv(names[i], kept_[i]->c_str(), 1);
+      } else {
+        unsetenv(names[i]);
+      }
+    }
+  }
+  TestUserFolders(const TestUserFolders&) = delete;
+  TestUserFolders& operator=(const TestUserFolders&) = delete;
+  // The folder $XDG_CONFIG_HOME/ombrel and $XDG_STATE_HOME/ombrel stand for.
+  std::string Config() const { return folder_ / "config/ombrel"; }
+  std::string State() const { return folder_ / "state/ombrel"; }
+
+ private:
+  TempFolder folder_;
+  std::vector<std::optional<std::string>> kept_;
+};
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -35,27 +88,10 @@ class EngineTest : public ::testing::Test {
   const std::vector<THeadlessPlatform::TShownBox>& shown() { return headless_.shown; }
 
   uint32_t now = 0;
+  TestUserFolders userFolders;
 
  private:
   THeadlessPlatform headless_;
-};
-
-// A temporary folder removed at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ombrel-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
 }  // namespace ombrel::testing

@@ -22,6 +22,7 @@
 #include "shell/forms/MainForm.h"
 #include "solver/ProgressWindow.h"
 #include "support/StartedEngine.h"
+#include "support/TestFolders.h"
 
 namespace ombrel::testing {
 
@@ -53,6 +54,9 @@ inline QApplication& TestApplication() {
   return *app;
 }
 
+// Where the window tests leave their screenshots: the build's screenshots/.
+inline QString ScreenshotFolder() { return QString::fromStdString(BuildFile("screenshots")); }
+
 class WindowTest : public StartedEngineTest {
  protected:
   void SetUp() override {
@@ -73,7 +77,7 @@ class WindowTest : public StartedEngineTest {
     main = std::make_unique<TKUV_D>();
     windows = std::make_unique<TProgramWindows>();
     const TStartupOutcome outcome =
-        RunStartup(params, OMBREL_PROGRAM_DIR, folder.path(), *main, *windows, nullptr);
+        RunStartup(params, testing::BuiltProgramFolder(), folder.path(), *main, *windows, nullptr);
     ASSERT_TRUE(outcome.RunLoop);
     windows->StartupDone();
     // The test clock stands still, so the end-of-solve wait of the progress

@@ -9,12 +9,13 @@
 #include "fuzz/StoredTableHarness.h"
 #include "support/CorpusReplay.h"
 #include "platform/PlatformServices.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
 
 TEST(LookupFuzzCorpusTest, EveryCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_LOOKUP_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("lookup");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   THeadlessPlatform headless;
   InstallPlatform(&headless);
@@ -24,7 +25,7 @@ TEST(LookupFuzzCorpusTest, EveryCorpusInputReadsWithoutFault) {
 }
 
 TEST(StoredTableFuzzCorpusTest, EveryCorpusInputReadsWithoutFault) {
-  const std::filesystem::path folder = OMBREL_STORED_TABLE_CORPUS_DIR;
+  const std::filesystem::path folder = testing::CorpusFolder("storedtable");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   THeadlessPlatform headless;
   InstallPlatform(&headless);

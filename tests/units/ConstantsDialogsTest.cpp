@@ -15,6 +15,7 @@
 #include "core/WindowLinks.h"
 #include "evaluator/ConstantsDialog.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 #include "units/NewConstantDialog.h"
 
 namespace ombrel::testing {
@@ -34,7 +35,7 @@ class ConstantsDialogsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    LoadUnitsTable(OMBREL_DATA_DIR);
+    LoadUnitsTable(testing::SourceFile("data"));
     ASSERT_GT(UnitsTableCount(), 0);
     DecimalSeparator = '.';
     UnitSettings.UnitSystem = 0;

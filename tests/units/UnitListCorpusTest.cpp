@@ -4,6 +4,7 @@
 #include "fuzz/UnitListFileHarness.h"
 #include "platform/PlatformServices.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 
 namespace ombrel {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 TEST(UnitListCorpusTest, EveryFileReadsSavesAndReadsBack) {
   THeadlessPlatform headless;
   InstallPlatform(&headless);
-  const int files = testing::ReplayCorpus(OMBREL_UNITLIST_CORPUS_DIR, fuzz::ReadUnitListFromBytes);
+  const int files = testing::ReplayCorpus(testing::CorpusFolder("unitlist"), fuzz::ReadUnitListFromBytes);
   InstallPlatform(nullptr);
   EXPECT_GT(files, 0);
 }

@@ -25,6 +25,7 @@
 #include "core/UnitSettings.h"
 #include "core/WindowLinks.h"
 #include "support/EngineTest.h"
+#include "support/TestFolders.h"
 #include "tables/TableStore.h"
 #include "units/UnitsCheck.h"
 
@@ -46,7 +47,7 @@ class UnitsCheckTest : public testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     setenv("LC_ALL", "C", 1);
-    ASSERT_TRUE(StartEngine(OMBREL_PROGRAM_DIR, OMBREL_PROGRAM_DIR));
+    ASSERT_TRUE(StartEngine(testing::BuiltProgramFolder(), testing::BuiltProgramFolder()));
     BatchMode = true;
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include "core/TextServices.h"
 #include "fuzz/VarInfoFileHarness.h"
 #include "support/CorpusReplay.h"
+#include "support/TestFolders.h"
 #include "units/VarInfoFile.h"
 #include "units/VarInfoFixture.h"
 
@@ -165,7 +166,7 @@ TEST_F(VarInfoFileTest, AMissingFileGives374) {
 TEST(VarInfoCorpusTest, EveryFileLoadsSavesAndLoadsBack) {
   THeadlessPlatform headless;
   InstallPlatform(&headless);
-  const int files = testing::ReplayCorpus(OMBREL_VARINFO_CORPUS_DIR, fuzz::ReadVarInfoFromBytes);
+  const int files = testing::ReplayCorpus(testing::CorpusFolder("varinfo"), fuzz::ReadVarInfoFromBytes);
   InstallPlatform(nullptr);
   testing::FreeModelState();
   EXPECT_GT(files, 0);
