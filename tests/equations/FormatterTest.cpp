@@ -321,7 +321,9 @@ TEST_F(FormatterTest, PropertyCallArgumentsDoNotOverprint) {
     int32_t drawnRight = 0;
     for (const TFormatBox* b = Find(h, "Steam_IAPWS"); b; b = b->Next) {
       if (b->FontSize <= 0 || b->Text.empty()) continue;
-      if (previous) EXPECT_GE(b->Rect.Left, drawnRight) << b->Text << " after " << previous->Text << "\n" << Dump(h);
+      if (previous) {
+        EXPECT_GE(b->Rect.Left, drawnRight) << b->Text << " after " << previous->Text << "\n" << Dump(h);
+      }
       // Drawn plain, a text is 7 pixels a character; a formatted name is
       // drawn as wide as it is measured, less the 3 pixels of room.
       drawnRight = b->Rect.Left + (subscripts ? b->Width - 3 : 7 * static_cast<int32_t>(b->Text.size()));
