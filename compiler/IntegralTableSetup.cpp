@@ -49,6 +49,7 @@ class TStoreIntegralTable : public TIntegralTableLink {
     if (!window || rows < 1) return;
     window->GridRows = rows;
     TableRows[static_cast<size_t>(tkIntegral)] = rows - 1;
+    if (TableStoreLinks.repaint) TableStoreLinks.repaint(tkIntegral);
   }
   void SetCell(int32_t row, int32_t column, Extended value) override {
     TTableWindow* window = TableWindow(tkIntegral);

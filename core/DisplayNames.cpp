@@ -30,7 +30,8 @@ struct TSuffixMarker {
 };
 
 // In the order they are tested. A marker counts only when it ends the suffix or a
-// delimiter follows it, so X_DOTY keeps its suffix.
+// delimiter or a further subscript follows it, so X_DOTY keeps its suffix and
+// m_dot_h is m with a dot and the subscript h.
 constexpr TSuffixMarker kMarkers[] = {
     {"_DOT", "\\."}, {"|STAR", "*"}, {"_DDOT", "\\:"},
     {"|PLUS", "|+"}, {"_BAR", "\\_"}, {"_HAT", "\\^"},
@@ -89,7 +90,7 @@ void FormatVarName(std::string& name, size_t maxLength, bool& greek) {
   }
   for (const TSuffixMarker& m : kMarkers) {
     if (!StartsWith(upperSuffix, m.marker)) continue;
-    if (suffix.size() > m.marker.size() &&
+    if (suffix.size() > m.marker.size() && suffix[m.marker.size()] != '_' &&
         DelimiterSet.find(suffix[m.marker.size()]) == std::string::npos)
       continue;
     suffix = std::string(m.markup) + suffix.substr(m.marker.size());

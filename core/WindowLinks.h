@@ -195,6 +195,10 @@ class TResultWindowsLink {
                                bool wholeWord, bool matchCase) {}
   // Opens the Debug window (slot 11) in front with the Check Units listing of Main.
   virtual void ShowUnitsCheck() {}
+  // While held, the Solution and Residuals windows keep showing what they
+  // showed (a compile in between rebuilds the lists they draw from); the
+  // release draws them anew.
+  virtual void HoldDrawing(bool hold) {}
 };
 
 // The registered Solution window, or nullptr while none exists.

@@ -57,8 +57,10 @@ int32_t TEquationFormatter::MeasureBoxText(const std::string& text, int32_t dash
   }
   int32_t width = 0;
   bool sub = false;
+  // Without subscripts a "_" is drawn as it stands, and so is what follows it.
+  const bool underscoreLowers = Preferences.DisplaySubscripts != 0;
   for (char c : t) {
-    if (c == 5 || c == 10 || c == '_') {
+    if (c == 5 || c == 10 || (c == '_' && underscoreLowers)) {
       sub = true;
     } else if (c == 6 || c == 11 || c == ']') {
       sub = false;

@@ -230,13 +230,18 @@ void ReplaceFirst(std::string& s, const std::string& from, const std::string& to
 std::string FormatConstantText(Extended value) {
   std::string text;
   bool found = false;
-  for (int16_t d = 2; d <= 8 && !found; ++d) {
-    text = FormatValue(TNumberFormat{fkAutomatic, d}, value);
+  // The automatic format takes its digits from the program-wide setting.
+  const int32_t savedDigits = AutoFormatDigits;
+  for (int32_t d = 2; d <= 8 && !found; ++d) {
+    AutoFormatDigits = d;
+    text = FormatValue(TNumberFormat{fkAutomatic, static_cast<int16_t>(d)}, value);
     bool ok = false;
     const Extended back = TextToNumber(text, ok);
     found = ok && back == value;
   }
+  AutoFormatDigits = 4;
   if (!found) text = FormatValue(TNumberFormat{fkAutomatic, 4}, value);
+  AutoFormatDigits = savedDigits;
   if (std::fabs(static_cast<double>(value)) > 1000000.0) {
     text = NumberToText(TNumberFormat{fkExponential, 5}, value);
     size_t e = text.find_first_of("Ee");

@@ -277,7 +277,9 @@ void TEquationFormatter::BuildPropertyCall(int32_t opcode) {
     label->Rect.Right = right + label->Width;
     AlignCenterLines(body.first(), label);
     BoxList& v = values[static_cast<size_t>(i)];
-    MoveListTo(v, label->Rect.Right - 6);
+    // The label's box is only 3 units wider than its text: the value starts
+    // at its right edge, not over its "=".
+    MoveListTo(v, label->Rect.Right);
     AlignCenterLines(label, v.first());
     body.Append(BoxList(label));
     body.Append(std::move(v));
@@ -742,6 +744,11 @@ bool IsSumOperator(char c) {
 }  // namespace
 
 int32_t TEquationFormatter::MeasureSumToken(const std::string& token) {
+  // Without subscripts the token is drawn as it stands.
+  if (!Preferences.DisplaySubscripts) {
+    Fonts.TextSizeStyle(Fonts.BaseSize, 0);
+    return Fonts.StringWidth(token);
+  }
   int32_t w = 0;
   int32_t level = 0;
   for (char c : token) {
@@ -785,6 +792,10 @@ BoxList TEquationFormatter::SumTokens(const std::string& expression) {
   };
   size_t i = 0;
   bool exponentNext = false;
+  // Without subscripts an array element keeps its brackets, as written.
+  const bool lowered = Preferences.DisplaySubscripts != 0;
+  const char indexOpen = lowered ? '_' : '[';
+  const char indexClose = lowered ? kHardSpace : ']';
   while (i < t.size()) {
     if (exponentNext) {
       exponentNext = false;
@@ -821,10 +832,10 @@ BoxList TEquationFormatter::SumTokens(const std::string& expression) {
       const char c = t[i];
       if (bracket > 0) {
         if (c == ']') {
-          token += kHardSpace;
+          token += indexClose;
           --bracket;
         } else if (c == '[') {
-          token += '_';
+          token += indexOpen;
           ++bracket;
         } else if (c != ' ') {
           if (c == '*' || c == '+' || c == '-' || c == '/' || c == static_cast<char>(192) ||
@@ -835,7 +846,7 @@ BoxList TEquationFormatter::SumTokens(const std::string& expression) {
         continue;
       }
       if (c == '[') {
-        token += '_';
+        token += indexOpen;
         ++bracket;
         continue;
       }

@@ -146,6 +146,8 @@ void LayOutIntegralTable(TIntegrationVarRec& slot, int32_t slotNumber, const TIn
     column->InputFlags.assign(static_cast<size_t>(rows) + 1, 1);
     if (unit && unit->HasVariable(column->Variable)) column->Values[0] = unit->Var(column->Variable).Value;
   }
+  // A window drawn before the layout still has the rows it was made with.
+  if (TableStoreLinks.repaint) TableStoreLinks.repaint(tkIntegral);
 }
 
 // Before the first step the term gives its slot the limits and the step.

@@ -229,12 +229,10 @@ void TSolutionText::WriteVarName(int32_t& column, int32_t line, const std::strin
     superWidth = drawAt(rfSmall, -shift, takePart());
     f = start;
   }
+  // What follows an accent is its subscript, as after a plain name: m_dot_h
+  // is m with a dot and the subscript h.
   if (afterAccent && !rest.empty() && rest[0] == '_') rest.erase(0, 1);
   const int32_t subStart = f;
-  if (afterAccent && !rest.empty() && rest.find('_') == std::string::npos) {
-    drawAt(plainFont, 0, rest);
-    rest.clear();
-  }
   while (!rest.empty()) {
     std::string part = takePart();
     bool g = false;

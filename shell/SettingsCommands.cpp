@@ -36,10 +36,16 @@ bool TKUV_D::RunPreferencesDialog(int32_t tab) {
   // Not followed by solving, and quiet like the compile of an opened model; an
   // error stays in ErrorNumber with the new settings in force.
   CompileOnlyMode = true;
+  // The compile empties the variable lists and fills them again, pumping
+  // messages on the way: the open result windows keep showing the last
+  // solution until it is done.
+  TResultWindowsLink* results = ResultWindows();
+  if (results) results->HoldDrawing(true);
   {
     TQuietCompile quiet;
     CompileEquations(false, false);
   }
+  if (results) results->HoldDrawing(false);
   return true;
 }
 

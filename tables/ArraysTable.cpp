@@ -1,7 +1,6 @@
 #include "tables/ArraysTable.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -33,10 +32,13 @@ size_t FirstIndexEnd(const std::string& name, size_t open) {
   return std::string::npos;
 }
 
-// An element shown in the Arrays table; `open` its "[".
+// An element shown in the Arrays table; `open` its "[". A variable the
+// compiled model does not use (status 0), such as a name of a DUPLICATE
+// loop's line as written, kept for the Formatted Equations, is none.
 bool IsArrayElement(const TVariableRec& var, size_t& open) {
   open = var.Name.find('[');
-  return open != std::string::npos && !var.Name.empty() && var.Name[0] != '@' && std::abs(var.DisplayCode) > 0;
+  return open != std::string::npos && !var.Name.empty() && var.Name[0] != '@' && var.DisplayCode > 0 &&
+         var.Status != 0;
 }
 
 int32_t FirstIndexOf(const std::string& name, size_t open) {

@@ -18,7 +18,7 @@ constexpr char kMiddleDot = static_cast<char>(0xB7);
 
 }  // namespace
 
-int32_t TableFontHeight(int32_t points) { return -((points * 96 + 36) / 72); }
+int32_t TableFontHeight(int32_t points, int32_t pixelsPerInch) { return -((points * pixelsPerInch + 36) / 72); }
 
 TFontDescription TableFont(const std::string& face, int32_t points, bool bold, bool italic) {
   TFontDescription f;
@@ -33,7 +33,9 @@ THeaderTypesetter::THeaderTypesetter(TCanvas& canvas, const std::string& face, i
     : canvas_(canvas), face_(face), points_(points) {}
 
 void THeaderTypesetter::Select(int32_t points, bool symbol) {
-  canvas_.SetFont(TableFont(symbol ? "Symbol" : face_, std::max(points, 1)), Color);
+  TFontDescription f = TableFont(symbol ? "Symbol" : face_, std::max(points, 1), Bold);
+  f.Height = TableFontHeight(std::max(points, 1), PixelsPerInch);
+  canvas_.SetFont(f, Color);
 }
 
 void THeaderTypesetter::DrawCellText(int32_t x, int32_t y, const std::string& text) { canvas_.TextOut(x, y, text); }

@@ -15,7 +15,7 @@ namespace ombrel {
 
 // The character height of a font of `points` at 96 pixels per inch, as the
 // canvas takes it (negative: without internal leading).
-int32_t TableFontHeight(int32_t points);
+int32_t TableFontHeight(int32_t points, int32_t pixelsPerInch = 96);
 TFontDescription TableFont(const std::string& face, int32_t points, bool bold = false, bool italic = false);
 
 class THeaderTypesetter {
@@ -28,6 +28,10 @@ class THeaderTypesetter {
   int32_t CharHeight = 13;
   // Subscripts, Greek letters and accents drawn (the preference).
   bool Formatted = false;
+  // The surface's resolution, which the point sizes are set at (a printer's
+  // for a printout), and the weight of the text.
+  int32_t PixelsPerInch = 96;
+  bool Bold = false;
   TColorValue Color = kBlack;
 
   // Width of the name; drawn at (x, y) when `draw`.

@@ -181,16 +181,22 @@ void TTablePrinter::BlockHeader(size_t first, size_t last, bool repeated) {
   if (describe) Description();
   const int32_t headerLine = PrintLine;
   Use(true);
-  THeaderTypesetter type(*PrintCanvas, base_.Face, 0);
+  // The names are typeset in the bold print font at the printer's resolution.
+  const int32_t ppi = std::max(PrintPixelsPerInch, 1);
+  int32_t points = TablePrintPoints(Preferences.PrinterFontSize);
+  if (points <= 0) points = static_cast<int32_t>(std::lround(std::abs(base_.Height) * 72.0 / ppi));
+  THeaderTypesetter type(*PrintCanvas, base_.Face, std::max(points, 1));
   type.Formatted = Preferences.DisplaySubscripts != 0;
   type.CharHeight = PrintLineHeight;
+  type.PixelsPerInch = ppi;
+  type.Bold = true;
+  type.Scale = ppi / 96.0;
   int32_t x = PrintLeftMargin + labelWidth_;
   for (size_t j = first; j <= last; ++j) {
     const TPrintColumn& c = columns_[j];
     const int32_t right = x + c.Width + 10;
     const int32_t width = MeasureName(c.Name);
     if (type.Formatted) {
-      PrintCanvas->SetFont(Font(true), kBlack);
       type.DrawFormattedName(true, right - width, Y(), c.Name);
     } else {
       PrintCanvas->TextOut(right - width, Y(), c.Name);

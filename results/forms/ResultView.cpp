@@ -41,8 +41,24 @@ void TResultView::SyncTo(TSolutionText& engine) const {
   engine.ClientHeight = viewport()->height();
 }
 
+void TResultView::Hold(bool on) {
+  if (on == held_) return;
+  if (on) {
+    heldPicture_ = viewport()->grab();
+    held_ = true;
+    return;
+  }
+  held_ = false;
+  heldPicture_ = QPixmap();
+  viewport()->update();
+}
+
 void TResultView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
+  if (held_) {
+    painter.drawPixmap(0, 0, heldPicture_);
+    return;
+  }
   painter.fillRect(viewport()->rect(), Qt::white);
   painter.translate(-HorzScroll(), -VertScroll());
   TQtCanvas canvas(painter);

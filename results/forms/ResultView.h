@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 
 #include <functional>
 
@@ -29,6 +30,9 @@ class TResultView : public QAbstractScrollArea {
   void ScrollTo(int horizontal, int vertical);
   // Tells a result engine where the view stands and how large it is.
   void SyncTo(TSolutionText& engine) const;
+  // While held the view shows the picture it had when the hold began and
+  // calls no `paint`; the release paints it anew.
+  void Hold(bool on);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +42,10 @@ class TResultView : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  bool held_ = false;
+  QPixmap heldPicture_;
 };
 
 }  // namespace ombrel

@@ -189,6 +189,11 @@ void TSolutionForm::FindInResiduals(const std::string& text, bool fromCursor, bo
 
 void TSolutionForm::ShowUnitsCheck() { OpenDebugWindow(dmCheckUnits, MainProgramUnit()); }
 
+void TSolutionForm::HoldDrawing(bool hold) {
+  View->Hold(hold);
+  if (Residuals) Residuals->View->Hold(hold);
+}
+
 void TSolutionForm::CopyPicture() {
   // No metafile writer yet: the picture is an image drawn by the same layout.
   const int width = std::max(1, View->viewport()->width());

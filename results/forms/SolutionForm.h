@@ -42,6 +42,7 @@ class TSolutionForm : public TGForm, public TResultWindowsLink {
   void FindInResiduals(const std::string& text, bool fromCursor, bool& notFound, bool wholeWord,
                        bool matchCase) override;
   void ShowUnitsCheck() override;
+  void HoldDrawing(bool hold) override;
 
  protected:
   // Closing hides the window and drops the selection.

@@ -51,6 +51,11 @@ TEST_F(DisplayNamesTest, FormatVarNameMarkup) {
       {"X_DOTY", 30, "X_DOTY", false},
       {"X_DOT", 30, "X\\.", false},
       {"x_dot[3]", 30, "x\\.[3]", false},
+      // An accent takes a further subscript after it.
+      {"m_dot_h", 30, "m\\._h", false},
+      {"q_dot_in", 30, "q\\._in", false},
+      {"v_bar_1", 30, "v\\__1", false},
+      {"x_hat_k", 30, "x\\^_k", false},
       {"X_DDOT", 30, "X\\:", false},
       {"X_HAT", 30, "X\\^", false},
       {"V|STAR", 30, "V*", false},

@@ -238,6 +238,16 @@ TEST_F(FormatterTest, ConstantTexts) {
   EXPECT_EQ(FormatConstantText(1.0L / 3.0L), "0.3333");
   EXPECT_EQ(FormatConstantText(2500000.0L), "2.5E6");
   EXPECT_EQ(FormatConstantText(2.0L), "2");
+  // The fewest digits that read back: the constants as the compiler reads them.
+  for (const char* written : {"1373.15", "298.15", "0.0254", "1.2345678", "-40.5"}) {
+    bool ok = false;
+    EXPECT_EQ(FormatConstantText(TextToNumber(written, ok)), written);
+  }
+  bool ok = false;
+  EXPECT_EQ(FormatConstantText(TextToNumber("1.23456789", ok)), "1.235") << "nine digits take the 4-digit form";
+  EXPECT_EQ(AutoFormatDigits, 4);
+  BoxList t = Format({"T_gas = 1373.15 [K]"});
+  EXPECT_NE(Find(t, "1373.15"), nullptr) << Texts(t);
 }
 
 TEST_F(FormatterTest, RoutineBlocksIndentAndKeywords) {
@@ -298,6 +308,28 @@ TEST_F(FormatterTest, PropertyCallsShowTheFluidAndNamedInputs) {
   EXPECT_EQ(Find(rho, "r")->Style, 5);
   BoxList units = Format({"UnitSystem('SI') = 1"});
   EXPECT_EQ(Texts(units), "UnitSystem('SI')|  =  |1");
+}
+
+// Each piece of a property call starts where the one before it ends as it is
+// drawn: plain names with "_" when subscripts are off, lowered ones when on.
+TEST_F(FormatterTest, PropertyCallArgumentsDoNotOverprint) {
+  for (const uint8_t subscripts : {0, 1}) {
+    Preferences.DisplaySubscripts = subscripts;
+    BoxList h = Format({"h_1 = enthalpy(Steam_IAPWS, P=P_cond, x=0)", "P_cond = 10"});
+    ASSERT_NE(Find(h, ", P ="), nullptr) << Dump(h);
+    const TFormatBox* previous = nullptr;
+    int32_t drawnRight = 0;
+    for (const TFormatBox* b = Find(h, "Steam_IAPWS"); b; b = b->Next) {
+      if (b->FontSize <= 0 || b->Text.empty()) continue;
+      if (previous) {
+        EXPECT_GE(b->Rect.Left, drawnRight) << b->Text << " after " << previous->Text << "\n" << Dump(h);
+      }
+      // Drawn plain, a text is 7 pixels a character; a formatted name is
+      // drawn as wide as it is measured, less the 3 pixels of room.
+      drawnRight = b->Rect.Left + (subscripts ? b->Width - 3 : 7 * static_cast<int32_t>(b->Text.size()));
+      previous = b;
+    }
+  }
 }
 
 TEST_F(FormatterTest, AnArrayRangeArgumentShowsOnceAsItsRangeText) {
@@ -375,6 +407,14 @@ TEST_F(FormatterTest, SumsProductsAndIntegrals) {
   EXPECT_EQ(two->OpTag, btExponentFirst);
   EXPECT_EQ(two->Next->OpTag, btExponentLast);
   EXPECT_EQ(Texts(sum), "s|  =  |S|i=1|3|(|x_i\xa0|2|)");
+  // Without subscripts the element shows as written, its exponent after it.
+  Preferences.DisplaySubscripts = 0;
+  BoxList plain = Format({"s = SUM(x[i]^2, i=1, 3)", "x[1] = 1", "x[2] = 2", "x[3] = 3"});
+  EXPECT_EQ(Texts(plain), "s|  =  |S|i=1|3|(|x[i]|2|)");
+  const TFormatBox* element = Find(plain, "x[i]");
+  ASSERT_NE(element, nullptr);
+  EXPECT_GE(Find(plain, "2")->Rect.Left, element->Rect.Left + 4 * 7) << Dump(plain);
+  Preferences.DisplaySubscripts = 1;
 
   BoxList product = Format({"p = PRODUCT(x[j], j=1, 3)", "x[1] = 1", "x[2] = 2", "x[3] = 3"});
   EXPECT_EQ(Find(product, "P")->Kind, bkProductSign);

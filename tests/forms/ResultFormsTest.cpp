@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "compiler/CompileProgress.h"
 #include "core/ProgramUnits.h"
 #include "core/VariableIndex.h"
 #include "results/forms/DebugForm.h"
@@ -24,6 +25,7 @@
 #include "results/forms/ResidualForm.h"
 #include "results/forms/ResultView.h"
 #include "results/forms/SolutionForm.h"
+#include "shell/forms/PreferencesDlg.h"
 #include "support/RecordingCanvas.h"
 #include "support/WindowTest.h"
 
@@ -280,6 +282,63 @@ TEST_F(ResultFormsTest, ADoubleClickOnAValueOpensTheFormatDialog) {
   EXPECT_EQ(title, "Format Selected Variables");
   // The selection made for the dialog is dropped after it.
   EXPECT_EQ(MainProgramUnit()->Var(FindVariable("x")).DisplayCode, 1);
+}
+
+// OK in the Preferences dialog compiles the model again for the new settings,
+// pumping messages on the way: the Solution window keeps showing the last
+// solution, never the part of the model compiled so far, or goes when the
+// user asked for that after a change.
+TEST_F(ResultFormsTest, PreferencesOkLeavesTheLastSolutionShown) {
+  Start();
+  Preferences.CheckUnitsAutomatically = 1;
+  Type("m_dot_h = 2 [kg/s]; c_p_h = 2.1 [kJ/kg-K]\nT_h_in = 150 [C]; T_h_out = 60 [C]\nC_h = m_dot_h*c_p_h\n"
+       "q = C_h*(T_h_in - T_h_out)\nUA = q/2 [C]");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_NE(solution(), nullptr);
+  ASSERT_TRUE(solution()->isVisible());
+  // What each painting of the window shows.
+  std::vector<std::string> painted;
+  const auto paint = solution()->View->paint;
+  solution()->View->paint = [&, paint](TCanvas& canvas) {
+    painted.push_back(solution()->Engine.CopyText());
+    paint(canvas);
+  };
+  solution()->View->viewport()->repaint();
+  ASSERT_EQ(painted.size(), 1u);
+  const std::string solved = painted.back();
+  ASSERT_NE(solved.find("q=378"), std::string::npos) << solved;
+  auto clickOk = [this] {
+    testing::WhenShown<TPreferencesDlgForm>([](TPreferencesDlgForm& form) {
+      QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    });
+    frame()->Action("UnitSystem1")->trigger();
+    QApplication::processEvents();
+  };
+  // The window system asks for a paint while the compile pumps messages, as
+  // a display does for what the closing dialog covered.
+  struct TPaintingProgress : TCompileProgressView {
+    QWidget* view = nullptr;
+    void Show() override {}
+    void Hide() override {}
+    void ShowLineNumber(int32_t) override { view->repaint(); }
+    TCompileInput TakeInput() override { return TCompileInput::None; }
+  } progress;
+  progress.view = solution()->View->viewport();
+  RegisterCompileProgressView(&progress);
+  painted.clear();
+  clickOk();
+  RegisterCompileProgressView(nullptr);
+  ASSERT_TRUE(solution()->isVisible());
+  ASSERT_FALSE(painted.empty());
+  for (const std::string& text : painted) EXPECT_EQ(text, solved);
+
+  Preferences.HideSolutionAfterChange = 1;
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_TRUE(solution()->isVisible());
+  clickOk();
+  EXPECT_FALSE(solution()->isVisible());
 }
 
 TEST_F(ResultFormsTest, TheFormatDialogAppliesItsEdits) {

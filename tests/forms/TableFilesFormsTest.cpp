@@ -222,5 +222,59 @@ TEST_F(TableFilesFormsTest, ARetrievedTableMovesItsShownWindow) {
   EXPECT_FALSE(w->PlaceAgain);
 }
 
+// An output step of 0.5 over t = 0..5 asks for 11 rows: the window's grid
+// follows the rows the integration laid out, not those the table was made with.
+TEST_F(TableFilesFormsTest, TheIntegralTableHasTheRowsOfItsOutputStep) {
+  Start();
+  // The progress window processes messages while the model solves: the
+  // table's window is drawn before the integration lays out its rows.
+  struct TPumpingProgress : TProgressView {
+    void Show() override { QApplication::processEvents(); }
+    void Paint(const TProgressSnapshot&) override {
+      QApplication::processEvents();
+      if (ProgressDlg) ProgressDlg->ContinueClick();
+    }
+    void BringToFront() override {}
+  };
+  RegisterProgressView([] { return std::make_unique<TPumpingProgress>(); });
+  Type("$IntegralTable t:0.5, y\ny = Integral(2*t, t, 0, 5, 0.1)");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  RegisterProgressView({});
+  TTableForm* form = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* f = dynamic_cast<TTableForm*>(w); f && f->Kind == tkIntegral) form = f;
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(TableWindow(tkIntegral), nullptr);
+  EXPECT_EQ(TableWindow(tkIntegral)->GridRows, 12);
+  EXPECT_EQ(form->Grid.Grid.RowCount(), 12) << "a header and 11 rows";
+  // The last row is t = 5, where y = 25.
+  std::string text;
+  uint8_t input = 0;
+  TableWindow(tkIntegral)->GetMyCell(kShownTable, 11, 2, text, input, wcEither);
+  EXPECT_EQ(text, "25");
+}
+
+// Arrays written by DUPLICATE fill the Arrays table as arrays written out
+// element by element do: no row [0] and no column of the loop's template.
+TEST_F(TableFilesFormsTest, DuplicatedArraysFillTheArraysTableAsWrittenOnes) {
+  Start();
+  Preferences.UseArraysWindow = 1;
+  Type("DUPLICATE i=1,3\nX[i] = 2*i\nDUPLICATE j=1,2\nB[i,j] = i + 10*j\nEND\nEND");
+  QTest::keyClick(frame(), Qt::Key_F2);
+  QApplication::processEvents();
+  TTableWindow* arrays = TableWindow(tkArrays);
+  ASSERT_NE(arrays, nullptr);
+  std::vector<std::string> headers;
+  for (const auto& c : arrays->Columns()) headers.push_back(GetColumnName(c.get()));
+  EXPECT_EQ(headers, (std::vector<std::string>{"X[i]", "B[i,1]", "B[i,2]"}));
+  EXPECT_EQ(ArraysFirstIndex, 1);
+  EXPECT_EQ(TableRows[tkArrays], 3);
+  std::string text;
+  uint8_t input = 0;
+  arrays->GetMyCell(kShownTable, 3, 3, text, input, wcEither);
+  EXPECT_EQ(text, "23") << "B[3,2]";
+}
+
 }  // namespace
 }  // namespace ombrel

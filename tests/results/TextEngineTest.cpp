@@ -179,6 +179,8 @@ TEST_F(TextDrawingTest, FormattedNamesBecomeGreekLettersAccentsAndRaisedParts) {
       {"T|2", {"N:T@0", "N:2@-5"}, {}},
       {"DELTAP", {"Symbol:D@0", "N:P@0"}, {}},
       {"v_1_a", {"N:v@0", "N:1,@5", "N:a@5"}, {}},
+      // An accent keeps the subscript after it.
+      {"m_dot_h", {"N:m@0", "N:h@5"}, {{16, 9, 18, 11}}},
   };
   for (const Case& c : cases) {
     canvas.texts.clear();

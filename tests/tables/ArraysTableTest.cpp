@@ -15,10 +15,16 @@ using testing::TablesTest;
 
 class ArraysTableTest : public TablesTest {
  protected:
+  // A variable the solved model determined.
+  static int32_t Solved(const std::string& name) {
+    const int32_t v = Add(name);
+    CurrentProgramUnit->Var(v).Status = -1;
+    return v;
+  }
   // Adds the elements name[from..to] with the values 10 * index.
   static void Elements(const std::string& name, int32_t from, int32_t to) {
     for (int32_t i = from; i <= to; ++i) {
-      const int32_t v = Add(name + "[" + std::to_string(i) + "]");
+      const int32_t v = Solved(name + "[" + std::to_string(i) + "]");
       CurrentProgramUnit->Var(v).Value = 10 * i;
       CurrentProgramUnit->Var(v).DisplayFormat = {fkAutomatic, 3};
     }
@@ -52,7 +58,7 @@ TEST_F(ArraysTableTest, RowsRunOverEveryFirstIndexAndColumnsOverEveryArray) {
   FreeModel();
   main_ = NewProgramUnit();
   CurrentProgramUnit = main_;
-  for (const char* name : {"T[1,1]", "T[1,2]", "T[2,1]", "T[2,2]"}) CurrentProgramUnit->Var(Add(name)).Value = 1;
+  for (const char* name : {"T[1,1]", "T[1,2]", "T[2,1]", "T[2,2]"}) CurrentProgramUnit->Var(Solved(name)).Value = 1;
   Preferences.UseArraysWindow = 1;
   FillArraysTable(true);
   EXPECT_EQ(Headers(), (std::vector<std::string>{"T[i,1]", "T[i,2]"}));
@@ -129,11 +135,17 @@ TEST_F(ArraysTableTest, HiddenElementsTakeNoPartAndNoArrayMeansNoTable) {
   Elements("X", 1, 3);
   Elements("H", 9, 9);
   CurrentProgramUnit->Var(FindVariable("H[9]")).DisplayCode = 0;
+  // Only a DisplayCode above 0 takes part, and only what the model uses: a
+  // name of a DUPLICATE loop's line as written is in no equation.
+  Elements("N", 0, 0);
+  CurrentProgramUnit->Var(FindVariable("N[0]")).DisplayCode = -1;
+  Add("X[i]");
   FillArraysTable(false);
   EXPECT_EQ(Headers(), (std::vector<std::string>{"X[i]"}));
   EXPECT_EQ(TableRows[tkArrays], 3);
+  EXPECT_EQ(ArraysFirstIndex, 1);
   // A string array gets the string format.
-  Add("S$[1]");
+  Solved("S$[1]");
   FillArraysTable(false);
   EXPECT_EQ(Column(2).Format.kind, fkString);
 

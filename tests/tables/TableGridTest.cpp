@@ -549,6 +549,7 @@ TEST_F(TableGridTest, FormattingAnArraysColumnHiddenRemovesIt) {
     for (int32_t i = 1; i <= 3; ++i) {
       const int32_t v = Add(std::string(array) + "[" + std::to_string(i) + "]");
       CurrentProgramUnit->Var(v).Value = i;
+      CurrentProgramUnit->Var(v).Status = -1;  // solved
       CurrentProgramUnit->Var(v).DisplayFormat = {fkAutomatic, 3};
     }
   FillArraysTable(false);

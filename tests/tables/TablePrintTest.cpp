@@ -124,6 +124,35 @@ TEST_F(TablePrintTest, WideTablePrintsInBlocksWithTheSumRowInBold) {
   EXPECT_EQ(VerticalRules(0), std::set<int32_t>{113});
 }
 
+// With "Display subscripts and Greek symbols" on, the names are typeset in
+// the bold print font, the size the rest of the table prints in; a
+// subscript takes 2 points less.
+TEST_F(TablePrintTest, FormattedColumnNamesPrintInThePrintFont) {
+  for (const uint8_t formatted : {0, 1}) {
+    Preferences.DisplaySubscripts = formatted;
+    device.pages.clear();
+    TTableWindow& w = Filled(3, 2);
+    PrintJob(w, 1);
+    ASSERT_EQ(device.pages.size(), 1u);
+    const auto* cell = Find(0, "1001");
+    const auto* header = Find(0, "X1");
+    ASSERT_TRUE(cell && header) << int(formatted);
+    EXPECT_EQ(header->Font.Height, cell->Font.Height) << int(formatted);
+    EXPECT_EQ(header->Font.Weight, kBoldWeight) << int(formatted);
+    ResetTableStore();
+  }
+  // Printed at 100 pixels per inch in 8 points, a subscript in 6.
+  device.pages.clear();
+  TTableWindow& w = NewParametricTable({"T_in"}, 1);
+  PrintJob(w, 1);
+  const auto* base = Find(0, "T");
+  const auto* sub = Find(0, "in");
+  ASSERT_TRUE(base && sub);
+  EXPECT_EQ(base->Font.Height, -11);
+  EXPECT_EQ(sub->Font.Height, -8);
+  EXPECT_GT(sub->X, base->X);
+}
+
 TEST_F(TablePrintTest, APageBreakRepeatsTheBlockHeader) {
   device.height = 400;  // 15 lines of 26
   TTableWindow& w = Filled(2, 30);
