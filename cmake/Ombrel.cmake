@@ -118,9 +118,14 @@ endfunction()
 # options, with every macro defined that was defined where the header was
 # made ("-Winvalid-pch" warns where it is passed over): the host links no
 # more than its users all have.
+#
+# clang's header carries the clone's folder in the compile line (-Xclang
+# -include-pch <file>), which ccache cannot take as relative: every object
+# made with it would miss the cache in a second clone. The clang build (the
+# sanitizer build) parses its headers per source instead.
 function(ombrel_header_host name)
   cmake_parse_arguments(ARG "" "" "HEADERS;LIBRARIES;OPTIONS" ${ARGN})
-  if(TARGET ${name})
+  if(TARGET ${name} OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
   # The header is made by compiling a source; this empty one is its own.
@@ -135,6 +140,9 @@ endfunction()
 # ombrel_use_header_host(<target> <host>): the target compiles with the host's
 # precompiled header.
 function(ombrel_use_header_host target host)
+  if(NOT TARGET ${host})
+    return()
+  endif()
   target_precompile_headers(${target} REUSE_FROM ${host})
   ombrel_cache_with_header(${target})
 endfunction()
