@@ -29,24 +29,49 @@ TUserLibraryLinks UserLibraryLinks;
 
 namespace {
 
-// The scan's state: the list (when used) and the folder being scanned.
+// One listing of a folder: every entry's name sorted, and which of them are
+// (not hidden) files and folders. A folder is listed once per scan.
+struct TFolderListing {
+  std::vector<std::string> names;
+  std::vector<std::string> files, folders;
+};
+
+TFolderListing ListFolder(const std::string& folder) {
+  TFolderListing listing;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.empty()) continue;
+    if (name[0] != '.') {
+      if (entry.is_regular_file(ec)) {
+        listing.files.push_back(name);
+      } else if (entry.is_directory(ec)) {
+        listing.folders.push_back(name);
+      }
+    }
+    listing.names.push_back(std::move(name));
+  }
+  std::sort(listing.names.begin(), listing.names.end());
+  std::sort(listing.files.begin(), listing.files.end());
+  std::sort(listing.folders.begin(), listing.folders.end());
+  return listing;
+}
+
+// The scan's state: the list (when used), the folder being scanned and its listing.
 struct TScan {
   TLibraryManagerList list;
   std::string folder;
+  TFolderListing listing;
 };
 TScan* ActiveScan = nullptr;
 
-// The files of the current folder whose extension is `ext` in any case,
+// The files of the folder being scanned whose extension is `ext` in any case,
 // hidden ones excepted, sorted by name.
-std::vector<std::string> FilesOfType(const std::string& ext) {
+std::vector<std::string> FilesOfType(const TScan& scan, const std::string& ext) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name[0] == '.' || !entry.is_regular_file(ec)) continue;
+  for (const std::string& name : scan.listing.files) {
     if (UpperCase(FileExtension(name)) == ext) names.push_back(name);
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -69,7 +94,7 @@ void LoadLibraries(TScan& scan, const std::vector<std::string>& names) {
 
 void ScanType(TScan& scan, const std::string& ext) {
   std::vector<std::string> names;
-  for (const std::string& name : FilesOfType(ext)) {
+  for (const std::string& name : FilesOfType(scan, ext)) {
     if (LibraryManagerActive) {
       const std::string full = scan.folder + "/" + name;
       scan.list.MarkSeen(full);
@@ -91,10 +116,8 @@ void ScanType(TScan& scan, const std::string& ext) {
     }
     if (ext == ".DLL") {
       LoadRoutineDLL(scan.folder, name);
-    } else if (ext == ".DLP" || ext == ".FDL") {
-      LoadExternalProcedure(scan.folder, name, std::string(), 1, 0, nullptr, std::string());
-    } else if (ext == ".DLF") {
-      LoadExternalFunction(scan.folder, name, std::string(), 1, nullptr, std::string());
+    } else if (ext == ".DLP" || ext == ".FDL" || ext == ".DLF") {
+      RegisterUnopenedRoutine(name, scan.listing.names);
     }
     // A loader may have changed the current folder.
     std::error_code ec;
@@ -149,18 +172,14 @@ void ScanUserLibFolder(const std::string& folder) {
     LoadingLibrary = false;
     return;
   }
+  scan.listing = ListFolder(".");
+  const std::vector<std::string> subfolders = scan.listing.folders;
   for (const char* ext : {".TXB", ".DLL", ".DLP", ".DLF", ".FDL", ".LIB"}) ScanType(scan, ext);
   const std::string top = scan.folder;
-  std::vector<std::string> subfolders;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(top, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.empty() && name[0] != '.' && entry.is_directory(ec)) subfolders.push_back(name);
-  }
-  std::sort(subfolders.begin(), subfolders.end());
   for (const std::string& name : subfolders) {
     scan.folder = top + "/" + name;
     if (!MakeCurrent(scan.folder)) continue;
+    scan.listing = ListFolder(".");
     for (const char* ext : {".DLL", ".DLP", ".DLF", ".FDL", ".LIB", ".TXB"}) ScanType(scan, ext);
     MakeCurrent(top);
   }

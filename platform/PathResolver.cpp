@@ -103,6 +103,21 @@ void SetDriveRoot(char letter, const std::string& folder) {
   if (i >= 0 && i < 26) DriveRoots()[i] = folder;
 }
 
+const std::string* MatchListedEntry(const std::vector<std::string>& sortedNames, const std::string& written) {
+  const auto exact = [&sortedNames](const std::string& name) -> const std::string* {
+    const auto at = std::lower_bound(sortedNames.begin(), sortedNames.end(), name);
+    return at != sortedNames.end() && *at == name ? &*at : nullptr;
+  };
+  if (const std::string* found = exact(written)) return found;
+  const std::string name = Win1252ToUtf8(written);
+  if (const std::string* found = exact(name)) return found;
+  const std::string want = FoldedName(name);
+  for (const std::string& entry : sortedNames) {
+    if (FoldedName(entry) == want) return &entry;
+  }
+  return nullptr;
+}
+
 std::optional<std::string> ResolveWindowsPath(const std::string& path,
                                               const std::string& baseFolder) {
   if (path.empty()) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrel {
 
@@ -14,6 +15,11 @@ namespace ombrel {
 // in byte order). The result is a UTF-8 Linux path.
 std::optional<std::string> ResolveWindowsPath(const std::string& path,
                                               const std::string& baseFolder);
+
+// The entry of one folder, given as the sorted names of its listing, that the
+// last part `written` of a path stands for as ResolveWindowsPath would match
+// it; nullptr for none. Saves listing the folder again for each name.
+const std::string* MatchListedEntry(const std::vector<std::string>& sortedNames, const std::string& written);
 
 // The file `path` names when it resolves, else `path` as written, so that
 // the reader that opens it reports the failure with the name the user gave.
