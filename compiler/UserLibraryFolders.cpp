@@ -38,22 +38,16 @@ struct TFolderListing {
 
 TFolderListing ListFolder(const std::string& folder) {
   TFolderListing listing;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.empty()) continue;
-    if (name[0] != '.') {
-      if (entry.is_regular_file(ec)) {
-        listing.files.push_back(name);
-      } else if (entry.is_directory(ec)) {
-        listing.folders.push_back(name);
+  for (TFolderEntry& entry : FolderEntries(folder)) {
+    if (entry.name[0] != '.') {
+      if (entry.file) {
+        listing.files.push_back(entry.name);
+      } else if (entry.folder) {
+        listing.folders.push_back(entry.name);
       }
     }
-    listing.names.push_back(std::move(name));
+    listing.names.push_back(std::move(entry.name));
   }
-  std::sort(listing.names.begin(), listing.names.end());
-  std::sort(listing.files.begin(), listing.files.end());
-  std::sort(listing.folders.begin(), listing.folders.end());
   return listing;
 }
 
@@ -198,6 +192,7 @@ void ReadExternals(bool writeList) {
                          UserFolderWritable(std::filesystem::path(managerPath).parent_path().string());
   if (LibraryManagerActive) scan.list = ReadLibraryManager(LibraryManagerReadPath());
   TextbookMenuFiles.clear();
+  std::optional<TListingMemo> listings(std::in_place);
   ScanUserLibFolder(ProgramFolder + "/USERLIB");
   const std::string program = UpperCase(ProgramFolder), defaults = UpperCase(DefaultFolder);
   if (!DefaultFolder.empty() && defaults != program &&
@@ -206,6 +201,8 @@ void ReadExternals(bool writeList) {
   }
   if (PreferenceFolders.size() > 1 && IsFolderPath(PreferenceFolders[1])) ScanUserLibFolder(PreferenceFolders[1]);
   ActiveScan = nullptr;
+  // The list below is written into a folder just read.
+  listings.reset();
   if (!LibraryManagerActive || !writeList) return;
   // A file confirmed for an $INCLUDE lies outside the scanned folders: its
   // line stays while the file does. Dropping it lost the confirmation at every

@@ -1,11 +1,10 @@
 #include "core/PropertyCatalog.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
@@ -221,37 +220,10 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
 // The ordinary files of `folder` that match `mask`, in a fixed order (names
 // compared in upper case) so that the indexes given to user substances do not
 // depend on the order the file system lists them in.
-// The folders listed while the catalogues are built: the counting and the
-// loading pass, and their two masks, read one listing of each folder.
-struct TListedFolder {
-  std::string folder;
-  std::vector<std::string> names;
-};
-std::vector<TListedFolder>* CatalogueListings = nullptr;
-
-std::vector<std::string> ListFolder(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (dirent* e = readdir(dir)) names.emplace_back(e->d_name);
-  closedir(dir);
-  return names;
-}
-
 std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& mask) {
-  std::vector<std::string> listed;
-  const std::vector<std::string>* entries = &listed;
-  if (CatalogueListings) {
-    auto at = std::find_if(CatalogueListings->begin(), CatalogueListings->end(),
-                           [&folder](const TListedFolder& l) { return l.folder == folder; });
-    if (at == CatalogueListings->end()) at = CatalogueListings->insert(at, {folder, ListFolder(folder)});
-    entries = &at->names;
-  } else {
-    listed = ListFolder(folder);
-  }
   std::vector<std::string> names;
-  for (const std::string& name : *entries) {
-    if (MatchesMask(Utf8ToWin1252(name), mask) && IsOrdinaryFile(folder + "/" + name)) names.push_back(name);
+  for (const TFolderEntry& entry : FolderEntries(folder)) {
+    if (entry.file && MatchesMask(Utf8ToWin1252(entry.name), mask)) names.push_back(entry.name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     std::string ua = AnsiUpperCase(a), ub = AnsiUpperCase(b);
@@ -312,8 +284,8 @@ void BuildPropertyCatalogs() {
   FluidCount = kBuiltInFluidCount;
   if (PropertyLibraryLinks.clearFluidCaches) PropertyLibraryLinks.clearFluidCaches();
 
-  std::vector<TListedFolder> listings;
-  CatalogueListings = &listings;
+  // The counting and the loading pass, and their two masks, read one listing of each folder.
+  std::optional<TListingMemo> listings(std::in_place);
   int16_t userFiles = 0;
   ScanUserFluidFiles(true, userFiles);
   int32_t room = std::min<int32_t>(userFiles + kFluidRoomToSpare, kMaxFluidCount - kBuiltInFluidCount);
@@ -330,7 +302,7 @@ void BuildPropertyCatalogs() {
   }
 
   ScanUserFluidFiles(false, userFiles);
-  CatalogueListings = nullptr;
+  listings.reset();
 
   for (int32_t i = 0; i <= FluidCount; ++i) {
     TFluidRec& f = FluidTable[static_cast<size_t>(i)];
