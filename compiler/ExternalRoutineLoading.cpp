@@ -1,7 +1,9 @@
 #include "compiler/ExternalRoutineLoading.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -308,6 +310,56 @@ void LoadExternalProcedure(const std::string& folder, const std::string& fileNam
   }
   rec->LastString = -1;
   ExternalProcedures.push_back(std::move(rec));
+}
+
+void RegisterUnopenedRoutine(const std::string& fileName, const std::vector<std::string>& folderNames) {
+  const std::string upper = UpperCase(fileName);
+  const bool function = FileExtension(upper) == ".DLF";
+  // As a load names it: a procedure's kind is the first of the marks its name holds.
+  const std::string extension = function                                ? ".DLF"
+                                : upper.find(".DLP") != std::string::npos ? ".DLP"
+                                : upper.find(".FDL") != std::string::npos ? ".FDL"
+                                                                          : "";
+  if (extension.empty()) return;
+  if (function ? static_cast<bool>(FindExternalFunctionByName(RegistrationKey(fileName)))
+               : static_cast<bool>(FindExternalProcedureByName(RegistrationKey(upper))))
+    return;
+  std::unique_ptr<TExternalRoutineRec> rec;
+  if (function) {
+    rec = std::make_unique<TExternalFunctionRec>();
+    rec->Number = ++ExternalFunctionCount;
+  } else {
+    auto procedure = std::make_unique<TExternalProcedureRec>();
+    procedure->Number = ++ExternalProcedureCount;
+    procedure->Fortran = extension == ".FDL" ? 1 : 0;
+    if (procedure->Fortran) {
+      procedure->LastInputs = std::make_unique<std::array<double, kRememberedValues>>();
+      procedure->LastOutputs = std::make_unique<std::array<double, kRememberedValues>>();
+      procedure->LastInputs->fill(std::numeric_limits<double>::infinity());
+      procedure->LastOutputs->fill(std::numeric_limits<double>::infinity());
+    }
+    procedure->LastString = -1;
+    rec = std::move(procedure);
+  }
+  rec->LoadFolder = CurrentFolder();
+  AddSearchFolder(rec->LoadFolder);
+  rec->Name = CutBefore(CutTo(upper, kRoutineNameCapacity), extension);
+  rec->DeferredExport = upper.substr(0, rec->Name.size());
+  const std::string folder = WithSlash(rec->LoadFolder);
+  rec->DLLPath = folder + fileName;
+  rec->FirstOfFile = 1;
+  for (const char* help : {".HLP", ".HTM"}) {
+    const std::string* entry = MatchListedEntry(folderNames, rec->Name + help);
+    if (entry && IsOrdinaryFile(folder + *entry)) {
+      rec->HelpFile = folder + *entry;
+      break;
+    }
+  }
+  if (function) {
+    ExternalFunctions.emplace_back(static_cast<TExternalFunctionRec*>(rec.release()));
+  } else {
+    ExternalProcedures.emplace_back(static_cast<TExternalProcedureRec*>(rec.release()));
+  }
 }
 
 void LoadRoutineDLL(const std::string& folder, const std::string& fileName) {

@@ -50,6 +50,12 @@ void LoadExternalFunction(const std::string& folder, const std::string& fileName
 // the standard form, 0 one of the FORTRAN form; without, the extension decides.
 void LoadExternalProcedure(const std::string& folder, const std::string& fileName, const std::string& dllName,
                            uint8_t first, uint8_t standard, TLibraryHandle module, const std::string& routineName);
+// The start-up scan's form of the two for a ".DLF", ".DLP" or ".FDL" file
+// `fileName` of the current folder, whose entries are `folderNames` (sorted):
+// the routine is registered as a load would register it, help file included,
+// and its library is opened at its first use (see ExternalRoutines.h), so a
+// run that never calls it never maps it.
+void RegisterUnopenedRoutine(const std::string& fileName, const std::vector<std::string>& folderNames);
 // Opens a ".DLL" and registers every routine its name lists announce; a file
 // that cannot be opened or announces nothing registers nothing, silently.
 void LoadRoutineDLL(const std::string& folder, const std::string& fileName);

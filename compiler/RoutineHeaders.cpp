@@ -394,11 +394,16 @@ void CheckRoutineNameClash(const std::string& name, bool includeUserRoutines) {
     }
   }
   if (FindPropertyFunction(upper) != 0) return taken("property function");
+  // A routine whose library turns out not to open takes no name.
   for (const auto& rec : ExternalFunctions) {
-    if (UpperCase(rec->Name) == upper) return taken("external function");
+    if (UpperCase(rec->Name) != upper) continue;
+    if (FindExternalFunction(rec->Number)) return taken("external function");
+    break;
   }
   for (const auto& rec : ExternalProcedures) {
-    if (UpperCase(rec->Name) == upper) return taken("external procedure");
+    if (UpperCase(rec->Name) != upper) continue;
+    if (FindExternalProcedure(rec->Number)) return taken("external procedure");
+    break;
   }
   if (!LoadingLibrary) {
     for (size_t i = 1; i < ProgramUnits.size(); ++i) {

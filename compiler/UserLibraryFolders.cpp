@@ -29,24 +29,43 @@ TUserLibraryLinks UserLibraryLinks;
 
 namespace {
 
-// The scan's state: the list (when used) and the folder being scanned.
+// One listing of a folder: every entry's name sorted, and which of them are
+// (not hidden) files and folders. A folder is listed once per scan.
+struct TFolderListing {
+  std::vector<std::string> names;
+  std::vector<std::string> files, folders;
+};
+
+TFolderListing ListFolder(const std::string& folder) {
+  TFolderListing listing;
+  for (TFolderEntry& entry : FolderEntries(folder)) {
+    if (entry.name[0] != '.') {
+      if (entry.file) {
+        listing.files.push_back(entry.name);
+      } else if (entry.folder) {
+        listing.folders.push_back(entry.name);
+      }
+    }
+    listing.names.push_back(std::move(entry.name));
+  }
+  return listing;
+}
+
+// The scan's state: the list (when used), the folder being scanned and its listing.
 struct TScan {
   TLibraryManagerList list;
   std::string folder;
+  TFolderListing listing;
 };
 TScan* ActiveScan = nullptr;
 
-// The files of the current folder whose extension is `ext` in any case,
+// The files of the folder being scanned whose extension is `ext` in any case,
 // hidden ones excepted, sorted by name.
-std::vector<std::string> FilesOfType(const std::string& ext) {
+std::vector<std::string> FilesOfType(const TScan& scan, const std::string& ext) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name[0] == '.' || !entry.is_regular_file(ec)) continue;
+  for (const std::string& name : scan.listing.files) {
     if (UpperCase(FileExtension(name)) == ext) names.push_back(name);
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -69,7 +88,7 @@ void LoadLibraries(TScan& scan, const std::vector<std::string>& names) {
 
 void ScanType(TScan& scan, const std::string& ext) {
   std::vector<std::string> names;
-  for (const std::string& name : FilesOfType(ext)) {
+  for (const std::string& name : FilesOfType(scan, ext)) {
     if (LibraryManagerActive) {
       const std::string full = scan.folder + "/" + name;
       scan.list.MarkSeen(full);
@@ -91,10 +110,8 @@ void ScanType(TScan& scan, const std::string& ext) {
     }
     if (ext == ".DLL") {
       LoadRoutineDLL(scan.folder, name);
-    } else if (ext == ".DLP" || ext == ".FDL") {
-      LoadExternalProcedure(scan.folder, name, std::string(), 1, 0, nullptr, std::string());
-    } else if (ext == ".DLF") {
-      LoadExternalFunction(scan.folder, name, std::string(), 1, nullptr, std::string());
+    } else if (ext == ".DLP" || ext == ".FDL" || ext == ".DLF") {
+      RegisterUnopenedRoutine(name, scan.listing.names);
     }
     // A loader may have changed the current folder.
     std::error_code ec;
@@ -149,18 +166,14 @@ void ScanUserLibFolder(const std::string& folder) {
     LoadingLibrary = false;
     return;
   }
+  scan.listing = ListFolder(".");
+  const std::vector<std::string> subfolders = scan.listing.folders;
   for (const char* ext : {".TXB", ".DLL", ".DLP", ".DLF", ".FDL", ".LIB"}) ScanType(scan, ext);
   const std::string top = scan.folder;
-  std::vector<std::string> subfolders;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(top, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.empty() && name[0] != '.' && entry.is_directory(ec)) subfolders.push_back(name);
-  }
-  std::sort(subfolders.begin(), subfolders.end());
   for (const std::string& name : subfolders) {
     scan.folder = top + "/" + name;
     if (!MakeCurrent(scan.folder)) continue;
+    scan.listing = ListFolder(".");
     for (const char* ext : {".DLL", ".DLP", ".DLF", ".FDL", ".LIB", ".TXB"}) ScanType(scan, ext);
     MakeCurrent(top);
   }
@@ -179,6 +192,7 @@ void ReadExternals(bool writeList) {
                          UserFolderWritable(std::filesystem::path(managerPath).parent_path().string());
   if (LibraryManagerActive) scan.list = ReadLibraryManager(LibraryManagerReadPath());
   TextbookMenuFiles.clear();
+  std::optional<TListingMemo> listings(std::in_place);
   ScanUserLibFolder(ProgramFolder + "/USERLIB");
   const std::string program = UpperCase(ProgramFolder), defaults = UpperCase(DefaultFolder);
   if (!DefaultFolder.empty() && defaults != program &&
@@ -187,6 +201,8 @@ void ReadExternals(bool writeList) {
   }
   if (PreferenceFolders.size() > 1 && IsFolderPath(PreferenceFolders[1])) ScanUserLibFolder(PreferenceFolders[1]);
   ActiveScan = nullptr;
+  // The list below is written into a folder just read.
+  listings.reset();
   if (!LibraryManagerActive || !writeList) return;
   // A file confirmed for an $INCLUDE lies outside the scanned folders: its
   // line stays while the file does. Dropping it lost the confirmation at every

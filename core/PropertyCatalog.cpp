@@ -1,11 +1,10 @@
 #include "core/PropertyCatalog.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "core/BinaryIO.h"
 #include "core/ErrorState.h"
@@ -223,14 +222,9 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
 // depend on the order the file system lists them in.
 std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& mask) {
   std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (dirent* e = readdir(dir)) {
-    std::string name = e->d_name;
-    if (MatchesMask(Utf8ToWin1252(name), mask) && IsOrdinaryFile(folder + "/" + name))
-      names.push_back(name);
+  for (const TFolderEntry& entry : FolderEntries(folder)) {
+    if (entry.file && MatchesMask(Utf8ToWin1252(entry.name), mask)) names.push_back(entry.name);
   }
-  closedir(dir);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     std::string ua = AnsiUpperCase(a), ub = AnsiUpperCase(b);
     return ua != ub ? ua < ub : a < b;
@@ -290,6 +284,8 @@ void BuildPropertyCatalogs() {
   FluidCount = kBuiltInFluidCount;
   if (PropertyLibraryLinks.clearFluidCaches) PropertyLibraryLinks.clearFluidCaches();
 
+  // The counting and the loading pass, and their two masks, read one listing of each folder.
+  std::optional<TListingMemo> listings(std::in_place);
   int16_t userFiles = 0;
   ScanUserFluidFiles(true, userFiles);
   int32_t room = std::min<int32_t>(userFiles + kFluidRoomToSpare, kMaxFluidCount - kBuiltInFluidCount);
@@ -306,6 +302,7 @@ void BuildPropertyCatalogs() {
   }
 
   ScanUserFluidFiles(false, userFiles);
+  listings.reset();
 
   for (int32_t i = 0; i <= FluidCount; ++i) {
     TFluidRec& f = FluidTable[static_cast<size_t>(i)];

@@ -99,6 +99,8 @@ void TFuncInfoDlg::FormCreate() {
 
 void TFuncInfoDlg::FormActivate() {
   HelpContext = 36;
+  // The window calls the routines for their examples.
+  OpenDeferredRoutines();
   if (FunctionInfoLinks.loadedLibraries) LoadedLibraries = FunctionInfoLinks.loadedLibraries();
   if (FunctionInfoLinks.loadedDLLFiles) LoadedDLLFiles = FunctionInfoLinks.loadedDLLFiles();
   Selection[0] = static_cast<int32_t>(ExternalFunctions.size());

@@ -37,6 +37,8 @@ std::vector<std::string> StdAloneNoticeFiles() {
   };
   for (const auto& routine : FuncProcs)
     if (routine && routine->IsLibrary) add(routine->LibraryPath, true);
+  // A procedure counts by its open module.
+  OpenDeferredRoutines();
   for (const auto& f : ExternalFunctions)
     if (f) add(f->DLLPath, false);
   for (const auto& p : ExternalProcedures)

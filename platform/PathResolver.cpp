@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -54,17 +55,58 @@ std::optional<std::string> MatchEntry(const std::string& folder, const std::stri
   if (Exists(Join(folder, raw))) return raw;
   std::string name = Win1252ToUtf8(raw);
   if (Exists(Join(folder, name))) return name;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return std::nullopt;
-  std::string want = FoldedName(name);
-  std::vector<std::string> matches;
+  const std::string want = FoldedName(name);
+  for (const TFolderEntry& entry : FolderEntries(folder.empty() ? "." : folder)) {
+    if (FoldedName(entry.name) == want) return entry.name;
+  }
+  return std::nullopt;
+}
+
+struct TListedFolder {
+  std::string folder;
+  std::vector<TFolderEntry> entries;
+};
+// The listings of the outermost TListingMemo alive, and how many are.
+std::vector<TListedFolder> MemoListings;
+int MemoDepth = 0;
+
+std::vector<TFolderEntry> ListFolder(const std::string& folder) {
+  std::vector<TFolderEntry> entries;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return entries;
   while (dirent* e = readdir(dir)) {
-    if (FoldedName(e->d_name) == want) matches.emplace_back(e->d_name);
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    TFolderEntry entry{name};
+    if (e->d_type == DT_DIR) {
+      entry.folder = true;
+    } else if (e->d_type == DT_REG) {
+      entry.file = true;
+    } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      if (stat(Join(folder, name).c_str(), &st) == 0) {
+        entry.folder = S_ISDIR(st.st_mode);
+        entry.file = S_ISREG(st.st_mode);
+      }
+    }
+    entries.push_back(std::move(entry));
   }
   closedir(dir);
-  if (matches.empty()) return std::nullopt;
-  std::sort(matches.begin(), matches.end());
-  return matches.front();
+  std::sort(entries.begin(), entries.end(),
+            [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+// The folder as a key that does not change with the current folder.
+std::string ListingKey(const std::string& folder) {
+  std::string key = folder;
+  if (key.empty() || key[0] != '/') {
+    char buffer[4096];
+    const std::string current = getcwd(buffer, sizeof buffer) ? buffer : ".";
+    key = key.empty() || key == "." ? current : Join(current, key);
+  }
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
 }
 
 struct TSplitPath {
@@ -101,6 +143,36 @@ TSplitPath SplitPath(const std::string& path, const std::string& baseFolder) {
 void SetDriveRoot(char letter, const std::string& folder) {
   int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
   if (i >= 0 && i < 26) DriveRoots()[i] = folder;
+}
+
+std::vector<TFolderEntry> FolderEntries(const std::string& folder) {
+  if (MemoDepth == 0) return ListFolder(folder);
+  const std::string key = ListingKey(folder);
+  for (const TListedFolder& listed : MemoListings) {
+    if (listed.folder == key) return listed.entries;
+  }
+  MemoListings.push_back({key, ListFolder(folder)});
+  return MemoListings.back().entries;
+}
+
+TListingMemo::TListingMemo() { ++MemoDepth; }
+TListingMemo::~TListingMemo() {
+  if (--MemoDepth == 0) MemoListings.clear();
+}
+
+const std::string* MatchListedEntry(const std::vector<std::string>& sortedNames, const std::string& written) {
+  const auto exact = [&sortedNames](const std::string& name) -> const std::string* {
+    const auto at = std::lower_bound(sortedNames.begin(), sortedNames.end(), name);
+    return at != sortedNames.end() && *at == name ? &*at : nullptr;
+  };
+  if (const std::string* found = exact(written)) return found;
+  const std::string name = Win1252ToUtf8(written);
+  if (const std::string* found = exact(name)) return found;
+  const std::string want = FoldedName(name);
+  for (const std::string& entry : sortedNames) {
+    if (FoldedName(entry) == want) return &entry;
+  }
+  return nullptr;
 }
 
 std::optional<std::string> ResolveWindowsPath(const std::string& path,

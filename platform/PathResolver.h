@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrel {
 
@@ -14,6 +15,34 @@ namespace ombrel {
 // in byte order). The result is a UTF-8 Linux path.
 std::optional<std::string> ResolveWindowsPath(const std::string& path,
                                               const std::string& baseFolder);
+
+// The entry of one folder, given as the sorted names of its listing, that the
+// last part `written` of a path stands for as ResolveWindowsPath would match
+// it; nullptr for none. Saves listing the folder again for each name.
+const std::string* MatchListedEntry(const std::vector<std::string>& sortedNames, const std::string& written);
+
+// One entry of a folder's listing ("." and ".." left out); `folder` and
+// `file` follow a symbolic link.
+struct TFolderEntry {
+  std::string name;
+  bool folder = false;
+  bool file = false;
+};
+// The entries of `folder` (relative to the current folder when relative) in
+// byte order of their names. While a TListingMemo lives, each folder is
+// listed once and later calls answer from that listing.
+std::vector<TFolderEntry> FolderEntries(const std::string& folder);
+
+// A stretch of work that writes into none of the folders it reads, such as a
+// start-up reading its settings, lists and libraries. Nested ones share the
+// outermost's listings, forgotten when it ends.
+class TListingMemo {
+ public:
+  TListingMemo();
+  ~TListingMemo();
+  TListingMemo(const TListingMemo&) = delete;
+  TListingMemo& operator=(const TListingMemo&) = delete;
+};
 
 // The file `path` names when it resolves, else `path` as written, so that
 // the reader that opens it reports the failure with the name the user gave.

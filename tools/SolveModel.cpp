@@ -44,6 +44,7 @@
 #include "core/WarningsList.h"
 #include "core/WindowLinks.h"
 #include "files/ModelFiles.h"
+#include "platform/PathResolver.h"
 #include "platform/PlatformServices.h"
 #include "platform/TextCodec.h"
 #include "shell/EngineStart.h"
@@ -217,6 +218,9 @@ int Run(const std::string& modelArgument, bool units, const std::string& saveArg
   BatchMode = true;
   SetProgramEndHandler(KeepRunning);
   RegisterEquationsEditor(&Editor);
+  // The start reads its settings, lists and libraries and writes nothing:
+  // each folder is listed once.
+  std::optional<TListingMemo> startListings(std::in_place);
   if (!StartEngine(folder, folder)) {
     PrintFailure();
     StopEngine();
@@ -227,6 +231,7 @@ int Run(const std::string& modelArgument, bool units, const std::string& saveArg
   // The start-up's scan: JANAF and the user's own routines answer a CALL.
   // The library list is only read: the tool writes nothing at its start.
   ReadExternals(false);
+  startListings.reset();
   const std::string modelFolder = modelPath.parent_path().string();
   if (chdir(modelFolder.c_str()) == 0) AddSearchFolder(Utf8ToWin1252(modelFolder));
   // What the start-up reported and could live with (a bad line of the

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "core/MessageNumbers.h"
 #include "core/StringValues.h"
 #include "core/TextServices.h"
 #include "evaluator/EvaluatorFrame.h"
+#include "platform/PlatformServices.h"
 
 namespace ombrel {
 
@@ -44,6 +46,62 @@ Rec* FindByName(const std::vector<std::unique_ptr<Rec>>& list, const std::string
     if (Upper(rec->Name) == key) return rec.get();
   }
   return nullptr;
+}
+
+void SetEntry(TExternalFunctionRec& rec, void* entry) { rec.Entry = reinterpret_cast<TExternalFunctionEntry>(entry); }
+void SetEntry(TExternalProcedureRec& rec, void* entry) {
+  if (rec.Fortran) {
+    rec.FortranEntry = reinterpret_cast<TFortranProcedureEntry>(entry);
+  } else {
+    rec.Entry = reinterpret_cast<TStandardProcedureEntry>(entry);
+  }
+}
+
+void ShowLoadError(int32_t number, const std::string& name) {
+  SetMessageParam(1, number == kErrUnexpectedRead ? std::string("0") : name);
+  if (number == kErrUnexpectedRead) SetMessageParam(2, name);
+  ShowAlert(GetMessageText(number), akErrorOK, true);
+}
+
+// Opens the library of a record registered unopened; false, the message
+// shown, when the record has to go.
+template <typename Rec>
+bool OpenDeferred(Rec& rec, int32_t missingExport) {
+  if (rec.DeferredExport.empty()) return true;
+  const std::string exportName = std::move(rec.DeferredExport);
+  rec.DeferredExport.clear();
+  rec.Module = LoadSharedLibrary(rec.DLLPath);
+  if (!rec.Module) {
+    ShowLoadError(kErrUnexpectedRead, rec.Name);
+    return false;
+  }
+  void* entry = FindLibraryExport(rec.Module, exportName);
+  if (!entry) {
+    ShowLoadError(missingExport, rec.Name);
+    FreeSharedLibrary(rec.Module);
+    rec.Module = nullptr;
+    return false;
+  }
+  SetEntry(rec, entry);
+  return true;
+}
+
+template <typename Rec>
+Rec* Opened(std::vector<std::unique_ptr<Rec>>& list, Rec* rec, int32_t missingExport) {
+  if (!rec || OpenDeferred(*rec, missingExport)) return rec;
+  list.erase(std::find_if(list.begin(), list.end(), [rec](const auto& r) { return r.get() == rec; }));
+  return nullptr;
+}
+
+template <typename Rec>
+void OpenAll(std::vector<std::unique_ptr<Rec>>& list, int32_t missingExport) {
+  for (size_t i = 0; i < list.size();) {
+    if (OpenDeferred(*list[i], missingExport)) {
+      ++i;
+    } else {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
 }
 
 // The routine's own folder is current while it runs; the folder it replaces
@@ -243,13 +301,22 @@ double CallStandardProcedure(TProcedureCall& call) {
 
 }  // namespace
 
-TExternalFunctionRec* FindExternalFunction(int32_t number) { return FindByNumber(ExternalFunctions, number); }
-TExternalProcedureRec* FindExternalProcedure(int32_t number) { return FindByNumber(ExternalProcedures, number); }
+TExternalFunctionRec* FindExternalFunction(int32_t number) {
+  return Opened(ExternalFunctions, FindByNumber(ExternalFunctions, number), kErrFunctionNotInLibrary);
+}
+TExternalProcedureRec* FindExternalProcedure(int32_t number) {
+  return Opened(ExternalProcedures, FindByNumber(ExternalProcedures, number), kErrProcedureNotInLibrary);
+}
 TExternalFunctionRec* FindExternalFunctionByName(const std::string& name) {
-  return FindByName(ExternalFunctions, name);
+  return Opened(ExternalFunctions, FindByName(ExternalFunctions, name), kErrFunctionNotInLibrary);
 }
 TExternalProcedureRec* FindExternalProcedureByName(const std::string& name) {
-  return FindByName(ExternalProcedures, name);
+  return Opened(ExternalProcedures, FindByName(ExternalProcedures, name), kErrProcedureNotInLibrary);
+}
+
+void OpenDeferredRoutines() {
+  OpenAll(ExternalFunctions, kErrFunctionNotInLibrary);
+  OpenAll(ExternalProcedures, kErrProcedureNotInLibrary);
 }
 
 void ForgetFortranInputs(TExternalProcedureRec& procedure) {

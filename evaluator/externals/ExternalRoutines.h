@@ -50,6 +50,9 @@ struct TExternalRoutineRec {
   uint8_t FirstOfFile = 0;   // only this record frees the module
   std::string Name;          // (30)
   int32_t Number = 0;        // sequence number
+  // The export still to be looked up when the start-up scan registered the
+  // routine without opening its library; "" once it is open.
+  std::string DeferredExport;
 };
 
 struct TExternalFunctionRec : TExternalRoutineRec {
@@ -85,6 +88,13 @@ TExternalProcedureRec* FindExternalProcedure(int32_t number);
 // By name, compared without regard to case; nullptr for none.
 TExternalFunctionRec* FindExternalFunctionByName(const std::string& name);
 TExternalProcedureRec* FindExternalProcedureByName(const std::string& name);
+
+// The records found by number or name have their library open: a library the
+// start-up scan registered unopened is opened at its first use, and one that
+// cannot be opened or lacks its export is reported as a load reports it and
+// its record dropped (nullptr), its number left as a gap.
+// Opens every library still unopened, for those who go through the lists.
+void OpenDeferredRoutines();
 
 // Sets the remembered FORTRAN inputs to -991, -992, ...
 void ForgetFortranInputs(TExternalProcedureRec& procedure);

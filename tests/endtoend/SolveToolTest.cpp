@@ -277,6 +277,30 @@ TEST_F(SolveToolTest, RoutinesOfTheUserLibraryFolderAnswerACall) {
   EXPECT_NEAR(static_cast<double>(run["s"]), 23.045224 * 8.314, 1e-5);
 }
 
+// Routines of the program's USERLIB: the scan registers them, the library
+// opens when the model calls one, and an exception thrown inside one reaches
+// the tool's own handler (a tool with an unwinder of its own ended instead).
+TEST_F(SolveToolTest, AUserLibraryRoutineRunsAndItsExceptionIsReported) {
+  const std::filesystem::path tool = testing::BuiltProgramFile("solve");
+  std::filesystem::create_directories(folder_ / "program/USERLIB");
+  const std::string copy = folder_ / "program/solve";
+  std::filesystem::copy_file(tool, copy);
+  std::filesystem::copy_file(tool.parent_path() / "KUV.DFT", folder_ / "program/KUV.DFT");
+  for (const char* library : {"MyFunc.dlf", "Thrower.dlf"})
+    std::filesystem::copy_file(testing::BuildFile(std::string("tests/externals/") + library),
+                               folder_ / (std::string("program/USERLIB/") + library));
+  Write("m.txt", "y = MyFunc(3, 1)\r\n");
+  TSolveRun run = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), copy);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run["y"], 7) << "2 * 3 + 1";
+  Write("m.txt", "y = Thrower(1)\r\n");
+  run = testing::RunSolveTool(folder_ / "m.txt", folder_.path(), copy);
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(run.Err.find("Error 100: An unresolvable error was encountered while trying to access THROWER."),
+            std::string::npos)
+      << run.Err;
+}
+
 // The defaults file beside the program: without it nothing can run, and the
 // tool says why instead of ending silently.
 TEST_F(SolveToolTest, AMissingOrDamagedDefaultsFileIsTold) {

@@ -204,6 +204,35 @@ TEST_F(UserLibraryFoldersTest, TheShippedFolderRegistersJanafAndTheOutsideFluidP
   EXPECT_EQ(ExternalProcedures[1]->Number, 2) << "the counters start again at each scan";
 }
 
+// The scan maps no routine's library: it opens when a model first names the
+// routine, and one that cannot open says so then, as its load would have.
+TEST_F(UserLibraryFoldersTest, ARoutineLibraryOpensAtItsFirstUse) {
+  Place("MyFunc.dlf", "MyFunc.dlf");
+  Place("Missing.dlf", "Missing.dlf");
+  std::ofstream(userlib_ + "/myfunc.HTM") << "help";
+  SettingsUnwritable();
+  ReadExternals();
+  ASSERT_EQ(FunctionNames(), (std::vector<std::string>{"MISSING", "MYFUNC"}));
+  EXPECT_EQ(ExternalFunctions[0]->Module, nullptr);
+  EXPECT_EQ(ExternalFunctions[1]->Module, nullptr);
+  EXPECT_EQ(ExternalFunctions[1]->HelpFile, ExternalFunctions[1]->LoadFolder + "/myfunc.HTM") << "in any case";
+  EXPECT_TRUE(Boxes().empty());
+
+  ASSERT_EQ(ReadModel({"y = MyFunc(3, 1)"}), 0) << GetMessageText(ErrorNumber);
+  EXPECT_NE(ExternalFunctions[1]->Module, nullptr);
+  Set("y", 0);
+  EXPECT_EQ(Residual(0), -7) << "2 * 3 + 1";
+  EXPECT_TRUE(Boxes().empty());
+
+  EXPECT_NE(ReadModel({"y = Missing(3)"}), 0);
+  // The load's message, then the compile's own, as when the start had failed to load it.
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0], "Did not find function MISSING");
+  EXPECT_EQ(Boxes()[1].rfind("Function Missing is not defined.", 0), 0u);
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"MYFUNC"}));
+  EXPECT_EQ(ExternalFunctions[0]->Number, 2) << "the numbers keep their gap";
+}
+
 class IncludedRoutinesTest : public UserLibraryFoldersTest {
  protected:
   int32_t ReadIncluding(const std::string& path) {

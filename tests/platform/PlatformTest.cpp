@@ -41,6 +41,35 @@ TEST(PathResolverTest, FindsWindowsPathsInAnyCase) {
   EXPECT_FALSE(ResolveWindowsPath("", tmp.path()));
 }
 
+// A listing tells files from folders through a link too; under a memo a
+// folder is listed once, by whatever name it is reached, until the memo ends.
+TEST(PathResolverTest, AMemoListsEachFolderOnce) {
+  TempFolder tmp;
+  std::filesystem::create_directories(tmp / "lib/Sub");
+  std::ofstream(tmp / "lib/B.dat") << "x";
+  std::filesystem::create_symlink(tmp / "lib/B.dat", tmp / "lib/a-link");
+  const auto entries = FolderEntries(tmp / "lib");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "B.dat");
+  EXPECT_TRUE(entries[0].file);
+  EXPECT_EQ(entries[1].name, "Sub");
+  EXPECT_TRUE(entries[1].folder && !entries[1].file);
+  EXPECT_EQ(entries[2].name, "a-link");
+  EXPECT_TRUE(entries[2].file) << "the link is followed";
+
+  const std::filesystem::path kept = std::filesystem::current_path();
+  {
+    TListingMemo memo;
+    EXPECT_EQ(ResolveWindowsPath("LIB\\b.DAT", tmp.path()), tmp / "lib/B.dat");
+    std::ofstream(tmp / "lib/C.dat") << "x";
+    std::filesystem::current_path(tmp / "lib");
+    EXPECT_EQ(FolderEntries(".").size(), 3u) << "the listing taken above, also from inside the folder";
+    EXPECT_FALSE(ResolveWindowsPath("c.DAT", tmp / "lib/"));
+    std::filesystem::current_path(kept);
+  }
+  EXPECT_EQ(ResolveWindowsPath("c.DAT", tmp / "lib"), tmp / "lib/C.dat") << "forgotten with the memo";
+}
+
 TEST(PathResolverTest, DriveLettersMapToTheirRoots) {
   TempFolder tmp;
   std::filesystem::create_directories(tmp / "kuv");
