@@ -14,6 +14,7 @@
 #include "compiler/Translator.h"
 #include "core/CharTables.h"
 #include "core/CodeBuffers.h"
+#include "core/FunctionCatalog.h"
 #include "core/ErrorState.h"
 #include "core/FuncProcs.h"
 #include "core/PostfixCode.h"
@@ -64,6 +65,7 @@ struct TLineTemplate {
   std::vector<TIndexPlace> Places;
   std::vector<TNameSlot> Names;       // one per variable word of the code
   std::vector<int32_t> ConstantLoop;  // per constant: -1 as written, else the loop whose index it is
+  std::vector<int32_t> Functions;     // opcodes of the calls the line makes
   std::vector<int32_t> Code;
   std::vector<Extended> Constants;
   std::vector<std::string> ConstantUnits;
@@ -171,6 +173,19 @@ bool ReadSubscripts(const TLineTemplate& t, size_t open, size_t& end, TNameSlot&
   return true;
 }
 
+// The opcode of a built-in function of one value that compiles into its
+// argument's code and the opcode alone, written as the preferences leave it;
+// 0 for any other name.
+int32_t PlainFunctionOpcode(const std::string& name) {
+  if (Preferences.FunctionNameCase != 0) return 0;
+  const int32_t number = FindBuiltInFunction(UpperCase(name));
+  if (number <= 0) return 0;
+  const TFunctionCatalogRec* record = FunctionCatalog[static_cast<size_t>(number)];
+  if (!record || record->ArgumentCount != 1 || record->SubCode != 0) return 0;
+  const int32_t opcode = record->Opcode;
+  return (opcode >= opExp && opcode <= opAbs) || (opcode >= opArcSin && opcode <= opTanh) ? opcode : 0;
+}
+
 // The operands of the line in the order the translator emits them: names
 // become variable slots, numbers and bare indices constant slots.
 bool ReadOperands(TLineTemplate& t) {
@@ -189,6 +204,13 @@ bool ReadOperands(TLineTemplate& t) {
         continue;
       }
       if (PlaceWithin(t, i, j)) return false;
+      if (j < w.size() && w[j] == '(') {
+        const int32_t opcode = PlainFunctionOpcode(w.substr(i, j - i));
+        if (opcode == 0) return false;
+        t.Functions.push_back(opcode);
+        i = j;
+        continue;
+      }
       TNameSlot slot;
       slot.Base = w.substr(i, j - i);
       if (UpperCase(slot.Base) == "PI") return false;
@@ -255,8 +277,9 @@ bool SlotName(const TNameSlot& slot, std::string& name, int32_t& shift) {
   return name.size() <= kNameCapacity;
 }
 
-bool CodeOfTemplateForm(const TEquationRec& eq) {
+bool CodeOfTemplateForm(const TLineTemplate& t, const TEquationRec& eq) {
   for (size_t i = 0; i < eq.Code.size(); ++i) {
+    if (std::find(t.Functions.begin(), t.Functions.end(), eq.Code[i]) != t.Functions.end()) continue;
     switch (eq.Code[i]) {
       case tgVariable:
         ++i;
@@ -282,7 +305,7 @@ TExamination ExamineTranslation(TLineTemplate& t, const TEquationRec& eq, const 
   for (const TIndexPlace& p : t.Places) {
     if (LoopValue(p.Loop) < 0) return TExamination::Later;
   }
-  if (!CodeOfTemplateForm(eq) || SubstitutedText(t) != text) return TExamination::Never;
+  if (!CodeOfTemplateForm(t, eq) || SubstitutedText(t) != text) return TExamination::Never;
   const TProgramUnitRec* unit = CurrentProgramUnit;
   size_t name = 0, constant = 0;
   int32_t shift = 0;

@@ -1,7 +1,8 @@
 // DUPLICATE body lines made from the code of their first translation. A line
 // qualifies when it is a plain equation of the main program whose loop indices
 // stand only as array subscripts (alone or plus or minus digits) or as bare
-// operands, with no function call, string, range or unit text that an index
+// operands, that calls no function but the elementary ones of one value (exp,
+// ln, sin, sqrt, abs, ...) and holds no string, range or unit text an index
 // could change: its later copies take the first copy's code with the variables
 // renumbered and the index constants put in. Every other line, and every index
 // value for which a copy could differ (a negative value or subscript, a name

@@ -98,15 +98,19 @@ class DuplicateTemplatesTest : public ReaderTest {
   void TearDown() override {
     DuplicateTemplatesEnabled = true;
     Preferences.UniformVariableCase = 0;
+    Preferences.FunctionNameCase = 0;
     ReaderTest::TearDown();
   }
 
   // The model read twice (the second read takes what it can from the first),
   // on the road asked for; what each read left.
-  std::string ReadOn(bool templates, const std::vector<std::string>& lines) {
+  std::string ReadOn(bool templates, const std::vector<std::string>& lines, bool uniformCase,
+                     uint8_t functionCase) {
     // A fresh program each time: nothing of the other road's read is reused.
     ReaderTest::TearDown();
     ReaderTest::SetUp();
+    Preferences.UniformVariableCase = uniformCase ? 1 : 0;
+    Preferences.FunctionNameCase = functionCase;
     DuplicateTemplatesEnabled = templates;
     std::string dump;
     for (int read = 0; read < 2; ++read) {
@@ -130,6 +134,7 @@ TEST_F(DuplicateTemplatesTest, BothRoadsCompileTheSameRecords) {
     std::vector<std::string> lines;
     bool fromTemplates;  // some body line is made from a template
     bool uniformCase = false;
+    uint8_t functionCase = 0;
   };
   std::vector<std::string> tooMany = {"DUPLICATE i=1,6001", "  X[i] = Y[i] + 1", "END"};
   const TCase cases[] = {
@@ -176,14 +181,22 @@ TEST_F(DuplicateTemplatesTest, BothRoadsCompileTheSameRecords) {
       {"an index past the limit", {"DUPLICATE i=2147483645,2147483647", "  X[i] = X[i+1]", "END"}, true},
       {"names differing in case", {"Y[1] = 1", "DUPLICATE i=2,4", "  y[i] = Y[i-1] + y[i-1]", "END"}, true},
       {"names differing in case, uniform case", {"Y[1] = 1", "DUPLICATE i=2,4", "  y[i] = Y[i-1] + y[i-1]", "END"},
+       false, true},
+      {"names re-cased at the first index only", {"Y[1] = 1", "DUPLICATE i=2,5", "  y[i] = y[i-1] + 2*Y[1]", "END"},
        true, true},
+      {"elementary functions", {"x[0] = 1", "DUPLICATE i=1,4",
+                                "  x[i] = exp(x[i-1]/9) + Sin(i) - sqrt(abs(x[i-1])) + ln(2 + tanh(-x[i-1]))", "END"},
+       true},
+      {"elementary functions re-cased", {"x[0] = 1", "DUPLICATE i=1,4", "  x[i] = exp(x[i-1]/9) + Sin(i)", "END"},
+       false, false, 2},
+      {"functions of several values or families",
+       {"DUPLICATE i=1,3", "  x[i] = max(i, 2) + round(x[i-1]) + bessel_j0(i)", "END"}, false},
       {"too many variables", Lines(tooMany), true},
   };
   for (const TCase& c : cases) {
-    Preferences.UniformVariableCase = c.uniformCase ? 1 : 0;
-    const std::string translated = ReadOn(false, c.lines);
+    const std::string translated = ReadOn(false, c.lines, c.uniformCase, c.functionCase);
     const int64_t before = DuplicateTemplateCopies;
-    const std::string templated = ReadOn(true, c.lines);
+    const std::string templated = ReadOn(true, c.lines, c.uniformCase, c.functionCase);
     EXPECT_EQ(templated, translated) << c.what;
     EXPECT_EQ(DuplicateTemplateCopies > before, c.fromTemplates) << c.what;
   }
