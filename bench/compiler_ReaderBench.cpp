@@ -80,7 +80,8 @@ void CompileText(benchmark::State& state, const std::string& text, int64_t items
     ForgetCompiledModel();
     state.ResumeTiming();
     CompileEquations(false, false);
-    if (ErrorNumber != 0) state.SkipWithError(("the model did not compile: error " + std::to_string(ErrorNumber)).c_str());
+    if (ErrorNumber != 0)
+      state.SkipWithError(("the model did not compile: error " + std::to_string(ErrorNumber)).c_str());
   }
   state.SetItemsProcessed(state.iterations() * items);
 }

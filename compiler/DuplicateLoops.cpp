@@ -277,6 +277,7 @@ bool ProcessDuplicateLine(std::string& statement) {
     if (!CurrentDuplicate) {
       // The loop records are freed even when the expansion stops at an error.
       const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar, endLine = CurrentLineNumber;
+      ForgetDuplicateTemplates();
       ExpandDuplicate(DuplicateList.empty() ? nullptr : DuplicateList.front().get());
       DisposeDuplicates();
       if (ErrorNumber == 0) {

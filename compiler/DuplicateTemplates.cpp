@@ -115,7 +115,8 @@ bool FindIndexPlaces(const std::string& line, TLineTemplate& t) {
     const std::string name = UpperCase(DuplicateList[loop]->IndexName);
     if (name.empty()) continue;
     for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + name.size())) {
-      if (IsWholeWordAt(name, upper, static_cast<int32_t>(at) + 1, DelimiterSet)) t.Places.push_back({at, name.size(), loop});
+      if (IsWholeWordAt(name, upper, static_cast<int32_t>(at) + 1, DelimiterSet))
+        t.Places.push_back({at, name.size(), loop});
     }
   }
   std::sort(t.Places.begin(), t.Places.end(), [](const TIndexPlace& a, const TIndexPlace& b) { return a.At < b.At; });
@@ -152,7 +153,7 @@ bool ReadSubscripts(const TLineTemplate& t, size_t open, size_t& end, TNameSlot&
     if (AllDigits(part, kPlainSubscriptDigits)) {
       if (PlaceWithin(t, k, stop)) return false;
       sub.Digits = part;
-    } else if (const TIndexPlace* place = PlaceAt(t, k)) {
+    } else if (const TIndexPlace* place = PlaceAt(t, k); place && place->Length <= part.size()) {
       sub.Loop = place->Loop;
       const std::string_view rest = part.substr(place->Length);
       if (!rest.empty()) {
@@ -396,7 +397,8 @@ class TTemplateTranslation final : public TEquationTranslation {
         ++i;
       } else if (word == tgConstant) {
         const int32_t loop = t_.ConstantLoop[constant];
-        const Extended value = loop >= 0 ? static_cast<Extended>(LoopValue(static_cast<size_t>(loop))) : t_.Constants[constant];
+        const Extended value =
+            loop >= 0 ? static_cast<Extended>(LoopValue(static_cast<size_t>(loop))) : t_.Constants[constant];
         AddConstant(t_.ConstantUnits[constant], value);
         ++constant;
       } else {
