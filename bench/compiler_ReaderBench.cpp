@@ -2,15 +2,19 @@
 // offering each statement to the stages, compiling it and solving each
 // one-unknown equation as it is read. Two generated models at 1,000 and 12,000
 // equations: explicit lines between scalars, and a chain of array elements
-// each fixed by the one before it.
+// each fixed by the one before it; and the bench models in their DUPLICATE
+// forms, with the body lines made from templates and translated one by one.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "BenchModels.h"
 #include "compiler/CompileDriver.h"
+#include "compiler/DuplicateTemplates.h"
 #include "compiler/Names.h"
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
+#include "core/FunctionCatalog.h"
 #include "core/Guesses.h"
 #include "core/ModelReset.h"
 #include "core/NumberText.h"
@@ -44,6 +48,8 @@ std::string ArrayChain(int count) {
 
 void PrepareProgram() {
   InstallCompilerLinks();
+  // SUM and exp of the DUPLICATE models.
+  BuildFunctionCatalog();
   if (ProgramUnits.empty()) NewProgramUnit();
   // Start-up gives every letter a guess and open limits.
   for (TDefaultVarInfoRec& d : DefaultVarInfoTable) {
@@ -66,7 +72,7 @@ void ForgetCompiledModel() {
   CompiledCurrent = false;
 }
 
-void CompileText(benchmark::State& state, const std::string& text) {
+void CompileText(benchmark::State& state, const std::string& text, int64_t items) {
   PrepareProgram();
   MemoryEditor().SetText(text);
   for (auto _ : state) {
@@ -74,20 +80,21 @@ void CompileText(benchmark::State& state, const std::string& text) {
     ForgetCompiledModel();
     state.ResumeTiming();
     CompileEquations(false, false);
-    if (ErrorNumber != 0) state.SkipWithError("the model did not compile");
+    if (ErrorNumber != 0)
+      state.SkipWithError(("the model did not compile: error " + std::to_string(ErrorNumber)).c_str());
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * items);
 }
 
 }  // namespace
 
 static void BM_CompileExplicitLines(benchmark::State& state) {
-  CompileText(state, ExplicitLines(static_cast<int>(state.range(0))));
+  CompileText(state, ExplicitLines(static_cast<int>(state.range(0))), state.range(0));
 }
 BENCHMARK(BM_CompileExplicitLines)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 
 static void BM_CompileArrayChain(benchmark::State& state) {
-  CompileText(state, ArrayChain(static_cast<int>(state.range(0))));
+  CompileText(state, ArrayChain(static_cast<int>(state.range(0))), state.range(0));
 }
 BENCHMARK(BM_CompileArrayChain)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 
@@ -104,3 +111,26 @@ static void BM_RecompileUnchangedExplicitLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RecompileUnchangedExplicitLines)->Arg(12000)->Unit(benchmark::kMillisecond);
+
+// range(0): 1 Broyden, 2 dense row/column (without its preferences file),
+// 3 grid (range(1) rows), 4 chain; range(2): 1 with templates.
+static void BM_CompileDuplicateLoops(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
+  std::string text;
+  switch (state.range(0)) {
+    case 1: text = bench::BroydenLoops(n); break;
+    case 2:
+      text = bench::DenseRowColumnLoops(n);
+      text.erase(0, text.find('\n') + 1);
+      break;
+    case 3: text = bench::GridLoops(n); break;
+    default: text = bench::ChainLoops(n); break;
+  }
+  DuplicateTemplatesEnabled = state.range(2) != 0;
+  CompileText(state, text, state.range(0) == 3 ? int64_t{n} * n : n);
+  DuplicateTemplatesEnabled = true;
+}
+BENCHMARK(BM_CompileDuplicateLoops)
+    ->ArgsProduct({{1, 2, 4}, {11990}, {0, 1}})
+    ->ArgsProduct({{3}, {100}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);

@@ -85,7 +85,8 @@ void ClearStatementState() {
   StringOutputFlag = false;
 }
 
-void CompileStatement(std::string& line, int32_t fromChar, int32_t toChar, int32_t lineNumber) {
+void CompileStatement(std::string& line, int32_t fromChar, int32_t toChar, int32_t lineNumber,
+                      TEquationTranslation* translation) {
   if (SingleStatementMode) {
     CompileSingleStatement(line, fromChar, toChar, lineNumber);
     return;
@@ -97,14 +98,14 @@ void CompileStatement(std::string& line, int32_t fromChar, int32_t toChar, int32
   if (line.size() >= 5 && SameTextNoCase(std::string_view(line).substr(0, 5), "CALL ")) {
     CompileCallStatement(line);
   } else if (CurrentFuncProc == 0) {
-    CompileEquationText(line, fromChar, toChar, lineNumber, false);
+    CompileEquationText(line, fromChar, toChar, lineNumber, false, translation);
   } else {
     CompileRoutineStatement(line, fromChar, toChar, lineNumber);
   }
 }
 
 void CompileEquationText(std::string& text, int32_t fromChar, int32_t toChar, int32_t lineNumber,
-                         bool isCondition) {
+                         bool isCondition, TEquationTranslation* translation) {
   PendingUserCall.reset();
   FreePendingPieces();
   TProgramUnitRec* unit = CurrentProgramUnit;
@@ -131,10 +132,11 @@ void CompileEquationText(std::string& text, int32_t fromChar, int32_t toChar, in
     if (routine && CheckOnlyCompile) routine->ResultAssigned = 1;
     eq->Text = text;
     const bool complete = routine && PrepareRoutineStatement(text, isCondition);
-    if (!complete && ErrorNumber == 0 && !text.empty()) {
+    if (!complete && ErrorNumber == 0 && !text.empty() && !(translation && translation->Replace(*eq, text))) {
       std::string work = text;
       CheckStatementSyntax(work);
       if (ErrorNumber == 0) TranslateToPostfix(work);
+      if (ErrorNumber == 0 && translation) translation->Translated(*eq, text);
     }
   }
   if (ErrorNumber != 0) eq->LeftOutFlag = 0;

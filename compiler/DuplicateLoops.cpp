@@ -5,6 +5,7 @@
 #include "compiler/TextMatching.h"
 #include "compiler/CompileProgress.h"
 #include "compiler/CompileStatement.h"
+#include "compiler/DuplicateTemplates.h"
 #include "compiler/IfBlocks.h"
 #include "compiler/RoutineStatements.h"
 #include "compiler/Names.h"
@@ -175,7 +176,7 @@ bool CompileBodyLine(const TDuplicateLineRec& line, std::string& text, bool firs
   Compiling.Update(line.Line);
   TEquationRec* const before = CurrentEquation;
   const std::string written = text;
-  CompileStatement(text, line.FromChar, line.ToChar, line.Line);
+  CompileDuplicateBodyLine(line, text);
   TEquationRec* eq = CurrentEquation;
   if (!eq || eq == before) return false;
   eq->FromChar = line.FromChar;
@@ -256,6 +257,7 @@ bool IsDuplicateIndex(const std::string& upperName) {
 }
 
 void DisposeDuplicates() {
+  ForgetDuplicateTemplates();
   CurrentDuplicate = nullptr;
   DuplicateList.clear();
 }
@@ -275,6 +277,7 @@ bool ProcessDuplicateLine(std::string& statement) {
     if (!CurrentDuplicate) {
       // The loop records are freed even when the expansion stops at an error.
       const int32_t fromChar = CurrentFromChar, toChar = CurrentToChar, endLine = CurrentLineNumber;
+      ForgetDuplicateTemplates();
       ExpandDuplicate(DuplicateList.empty() ? nullptr : DuplicateList.front().get());
       DisposeDuplicates();
       if (ErrorNumber == 0) {

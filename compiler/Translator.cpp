@@ -194,8 +194,7 @@ void TranslateToPostfix(std::string& statement) {
   if (PendingPieces) FreePendingPieces();
 }
 
-void CompileNumber(const std::string& text, int32_t& position) {
-  const size_t start = static_cast<size_t>(position - 1);
+size_t NumberEnd(std::string_view text, size_t start) {
   size_t end = start + 1;
   while (end < text.size()) {
     const char c = text[end];
@@ -210,6 +209,12 @@ void CompileNumber(const std::string& text, int32_t& position) {
       ++end;
     }
   }
+  return end;
+}
+
+void CompileNumber(const std::string& text, int32_t& position) {
+  const size_t start = static_cast<size_t>(position - 1);
+  const size_t end = NumberEnd(text, start);
   position = static_cast<int32_t>(end);
   // Digits alone, the commonest number, are their own value (exact in 64 bits).
   if (end - start <= 18) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/ModelRecords.h"
 
@@ -45,6 +46,9 @@ void TranslateToPostfix(std::string& text);
 // The operand compilers. Each starts at 1-based `position` (the operand's first
 // character) and leaves it at the operand's last character.
 void CompileNumber(const std::string& text, int32_t& position);
+// One past the last character of the number that begins at 0-based `start`,
+// its units text included.
+size_t NumberEnd(std::string_view text, size_t start);
 void CompileStringConstant(const std::string& text, int32_t& position);
 // True when the name was compiled as an operand; false when it was rewritten
 // (the translator then reads on from `position`) or an error was set.
