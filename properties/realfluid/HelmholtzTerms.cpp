@@ -1,6 +1,7 @@
 #include "properties/realfluid/HelmholtzTerms.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +13,21 @@ namespace ombrel {
 
 Extended FluidPower(Extended base, Extended exponent) {
   if (base <= 0) return 0;
-  return std::exp(exponent * std::log(base));
+  // Whole and half exponents (1.5, 4.5, -0.5 of the equations) by
+  // multiplication and one square root: closer than exp(y ln x), and cheaper.
+  const Extended twice = 2 * exponent;
+  if (std::fabs(twice) <= 64) {
+    const auto k = static_cast<int32_t>(twice);
+    if (k == twice) {
+      Extended power = 1, square = base;
+      for (auto n = static_cast<uint32_t>(k < 0 ? -k : k) / 2; n != 0; n >>= 1, square *= square) {
+        if (n & 1) power *= square;
+      }
+      if (k & 1) power *= std::sqrt(base);
+      return k < 0 ? 1 / power : power;
+    }
+  }
+  return FluidExp(exponent * FluidLog(base));
 }
 
 namespace {
@@ -22,7 +37,7 @@ namespace {
 // the second from 40-digit arithmetic.
 constexpr Extended kLn2By32Hi = 195103586505167.0L / 9007199254740992.0L;
 constexpr Extended kLn2By32Lo = 5.276640640863118146219988e-17L;
-constexpr Extended k32ByLn2 = 46.1662413084468290355175897921L;
+constexpr double k32ByLn2 = 46.1662413084468290355175897921;
 constexpr Extended kPow2By32[32] = {
     1.0L, 1.02189714865411667823448L, 1.044273782427413840321966L, 1.067140400676823618169521L,
     1.090507732665257659207011L, 1.114386742595892536308813L, 1.13878863475669165370383L,
@@ -37,30 +52,73 @@ constexpr Extended kPow2By32[32] = {
     1.957144124175400269018322L,
 };
 
+// 2^n for |n| <= 1022, exact in a double.
+double TwoTo(int64_t n) { return std::bit_cast<double>(static_cast<uint64_t>(n + 1023) << 52); }
+
+// The whole number nearest y, |y| < 2^51, without a library call.
+double Nearest(double y) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 2^52
+  return (y + kShift) - kShift;
+}
+
+// ln2 in two parts, the first with 48 bits so that e times it is exact for
+// every exponent of Extended.
+constexpr Extended kLn2Hi = 195103586505167.0L / 281474976710656.0L;
+constexpr Extended kLn2Lo = 1.688525005076197806790396e-15L;
+
+// ln(j/128) and 128/j for the centres j/128 of the reduced argument, from
+// the library's logarithm once.
+struct TLogTable {
+  std::array<Extended, 184> ln{}, inverse{};
+  TLogTable() {
+    for (int32_t j = 88; j < 184; ++j) {
+      ln[static_cast<size_t>(j)] = std::log(static_cast<Extended>(j) / 128);
+      inverse[static_cast<size_t>(j)] = 128 / static_cast<Extended>(j);
+    }
+  }
+};
+
 }  // namespace
 
 Extended FluidExp(Extended x) {
-  // The bit reads below are those of the x87 80-bit format.
-  static_assert(std::numeric_limits<Extended>::digits == 64 && std::numeric_limits<Extended>::max_exponent == 16384);
-  if (x < -11355) return 0;
-  // Adding 1.5 2^63 rounds to a whole number k held in the low bits of the
-  // 64-bit significand, read from there.
-  constexpr Extended kRound = 13835058055282163712.0L;
-  const Extended shifted = x * k32ByLn2 + kRound;
-  const Extended k = shifted - kRound;
-  uint64_t bits;
-  std::memcpy(&bits, &shifted, sizeof bits);
-  const auto ki = static_cast<int64_t>(bits - 0xC000000000000000u);
+  if (!(x >= -700 && x <= 700)) {
+    // Beyond the factors' range (and NaN): the library's, 0 far below.
+    return x < -11355 ? 0 : std::exp(x);
+  }
+  // k = 32 n + j nearest x 32/ln2; a double is near enough to pick it, and
+  // any k within one of the nearest keeps |r| below ln2/32.
+  const double kd = Nearest(static_cast<double>(x) * k32ByLn2);
+  const auto ki = static_cast<int64_t>(kd);
+  const Extended k = kd;
   const Extended r = (x - k * kLn2By32Hi) - k * kLn2By32Lo;
-  // Taylor to r^7: the next term is below 5e-21 for |r| <= ln2/64.
-  const Extended p =
-      1 + r * (1 + r * (0.5L + r * (1 / 6.0L + r * (1 / 24.0L + r * (1 / 120.0L + r * (1 / 720.0L + r / 5040.0L))))));
-  // 2^n from its exponent field: significand 1.0, biased exponent 16383 + n.
-  const int64_t n = (ki - (ki & 31)) / 32;
-  Extended scale = 1;
-  const uint16_t exponent = static_cast<uint16_t>(16383 + n);
-  std::memcpy(reinterpret_cast<unsigned char*>(&scale) + 8, &exponent, sizeof exponent);
-  return kPow2By32[ki & 31] * p * scale;
+  // e^r - 1 to r^7 (the next term is below 5e-21 for |r| <= ln2/64); the 1
+  // joins last, on the table's factor, so that it is rounded once.
+  const Extended r2 = r * r;
+  const Extended q = r + r2 * ((0.5L + r * (1 / 6.0L)) +
+                               r2 * ((1 / 24.0L + r * (1 / 120.0L)) + r2 * (1 / 720.0L + r * (1 / 5040.0L))));
+  const Extended t = kPow2By32[ki & 31];
+  return (t + t * q) * TwoTo((ki - (ki & 31)) / 32);
+}
+
+Extended FluidLog(Extended x) {
+  if (!(x >= 1e-300L && x <= 1e300L)) return std::log(x);
+  static const TLogTable table;
+  // x = 2^e m with m in [1/sqrt2, sqrt2); the double of x is near enough to
+  // find e and the centre c = j/128 nearest m, |m - c| <= 1/256 + 2^-50.
+  const auto bits = std::bit_cast<uint64_t>(static_cast<double>(x));
+  auto e = static_cast<int64_t>(bits >> 52) - 1023;
+  if ((bits & 0xFFFFFFFFFFFFFu) > 0x6A09E667F3BCCu) ++e;  // the significand of sqrt2
+  const Extended m = x * TwoTo(-e);
+  const auto j = static_cast<int32_t>(Nearest(static_cast<double>(m) * 128));
+  // m - c is exact (c/2 <= m <= 2c); r = m/c - 1, |r| <= 0.0056.
+  const Extended r = (m - static_cast<Extended>(j) / 128) * table.inverse[static_cast<size_t>(j)];
+  // ln(1 + r) to r^9: the next term is below 1e-21 of r.
+  const Extended r2 = r * r, r4 = r2 * r2;
+  const Extended tail =
+      r2 * ((-0.5L + r * (1 / 3.0L)) + r2 * (-0.25L + r * 0.2L) +
+            r4 * ((-1 / 6.0L + r * (1 / 7.0L)) + r2 * (-0.125L + r * (1 / 9.0L))));
+  const auto ed = static_cast<Extended>(e);
+  return (ed * kLn2Hi + table.ln[static_cast<size_t>(j)]) + (ed * kLn2Lo + (r + tail));
 }
 
 namespace {
