@@ -11,25 +11,6 @@
 
 namespace ombrel {
 
-Extended FluidPower(Extended base, Extended exponent) {
-  if (base <= 0) return 0;
-  // Whole and half exponents (1.5, 4.5, -0.5 of the equations) by
-  // multiplication and one square root: closer than exp(y ln x), and cheaper.
-  const Extended twice = 2 * exponent;
-  if (std::fabs(twice) <= 64) {
-    const auto k = static_cast<int32_t>(twice);
-    if (k == twice) {
-      Extended power = 1, square = base;
-      for (auto n = static_cast<uint32_t>(k < 0 ? -k : k) / 2; n != 0; n >>= 1, square *= square) {
-        if (n & 1) power *= square;
-      }
-      if (k & 1) power *= std::sqrt(base);
-      return k < 0 ? 1 / power : power;
-    }
-  }
-  return FluidExp(exponent * FluidLog(base));
-}
-
 namespace {
 
 // exp(x) = 2^(j/32) 2^n e^r with x = (32 n + j) ln2/32 + r, |r| <= ln2/64.
@@ -78,15 +59,23 @@ struct TLogTable {
   }
 };
 
-}  // namespace
+// Beyond the factors' range (and NaN): the library's, 0 far below; apart,
+// so that the common road is small enough to be inlined.
+[[gnu::noinline]] Extended WideExp(Extended x) { return x < -11355 ? 0 : std::exp(x); }
 
-Extended FluidExp(Extended x) {
-  if (!(x >= -700 && x <= 700)) {
-    // Beyond the factors' range (and NaN): the library's, 0 far below.
-    return x < -11355 ? 0 : std::exp(x);
+// x^k by squaring: about log2 |k| products in place of |k|, one division.
+Extended WholePower(Extended x, int32_t k) {
+  Extended power = 1;
+  for (auto n = static_cast<uint32_t>(k < 0 ? -k : k); n != 0; n >>= 1, x *= x) {
+    if (n & 1) power *= x;
   }
-  // k = 32 n + j nearest x 32/ln2; a double is near enough to pick it, and
-  // any k within one of the nearest keeps |r| below ln2/32.
+  return k < 0 ? 1 / power : power;
+}
+
+inline Extended Exp80(Extended x) {
+  if (!(x >= -700 && x <= 700)) return WideExp(x);
+  // k = 32 n + j nearest x 32/ln2, picked in double: |r| stays within
+  // ln2/64 and a hair.
   const double kd = Nearest(static_cast<double>(x) * k32ByLn2);
   const auto ki = static_cast<int64_t>(kd);
   const Extended k = kd;
@@ -99,6 +88,10 @@ Extended FluidExp(Extended x) {
   const Extended t = kPow2By32[ki & 31];
   return (t + t * q) * TwoTo((ki - (ki & 31)) / 32);
 }
+
+}  // namespace
+
+Extended FluidExp(Extended x) { return Exp80(x); }
 
 Extended FluidLog(Extended x) {
   if (!(x >= 1e-300L && x <= 1e300L)) return std::log(x);
@@ -121,6 +114,22 @@ Extended FluidLog(Extended x) {
   return (ed * kLn2Hi + table.ln[static_cast<size_t>(j)]) + (ed * kLn2Lo + (r + tail));
 }
 
+Extended FluidPower(Extended base, Extended exponent) {
+  if (base <= 0) return 0;
+  // Whole and half exponents (1.5, 4.5, -0.5 of the equations) by
+  // multiplication and one square root: closer than exp(y ln x), and cheaper.
+  const Extended twice = 2 * exponent;
+  if (std::fabs(twice) <= 64) {
+    const auto k = static_cast<int32_t>(twice);
+    if (k == twice) {
+      if (!(k & 1)) return WholePower(base, k / 2);
+      const Extended power = WholePower(base, (k < 0 ? -k : k) / 2) * std::sqrt(base);
+      return k < 0 ? 1 / power : power;
+    }
+  }
+  return Exp80(exponent * FluidLog(base));
+}
+
 namespace {
 
 constexpr Extended kExpLimit = 700;
@@ -140,7 +149,7 @@ Extended Ln(Extended x) { return std::log(static_cast<double>(x)); }
 
 // tau^t of one ideal term, without the whole table.
 Extended TauPower(Extended tau, Extended t) {
-  if (t == std::trunc(t) && std::fabs(t) < 1000) return IntPower(static_cast<int32_t>(t), tau);
+  if (t == std::trunc(t) && std::fabs(t) < 1000) return WholePower(tau, static_cast<int32_t>(t));
   return FluidPower(tau, t);
 }
 
@@ -152,26 +161,86 @@ struct TDeltaFactors {
   std::array<Extended, kDeltaPowers + 1> expOfPower;
   std::array<bool, kDeltaPowers + 1> expKnown{};
 
-  // The powers up to `count`, the highest whole exponent the table uses.
-  TDeltaFactors(Extended d, int32_t count) : delta(d), inverse(1 / d), count(count) {
+  // The powers in `mask` up to `count`, the highest whole exponent the
+  // table uses; each from two of half its exponent (in the mask too), so
+  // chains of log2 k products, not of k.
+  TDeltaFactors(Extended d, int32_t count, uint32_t mask) : delta(d), inverse(1 / d), count(count), mask(mask) {
     power[0] = 1;
-    for (int32_t k = 1; k <= count; ++k) power[static_cast<size_t>(k)] = power[static_cast<size_t>(k - 1)] * d;
+    power[1] = d;
+    for (int32_t k = 2; k <= count; ++k) {
+      if (!(mask >> k & 1)) continue;
+      power[static_cast<size_t>(k)] = power[static_cast<size_t>(k / 2)] * power[static_cast<size_t>(k - k / 2)];
+    }
   }
   Extended Power(int32_t k) const {
-    return k >= 0 && k <= count ? power[static_cast<size_t>(k)] : IntPower(k, delta);
+    return k >= 0 && k <= count && (mask >> k & 1) ? power[static_cast<size_t>(k)] : WholePower(delta, k);
   }
   int32_t count;
+  uint32_t mask;
   Extended ExpOf(Extended g, int32_t c) {
     const Extended dc = Power(c);
-    if (g != 1 || c < 0 || c > kDeltaPowers) return g * dc > kExpLimit ? 0 : FluidExp(-g * dc);
+    if (g != 1 || c < 0 || c > kDeltaPowers) return g * dc > kExpLimit ? 0 : Exp80(-g * dc);
     const auto i = static_cast<size_t>(c);
     if (!expKnown[i]) {
-      expOfPower[i] = dc > kExpLimit ? 0 : FluidExp(-dc);
+      expOfPower[i] = dc > kExpLimit ? 0 : Exp80(-dc);
       expKnown[i] = true;
     }
     return expOfPower[i];
   }
 };
+
+// Sums of the plain polynomial and exponential terms before their common
+// factors 1/delta and 1/tau. Within one c the terms share exp(-delta^c)
+// and u = c delta^c, so the sums over d of delta^d times the group's
+// coefficients (and d, d^2) come first, and the exponential and u are
+// applied once per c:
+//   q = d - u, q (q - 1) - c u = d^2 - (2u + 1) d + u^2 + u - c u.
+// Without `full` only the value and the delta sums: the pressure searches
+// ask for nothing else, and their six sums fit no register stack.
+struct TPlainSums {
+  Extended v = 0, d = 0, dd = 0, t = 0, tt = 0, dt = 0;
+};
+
+template <bool full>
+void PlainSums(const THelmholtzTauCache& cache, TDeltaFactors& f, TPlainSums& out) {
+  const auto& pw = f.power;
+  size_t g = 0;
+  while (g < cache.groupCount) {
+    const int32_t c = cache.groupC[g];
+    Extended s0 = 0, s1 = 0, s2 = 0, st = 0, stt = 0, sdt = 0;
+    for (; g < cache.groupCount && cache.groupC[g] == c; ++g) {
+      const int32_t d = cache.groupD[g];
+      const Extended p = pw[static_cast<size_t>(d)];
+      const Extended a = cache.groupN[g] * p;
+      s0 += a;
+      s1 += a * d;
+      if constexpr (full) {
+        const Extended at = cache.groupNT[g] * p;
+        s2 += a * d * d;
+        st += at;
+        stt += cache.groupNTT[g] * p;
+        sdt += at * d;
+      }
+    }
+    Extended e = 1, u = 0;
+    if (c > 0) {
+      // delta^c is at hand: the exponential from it, kept for the other terms.
+      const auto i = static_cast<size_t>(c);
+      e = pw[i] > kExpLimit ? 0 : Exp80(-pw[i]);
+      f.expOfPower[i] = e;
+      f.expKnown[i] = true;
+      u = c * pw[i];
+    }
+    out.v += e * s0;
+    out.d += e * (s1 - u * s0);
+    if constexpr (full) {
+      out.dd += e * (s2 - (2 * u + 1) * s1 + (u * u + u - c * u) * s0);
+      out.t += e * st;
+      out.tt += e * stt;
+      out.dt += e * (sdt - u * st);
+    }
+  }
+}
 
 void AddPolyExp(const THelmholtzTerm& term, Extended tauPower, TDeltaFactors& f, uint32_t flags,
                 THelmholtzSums& s) {
@@ -337,11 +406,19 @@ void BuildLayout(std::span<const THelmholtzTerm> terms, THelmholtzTauCache& cach
     cache.plain[i] = polyExp && term.g == 1 && term.d >= 0 && term.d <= kDeltaPowers && c <= kDeltaPowers;
     cache.deltaPowers = std::max({cache.deltaPowers, std::min(std::max(term.d, 0), kDeltaPowers),
                                   std::min(std::max(term.c, 0), kDeltaPowers)});
+    for (const int32_t k : {term.d, term.c, term.kind == THelmholtzKind::ExpLessOne ? 2 : 0}) {
+      if (k >= 0 && k <= kDeltaPowers) cache.deltaPowerMask |= 1u << k;
+    }
     if (cache.plain[i]) {
       cache.plainTerm[cache.plainCount++] = static_cast<int32_t>(i);
     } else {
       cache.other[cache.otherCount++] = static_cast<int32_t>(i);
     }
+  }
+  // With each power the two it is made from.
+  cache.deltaPowerMask |= 3;
+  for (int32_t k = kDeltaPowers; k >= 2; --k) {
+    if (cache.deltaPowerMask >> k & 1) cache.deltaPowerMask |= 1u << (k / 2) | 1u << (k - k / 2);
   }
   // The groups in order of c, then d.
   for (int32_t c = 0; c <= kDeltaPowers; ++c) {
@@ -380,10 +457,10 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
       Extended p;
       switch (cache.powerKind[i]) {
         case kWholeFromTable: p = whole[static_cast<size_t>(k)]; break;
-        case kWhole: p = IntPower(k, tau); break;
+        case kWhole: p = WholePower(tau, k); break;
         case kEighths:
           if (eighth < 0) eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
-          p = IntPower(k, eighth);
+          p = WholePower(eighth, k);
           break;
         default: p = FluidPower(tau, term.t); break;
       }
@@ -408,54 +485,13 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
   }
   TGaussMemo gauss;
   TNonAnalyticMemo nonAnalytic;
-  TDeltaFactors f(delta, cache.deltaPowers);
+  TDeltaFactors f(delta, cache.deltaPowers, cache.deltaPowerMask);
   f.inverseTau = 1 / tau;
-  // Sums of the plain polynomial and exponential terms before their common
-  // factors 1/delta and 1/tau. Within one c the terms share exp(-delta^c)
-  // and u = c delta^c, so the sums over d of delta^d times the group's
-  // coefficients (and d, d^2) come first, and the exponential and u are
-  // applied once per c:
-  //   q = d - u, q (q - 1) - c u = d^2 - (2u + 1) d + u^2 + u - c u.
-  Extended pv = 0, pd = 0, pdd = 0, pt = 0, ptt = 0, pdt = 0;
-  {
-    const auto& pw = f.power;
-    const bool full = flags & (hfDelta2 | hfTau | hfTau2 | hfDeltaTau);
-    size_t g = 0;
-    while (g < cache.groupCount) {
-      const int32_t c = cache.groupC[g];
-      Extended s0 = 0, s1 = 0, s2 = 0, st = 0, stt = 0, sdt = 0;
-      for (; g < cache.groupCount && cache.groupC[g] == c; ++g) {
-        const int32_t d = cache.groupD[g];
-        const Extended p = pw[static_cast<size_t>(d)];
-        const Extended a = cache.groupN[g] * p;
-        s0 += a;
-        s1 += a * d;
-        if (full) {
-          const Extended at = cache.groupNT[g] * p;
-          s2 += a * d * d;
-          st += at;
-          stt += cache.groupNTT[g] * p;
-          sdt += at * d;
-        }
-      }
-      Extended e = 1, u = 0;
-      if (c > 0) {
-        // delta^c is at hand: the exponential from it, kept for the other terms.
-        const auto i = static_cast<size_t>(c);
-        e = pw[i] > kExpLimit ? 0 : FluidExp(-pw[i]);
-        f.expOfPower[i] = e;
-        f.expKnown[i] = true;
-        u = c * pw[i];
-      }
-      pv += e * s0;
-      pd += e * (s1 - u * s0);
-      if (full) {
-        pdd += e * (s2 - (2 * u + 1) * s1 + (u * u + u - c * u) * s0);
-        pt += e * st;
-        ptt += e * stt;
-        pdt += e * (sdt - u * st);
-      }
-    }
+  TPlainSums p;
+  if (flags & (hfDelta2 | hfTau | hfTau2 | hfDeltaTau)) {
+    PlainSums<true>(cache, f, p);
+  } else {
+    PlainSums<false>(cache, f, p);
   }
   for (size_t k = 0; k < cache.otherCount; ++k) {
     const auto i = static_cast<size_t>(cache.other[k]);
@@ -473,12 +509,12 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
     }
   }
   const Extended id = f.inverse, it = f.inverseTau;
-  if (flags & hfValue) s.value += pv;
-  if (flags & hfDelta) s.delta += pd * id;
-  if (flags & hfDelta2) s.delta2 += pdd * id * id;
-  if (flags & hfTau) s.tau += pt * it;
-  if (flags & hfTau2) s.tau2 += ptt * it * it;
-  if (flags & hfDeltaTau) s.deltaTau += pdt * id * it;
+  if (flags & hfValue) s.value += p.v;
+  if (flags & hfDelta) s.delta += p.d * id;
+  if (flags & hfDelta2) s.delta2 += p.dd * id * id;
+  if (flags & hfTau) s.tau += p.t * it;
+  if (flags & hfTau2) s.tau2 += p.tt * it * it;
+  if (flags & hfDeltaTau) s.deltaTau += p.dt * id * it;
   return s;
 }
 

@@ -124,8 +124,10 @@ struct THelmholtzTauCache {
   std::array<int32_t, kMaxHelmholtzTerms> groupD{}, groupC{};
   // Per group at this tau: the sums of n tau^t, n t tau^t, n t (t - 1) tau^t.
   std::array<Extended, kMaxHelmholtzTerms> groupN{}, groupNT{}, groupNTT{};
-  // The highest whole delta exponent (d or c) of any term, at most 24.
+  // The highest whole delta exponent (d or c) of any term, at most 24, and
+  // the powers of delta a call forms (bit k for delta^k).
   int32_t deltaPowers = 0;
+  uint32_t deltaPowerMask = 0;
 };
 
 // The residual part alphaR and its derivatives, in one pass over `terms`.
