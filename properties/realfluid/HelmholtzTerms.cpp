@@ -520,7 +520,7 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
 
 THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extended delta, uint32_t flags) {
   THelmholtzSums s;
-  if (flags & hfValue) s.value = std::log(delta);
+  if (flags & hfValue) s.value = FluidLog(delta);
   if (flags & hfDelta) s.delta = 1 / delta;
   if (flags & hfDelta2) s.delta2 = -1 / (delta * delta);
   if (!(flags & (hfValue | hfTau | hfTau2))) return s;
@@ -532,7 +532,7 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
         if (flags & hfTau) s.tau += b;
         break;
       case TIdealKind::LogTau:
-        if (flags & hfValue) s.value += a * std::log(tau);
+        if (flags & hfValue) s.value += a * FluidLog(tau);
         if (flags & hfTau) s.tau += a / tau;
         if (flags & hfTau2) s.tau2 -= a / (tau * tau);
         break;
@@ -551,7 +551,7 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
         break;
       }
       case TIdealKind::TauLogTau: {
-        const Extended ln = std::log(tau);
+        const Extended ln = FluidLog(tau);
         if (flags & hfValue) s.value += a * (tau * ln - tau);
         if (flags & hfTau) s.tau += a * ln;
         if (flags & hfTau2) s.tau2 += a / tau;
@@ -559,7 +559,7 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
       }
       case TIdealKind::LogExpSum: {
         const Extended e = Exp(b * tau), sum = term.c + e;
-        if (flags & hfValue) s.value += a * std::log(sum);
+        if (flags & hfValue) s.value += a * FluidLog(sum);
         if (flags & hfTau) s.tau += a * b * e / sum;
         if (flags & hfTau2) s.tau2 += a * b * b * term.c * e / (sum * sum);
         break;
