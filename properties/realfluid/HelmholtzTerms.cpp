@@ -4,10 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
-
-#include "core/NumericUtils.h"
 
 namespace ombrel {
 
@@ -96,13 +92,20 @@ Extended FluidExp(Extended x) { return Exp80(x); }
 Extended FluidLog(Extended x) {
   if (!(x >= 1e-300L && x <= 1e300L)) return std::log(x);
   static const TLogTable table;
-  // x = 2^e m with m in [1/sqrt2, sqrt2); the double of x is near enough to
-  // find e and the centre c = j/128 nearest m, |m - c| <= 1/256 + 2^-50.
+  // x = 2^e m with m in [1/sqrt2, sqrt2), and the centre c = j/128 nearest
+  // m, both from the bits of the double of x, near enough: |m - c| stays
+  // within 1/256 and a hair.
   const auto bits = std::bit_cast<uint64_t>(static_cast<double>(x));
+  const uint64_t fraction = bits & 0xFFFFFFFFFFFFFu;
   auto e = static_cast<int64_t>(bits >> 52) - 1023;
-  if ((bits & 0xFFFFFFFFFFFFFu) > 0x6A09E667F3BCCu) ++e;  // the significand of sqrt2
+  int64_t j;
+  if (fraction > 0x6A09E667F3BCCu) {  // the fraction of sqrt2
+    ++e;
+    j = 64 + static_cast<int64_t>((fraction + (uint64_t{1} << 45)) >> 46);
+  } else {
+    j = 128 + static_cast<int64_t>((fraction + (uint64_t{1} << 44)) >> 45);
+  }
   const Extended m = x * TwoTo(-e);
-  const auto j = static_cast<int32_t>(Nearest(static_cast<double>(m) * 128));
   // m - c is exact (c/2 <= m <= 2c); r = m/c - 1, |r| <= 0.0056.
   const Extended r = (m - static_cast<Extended>(j) / 128) * table.inverse[static_cast<size_t>(j)];
   // ln(1 + r) to r^9: the next term is below 1e-21 of r.
@@ -127,7 +130,14 @@ Extended FluidPower(Extended base, Extended exponent) {
       return k < 0 ? 1 / power : power;
     }
   }
-  return Exp80(exponent * FluidLog(base));
+  // The equations' series raise one base to several exponents in a row:
+  // its logarithm is kept.
+  thread_local Extended lastBase = -1, lastLog = 0;
+  if (base != lastBase) {
+    lastLog = FluidLog(base);
+    lastBase = base;
+  }
+  return Exp80(exponent * lastLog);
 }
 
 namespace {
