@@ -182,5 +182,13 @@ static void BM_PropaneEnthalpyFromTPLiquid(benchmark::State& state) {
 static void BM_PropaneEnthalpyFromTPVapour(benchmark::State& state) {
   Solves(state, slEnthalpy, pkTemperature, pkPressure, 320, 500, 1e-4L, true, "PROPANE");
 }
+static void BM_PropaneTemperatureFromPhLiquid(benchmark::State& state) {
+  TemperatureSolves(state, "PROPANE", 250, 1000);
+}
+static void BM_PropaneTemperatureFromPhVapour(benchmark::State& state) {
+  TemperatureSolves(state, "PROPANE", 320, 500);
+}
 BENCHMARK(BM_PropaneEnthalpyFromTPLiquid);
 BENCHMARK(BM_PropaneEnthalpyFromTPVapour);
+BENCHMARK(BM_PropaneTemperatureFromPhLiquid);
+BENCHMARK(BM_PropaneTemperatureFromPhVapour);

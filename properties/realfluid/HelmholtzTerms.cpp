@@ -1,19 +1,11 @@
 #include "properties/realfluid/HelmholtzTerms.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
-
-#include "core/NumericUtils.h"
 
 namespace ombrel {
-
-Extended FluidPower(Extended base, Extended exponent) {
-  if (base <= 0) return 0;
-  return std::exp(exponent * std::log(base));
-}
 
 namespace {
 
@@ -22,7 +14,7 @@ namespace {
 // the second from 40-digit arithmetic.
 constexpr Extended kLn2By32Hi = 195103586505167.0L / 9007199254740992.0L;
 constexpr Extended kLn2By32Lo = 5.276640640863118146219988e-17L;
-constexpr Extended k32ByLn2 = 46.1662413084468290355175897921L;
+constexpr double k32ByLn2 = 46.1662413084468290355175897921;
 constexpr Extended kPow2By32[32] = {
     1.0L, 1.02189714865411667823448L, 1.044273782427413840321966L, 1.067140400676823618169521L,
     1.090507732665257659207011L, 1.114386742595892536308813L, 1.13878863475669165370383L,
@@ -37,30 +29,115 @@ constexpr Extended kPow2By32[32] = {
     1.957144124175400269018322L,
 };
 
+// 2^n for |n| <= 1022, exact in a double.
+double TwoTo(int64_t n) { return std::bit_cast<double>(static_cast<uint64_t>(n + 1023) << 52); }
+
+// The whole number nearest y, |y| < 2^51, without a library call.
+double Nearest(double y) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 2^52
+  return (y + kShift) - kShift;
+}
+
+// ln2 in two parts, the first with 48 bits so that e times it is exact for
+// every exponent of Extended.
+constexpr Extended kLn2Hi = 195103586505167.0L / 281474976710656.0L;
+constexpr Extended kLn2Lo = 1.688525005076197806790396e-15L;
+
+// ln(j/128) and 128/j for the centres j/128 of the reduced argument, from
+// the library's logarithm once.
+struct TLogTable {
+  std::array<Extended, 184> ln{}, inverse{};
+  TLogTable() {
+    for (int32_t j = 88; j < 184; ++j) {
+      ln[static_cast<size_t>(j)] = std::log(static_cast<Extended>(j) / 128);
+      inverse[static_cast<size_t>(j)] = 128 / static_cast<Extended>(j);
+    }
+  }
+};
+
+// Beyond the factors' range (and NaN): the library's, 0 far below; apart,
+// so that the common road is small enough to be inlined.
+[[gnu::noinline]] Extended WideExp(Extended x) { return x < -11355 ? 0 : std::exp(x); }
+
+// x^k by squaring: about log2 |k| products in place of |k|, one division.
+Extended WholePower(Extended x, int32_t k) {
+  Extended power = 1;
+  for (auto n = static_cast<uint32_t>(k < 0 ? -k : k); n != 0; n >>= 1, x *= x) {
+    if (n & 1) power *= x;
+  }
+  return k < 0 ? 1 / power : power;
+}
+
+inline Extended Exp80(Extended x) {
+  if (!(x >= -700 && x <= 700)) return WideExp(x);
+  // k = 32 n + j nearest x 32/ln2, picked in double: |r| stays within
+  // ln2/64 and a hair.
+  const double kd = Nearest(static_cast<double>(x) * k32ByLn2);
+  const auto ki = static_cast<int64_t>(kd);
+  const Extended k = kd;
+  const Extended r = (x - k * kLn2By32Hi) - k * kLn2By32Lo;
+  // e^r - 1 to r^7 (the next term is below 5e-21 for |r| <= ln2/64); the 1
+  // joins last, on the table's factor, so that it is rounded once.
+  const Extended r2 = r * r;
+  const Extended q = r + r2 * ((0.5L + r * (1 / 6.0L)) +
+                               r2 * ((1 / 24.0L + r * (1 / 120.0L)) + r2 * (1 / 720.0L + r * (1 / 5040.0L))));
+  const Extended t = kPow2By32[ki & 31];
+  return (t + t * q) * TwoTo((ki - (ki & 31)) / 32);
+}
+
 }  // namespace
 
-Extended FluidExp(Extended x) {
-  // The bit reads below are those of the x87 80-bit format.
-  static_assert(std::numeric_limits<Extended>::digits == 64 && std::numeric_limits<Extended>::max_exponent == 16384);
-  if (x < -11355) return 0;
-  // Adding 1.5 2^63 rounds to a whole number k held in the low bits of the
-  // 64-bit significand, read from there.
-  constexpr Extended kRound = 13835058055282163712.0L;
-  const Extended shifted = x * k32ByLn2 + kRound;
-  const Extended k = shifted - kRound;
-  uint64_t bits;
-  std::memcpy(&bits, &shifted, sizeof bits);
-  const auto ki = static_cast<int64_t>(bits - 0xC000000000000000u);
-  const Extended r = (x - k * kLn2By32Hi) - k * kLn2By32Lo;
-  // Taylor to r^7: the next term is below 5e-21 for |r| <= ln2/64.
-  const Extended p =
-      1 + r * (1 + r * (0.5L + r * (1 / 6.0L + r * (1 / 24.0L + r * (1 / 120.0L + r * (1 / 720.0L + r / 5040.0L))))));
-  // 2^n from its exponent field: significand 1.0, biased exponent 16383 + n.
-  const int64_t n = (ki - (ki & 31)) / 32;
-  Extended scale = 1;
-  const uint16_t exponent = static_cast<uint16_t>(16383 + n);
-  std::memcpy(reinterpret_cast<unsigned char*>(&scale) + 8, &exponent, sizeof exponent);
-  return kPow2By32[ki & 31] * p * scale;
+Extended FluidExp(Extended x) { return Exp80(x); }
+
+Extended FluidLog(Extended x) {
+  if (!(x >= 1e-300L && x <= 1e300L)) return std::log(x);
+  static const TLogTable table;
+  // x = 2^e m with m in [1/sqrt2, sqrt2), and the centre c = j/128 nearest
+  // m, both from the bits of the double of x, near enough: |m - c| stays
+  // within 1/256 and a hair.
+  const auto bits = std::bit_cast<uint64_t>(static_cast<double>(x));
+  const uint64_t fraction = bits & 0xFFFFFFFFFFFFFu;
+  auto e = static_cast<int64_t>(bits >> 52) - 1023;
+  int64_t j;
+  if (fraction > 0x6A09E667F3BCCu) {  // the fraction of sqrt2
+    ++e;
+    j = 64 + static_cast<int64_t>((fraction + (uint64_t{1} << 45)) >> 46);
+  } else {
+    j = 128 + static_cast<int64_t>((fraction + (uint64_t{1} << 44)) >> 45);
+  }
+  const Extended m = x * TwoTo(-e);
+  // m - c is exact (c/2 <= m <= 2c); r = m/c - 1, |r| <= 0.0056.
+  const Extended r = (m - static_cast<Extended>(j) / 128) * table.inverse[static_cast<size_t>(j)];
+  // ln(1 + r) to r^9: the next term is below 1e-21 of r.
+  const Extended r2 = r * r, r4 = r2 * r2;
+  const Extended tail =
+      r2 * ((-0.5L + r * (1 / 3.0L)) + r2 * (-0.25L + r * 0.2L) +
+            r4 * ((-1 / 6.0L + r * (1 / 7.0L)) + r2 * (-0.125L + r * (1 / 9.0L))));
+  const auto ed = static_cast<Extended>(e);
+  return (ed * kLn2Hi + table.ln[static_cast<size_t>(j)]) + (ed * kLn2Lo + (r + tail));
+}
+
+Extended FluidPower(Extended base, Extended exponent) {
+  if (base <= 0) return 0;
+  // Whole and half exponents (1.5, 4.5, -0.5 of the equations) by
+  // multiplication and one square root: closer than exp(y ln x), and cheaper.
+  const Extended twice = 2 * exponent;
+  if (std::fabs(twice) <= 64) {
+    const auto k = static_cast<int32_t>(twice);
+    if (k == twice) {
+      if (!(k & 1)) return WholePower(base, k / 2);
+      const Extended power = WholePower(base, (k < 0 ? -k : k) / 2) * std::sqrt(base);
+      return k < 0 ? 1 / power : power;
+    }
+  }
+  // The equations' series raise one base to several exponents in a row:
+  // its logarithm is kept.
+  thread_local Extended lastBase = -1, lastLog = 0;
+  if (base != lastBase) {
+    lastLog = FluidLog(base);
+    lastBase = base;
+  }
+  return Exp80(exponent * lastLog);
 }
 
 namespace {
@@ -82,7 +159,7 @@ Extended Ln(Extended x) { return std::log(static_cast<double>(x)); }
 
 // tau^t of one ideal term, without the whole table.
 Extended TauPower(Extended tau, Extended t) {
-  if (t == std::trunc(t) && std::fabs(t) < 1000) return IntPower(static_cast<int32_t>(t), tau);
+  if (t == std::trunc(t) && std::fabs(t) < 1000) return WholePower(tau, static_cast<int32_t>(t));
   return FluidPower(tau, t);
 }
 
@@ -94,26 +171,86 @@ struct TDeltaFactors {
   std::array<Extended, kDeltaPowers + 1> expOfPower;
   std::array<bool, kDeltaPowers + 1> expKnown{};
 
-  // The powers up to `count`, the highest whole exponent the table uses.
-  TDeltaFactors(Extended d, int32_t count) : delta(d), inverse(1 / d), count(count) {
+  // The powers in `mask` up to `count`, the highest whole exponent the
+  // table uses; each from two of half its exponent (in the mask too), so
+  // chains of log2 k products, not of k.
+  TDeltaFactors(Extended d, int32_t count, uint32_t mask) : delta(d), inverse(1 / d), count(count), mask(mask) {
     power[0] = 1;
-    for (int32_t k = 1; k <= count; ++k) power[static_cast<size_t>(k)] = power[static_cast<size_t>(k - 1)] * d;
+    power[1] = d;
+    for (int32_t k = 2; k <= count; ++k) {
+      if (!(mask >> k & 1)) continue;
+      power[static_cast<size_t>(k)] = power[static_cast<size_t>(k / 2)] * power[static_cast<size_t>(k - k / 2)];
+    }
   }
   Extended Power(int32_t k) const {
-    return k >= 0 && k <= count ? power[static_cast<size_t>(k)] : IntPower(k, delta);
+    return k >= 0 && k <= count && (mask >> k & 1) ? power[static_cast<size_t>(k)] : WholePower(delta, k);
   }
   int32_t count;
+  uint32_t mask;
   Extended ExpOf(Extended g, int32_t c) {
     const Extended dc = Power(c);
-    if (g != 1 || c < 0 || c > kDeltaPowers) return g * dc > kExpLimit ? 0 : FluidExp(-g * dc);
+    if (g != 1 || c < 0 || c > kDeltaPowers) return g * dc > kExpLimit ? 0 : Exp80(-g * dc);
     const auto i = static_cast<size_t>(c);
     if (!expKnown[i]) {
-      expOfPower[i] = dc > kExpLimit ? 0 : FluidExp(-dc);
+      expOfPower[i] = dc > kExpLimit ? 0 : Exp80(-dc);
       expKnown[i] = true;
     }
     return expOfPower[i];
   }
 };
+
+// Sums of the plain polynomial and exponential terms before their common
+// factors 1/delta and 1/tau. Within one c the terms share exp(-delta^c)
+// and u = c delta^c, so the sums over d of delta^d times the group's
+// coefficients (and d, d^2) come first, and the exponential and u are
+// applied once per c:
+//   q = d - u, q (q - 1) - c u = d^2 - (2u + 1) d + u^2 + u - c u.
+// Without `full` only the value and the delta sums: the pressure searches
+// ask for nothing else, and their six sums fit no register stack.
+struct TPlainSums {
+  Extended v = 0, d = 0, dd = 0, t = 0, tt = 0, dt = 0;
+};
+
+template <bool full>
+void PlainSums(const THelmholtzTauCache& cache, TDeltaFactors& f, TPlainSums& out) {
+  const auto& pw = f.power;
+  size_t g = 0;
+  while (g < cache.groupCount) {
+    const int32_t c = cache.groupC[g];
+    Extended s0 = 0, s1 = 0, s2 = 0, st = 0, stt = 0, sdt = 0;
+    for (; g < cache.groupCount && cache.groupC[g] == c; ++g) {
+      const int32_t d = cache.groupD[g];
+      const Extended p = pw[static_cast<size_t>(d)];
+      const Extended a = cache.groupN[g] * p;
+      s0 += a;
+      s1 += a * d;
+      if constexpr (full) {
+        const Extended at = cache.groupNT[g] * p;
+        s2 += a * d * d;
+        st += at;
+        stt += cache.groupNTT[g] * p;
+        sdt += at * d;
+      }
+    }
+    Extended e = 1, u = 0;
+    if (c > 0) {
+      // delta^c is at hand: the exponential from it, kept for the other terms.
+      const auto i = static_cast<size_t>(c);
+      e = pw[i] > kExpLimit ? 0 : Exp80(-pw[i]);
+      f.expOfPower[i] = e;
+      f.expKnown[i] = true;
+      u = c * pw[i];
+    }
+    out.v += e * s0;
+    out.d += e * (s1 - u * s0);
+    if constexpr (full) {
+      out.dd += e * (s2 - (2 * u + 1) * s1 + (u * u + u - c * u) * s0);
+      out.t += e * st;
+      out.tt += e * stt;
+      out.dt += e * (sdt - u * st);
+    }
+  }
+}
 
 void AddPolyExp(const THelmholtzTerm& term, Extended tauPower, TDeltaFactors& f, uint32_t flags,
                 THelmholtzSums& s) {
@@ -279,11 +416,19 @@ void BuildLayout(std::span<const THelmholtzTerm> terms, THelmholtzTauCache& cach
     cache.plain[i] = polyExp && term.g == 1 && term.d >= 0 && term.d <= kDeltaPowers && c <= kDeltaPowers;
     cache.deltaPowers = std::max({cache.deltaPowers, std::min(std::max(term.d, 0), kDeltaPowers),
                                   std::min(std::max(term.c, 0), kDeltaPowers)});
+    for (const int32_t k : {term.d, term.c, term.kind == THelmholtzKind::ExpLessOne ? 2 : 0}) {
+      if (k >= 0 && k <= kDeltaPowers) cache.deltaPowerMask |= 1u << k;
+    }
     if (cache.plain[i]) {
       cache.plainTerm[cache.plainCount++] = static_cast<int32_t>(i);
     } else {
       cache.other[cache.otherCount++] = static_cast<int32_t>(i);
     }
+  }
+  // With each power the two it is made from.
+  cache.deltaPowerMask |= 3;
+  for (int32_t k = kDeltaPowers; k >= 2; --k) {
+    if (cache.deltaPowerMask >> k & 1) cache.deltaPowerMask |= 1u << (k / 2) | 1u << (k - k / 2);
   }
   // The groups in order of c, then d.
   for (int32_t c = 0; c <= kDeltaPowers; ++c) {
@@ -322,10 +467,10 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
       Extended p;
       switch (cache.powerKind[i]) {
         case kWholeFromTable: p = whole[static_cast<size_t>(k)]; break;
-        case kWhole: p = IntPower(k, tau); break;
+        case kWhole: p = WholePower(tau, k); break;
         case kEighths:
           if (eighth < 0) eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
-          p = IntPower(k, eighth);
+          p = WholePower(eighth, k);
           break;
         default: p = FluidPower(tau, term.t); break;
       }
@@ -350,54 +495,13 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
   }
   TGaussMemo gauss;
   TNonAnalyticMemo nonAnalytic;
-  TDeltaFactors f(delta, cache.deltaPowers);
+  TDeltaFactors f(delta, cache.deltaPowers, cache.deltaPowerMask);
   f.inverseTau = 1 / tau;
-  // Sums of the plain polynomial and exponential terms before their common
-  // factors 1/delta and 1/tau. Within one c the terms share exp(-delta^c)
-  // and u = c delta^c, so the sums over d of delta^d times the group's
-  // coefficients (and d, d^2) come first, and the exponential and u are
-  // applied once per c:
-  //   q = d - u, q (q - 1) - c u = d^2 - (2u + 1) d + u^2 + u - c u.
-  Extended pv = 0, pd = 0, pdd = 0, pt = 0, ptt = 0, pdt = 0;
-  {
-    const auto& pw = f.power;
-    const bool full = flags & (hfDelta2 | hfTau | hfTau2 | hfDeltaTau);
-    size_t g = 0;
-    while (g < cache.groupCount) {
-      const int32_t c = cache.groupC[g];
-      Extended s0 = 0, s1 = 0, s2 = 0, st = 0, stt = 0, sdt = 0;
-      for (; g < cache.groupCount && cache.groupC[g] == c; ++g) {
-        const int32_t d = cache.groupD[g];
-        const Extended p = pw[static_cast<size_t>(d)];
-        const Extended a = cache.groupN[g] * p;
-        s0 += a;
-        s1 += a * d;
-        if (full) {
-          const Extended at = cache.groupNT[g] * p;
-          s2 += a * d * d;
-          st += at;
-          stt += cache.groupNTT[g] * p;
-          sdt += at * d;
-        }
-      }
-      Extended e = 1, u = 0;
-      if (c > 0) {
-        // delta^c is at hand: the exponential from it, kept for the other terms.
-        const auto i = static_cast<size_t>(c);
-        e = pw[i] > kExpLimit ? 0 : FluidExp(-pw[i]);
-        f.expOfPower[i] = e;
-        f.expKnown[i] = true;
-        u = c * pw[i];
-      }
-      pv += e * s0;
-      pd += e * (s1 - u * s0);
-      if (full) {
-        pdd += e * (s2 - (2 * u + 1) * s1 + (u * u + u - c * u) * s0);
-        pt += e * st;
-        ptt += e * stt;
-        pdt += e * (sdt - u * st);
-      }
-    }
+  TPlainSums p;
+  if (flags & (hfDelta2 | hfTau | hfTau2 | hfDeltaTau)) {
+    PlainSums<true>(cache, f, p);
+  } else {
+    PlainSums<false>(cache, f, p);
   }
   for (size_t k = 0; k < cache.otherCount; ++k) {
     const auto i = static_cast<size_t>(cache.other[k]);
@@ -415,18 +519,18 @@ THelmholtzSums ResidualSums(std::span<const THelmholtzTerm> terms, Extended tau,
     }
   }
   const Extended id = f.inverse, it = f.inverseTau;
-  if (flags & hfValue) s.value += pv;
-  if (flags & hfDelta) s.delta += pd * id;
-  if (flags & hfDelta2) s.delta2 += pdd * id * id;
-  if (flags & hfTau) s.tau += pt * it;
-  if (flags & hfTau2) s.tau2 += ptt * it * it;
-  if (flags & hfDeltaTau) s.deltaTau += pdt * id * it;
+  if (flags & hfValue) s.value += p.v;
+  if (flags & hfDelta) s.delta += p.d * id;
+  if (flags & hfDelta2) s.delta2 += p.dd * id * id;
+  if (flags & hfTau) s.tau += p.t * it;
+  if (flags & hfTau2) s.tau2 += p.tt * it * it;
+  if (flags & hfDeltaTau) s.deltaTau += p.dt * id * it;
   return s;
 }
 
 THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extended delta, uint32_t flags) {
   THelmholtzSums s;
-  if (flags & hfValue) s.value = std::log(delta);
+  if (flags & hfValue) s.value = FluidLog(delta);
   if (flags & hfDelta) s.delta = 1 / delta;
   if (flags & hfDelta2) s.delta2 = -1 / (delta * delta);
   if (!(flags & (hfValue | hfTau | hfTau2))) return s;
@@ -438,7 +542,7 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
         if (flags & hfTau) s.tau += b;
         break;
       case TIdealKind::LogTau:
-        if (flags & hfValue) s.value += a * std::log(tau);
+        if (flags & hfValue) s.value += a * FluidLog(tau);
         if (flags & hfTau) s.tau += a / tau;
         if (flags & hfTau2) s.tau2 -= a / (tau * tau);
         break;
@@ -457,7 +561,7 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
         break;
       }
       case TIdealKind::TauLogTau: {
-        const Extended ln = std::log(tau);
+        const Extended ln = FluidLog(tau);
         if (flags & hfValue) s.value += a * (tau * ln - tau);
         if (flags & hfTau) s.tau += a * ln;
         if (flags & hfTau2) s.tau2 += a / tau;
@@ -465,7 +569,7 @@ THelmholtzSums IdealSums(std::span<const TIdealTerm> terms, Extended tau, Extend
       }
       case TIdealKind::LogExpSum: {
         const Extended e = Exp(b * tau), sum = term.c + e;
-        if (flags & hfValue) s.value += a * std::log(sum);
+        if (flags & hfValue) s.value += a * FluidLog(sum);
         if (flags & hfTau) s.tau += a * b * e / sum;
         if (flags & hfTau2) s.tau2 += a * b * b * term.c * e / (sum * sum);
         break;

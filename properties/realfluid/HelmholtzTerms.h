@@ -15,10 +15,12 @@ namespace ombrel {
 // Real powers of the equations: exp(y ln x) for x > 0, and 0 for x <= 0 (a
 // zero base included, unlike RealPower).
 Extended FluidPower(Extended base, Extended exponent);
-// exp(x) for x <= 0 to the last bits of Extended (within a few units of the
-// last place of the library's exp, at a third of its cost): the exponential
-// factors of the terms.
+// exp(x) and ln(x) to the last bits of Extended (within a few units of the
+// last place of the library's, at a fraction of their cost): the exponential
+// factors of the terms and the real powers. Outside |x| <= 700 and
+// 1e-300 <= x <= 1e300 they are the library's.
 Extended FluidExp(Extended x);
+Extended FluidLog(Extended x);
 
 enum class THelmholtzKind : uint8_t {
   Polynomial,   // n delta^d tau^t
@@ -122,8 +124,10 @@ struct THelmholtzTauCache {
   std::array<int32_t, kMaxHelmholtzTerms> groupD{}, groupC{};
   // Per group at this tau: the sums of n tau^t, n t tau^t, n t (t - 1) tau^t.
   std::array<Extended, kMaxHelmholtzTerms> groupN{}, groupNT{}, groupNTT{};
-  // The highest whole delta exponent (d or c) of any term, at most 24.
+  // The highest whole delta exponent (d or c) of any term, at most 24, and
+  // the powers of delta a call forms (bit k for delta^k).
   int32_t deltaPowers = 0;
+  uint32_t deltaPowerMask = 0;
 };
 
 // The residual part alphaR and its derivatives, in one pass over `terms`.

@@ -41,17 +41,17 @@ Extended TAlkaneFluid::AncillaryPsat(Extended T, Extended) {
   }
   const Extended Tr = T / T_c, th = 1 - Tr;
   const auto& N = Alkane->N;
-  return std::exp(
+  return FluidExp(
       (N[0] * th + N[1] * FluidPower(th, 1.5L) + N[2] * FluidPower(th, Alkane->q) + N[3] * FluidPower(th, 4.5L)) / Tr +
-      std::log(P_c));
+      FluidLog(P_c));
 }
 
 Extended TAlkaneFluid::LiquidSeries(Extended T) const {
-  return std::exp(Series(Alkane->liquid, 1 - T / T_c) + std::log(1 / v_c));
+  return FluidExp(Series(Alkane->liquid, 1 - T / T_c) + FluidLog(1 / v_c));
 }
 
 Extended TAlkaneFluid::VaporSeries(Extended T) const {
-  return std::exp(Series(Alkane->vapour, 1 - T / T_c) + std::log(1 / v_c));
+  return FluidExp(Series(Alkane->vapour, 1 - T / T_c) + FluidLog(1 / v_c));
 }
 
 Extended TAlkaneFluid::AncillaryLiquidDensity(Extended T) {
