@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -386,6 +387,13 @@ class TTemplateTranslation final : public TEquationTranslation {
     StatementStrings.assign(1, text);
     RewriteOffset = t_.OffsetBase + shift;
     ClearError();
+    if (CurrentEquation) {
+      try {
+        CurrentEquation->Code.reserve(t_.Code.size());
+      } catch (const std::bad_alloc&) {
+        // Left to EmitCode, which reports it when the room is really needed.
+      }
+    }
     size_t name = 0, constant = 0;
     for (size_t i = 0; i < t_.Code.size() && ErrorNumber == 0; ++i) {
       const int32_t word = t_.Code[i];

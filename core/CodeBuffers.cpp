@@ -171,13 +171,8 @@ bool NewEquation(std::string_view text, int32_t line) {
   }
   TEquationRec* eq = NewRecord<TEquationRec>();
   if (!eq) return false;
-  try {
-    eq->Code.reserve(static_cast<size_t>(eq->CodeCapacity / kWordBytes));
-  } catch (const std::bad_alloc&) {
-    delete eq;
-    ReportOutOfMemory();
-    return false;
-  }
+  // No code room yet: a DUPLICATE template gives its copy the exact length, and
+  // any other statement takes the recorded room with its first word.
   CurrentEquation = eq;
   const bool reused = !DetachedCompile && ReuseCompiledEquation(text);
   if (!reused) SolutionValid = false;
