@@ -236,7 +236,7 @@ void ExpandIndexForm(TBuiltinCall& call, char joiner) {
   record->LowerText = CutTo(lowerText, kNameCapacity);
   record->UpperText = CutTo(upperText, kNameCapacity);
   record->IndexName = CutTo(AnsiLowerCase(index), kNameCapacity);
-  std::unique_ptr<TIndexFormRec>* tail = &eq->RangeRecords;
+  std::unique_ptr<TIndexFormRec>* tail = &eq->OwnSide().RangeRecords;
   while (*tail) tail = &(*tail)->Next;
   *tail = std::move(record);
 

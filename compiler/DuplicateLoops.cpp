@@ -156,7 +156,7 @@ void AttachTemplate(TEquationRec& eq, const TDuplicateLineRec& line) {
     (*tail)->Substituted = loop->Substituted;
     tail = &(*tail)->Next;
   }
-  eq.DuplicateTemplate = std::move(record);
+  eq.OwnSide().DuplicateTemplate = std::move(record);
 }
 
 // One substituted body line through the compile path of the reader; true
@@ -214,7 +214,7 @@ void ExpandBody(TDuplicateRec& loop) {
     if (takenByIf) continue;
     if (ErrorNumber == 0 && !AbortRequested && eq && eq != before) {
       eq->DuplicateCopy = 1;
-      eq->DuplicateTemplate.reset();
+      if (eq->HasSide()) eq->OwnSide().DuplicateTemplate.reset();
       if (firstIteration) AttachTemplate(*eq, line);
     } else {
       CurrentFromChar = line.FromChar;

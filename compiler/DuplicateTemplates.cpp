@@ -293,8 +293,9 @@ bool CodeOfTemplateForm(const TLineTemplate& t, const TEquationRec& eq) {
         return false;
     }
   }
-  return !eq.CallList && !eq.ListCalls && !eq.IntegralTerms && !eq.PropertyObjects && !eq.RangeRecords &&
-         !eq.IfBranch && eq.StringConstants.empty() && eq.AuxiliaryBlocks.empty() && eq.CalledUnitIndex == 0 &&
+  const TEquationSideRec& side = eq.Side();
+  return !side.CallList && !side.ListCalls && !side.IntegralTerms && !side.PropertyObjects && !side.RangeRecords &&
+         !side.IfBranch && side.StringConstants.empty() && side.AuxiliaryBlocks.empty() && eq.CalledUnitIndex == 0 &&
          eq.SingleOperand == 0 && eq.RealPartMark == 0;
 }
 
@@ -390,8 +391,10 @@ class TTemplateTranslation final : public TEquationTranslation {
     if (CurrentEquation) {
       try {
         CurrentEquation->Code.reserve(t_.Code.size());
+        CurrentEquation->Constants.reserve(t_.Constants.size());
+        CurrentEquation->ConstantUnits.reserve(t_.Constants.size());
       } catch (const std::bad_alloc&) {
-        // Left to EmitCode, which reports it when the room is really needed.
+        // Left to EmitCode and AddConstant, which report it when the room is really needed.
       }
     }
     size_t name = 0, constant = 0;

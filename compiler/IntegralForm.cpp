@@ -37,7 +37,7 @@ void IntegralError(int32_t number) {
 // A new term at the end of the statement's chain, numbered after the last one.
 TIntegralTerm* AppendIntegralTerm(TEquationRec& eq) {
   int32_t number = kFirstIntegralTerm;
-  std::unique_ptr<TIntegralTerm>* tail = &eq.IntegralTerms;
+  std::unique_ptr<TIntegralTerm>* tail = &eq.OwnSide().IntegralTerms;
   while (*tail) {
     number = (*tail)->TermNumber + 1;
     tail = &(*tail)->Next;

@@ -117,7 +117,7 @@ void DropModuleCallLists(std::unique_ptr<TArgListRec>& head) {
 }
 
 void AppendCallList(TEquationRec& eq, std::unique_ptr<TArgListRec> list) {
-  std::unique_ptr<TArgListRec>* tail = &eq.CallList;
+  std::unique_ptr<TArgListRec>* tail = &eq.OwnSide().CallList;
   while (*tail) tail = &(*tail)->Next;
   *tail = std::move(list);
 }
@@ -237,7 +237,7 @@ void CollectRightSide(const TEquationRec& eq, TCollectedArguments& collected) {
   if (code.size() < 3 || code[0] != tgVariable) return;
   collected.code.insert(collected.code.end(), code.begin() + 2, code.end() - 1);
   collected.constants.insert(collected.constants.end(), eq.Constants.begin(), eq.Constants.end());
-  collected.strings.insert(collected.strings.end(), eq.StringConstants.begin(), eq.StringConstants.end());
+  collected.strings.insert(collected.strings.end(), eq.Side().StringConstants.begin(), eq.Side().StringConstants.end());
 }
 
 // An argument equation whose both sides are single variables: the copy of the
@@ -256,8 +256,8 @@ void TightenArgumentBounds(const TEquationRec& eq) {
 
 // Property objects made anew for the copy of an equation.
 void CopyPropertyObjects(const TEquationRec& from, TEquationRec& to) {
-  std::unique_ptr<TPropertyObject>* tail = &to.PropertyObjects;
-  for (const TPropertyObject* object = from.PropertyObjects.get(); object; object = object->NextObject.get()) {
+  std::unique_ptr<TPropertyObject>* tail = &to.OwnSide().PropertyObjects;
+  for (const TPropertyObject* object = from.Side().PropertyObjects.get(); object; object = object->NextObject.get()) {
     const auto* substance = dynamic_cast<const TSubstance*>(object);
     if (!substance) continue;
     std::unique_ptr<TSubstance> copy;
@@ -278,12 +278,16 @@ void CopyModuleEquations(const TProgramUnitRec& unit, const std::vector<int32_t>
     copy->ConstantCapacity = eq->ConstantCapacity;
     copy->ConstantUnits = eq->ConstantUnits;
     copy->UnitsCapacity = eq->UnitsCapacity;
-    copy->StringConstants = eq->StringConstants;
-    copy->StringConstantCapacity = eq->StringConstantCapacity;
     copy->Code = eq->Code;
     copy->CodeCapacity = eq->CodeCapacity;
-    copy->CallList = CopyArgList(eq->CallList.get());
-    copy->ListCalls = CopyArgList(eq->ListCalls.get());
+    if (eq->HasSide()) {
+      const TEquationSideRec& from = eq->Side();
+      TEquationSideRec& to = copy->OwnSide();
+      to.StringConstants = from.StringConstants;
+      to.StringConstantCapacity = from.StringConstantCapacity;
+      to.CallList = CopyArgList(from.CallList.get());
+      to.ListCalls = CopyArgList(from.ListCalls.get());
+    }
     copy->FromChar = eq->FromChar;
     copy->ToChar = eq->ToChar;
     copy->Line = eq->Line;
@@ -405,7 +409,7 @@ bool CompileModuleCall(const std::string& name, const std::string& arguments) {
     last = eq;
   }
   if (!last) return true;
-  DropModuleCallLists(last->CallList);
+  DropModuleCallLists(last->OwnSide().CallList);
   AppendCallList(*last, std::move(list));
   if (last->CalledUnitIndex >= 0) {
     last->CalledUnitIndex = -unit->UnitIndex;
@@ -501,7 +505,7 @@ bool CompileModuleCallAtRunTime(const std::string& name, const std::string& argu
     if (k == unit->OutputCount) {
       list->InputCount = unit->InputCount;
       list->OutputCount = unit->OutputCount;
-      DropModuleCallLists(eq->CallList);
+      DropModuleCallLists(eq->OwnSide().CallList);
       AppendCallList(*eq, std::move(list));
     }
   }
@@ -526,9 +530,10 @@ void AppendEquationStringConstant(int32_t stringIndex) {
     RaiseError(kErrStackError);
     return;
   }
-  eq->StringConstants.push_back(stringIndex);
-  while (static_cast<int32_t>(eq->StringConstants.size()) * 4 > eq->StringConstantCapacity)
-    eq->StringConstantCapacity += 20;
+  TEquationSideRec& side = eq->OwnSide();
+  side.StringConstants.push_back(stringIndex);
+  while (static_cast<int32_t>(side.StringConstants.size()) * 4 > side.StringConstantCapacity)
+    side.StringConstantCapacity += 20;
 }
 
 }  // namespace ombrel

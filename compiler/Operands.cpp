@@ -265,8 +265,8 @@ void SettleConstantEquation() {
     value = eq->Constants[0];
   } else if (eq->Constants.size() == 1 && CodeIs(code, {tgVariable, 0, tgConstant, owNegate, owEquals})) {
     value = -eq->Constants[0];
-  } else if (!eq->StringConstants.empty() && CodeIs(code, {tgVariable, 0, tgStringConstant, owEquals})) {
-    value = eq->StringConstants[0];
+  } else if (!eq->Side().StringConstants.empty() && CodeIs(code, {tgVariable, 0, tgStringConstant, owEquals})) {
+    value = eq->Side().StringConstants[0];
   } else {
     return;
   }

@@ -135,7 +135,7 @@ TSubstance* LinkObject(std::unique_ptr<TSubstance> object) {
     RaiseError(kErrStackError);
     return nullptr;
   }
-  std::unique_ptr<TPropertyObject>* link = &eq->PropertyObjects;
+  std::unique_ptr<TPropertyObject>* link = &eq->OwnSide().PropertyObjects;
   while (*link) link = &(*link)->NextObject;
   TSubstance* linked = object.get();
   *link = std::move(object);

@@ -62,7 +62,7 @@ size_t FindCallColon(const std::string& text) {
 // The list of routine `slot` among the call lists of `eq`.
 TArgListRec* RoutineCallList(TEquationRec* eq, int32_t slot) {
   if (!eq) return nullptr;
-  for (TArgListRec* list = eq->CallList.get(); list; list = list->Next.get()) {
+  for (TArgListRec* list = eq->Side().CallList.get(); list; list = list->Next.get()) {
     if (list->Kind == slot) return list;
   }
   return nullptr;
@@ -287,7 +287,7 @@ bool CompileExternalProcedureCall(const std::string& name, const std::string& ar
     last = eq;
   }
   if (ErrorNumber == 0 && last) {
-    std::unique_ptr<TArgListRec>* tailLink = &last->CallList;
+    std::unique_ptr<TArgListRec>* tailLink = &last->OwnSide().CallList;
     while (*tailLink) tailLink = &(*tailLink)->Next;
     *tailLink = std::move(head);
   }

@@ -140,7 +140,7 @@ void TakeLabel(std::string& text) {
     RaiseError(kErrLabelRange);
     return;
   }
-  if (CurrentEquation) CurrentEquation->Label = label;
+  if (CurrentEquation) CurrentEquation->OwnSide().Label = label;
   text.erase(0, colon + 1);
 }
 
@@ -374,8 +374,8 @@ void CompileIfStatementAt(std::string& text, const TStatementPlace& place) {
   s.LastIfCondition = condEq;
   TIfBranchPair* linked = previous;
   LinkIfBranches(linked);
-  condEq->IfBranch = std::move(pair);
-  TIfBranchPair* const current = condEq->IfBranch.get();
+  condEq->OwnSide().IfBranch = std::move(pair);
+  TIfBranchPair* const current = condEq->Side().IfBranch.get();
   s.PendingIfPair = current;
 
   std::string thenPart = text.substr(then + 5);

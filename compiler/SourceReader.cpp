@@ -433,6 +433,7 @@ void ReadModelText(bool showCheckSummary) {
     ErrorNumber = kErrOutOfMemory;
     return;
   }
+  ExpectEquationRecords(static_cast<size_t>(std::count(r.buffer.begin(), r.buffer.end(), '\n')) + 1);
   if (!LoadingLibrary) {
     editor.SetReadingLock(true);
     editor.UnhiliteRange(0, -1);
@@ -952,13 +953,13 @@ void ResolveGotoLabels(int32_t index) {
     TEquationRec* target = nullptr;
     int32_t count = 0;
     for (TEquationRec* s = routine->FirstStatement; s; s = s->Next) {
-      if (s->Label != label) continue;
+      if (s->Side().Label != label) continue;
       ++count;
       target = s;
     }
     if (count == 1) {
-      eq->GotoTarget = target;
-      eq->IfBranch.reset();
+      eq->OwnSide().GotoTarget = target;
+      eq->OwnSide().IfBranch.reset();
       return true;
     }
     const bool internal = label >= kFirstInternalLabel;
@@ -974,9 +975,9 @@ void ResolveGotoLabels(int32_t index) {
   };
   for (TEquationRec* eq = routine->FirstStatement; eq; eq = eq->Next) {
     if (!resolve(eq)) return;
-    if (!eq->IfBranch) continue;
-    if (eq->IfBranch->WhenTrue && !resolve(eq->IfBranch->WhenTrue)) return;
-    if (eq->IfBranch && eq->IfBranch->WhenFalse && !resolve(eq->IfBranch->WhenFalse)) return;
+    if (!eq->Side().IfBranch) continue;
+    if (eq->Side().IfBranch->WhenTrue && !resolve(eq->Side().IfBranch->WhenTrue)) return;
+    if (eq->Side().IfBranch && eq->Side().IfBranch->WhenFalse && !resolve(eq->Side().IfBranch->WhenFalse)) return;
   }
 }
 

@@ -89,7 +89,7 @@ void MarkCodeVariablesUsed(const TEquationRec& eq) {
   }
 }
 
-void AppendCall(std::unique_ptr<TArgListRec>& head, std::unique_ptr<TArgListRec> TEquationRec::*list) {
+void AppendCall(std::unique_ptr<TArgListRec>& head, std::unique_ptr<TArgListRec> TEquationSideRec::*list) {
   TEquationRec* eq = CurrentEquation;
   if (!head || !eq) {
     RaiseError(kErrStackError);
@@ -97,7 +97,7 @@ void AppendCall(std::unique_ptr<TArgListRec>& head, std::unique_ptr<TArgListRec>
   }
   std::unique_ptr<TArgListRec> record = std::move(head);
   head = std::move(record->Next);
-  std::unique_ptr<TArgListRec>* tail = &(eq->*list);
+  std::unique_ptr<TArgListRec>* tail = &(eq->OwnSide().*list);
   while (*tail) tail = &(*tail)->Next;
   *tail = std::move(record);
 }
@@ -149,11 +149,12 @@ bool ReuseCompiledEquation(std::string_view text) {
       if (TakesOperandWord(code[i])) ++i;
     }
   }
-  for (const TIntegralTerm* term = current->IntegralTerms.get(); term; term = term->Next.get()) {
+  for (const TIntegralTerm* term = current->Side().IntegralTerms.get(); term; term = term->Next.get()) {
     MarkVariableUsed(term->IntegrationVariable, {});
   }
   current->LeftOutFlag = 0;
-  if (current->PropertyObjects && CompilerLinks.renewPropertyObjects) CompilerLinks.renewPropertyObjects(*current);
+  if (current->Side().PropertyObjects && CompilerLinks.renewPropertyObjects)
+    CompilerLinks.renewPropertyObjects(*current);
   return true;
 }
 
@@ -223,9 +224,9 @@ void AddConstant(std::string_view unitText, Extended value) {
 void AddStringConstant(int32_t stringIndex) {
   TEquationRec* eq = StatementOrStackError();
   if (!eq) return;
-  if (!EnsureRoom(eq->StringConstants, eq->StringConstantCapacity, kStringConstantStep, kWordBytes))
-    return;
-  eq->StringConstants.push_back(stringIndex);
+  TEquationSideRec& side = eq->OwnSide();
+  if (!EnsureRoom(side.StringConstants, side.StringConstantCapacity, kStringConstantStep, kWordBytes)) return;
+  side.StringConstants.push_back(stringIndex);
   EmitCode(tgStringConstant);
 }
 
@@ -260,8 +261,8 @@ void AddArgWord(TArgListRec* list, int32_t word) {
   }
 }
 
-void AppendEquationCall(std::unique_ptr<TArgListRec>& head) { AppendCall(head, &TEquationRec::CallList); }
+void AppendEquationCall(std::unique_ptr<TArgListRec>& head) { AppendCall(head, &TEquationSideRec::CallList); }
 
-void AppendBuiltinCall(std::unique_ptr<TArgListRec>& head) { AppendCall(head, &TEquationRec::ListCalls); }
+void AppendBuiltinCall(std::unique_ptr<TArgListRec>& head) { AppendCall(head, &TEquationSideRec::ListCalls); }
 
 }  // namespace ombrel

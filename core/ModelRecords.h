@@ -9,8 +9,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,17 +44,21 @@ struct TLongRect {
 // (set by the result windows).
 extern TLongRect DefaultVariableRect;
 
-// One variable of a program unit.
+// One variable of a program unit. Kept by the thousand in a unit's table, so the
+// fields go by size and no byte is lost to padding.
 struct TVariableRec {
   std::string Name;                 // as first written (30); the first use in each compile wins
+  std::string Units;                // (30)
+  std::string UpperName;            // key of the name hash (30)
   Extended Value = UnsetValue;      // a string variable holds its 1-based StringValues index
   Extended Guess = 0;               // start value of the iteration
   Extended Lower = 0;
   Extended Upper = 0;
-  uint8_t DiagramInput = 0;         // 1: the Diagram window supplied the value
-  int16_t Status = 0;               // 0 unused; n > 0 position in the active list; -1 fixed; -2 set by a table run
+  Extended Uncertainty = UnsetValue;
+  Extended SavedValue = UnsetValue;
+  TLongRect Rectangle;
   TNumberFormat DisplayFormat{0, 0};
-  std::string Units;                // (30)
+  int16_t Status = 0;               // 0 unused; n > 0 position in the active list; -1 fixed; -2 set by a table run
   int16_t GuessVar = 0;             // variable whose value is the guess; 0: Guess itself
   int16_t LowerVar = 0;
   int16_t UpperVar = 0;
@@ -60,26 +66,24 @@ struct TVariableRec {
   int16_t ArraysRow = kNotInArraysTable;
   int16_t ArraysColumn = 0;         // 0: not an array element
   int16_t DisplayCode = 1;
-  std::string UpperName;            // key of the name hash (30)
   int16_t DebugLine = 0;
   int16_t DebugBlock = 0;
-  uint8_t IsString = 0;             // name ends in "$" or holds "$["
-  uint8_t AutoUnits = 0;            // units came from a property function's result
   int16_t CommonLink = 0;           // $COMMON: the Main variable of the same name
-  TLongRect Rectangle;
-  Extended Uncertainty = UnsetValue;
-  uint8_t RelativeUncertaintyFlag = 0;
-  uint8_t UncertaintyKind = 0;
   int16_t UncertaintyListMark = kNoUncertaintyMark;
   int16_t MeasuredMark = 0;
-  uint8_t IsImaginary = 0;          // the imaginary companion of a complex variable
   int16_t ComplexPartner = 0;
-  Extended SavedValue = UnsetValue;
   int16_t IntegralTableColumn = 0;
   // The block that determines the variable. While a Module is expanded in place it
   // links a Module variable and its copy, each holding the other's number.
   int16_t BlockNumber = 0;
+  uint8_t DiagramInput = 0;         // 1: the Diagram window supplied the value
+  uint8_t IsString = 0;             // name ends in "$" or holds "$["
+  uint8_t AutoUnits = 0;            // units came from a property function's result
+  uint8_t RelativeUncertaintyFlag = 0;
+  uint8_t UncertaintyKind = 0;
+  uint8_t IsImaginary = 0;          // the imaginary companion of a complex variable
 };
+static_assert(sizeof(TVariableRec) == 256, "a variable record holds no padding beyond its alignment");
 
 // One compiled argument list: a routine header or one call site.
 struct TArgListRec {
@@ -195,8 +199,38 @@ struct TDuplicateLoopCopy {
 
 struct TDuplicateTemplateRec;
 
-// One compiled equation or statement.
-struct TEquationRec {
+// What only some statements have: string constants, calls, property objects,
+// Integral terms, index forms, IF and GOTO links, the DUPLICATE template and the
+// Formatted Equations window's placing. Made on the first write to any of them.
+struct TEquationSideRec {
+  TEquationSideRec();
+  ~TEquationSideRec();
+  TEquationSideRec(const TEquationSideRec&) = delete;
+  TEquationSideRec& operator=(const TEquationSideRec&) = delete;
+
+  std::vector<std::vector<uint8_t>> AuxiliaryBlocks;  // at most 5, freed with the equation
+  std::vector<int32_t> StringConstants;      // tag -5: StringValues indices
+  int32_t StringConstantCapacity = 20;       // bytes; grows by 20
+  int32_t Label = 0;
+  std::unique_ptr<TPropertyObject> PropertyObjects;  // in the order of the property calls
+  std::unique_ptr<TArgListRec> CallList;     // user and external function calls (208, 255)
+  std::unique_ptr<TArgListRec> ListCalls;    // list-function calls (233)
+  std::unique_ptr<TIntegralTerm> IntegralTerms;
+  std::unique_ptr<TIfBranchPair> IfBranch;
+  TEquationRec* GotoTarget = nullptr;        // the statement carrying a GOTO's label
+  std::unique_ptr<TIndexFormRec> RangeRecords;
+  std::unique_ptr<TDuplicateTemplateRec> DuplicateTemplate;
+  TLongRect Rectangle;                       // place in the Formatted Equations window
+  int32_t ResidualWord = 0;
+  int16_t DebugWord = 0;
+  int16_t LayoutA = 0;
+  int16_t LayoutB = 0;
+};
+
+// One compiled equation or statement. A large model holds one per equation, so
+// the fields every statement uses stand here by size and the rest in the side
+// record. The records come from a pool: see ExpectEquationRecords.
+struct TEquationRec final {
   TEquationRec();
   ~TEquationRec();
   TEquationRec(TEquationRec&&) noexcept;
@@ -204,53 +238,53 @@ struct TEquationRec {
   TEquationRec(const TEquationRec&) = delete;
   TEquationRec& operator=(const TEquationRec&) = delete;
 
-  std::string Text;                          // the statement as compiled; empty: none
-  std::vector<Extended> Constants;           // tag -1, in order
-  int32_t ConstantCapacity = 50;             // bytes, 10 per value; grows by 50
-  int32_t UnitsCapacity = 20;                // bytes, 4 per entry; grows by 20
-  std::vector<int32_t> ConstantUnits;        // per constant its unit text's StringValues index, 0 none
-  std::vector<std::vector<uint8_t>> AuxiliaryBlocks;  // at most 5, freed with the equation
-  std::vector<int32_t> StringConstants;      // tag -5: StringValues indices
-  int32_t StringConstantCapacity = 20;       // bytes; grows by 20
-  std::vector<int32_t> Code;                 // PostfixCode words
-  int32_t CodeCapacity = 200;                // bytes; grows by 200
-  std::unique_ptr<TPropertyObject> PropertyObjects;  // in the order of the property calls
-  std::unique_ptr<TArgListRec> CallList;     // user and external function calls (208, 255)
-  std::unique_ptr<TArgListRec> ListCalls;    // list-function calls (233)
-  std::unique_ptr<TIntegralTerm> IntegralTerms;
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block) noexcept;
+  static void operator delete(void* block, const std::nothrow_t&) noexcept;
+
+  // The side record to read: an empty one while the statement has none.
+  const TEquationSideRec& Side() const;
+  // The side record to write, made when the statement has none yet.
+  TEquationSideRec& OwnSide();
+  bool HasSide() const { return SideRecord != nullptr; }
+
   Extended Residual = UnsetValue;            // stored by the solver
   Extended Scale = 0;
   Extended RelativeResidual = UnsetValue;    // residual / scale, written by the evaluator
   Extended LeftSide = 0;                     // both sides' values at the last evaluation
   Extended RightSide = 0;
+  std::string Text;                          // the statement as compiled; empty: none
+  std::vector<Extended> Constants;           // tag -1, in order
+  std::vector<int32_t> ConstantUnits;        // per constant its unit text's StringValues index, 0 none
+  std::vector<int32_t> Code;                 // PostfixCode words
   TEquationRec* Next = nullptr;              // next of the chain (the chain's owner frees it)
-  uint8_t LeftOutFlag = 0;                   // takes no part in blocking and solving
+  TLocalVariableRec* FirstLocal = nullptr;   // cleared at every evaluation
+  std::unique_ptr<TEquationSideRec> SideRecord;
+  int32_t ConstantCapacity = 50;             // bytes, 10 per value; grows by 50
+  int32_t UnitsCapacity = 20;                // bytes, 4 per entry; grows by 20
+  int32_t CodeCapacity = 200;                // bytes; grows by 200
   int32_t FromChar = 0;
   int32_t ToChar = 0;                        // one past the statement's last character
   int32_t Line = 0;
   int32_t BlockNumber = 0;
-  int16_t DebugWord = 0;
-  int16_t UnitCheckStatus = 0;
-  uint8_t CheckUnitsFlag = 1;                // 0: made under $CHECKUNITS OFF
-  std::unique_ptr<TIfBranchPair> IfBranch;
-  TEquationRec* GotoTarget = nullptr;        // the statement carrying a GOTO's label
-  int32_t Label = 0;
-  TLongRect Rectangle;                       // place in the Formatted Equations window
-  uint8_t Selected = 0;
-  std::unique_ptr<TIndexFormRec> RangeRecords;
-  uint8_t DuplicateCopy = 0;                 // made by a DUPLICATE expansion
-  std::unique_ptr<TDuplicateTemplateRec> DuplicateTemplate;
-  uint8_t OutsideText = 0;                   // not from the Equations text
-  int16_t LayoutA = 0;
-  int16_t LayoutB = 0;
-  int32_t ResidualWord = 0;
-  uint8_t SingleSolveAllowed = 1;            // may be solved as soon as it is compiled
   int32_t CalledUnitIndex = 0;               // the Module it calls; minus it on an expansion's last equation
+  int16_t UnitCheckStatus = 0;
+  uint8_t LeftOutFlag = 0;                   // takes no part in blocking and solving
+  uint8_t CheckUnitsFlag = 1;                // 0: made under $CHECKUNITS OFF
+  uint8_t Selected = 0;
+  uint8_t DuplicateCopy = 0;                 // made by a DUPLICATE expansion
+  uint8_t OutsideText = 0;                   // not from the Equations text
+  uint8_t SingleSolveAllowed = 1;            // may be solved as soon as it is compiled
   uint8_t ComplexHalf = 0;                   // 0 real part, 1 imaginary part, 2 made by CALL expansion
   uint8_t RealPartMark = 0;
   uint8_t SingleOperand = 0;
-  TLocalVariableRec* FirstLocal = nullptr;   // cleared at every evaluation
 };
+static_assert(sizeof(TEquationRec) == 256, "the fields every statement uses fill four cache lines");
+
+// The pool's next block holds at least `count` equation records (the line count
+// of the text about to be read); later blocks grow with the model.
+void ExpectEquationRecords(size_t count);
 
 // The template of an equation made by a DUPLICATE expansion: the body line as
 // written, compiled apart from every chain, and copies of the loop records.

@@ -77,7 +77,9 @@ void DisposeEquationChain(TEquationRec*& head) {
   while (head) DisposeEquation(head);
 }
 
-void DisposeDuplicateTemplate(TEquationRec& equation) { equation.DuplicateTemplate.reset(); }
+void DisposeDuplicateTemplate(TEquationRec& equation) {
+  if (equation.HasSide()) equation.OwnSide().DuplicateTemplate.reset();
+}
 
 void DisposeLocalVariables(std::vector<std::unique_ptr<TLocalVariableRec>>& locals) { locals.clear(); }
 

@@ -195,9 +195,12 @@ void AddVariable(std::string_view name) {
   }
   try {
     // A large model grows its table once to the limit: the pages are taken
-    // only as variables are added, and none is copied again.
-    if (unit->Variables.size() == unit->Variables.capacity() && unit->Variables.size() >= 256)
+    // only as variables are added, and none is copied again. The comment
+    // list follows it.
+    if (unit->Variables.size() == unit->Variables.capacity() && unit->Variables.size() >= 256) {
       unit->Variables.reserve(kMaxVariables);
+      VariableComments.reserve(kMaxVariables + 1);
+    }
     unit->Variables.emplace_back();
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();

@@ -389,7 +389,8 @@ void TEquationFormatter::PushLocalVariable(int32_t n) {
 }
 
 void TEquationFormatter::PushStringConstant() {
-  const int32_t index = stringIndex_ < eq_->StringConstants.size() ? eq_->StringConstants[stringIndex_] : 0;
+  const std::vector<int32_t>& strings = eq_->Side().StringConstants;
+  const int32_t index = stringIndex_ < strings.size() ? strings[stringIndex_] : 0;
   ++stringIndex_;
   const int32_t saved = ErrorNumber;
   PushText("'" + GetStringValue(index) + "'");
@@ -429,7 +430,7 @@ void TEquationFormatter::AppendToTop(const std::string& text) {
 
 void TEquationFormatter::BuildBinaryOperator(int32_t type) {
   if (Count() < 2) return RaiseError(3);
-  if (type == btEquals && eq_->IfBranch) {
+  if (type == btEquals && eq_->Side().IfBranch) {
     BuildIfUntilLine();
     return;
   }
@@ -639,7 +640,7 @@ void TEquationFormatter::BuildComparison() {
   // of the one written: show the written one.
   static const std::array<int64_t, 9> complement{0, rcGreaterEqual, rcLessEqual, rcGreater, rcLess,
                                                  rcNotEqual, rcEqual, rcOr, rcAnd};
-  if (eq_->IfBranch) code = complement[static_cast<size_t>(code)];
+  if (eq_->Side().IfBranch) code = complement[static_cast<size_t>(code)];
   TFormatBox* op = NewTextBox(texts[static_cast<size_t>(code)], Fonts.BaseSize, 0);
   SetLeft(op, ListRect(l).Right);
   AlignCenterLines(l.first(), op);
@@ -655,8 +656,8 @@ void TEquationFormatter::BuildComparison() {
 void TEquationFormatter::BuildIfUntilLine() {
   Pop();  // the right operand
   BoxList cond = Pop();
-  const TEquationRec* then = eq_->IfBranch->WhenTrue;
-  const bool until = then && then->GotoTarget && then->GotoTarget->Label > kRepeatLabel;
+  const TEquationRec* then = eq_->Side().IfBranch->WhenTrue;
+  const bool until = then && then->Side().GotoTarget && then->Side().GotoTarget->Side().Label > kRepeatLabel;
   TFormatBox* key = nullptr;
   if (until) {
     if (Depth > 0) --Depth;
@@ -776,15 +777,15 @@ BoxList TEquationFormatter::doFormatEqn(TEquationRec* eq, int32_t top, int32_t r
   const TDuplicateTemplateRec* duplicate = nullptr;
   if (eq->DuplicateCopy) {
     // A DUPLICATE loop shows once, as its template with the loop ranges.
-    if (!eq->DuplicateTemplate || !eq->DuplicateTemplate->Equation) return {};
-    duplicate = eq->DuplicateTemplate.get();
+    if (!eq->Side().DuplicateTemplate || !eq->Side().DuplicateTemplate->Equation) return {};
+    duplicate = eq->Side().DuplicateTemplate.get();
     shown = duplicate->Equation;
   }
   eq_ = shown;
-  listCall_ = eq_->ListCalls.get();
-  routineCall_ = eq_->CallList.get();
-  sumRecord_ = eq_->RangeRecords.get();
-  property_ = static_cast<const TSubstance*>(eq_->PropertyObjects.get());
+  listCall_ = eq_->Side().ListCalls.get();
+  routineCall_ = eq_->Side().CallList.get();
+  sumRecord_ = eq_->Side().RangeRecords.get();
+  property_ = static_cast<const TSubstance*>(eq_->Side().PropertyObjects.get());
   if (eq_->CalledUnitIndex < 0) {
     const auto& code = eq_->Code;
     while (ci_ < code.size() && code[ci_] != tgModuleArgsStart) {
@@ -795,10 +796,10 @@ BoxList TEquationFormatter::doFormatEqn(TEquationRec* eq, int32_t top, int32_t r
     }
   }
   InlineDivision = false;
-  if (eq_->IntegralTerms && eq_->Text.find(ArgumentSeparator) != std::string::npos)
+  if (eq_->Side().IntegralTerms && eq_->Text.find(ArgumentSeparator) != std::string::npos)
     InlineDivision = IntegralLimitsHaveDivision(eq_->Text);
   const int32_t s = IndentStep;
-  const int32_t label = eq_->Label;
+  const int32_t label = eq_->Side().Label;
   auto blockLine = [&](const char* text, int32_t indent) {
     TFormatBox* b = NewTextBox(text, Fonts.BaseSize, 0);
     b->IsBlockLine = 1;

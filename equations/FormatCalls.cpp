@@ -567,7 +567,7 @@ const TArgListRec* TEquationFormatter::RoutineList(const std::string& name) {
   if (used && UpperCase(used->Name) == UpperCase(name)) {
     found = used;
   } else {
-    for (const TArgListRec* l = eq_->CallList.get(); l; l = l->Next.get())
+    for (const TArgListRec* l = eq_->Side().CallList.get(); l; l = l->Next.get())
       if (UpperCase(l->Name) == UpperCase(name)) {
         found = l;
         break;
@@ -940,7 +940,7 @@ void TEquationFormatter::BuildIntegral() {
   if (limits && !isTerm(3, term)) return RaiseError(331);
   const TIntegralTerm* found = nullptr;
   const TIntegralTerm* last = nullptr;
-  for (const TIntegralTerm* t = eq_->IntegralTerms.get(); t; t = t->Next.get()) {
+  for (const TIntegralTerm* t = eq_->Side().IntegralTerms.get(); t; t = t->Next.get()) {
     if (t->TermNumber == term) found = t;
     last = t;
   }

@@ -331,7 +331,7 @@ void TFormattedView::InverttheRect(const TRect& r, int32_t dx, int32_t dy) {
 void TFormattedView::DrawFormattedEqn(TFormatBox* first, int32_t x, int32_t y, int32_t& depth, TEquationRec* eq) {
   if (!first) return;
   if (eq) {
-    int32_t dx = eq->LayoutA, dy = eq->LayoutB;
+    int32_t dx = eq->Side().LayoutA, dy = eq->Side().LayoutB;
     if (Printing) {
       dx = RoundDiv(dx, PrintPixelsPerInchX);
       dy = RoundDiv(dy, PrintPixelsPerInch);

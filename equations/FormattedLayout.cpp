@@ -146,7 +146,7 @@ void TFormattedView::LayoutEquations(TEquationRec* first, TEquationRec* stop, in
   const bool insideUnit = routine != 0 || (CurrentProgramUnit && CurrentProgramUnit != MainProgramUnit());
   const bool complexUnit = CurrentProgramUnit && CurrentProgramUnit->ComplexMode;
   for (TEquationRec* eq = first; eq && !pass_.stopped;) {
-    TEquationRec* next = eq->IfBranch && eq->IfBranch->After ? eq->IfBranch->After : eq->Next;
+    TEquationRec* next = eq->Side().IfBranch && eq->Side().IfBranch->After ? eq->Side().IfBranch->After : eq->Next;
     if (next == eq) next = eq->Next;
     if ((CopyingToClipboard && !eq->Selected) || (complexUnit && eq->ComplexHalf == 1) || eq->OutsideText) {
       eq = eq->Next;
@@ -168,7 +168,7 @@ void TFormattedView::LayoutEquations(TEquationRec* first, TEquationRec* stop, in
       PrintLine = pass_.prevTop;
     }
     const int32_t top = PrintLine;
-    const TRect stored = FromLong(eq->Rectangle);
+    const TRect stored = FromLong(eq->Side().Rectangle);
     const auto inBand = [&](int32_t y) { return y >= pass_.band.Top && y <= pass_.band.Bottom; };
     const bool layOut = pass_.full || stored.Bottom <= 0 || inBand(stored.Top) || inBand(stored.Bottom) ||
                         (routine != 0 && stored.Bottom < PrintLine + 32);
@@ -204,8 +204,8 @@ void TFormattedView::LayoutEquations(TEquationRec* first, TEquationRec* stop, in
       const bool broke = AdvanceY(h);
       pass_.prevTop = top;
       if (Printing) {
-        eq->Rectangle.Top = 0;
-        eq->Rectangle.Bottom = h;
+        eq->OwnSide().Rectangle.Top = 0;
+        eq->OwnSide().Rectangle.Bottom = h;
         if (broke) {
           ShiftV(head, PrintLine - h - head->Rect.Top);
           pass_.prevTop = PrintLine - h;
@@ -229,7 +229,8 @@ void TFormattedView::LayoutEquations(TEquationRec* first, TEquationRec* stop, in
       } else {
         int32_t depth = 0;
         DrawFormattedEqn(head, x, 0, depth, eq);
-        if (!CopyingToClipboard) eq->Rectangle = {head->Rect.Left, head->Rect.Top, head->Rect.Right, head->Rect.Bottom};
+        if (!CopyingToClipboard)
+          eq->OwnSide().Rectangle = {head->Rect.Left, head->Rect.Top, head->Rect.Right, head->Rect.Bottom};
       }
       DrawCommentsUpTo(previous, eq->FromChar - 1);
       pass_.pending = true;
@@ -244,7 +245,7 @@ void TFormattedView::LayoutEquations(TEquationRec* first, TEquationRec* stop, in
       if (afterHeader && static_cast<size_t>(NextBookmark) > marks && LastCommentRect.Top != 9999)
         Bookmarks[marks].Reserved = LastCommentRect.Top;
       if (eq->Selected && !Printing && !CopyingToClipboard)
-        InverttheRect(FmtLayoutList.back().Bounds, eq->LayoutA, eq->LayoutB);
+        InverttheRect(FmtLayoutList.back().Bounds, eq->Side().LayoutA, eq->Side().LayoutB);
       pass_.prevRect = Moved(head->Rect, x, 0);
     }
     pass_.keptCommentWidth = pass_.commentWidth;

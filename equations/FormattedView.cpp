@@ -154,7 +154,7 @@ void TFormattedView::ToggleItem(const TFmtLayoutRec& rec) {
 }
 
 TPoint TFormattedView::ItemOffset(const TFmtLayoutRec& rec) const {
-  if (rec.Equation) return {rec.Equation->LayoutA, rec.Equation->LayoutB};
+  if (rec.Equation) return {rec.Equation->Side().LayoutA, rec.Equation->Side().LayoutB};
   if (rec.RoutineIndex != 0) {
     const TFuncProcRec* r = FuncProcAt(std::abs(rec.RoutineIndex));
     if (!r) return {};
@@ -169,8 +169,8 @@ TPoint TFormattedView::ItemOffset(const TFmtLayoutRec& rec) const {
 
 void TFormattedView::MoveItem(const TFmtLayoutRec& rec, int32_t dx, int32_t dy) {
   if (rec.Equation) {
-    rec.Equation->LayoutA = Clamp16(rec.Equation->LayoutA + dx);
-    rec.Equation->LayoutB = Clamp16(rec.Equation->LayoutB + dy);
+    rec.Equation->OwnSide().LayoutA = Clamp16(rec.Equation->Side().LayoutA + dx);
+    rec.Equation->OwnSide().LayoutB = Clamp16(rec.Equation->Side().LayoutB + dy);
   } else if (rec.RoutineIndex != 0) {
     if (TFuncProcRec* r = FuncProcAt(std::abs(rec.RoutineIndex))) {
       const size_t k = rec.RoutineIndex > 0 ? 0 : 2;
@@ -236,7 +236,7 @@ int32_t TFormattedView::ScrollForCaret(int32_t caret) const {
   int32_t y = 0;
   if (const TProgramUnitRec* main = MainProgramUnit())
     for (const TEquationRec* e = main->FirstEquation; e; e = e->Next)
-      if (e->FromChar < caret && !e->OutsideText) y = e->Rectangle.Top;
+      if (e->FromChar < caret && !e->OutsideText) y = e->Side().Rectangle.Top;
   return y;
 }
 

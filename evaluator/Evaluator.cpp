@@ -376,13 +376,13 @@ void RunWords(TEvalFrame& f, bool oneWord = false) {
         TakeOperandWord(f, code, count, operand);
         break;
       case tgStringConstant:
-        if (f.stringCursor >= eq.StringConstants.size()) {
+        if (f.stringCursor >= eq.Side().StringConstants.size()) {
           RaiseError(kErrMissingOperator);
         } else if (!HasRoom(f)) {
           ErrorHelpContext = kHelpStackLimit;
           ReturnAtOnce(f, kFailValue);
         } else {
-          s[++f.sp] = eq.StringConstants[f.stringCursor++];
+          s[++f.sp] = eq.Side().StringConstants[f.stringCursor++];
         }
         break;
       case tgRunNumber:
@@ -537,9 +537,9 @@ Extended Evaluate(TEquationRec* equation, int32_t routine, Extended* rightSide) 
   f.eq = equation;
   f.routine = routine;
   f.unit = CurrentProgramUnit;
-  f.callSite = equation->CallList.get();
-  f.listCall = equation->ListCalls.get();
-  f.propertyCursor = equation->PropertyObjects.get();
+  f.callSite = equation->Side().CallList.get();
+  f.listCall = equation->Side().ListCalls.get();
+  f.propertyCursor = equation->Side().PropertyObjects.get();
   equation->FirstLocal = nullptr;
   CurrentBlock = kNoBlock;
   bool complexMode = false;

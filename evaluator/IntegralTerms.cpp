@@ -185,7 +185,7 @@ void CheckLimits(const TIntegralTerm& term, TIntegrationVarRec& slot, const TPro
 }
 
 TIntegralTerm* FindTerm(const TEquationRec& eq, int32_t identifier) {
-  for (TIntegralTerm* t = eq.IntegralTerms.get(); t; t = t->Next.get()) {
+  for (TIntegralTerm* t = eq.Side().IntegralTerms.get(); t; t = t->Next.get()) {
     if (t->TermNumber == identifier) return t;
   }
   return nullptr;
@@ -200,7 +200,7 @@ int32_t NumberIntegrationVariables(int32_t& slotCount) {
   for (int32_t k = 1; k <= kMaxIntegrationVars; ++k) unit->IntegrationVars[static_cast<size_t>(k)].TermCount = 0;
   int32_t terms = 0;
   for (TEquationRec* eq = unit->FirstEquation; eq; eq = eq->Next) {
-    for (TIntegralTerm* t = eq->IntegralTerms.get(); t; t = t->Next.get()) {
+    for (TIntegralTerm* t = eq->Side().IntegralTerms.get(); t; t = t->Next.get()) {
       if (t->TableForm) continue;
       ++terms;
       int32_t slot = 0;

@@ -404,8 +404,8 @@ void AssignLookupCell(const TEquationRec& statement, int32_t routine, Extended d
     const int32_t word = code[pc++];
     if (word == tgConstant && constant < statement.Constants.size()) {
       value = statement.Constants[constant++];
-    } else if (word == tgStringConstant && string < statement.StringConstants.size()) {
-      stringIndex = statement.StringConstants[string++];
+    } else if (word == tgStringConstant && string < statement.Side().StringConstants.size()) {
+      stringIndex = statement.Side().StringConstants[string++];
       value = stringIndex;
     } else if ((word == tgVariable || word == tgLocal) && pc < code.size()) {
       const int32_t k = code[pc++];

@@ -20,7 +20,7 @@ namespace {
 TSubstance* TakePropertyObject(TEvalFrame& f, int32_t opcode) {
   auto* object = static_cast<TSubstance*>(f.propertyCursor);
   if (object && object->PropertyCode == opcode) return object;
-  for (TPropertyObject* p = f.eq->PropertyObjects.get(); p; p = p->NextObject.get()) {
+  for (TPropertyObject* p = f.eq->Side().PropertyObjects.get(); p; p = p->NextObject.get()) {
     auto* candidate = static_cast<TSubstance*>(p);
     if (candidate->PropertyCode == opcode) return candidate;
   }

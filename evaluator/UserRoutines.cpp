@@ -60,7 +60,7 @@ bool BindArrayArguments(TFuncProcRec& routine, int32_t number, const TArgListRec
 TEquationRec* RunSimpleStatement(TEquationRec* s, TFuncProcRec& routine, int32_t number) {
   const std::vector<int32_t>& code = s->Code;
   if (code.empty()) return s->Next;
-  if (code[0] == tgLabel) return s->GotoTarget;
+  if (code[0] == tgLabel) return s->Side().GotoTarget;
   Extended right = 0;
   const Extended difference = EvaluateAssignment(s, number, right);
   if (ErrorNumber > 0) return nullptr;
@@ -85,7 +85,7 @@ TEquationRec* RunSimpleStatement(TEquationRec* s, TFuncProcRec& routine, int32_t
 void RunStatements(TFuncProcRec& routine, int32_t number) {
   TEquationRec* s = routine.FirstStatement;
   while (s && ErrorNumber <= 0) {
-    const TIfBranchPair* pair = s->IfBranch.get();
+    const TIfBranchPair* pair = s->Side().IfBranch.get();
     if (!pair || s->Code.empty() || s->Code[0] == tgLabel) {
       s = RunSimpleStatement(s, routine, number);
       continue;

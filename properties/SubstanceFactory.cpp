@@ -256,7 +256,7 @@ void ResolveSubstanceName(int32_t nameIndex, TEquationRec& equation, TSubstance*
     ErrorHelpContext = kHelpUnknownSubstance;
     return;
   }
-  std::unique_ptr<TPropertyObject>* link = &equation.PropertyObjects;
+  std::unique_ptr<TPropertyObject>* link = &equation.OwnSide().PropertyObjects;
   while (*link && link->get() != substance) link = &(*link)->NextObject;
   if (!*link) {
     RaiseError(kErrAllocatingProperty);
@@ -286,7 +286,8 @@ void CopySubstanceObject(const TSubstance& old, std::unique_ptr<TSubstance>& cop
 }
 
 void RenewPropertyObjects(TEquationRec& equation) {
-  for (std::unique_ptr<TPropertyObject>* link = &equation.PropertyObjects; *link; link = &(*link)->NextObject) {
+  for (std::unique_ptr<TPropertyObject>* link = &equation.OwnSide().PropertyObjects; *link;
+       link = &(*link)->NextObject) {
     auto* old = dynamic_cast<TSubstance*>(link->get());
     if (!old) continue;
     // Made for the units in force: only what the compiler set is taken over.

@@ -40,7 +40,7 @@ void VisitVariables(const TEquationRec& eq, F visit) {
     }
     if ((word == tgVariable || word == tgImaginaryPart) && i + 1 < eq.Code.size()) visit(eq.Code[++i]);
   }
-  for (const TIntegralTerm* t = eq.IntegralTerms.get(); t; t = t->Next.get()) visit(t->IntegrationVariable);
+  for (const TIntegralTerm* t = eq.Side().IntegralTerms.get(); t; t = t->Next.get()) visit(t->IntegrationVariable);
 }
 
 }  // namespace

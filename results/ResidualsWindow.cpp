@@ -292,7 +292,8 @@ std::string TResidualWindow::MarkedText(TProgramUnitRec& unit, TEquationRec& eq)
   auto isIntegration = [this](int32_t v) {
     return std::find(integrationVars_.begin(), integrationVars_.end(), v) != integrationVars_.end();
   };
-  for (const TIntegralTerm* t = eq.IntegralTerms.get(); t; t = t->Next.get()) mark(t->IntegrationVariable, kRedMark);
+  for (const TIntegralTerm* t = eq.Side().IntegralTerms.get(); t; t = t->Next.get())
+    mark(t->IntegrationVariable, kRedMark);
   const std::vector<int32_t>& code = eq.Code;
   for (size_t i = 0; i < code.size(); ++i) {
     const int32_t word = code[i];

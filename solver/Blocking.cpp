@@ -117,7 +117,7 @@ int32_t TBlocker::BuildIncidenceLists() {
         i += TakesOperandWord(word) ? 2 : 1;
       }
     }
-    for (const TArgListRec* call = eq->CallList.get(); call && ErrorNumber <= 0; call = call->Next.get()) {
+    for (const TArgListRec* call = eq->Side().CallList.get(); call && ErrorNumber <= 0; call = call->Next.get()) {
       const TFuncProcRec* routine = CommonRoutineOf(*call);
       if (!routine) continue;
       for (const auto& local : routine->Locals) {

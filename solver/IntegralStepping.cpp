@@ -28,7 +28,7 @@ bool ErrorFunctionStopped() { return ModelErrorRaised && ErrorNumber == kErrFree
 template <class Visit>
 void ForOrdinaryTerms(TProgramUnitRec& unit, int32_t variable, Visit visit) {
   for (TEquationRec* eq = unit.FirstEquation; eq; eq = eq->Next) {
-    for (TIntegralTerm* t = eq->IntegralTerms.get(); t; t = t->Next.get()) {
+    for (TIntegralTerm* t = eq->Side().IntegralTerms.get(); t; t = t->Next.get()) {
       if (!t->TableForm && t->IntegrationVariable == variable) visit(*t);
     }
   }
@@ -105,7 +105,7 @@ void TStepper::Prepare() {
       }
       i += TakesOperandWord(code[i]) ? 2 : 1;
     }
-    for (TIntegralTerm* t = eq->IntegralTerms.get(); t; t = t->Next.get()) {
+    for (TIntegralTerm* t = eq->Side().IntegralTerms.get(); t; t = t->Next.get()) {
       if (t->TableForm) continue;
       ClearAccumulators(*t);
       if (t->Slot < 1 || t->Slot > count_) continue;

@@ -228,7 +228,7 @@ Extended TBlockSolver::PartialDerivative(int32_t variable, TEquationRec* equatio
     return kFailedDerivative;
   }
   Extended d = (r1 - r0) / dx;
-  if (d == 0 && std::fabs(r0) > kSmallValue && !equation->IntegralTerms) {
+  if (d == 0 && std::fabs(r0) > kSmallValue && !equation->Side().IntegralTerms) {
     // A flat spot: look ten times further each time.
     Extended change = dx;
     for (int32_t k = 0; k < kWidenings && d == 0; ++k) {

@@ -34,7 +34,7 @@ constexpr int32_t kHalvings = 19;
 constexpr int32_t kChangeAfterHalvings = 3;
 
 bool CallsCommonRoutine(const TEquationRec& eq) {
-  for (const TArgListRec* call = eq.CallList.get(); call; call = call->Next.get()) {
+  for (const TArgListRec* call = eq.Side().CallList.get(); call; call = call->Next.get()) {
     if (CommonRoutineOf(*call)) return true;
   }
   return false;
@@ -355,7 +355,7 @@ class TScheduledPasses {
 };
 
 bool TScheduledPasses::LeftAlone(const TEquationRec& eq) const {
-  if (eq.IntegralTerms || CallsCommonRoutine(eq) || !eq.SingleSolveAllowed) return true;
+  if (eq.Side().IntegralTerms || CallsCommonRoutine(eq) || !eq.SingleSolveAllowed) return true;
   const std::vector<int32_t>& code = eq.Code;
   for (size_t i = 0; i < code.size();) {
     const int32_t word = code[i];
@@ -441,7 +441,8 @@ void TScheduledPasses::SolvedIn(int32_t k) {
 }
 
 TEquationRec* TScheduledPasses::LastVisited() {
-  while (lastAlive_ >= 0 && (solved_[static_cast<size_t>(lastAlive_)] || eqs_[static_cast<size_t>(lastAlive_)]->IntegralTerms))
+  while (lastAlive_ >= 0 &&
+         (solved_[static_cast<size_t>(lastAlive_)] || eqs_[static_cast<size_t>(lastAlive_)]->Side().IntegralTerms))
     --lastAlive_;
   return lastAlive_ >= 0 ? eqs_[static_cast<size_t>(lastAlive_)] : nullptr;
 }
@@ -491,7 +492,7 @@ void SolveOneUnknown(TEquationRec* equation, TEquationRec* /*previous*/, bool& s
                      int32_t& blockCounter, bool retry) {
   solved = false;
   TProgramUnitRec* unit = CurrentProgramUnit;
-  if (!unit || !equation || equation->IntegralTerms) return;
+  if (!unit || !equation || equation->Side().IntegralTerms) return;
   unit->LastEquation = equation;
   if (CallsCommonRoutine(*equation) || !equation->SingleSolveAllowed) return;
   TSingleSolve attempt(*unit, equation);

@@ -35,7 +35,7 @@ bool HasTableValueCode(const TEquationRec& eq) {
 void ReleaseTableEquationTexts() {
   if (!CurrentProgramUnit) return;
   for (TEquationRec* eq = CurrentProgramUnit->FirstEquation; eq; eq = eq->Next)
-    if (eq->IntegralTerms || HasTableValueCode(*eq)) eq->Text.clear();
+    if (eq->Side().IntegralTerms || HasTableValueCode(*eq)) eq->Text.clear();
 }
 
 }  // namespace

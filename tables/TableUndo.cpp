@@ -53,7 +53,7 @@ void RepointIntegralTerms(const TColumnList& before, const TColumnList& after) {
   TProgramUnitRec* main = MainProgramUnit();
   if (!main) return;
   for (TEquationRec* eq = main->FirstEquation; eq; eq = eq->Next) {
-    for (TIntegralTerm* t = eq->IntegralTerms.get(); t; t = t->Next.get()) {
+    for (TIntegralTerm* t = eq->Side().IntegralTerms.get(); t; t = t->Next.get()) {
       if (!t->TableColumnRec) continue;
       const auto at =
           std::find_if(before.begin(), before.end(), [&](const auto& c) { return c.get() == t->TableColumnRec; });

@@ -842,7 +842,7 @@ void TUnitWalk::Integral() {
   auto findTerm = [&](int32_t k) -> TIntegralTerm* {
     if (k < 1) return nullptr;
     const Extended marker = At(k).value;
-    for (TIntegralTerm* t = eq_->IntegralTerms.get(); t; t = t->Next.get())
+    for (TIntegralTerm* t = eq_->Side().IntegralTerms.get(); t; t = t->Next.get())
       if (marker >= 88881 && marker <= 88889 && t->TermNumber == static_cast<int32_t>(marker)) return t;
     return nullptr;
   };
@@ -896,7 +896,7 @@ void TUnitWalk::UserFunction() {
   }
   --top_;  // the routine number
   if (r->OutputCount > 0 && !Pop(1)) return;
-  const TArgListRec* call = eq_->CallList.get();
+  const TArgListRec* call = eq_->Side().CallList.get();
   while (call && UpperCase(call->Name) != r->UpperName) call = call->Next.get();
   int32_t m = 0;
   if (call) {
@@ -1023,7 +1023,7 @@ bool TUnitWalk::CheckPropertyInputs(const char* name, int32_t first, const TSubs
 }
 
 void TUnitWalk::PropertyFunction(int32_t word) {
-  TSubstance* head = static_cast<TSubstance*>(eq_->PropertyObjects.get());
+  TSubstance* head = static_cast<TSubstance*>(eq_->Side().PropertyObjects.get());
   TSubstance* object = nullptr;
   TSubstance* before = currentObject_;
   if (currentObject_ && currentObject_->PropertyCode == word) {
@@ -1491,7 +1491,7 @@ void TUnitWalk::Run(TEquationRec& eq, int32_t helpContext, int32_t routineIndex,
   top_ = 0;
   constantCursor_ = 0;
   stringCursor_ = 0;
-  currentObject_ = static_cast<TSubstance*>(eq.PropertyObjects.get());
+  currentObject_ = static_cast<TSubstance*>(eq.Side().PropertyObjects.get());
   const std::vector<int32_t>& code = eq.Code;
   for (size_t i = 0; i < code.size() && !done_; ++i) {
     const int32_t word = code[i];
@@ -1532,7 +1532,7 @@ void TUnitWalk::Run(TEquationRec& eq, int32_t helpContext, int32_t routineIndex,
         TUnitStackRec* e = Push();
         if (!e) break;
         const size_t c = stringCursor_++;
-        e->value = c < eq.StringConstants.size() ? eq.StringConstants[c] : 0;
+        e->value = c < eq.Side().StringConstants.size() ? eq.Side().StringConstants[c] : 0;
         e->literal = true;
         break;
       }

@@ -98,7 +98,7 @@ void RestoreRunState() {
   size_t k = 0;
   for (TEquationRec* eq = unit.FirstEquation; eq; eq = eq->Next, ++k) {
     if (k < s.LeftOut.size()) eq->LeftOutFlag = s.LeftOut[k];
-    for (TIntegralTerm* t = eq->IntegralTerms.get(); t; t = t->Next.get()) {
+    for (TIntegralTerm* t = eq->Side().IntegralTerms.get(); t; t = t->Next.get()) {
       if (t->TableForm) continue;
       t->PreviousIntegrand = t->CurrentIntegrand = t->StepDx = t->Integral = 0;
       t->StepsTaken = t->Phase = 0;
@@ -139,7 +139,7 @@ void ClearUnitErrorEquation() { CurrentProgramUnit->LastEquation = nullptr; }
 void PrepareTableIntegrals() {
   TProgramUnitRec& unit = *CurrentProgramUnit;
   for (TEquationRec* eq = unit.FirstEquation; eq && ErrorNumber <= 0; eq = eq->Next) {
-    for (TIntegralTerm* t = eq->IntegralTerms.get(); t && ErrorNumber <= 0; t = t->Next.get()) {
+    for (TIntegralTerm* t = eq->Side().IntegralTerms.get(); t && ErrorNumber <= 0; t = t->Next.get()) {
       if (!t->TableForm) continue;
       if (RecompileEachRun) {
         RaiseError(kErrTableIntegralRecompiled);
@@ -174,7 +174,7 @@ void StoreRunResults(int32_t run) {
 void StepTableIntegrals() {
   TProgramUnitRec& unit = *CurrentProgramUnit;
   for (TEquationRec* eq = unit.FirstEquation; eq; eq = eq->Next) {
-    for (TIntegralTerm* t = eq->IntegralTerms.get(); t; t = t->Next.get()) {
+    for (TIntegralTerm* t = eq->Side().IntegralTerms.get(); t; t = t->Next.get()) {
       if (t->TableForm && SolverLinks.integrals.stepIntegral) SolverLinks.integrals.stepIntegral(*t);
     }
   }

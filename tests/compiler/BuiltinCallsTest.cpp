@@ -95,10 +95,10 @@ TEST_F(BuiltinCallsTest, ErrorAndWarningCarryTheirTextAsAnIndex) {
 TEST_F(BuiltinCallsTest, ListFunctionsCountEveryElementOfAnIndexRange) {
   ASSERT_EQ(Compile("Y = MAX(X[1..3], 7)"), 0);
   EXPECT_EQ(Rendered(), "Y (2) X[1] X[2] X[3] 4 (7) 4 (4) 4 233 7");
-  const TArgListRec* list = CurrentEquation->ListCalls.get();
+  const TArgListRec* list = CurrentEquation->Side().ListCalls.get();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Next, nullptr);
-  EXPECT_EQ(CurrentEquation->CallList, nullptr);
+  EXPECT_EQ(CurrentEquation->Side().CallList, nullptr);
   EXPECT_EQ(list->Kind, -3);
   EXPECT_EQ(list->ArgumentCount, 2);
   EXPECT_EQ(list->WordsPerArgument[1], 3);
@@ -110,7 +110,7 @@ TEST_F(BuiltinCallsTest, ListFunctionsCountEveryElementOfAnIndexRange) {
   ASSERT_EQ(Compile("N = 2"), 0);
   ASSERT_EQ(Compile("Y = AVERAGE(A, T[1..N, N..N+1])"), 0);
   EXPECT_EQ(Rendered(), "Y (3) A 4 T[1,2] T[1,3] T[2,2] T[2,3] 4 (5) 4 233 7");
-  EXPECT_EQ(CurrentEquation->ListCalls->WordsPerArgument[2], 4);
+  EXPECT_EQ(CurrentEquation->Side().ListCalls->WordsPerArgument[2], 4);
 
   ForgetModel();
   ASSERT_EQ(Compile("Y = MIN(X[3..1], 7)"), 0);
@@ -123,7 +123,7 @@ TEST_F(BuiltinCallsTest, SumInIndexFormReadsOneTermPerPiece) {
   ASSERT_EQ(Compile("S = SUM(X[i]*2, i=1,3) + Z"), 0);
   EXPECT_EQ(Rendered(), "S 195 X[1] (2) 8 X[2] (2) 8 5 X[3] (2) 8 5 197 197 4 Z 5 7");
   EXPECT_EQ(PendingPieces, nullptr);
-  const TIndexFormRec* form = CurrentEquation->RangeRecords.get();
+  const TIndexFormRec* form = CurrentEquation->Side().RangeRecords.get();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Expression, "X[i]*2");
   EXPECT_EQ(form->IndexName, "i");
@@ -186,7 +186,7 @@ TEST_F(BuiltinCallsTest, IndexFormErrors) {
 TEST_F(BuiltinCallsTest, SumAndProductInListForm) {
   ASSERT_EQ(Compile("S = SUM(A, B)"), 0);
   EXPECT_EQ(Rendered(), "S (4) A 4 B 4 (2) 4 233 7");
-  EXPECT_NE(CurrentEquation->ListCalls, nullptr);
+  EXPECT_NE(CurrentEquation->Side().ListCalls, nullptr);
   ForgetModel();
   ASSERT_EQ(Compile("P = PRODUCT(X[1..3])"), 0);
   EXPECT_EQ(Rendered(), "P (5) X[1] X[2] X[3] 4 (3) 4 233 7");

@@ -80,8 +80,8 @@ class CompilerTest : public ModelTest {
         char buf[64];
         std::snprintf(buf, sizeof buf, "(%.10Lg)", eq->Constants[constant++]);
         add(buf);
-      } else if (w == tgStringConstant && string < eq->StringConstants.size()) {
-        add("'" + GetStringValue(eq->StringConstants[string++]) + "'");
+      } else if (w == tgStringConstant && string < eq->Side().StringConstants.size()) {
+        add("'" + GetStringValue(eq->Side().StringConstants[string++]) + "'");
       } else if (w == tgLocal) {
         add("L" + std::to_string(next));
       } else if (w == tgBuiltinConstant) {

@@ -39,9 +39,9 @@ void DumpCode(std::ostream& out, const TEquationRec& eq) {
   out << " units";
   for (int32_t units : eq.ConstantUnits) out << ' ' << units << ':' << (units ? GetStringValue(units) : "");
   out << " strings";
-  for (int32_t s : eq.StringConstants) out << ' ' << s << ':' << GetStringValue(s);
+  for (int32_t s : eq.Side().StringConstants) out << ' ' << s << ':' << GetStringValue(s);
   out << " capacities " << eq.CodeCapacity << ' ' << eq.ConstantCapacity << ' ' << eq.UnitsCapacity << ' '
-      << eq.StringConstantCapacity;
+      << eq.Side().StringConstantCapacity;
 }
 
 // Everything a compile leaves of the main program, byte for byte where it is a number.
@@ -64,14 +64,15 @@ std::string DumpModel(const std::string& editorText, const std::vector<std::stri
         << int(eq->LeftOutFlag) << int(eq->CheckUnitsFlag) << int(eq->DuplicateCopy) << int(eq->OutsideText)
         << int(eq->SingleSolveAllowed) << int(eq->ComplexHalf) << int(eq->RealPartMark) << int(eq->SingleOperand)
         << " block " << eq->BlockNumber << " units " << eq->UnitCheckStatus << " called " << eq->CalledUnitIndex
-        << " label " << eq->Label << " residual " << Bytes(eq->Residual) << ' ' << Bytes(eq->RelativeResidual)
-        << " calls " << (eq->CallList != nullptr) << (eq->ListCalls != nullptr) << (eq->IntegralTerms != nullptr)
-        << (eq->PropertyObjects != nullptr) << (eq->RangeRecords != nullptr) << (eq->IfBranch != nullptr);
+        << " label " << eq->Side().Label << " residual " << Bytes(eq->Residual) << ' ' << Bytes(eq->RelativeResidual)
+        << " calls " << (eq->Side().CallList != nullptr) << (eq->Side().ListCalls != nullptr)
+        << (eq->Side().IntegralTerms != nullptr) << (eq->Side().PropertyObjects != nullptr)
+        << (eq->Side().RangeRecords != nullptr) << (eq->Side().IfBranch != nullptr);
     DumpCode(out, *eq);
-    if (eq->DuplicateTemplate && eq->DuplicateTemplate->Equation) {
-      out << "\n  template [" << eq->DuplicateTemplate->Equation->Text << ']';
-      DumpCode(out, *eq->DuplicateTemplate->Equation);
-      for (const TDuplicateLoopCopy* loop = eq->DuplicateTemplate->Loops.get(); loop; loop = loop->Next.get())
+    if (eq->Side().DuplicateTemplate && eq->Side().DuplicateTemplate->Equation) {
+      out << "\n  template [" << eq->Side().DuplicateTemplate->Equation->Text << ']';
+      DumpCode(out, *eq->Side().DuplicateTemplate->Equation);
+      for (const TDuplicateLoopCopy* loop = eq->Side().DuplicateTemplate->Loops.get(); loop; loop = loop->Next.get())
         out << " loop " << loop->IndexName << ' ' << loop->LowerText << ' ' << loop->UpperText << ' '
             << int(loop->Substituted);
     }

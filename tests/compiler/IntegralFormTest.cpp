@@ -47,7 +47,7 @@ TEST_F(IntegralFormTest, TheCallGetsItsTermAndItsVariable) {
   // (s, integrand, variable, identifier, lower, upper, step); no step written: 999.
   EXPECT_EQ(Rendered(), "y (1) (2) t 8 4 (" + std::to_string(t) + ") 4 (88881) 4 (0) 4 (1) 4 (0.1) 4 251 (1) x 4 (" +
                             std::to_string(t) + ") 4 (88882) 4 (0) 4 (1) 4 (999) 4 251 5 7");
-  const TIntegralTerm* first = CurrentEquation->IntegralTerms.get();
+  const TIntegralTerm* first = CurrentEquation->Side().IntegralTerms.get();
   ASSERT_NE(first, nullptr);
   ASSERT_NE(first->Next, nullptr);
   EXPECT_EQ(first->TermNumber, 88881);
@@ -67,7 +67,7 @@ TEST_F(IntegralFormTest, TheCallGetsItsTermAndItsVariable) {
 TEST_F(IntegralFormTest, AFixedNumberOfStepsIsNotControlled) {
   IntegrationSettings.StepFraction = 0.01L;
   ASSERT_EQ(Compile("y = INTEGRAL(x, t, 0, 1)"), 0);
-  EXPECT_EQ(CurrentEquation->IntegralTerms->ControlledWithoutExtrapolation, 0);
+  EXPECT_EQ(CurrentEquation->Side().IntegralTerms->ControlledWithoutExtrapolation, 0);
   EXPECT_EQ(main_->IntegrationVars[1].StepFraction, 0.01L);
 }
 
@@ -106,14 +106,14 @@ TEST_F(IntegralFormTest, Errors) {
   ForgetModel();
   CompileOnlyMode = true;
   EXPECT_EQ(Compile("y = INTEGRAL(x, t)"), 0);
-  EXPECT_EQ(CurrentEquation->IntegralTerms->TableForm, 1);
+  EXPECT_EQ(CurrentEquation->Side().IntegralTerms->TableForm, 1);
 }
 
 TEST_F(IntegralFormTest, TheTableFormReadsTheParametricColumnOfItsVariable) {
   ParametricColumnVars = {0, static_cast<int16_t>(Add("x"))};
   ASSERT_NE(SetUpTable(tkParametric, 3, 1), nullptr);
   ASSERT_EQ(Compile("y = INTEGRAL(2*x, x)"), 0);
-  const TIntegralTerm& term = *CurrentEquation->IntegralTerms;
+  const TIntegralTerm& term = *CurrentEquation->Side().IntegralTerms;
   EXPECT_EQ(term.TableForm, 1);
   EXPECT_EQ(term.TableColumn, 1);
   EXPECT_EQ(Rendered(), "y (1) (2) x 8 4 (" + std::to_string(VariableNumber("x")) + ") 4 (88881) 4 251 7");

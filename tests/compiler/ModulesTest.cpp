@@ -200,8 +200,8 @@ TEST_F(ModulesTest, ACallFromMainCopiesTheModuleUnderNumberedNames) {
   EXPECT_EQ(last->CalledUnitIndex, -m.UnitIndex);
   EXPECT_EQ(last->OutsideText, 0);
   EXPECT_EQ(MainEquation(0)->OutsideText, 1);
-  ASSERT_TRUE(last->CallList);
-  EXPECT_EQ(last->CallList->Kind, -20);
+  ASSERT_TRUE(last->Side().CallList);
+  EXPECT_EQ(last->Side().CallList->Kind, -20);
   EXPECT_EQ(last->Code[5], -21);
   EXPECT_EQ(last->Code.back(), -22);
   // Eight equations, of which the three that give an argument a constant fix a variable.
@@ -215,7 +215,7 @@ TEST_F(ModulesTest, ACallInsideADuplicateExpandsOncePerIndexValue) {
   // Per call: the copies of a and b and y[i]; the copy of a is fixed by its constant.
   EXPECT_EQ(main.UnknownCount, 6);
   EXPECT_EQ(main.EquationCount, 6);
-  EXPECT_FALSE(MainEquation(0)->DuplicateTemplate);
+  EXPECT_FALSE(MainEquation(0)->Side().DuplicateTemplate);
 }
 
 TEST_F(ModulesTest, ASecondCompileOfTheSameTextMakesTheSameModel) {
@@ -228,7 +228,7 @@ TEST_F(ModulesTest, ASecondCompileOfTheSameTextMakesTheSameModel) {
       std::string words;
       for (const int32_t w : eq->Code) words += " " + std::to_string(w);
       int32_t lists = 0;
-      for (const TArgListRec* l = eq->CallList.get(); l; l = l->Next.get()) ++lists;
+      for (const TArgListRec* l = eq->Side().CallList.get(); l; l = l->Next.get()) ++lists;
       out.push_back(eq->Text + words + " lists " + std::to_string(lists));
     }
     out.push_back(std::to_string(MainProgramUnit()->UnknownCount) + "/" + std::to_string(MainProgramUnit()->EquationCount));
@@ -275,11 +275,11 @@ TEST_F(ModulesTest, ACallSolvedAtRunTimeBecomesOneStatementPerOutputWithOperatio
   EXPECT_EQ(second->Text, "q=S(3,2)");
   EXPECT_EQ(first->Code[first->Code.size() - 2], 253);
   EXPECT_EQ(first->CalledUnitIndex, s.UnitIndex);
-  ASSERT_TRUE(second->CallList);
-  EXPECT_EQ(second->CallList->Kind, -20);
-  EXPECT_EQ(second->CallList->InputCount, 1);
-  EXPECT_EQ(second->CallList->OutputCount, 2);
-  EXPECT_EQ(second->CallList->Words.size(), 3u);
+  ASSERT_TRUE(second->Side().CallList);
+  EXPECT_EQ(second->Side().CallList->Kind, -20);
+  EXPECT_EQ(second->Side().CallList->InputCount, 1);
+  EXPECT_EQ(second->Side().CallList->OutputCount, 2);
+  EXPECT_EQ(second->Side().CallList->Words.size(), 3u);
   // Inside a Module the CALL of a Module is solved at run time too.
   const TProgramUnitRec& m = Unit("M");
   ASSERT_TRUE(m.FirstEquation);
@@ -404,10 +404,11 @@ TEST_F(ModulesTest, DuplicateExpandsItsBodyOncePerIndexValue) {
     EXPECT_EQ(eq->DuplicateCopy, 1);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"X[1]=1^2", "X[2]=2^2", "X[3]=3^2"}));
-  ASSERT_TRUE(MainEquation(0)->DuplicateTemplate);
-  EXPECT_EQ(MainEquation(0)->DuplicateTemplate->Equation->Text, "X[i]=i^2");
-  EXPECT_EQ(MainEquation(0)->DuplicateTemplate->Loops->IndexName, "i");
-  EXPECT_FALSE(MainEquation(1)->DuplicateTemplate);
+  ASSERT_TRUE(MainEquation(0)->Side().DuplicateTemplate);
+  EXPECT_EQ(MainEquation(0)->Side().DuplicateTemplate->Equation->Text, "X[i]=i^2");
+  EXPECT_EQ(MainEquation(0)->Side().DuplicateTemplate->Loops->IndexName, "i");
+  EXPECT_FALSE(MainEquation(1)->Side().DuplicateTemplate);
+  EXPECT_FALSE(MainEquation(1)->HasSide()) << "a plain copy holds nothing but its code";
   EXPECT_TRUE(DuplicateList.empty());
 }
 

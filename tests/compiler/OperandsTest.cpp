@@ -95,7 +95,7 @@ TEST_F(OperandsTest, SpecialNames) {
   EXPECT_EQ(CurrentEquation->Code, (std::vector<int32_t>{-2, VariableNumber("d$"), -5, 7}));
   EXPECT_EQ(CurrentEquation->Text, "~d$=DATE$") << "the date is taken again at the next compile";
   ASSERT_EQ(Compile("e$ = time$"), 0);
-  EXPECT_FALSE(GetStringValue(CurrentEquation->StringConstants[0]).empty());
+  EXPECT_FALSE(GetStringValue(CurrentEquation->Side().StringConstants[0]).empty());
 
   CurrentFuncProc = Routine("F");
   ASSERT_EQ(Compile("F := TABLERUN#"), 0);

@@ -67,7 +67,7 @@ class PropertyCallsTest : public ReaderTest {
   static std::vector<TSubstance*> Objects() {
     std::vector<TSubstance*> out;
     if (!CurrentEquation) return out;
-    for (TPropertyObject* p = CurrentEquation->PropertyObjects.get(); p; p = p->NextObject.get())
+    for (TPropertyObject* p = CurrentEquation->Side().PropertyObjects.get(); p; p = p->NextObject.get())
       out.push_back(static_cast<TSubstance*>(p));
     return out;
   }

@@ -44,7 +44,7 @@ class RoutinesTest : public ReaderTest {
   static std::vector<std::string> Body(const std::string& name) {
     std::vector<std::string> out;
     for (const TEquationRec* s = Routine(name).FirstStatement; s; s = s->Next)
-      out.push_back((s->Label ? std::to_string(s->Label) + ":" : std::string()) + s->Text);
+      out.push_back((s->Side().Label ? std::to_string(s->Side().Label) + ":" : std::string()) + s->Text);
     return out;
   }
   static void Set(const std::string& name, Extended value) {
@@ -104,10 +104,10 @@ TEST_F(RoutinesTest, ACallWithSeveralOutputsBecomesOneStatementPerOutputAndRunsT
   EXPECT_EQ(texts, (std::vector<std::string>{"a=3", "b=4", "~c=P(a,b,1)", "~d=P(a,b,2)"}));
   const TEquationRec* first = MainProgramUnit()->FirstEquation->Next->Next;
   for (const TEquationRec* eq = first; eq; eq = eq->Next) {
-    ASSERT_TRUE(eq->CallList);
-    EXPECT_EQ(eq->CallList->InputCount, 3) << "the inputs and the output number";
-    EXPECT_EQ(eq->CallList->OutputCount, 2);
-    EXPECT_EQ(eq->CallList->ArgumentCount, 5) << "a, b, the output number, c, d";
+    ASSERT_TRUE(eq->Side().CallList);
+    EXPECT_EQ(eq->Side().CallList->InputCount, 3) << "the inputs and the output number";
+    EXPECT_EQ(eq->Side().CallList->OutputCount, 2);
+    EXPECT_EQ(eq->Side().CallList->ArgumentCount, 5) << "a, b, the output number, c, d";
     EXPECT_EQ(eq->SingleSolveAllowed, 0);
     EXPECT_EQ(eq->ComplexHalf, 2);
   }
@@ -153,10 +153,10 @@ TEST_F(RoutinesTest, BlockIfsBecomeConditionalJumpsToTheirLabels) {
                                             "30006:30006:", "99999:99999:"}));
   // IFNOT a >= b tests "less than"; the second block's IFNOT a < b "greater or equal".
   const TEquationRec* condition = Routine("F").FirstStatement;
-  ASSERT_TRUE(condition->IfBranch);
+  ASSERT_TRUE(condition->Side().IfBranch);
   EXPECT_EQ(condition->Constants.at(0), rcLess);
-  EXPECT_EQ(condition->IfBranch->WhenTrue->Text, "GOTO 30003");
-  EXPECT_EQ(condition->IfBranch->After, condition->Next->Next);
+  EXPECT_EQ(condition->Side().IfBranch->WhenTrue->Text, "GOTO 30003");
+  EXPECT_EQ(condition->Side().IfBranch->After, condition->Next->Next);
 }
 
 TEST_F(RoutinesTest, ConditionsCombineWithAndBeforeOrAndABareValueMeansOne) {

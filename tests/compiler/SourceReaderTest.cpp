@@ -462,7 +462,7 @@ void SetRoutineBody(int32_t slot, const std::vector<TBodyLine>& body) {
   for (const TBodyLine& line : body) {
     *link = new TEquationRec();
     if (line.gotoLabel) (*link)->Code = {tgLabel, line.gotoLabel};
-    (*link)->Label = line.label;
+    (*link)->OwnSide().Label = line.label;
     link = &(*link)->Next;
   }
 }
@@ -494,7 +494,7 @@ TEST_F(ReaderTest, GotoLabelsAreResolvedOncePerRoutine) {
     EXPECT_EQ(MessageParams[1], c.param);
     if (c.error == 0) {
       const TEquationRec* jump = FuncProcAt(slot)->FirstStatement;
-      EXPECT_EQ(jump->GotoTarget, jump->Next->Next);
+      EXPECT_EQ(jump->Side().GotoTarget, jump->Next->Next);
     } else {
       EXPECT_EQ(CurrentFromChar, 40) << "shown at the routine's header";
     }

@@ -70,8 +70,8 @@ TEST_F(CodeBuffersTest, ConstantsKeepTheirUnitsIndex) {
   EXPECT_EQ(eq.Constants.size(), eq.ConstantUnits.size());
 
   for (int i = 1; i <= 6; ++i) AddStringConstant(i);
-  EXPECT_EQ(eq.StringConstantCapacity, 40);
-  EXPECT_EQ(eq.StringConstants.size(), 6u);
+  EXPECT_EQ(eq.Side().StringConstantCapacity, 40);
+  EXPECT_EQ(eq.Side().StringConstants.size(), 6u);
   EXPECT_EQ(eq.Code.back(), tgStringConstant);
 }
 
@@ -142,15 +142,15 @@ TEST_F(CodeBuffersTest, CallListsTakeTheFrontOfThePendingList) {
   AppendEquationCall(pending);
   EXPECT_EQ(pending, nullptr);
   const TEquationRec& eq = *CurrentEquation;
-  ASSERT_NE(eq.CallList, nullptr);
-  EXPECT_EQ(eq.CallList->Name, "F");
-  ASSERT_NE(eq.CallList->Next, nullptr);
-  EXPECT_EQ(eq.CallList->Next->Name, "G");
-  EXPECT_EQ(eq.CallList->Next->Next, nullptr);
+  ASSERT_NE(eq.Side().CallList, nullptr);
+  EXPECT_EQ(eq.Side().CallList->Name, "F");
+  ASSERT_NE(eq.Side().CallList->Next, nullptr);
+  EXPECT_EQ(eq.Side().CallList->Next->Name, "G");
+  EXPECT_EQ(eq.Side().CallList->Next->Next, nullptr);
   NewArgList(-3, "MIN", pending);
   AppendBuiltinCall(pending);
-  ASSERT_NE(eq.ListCalls, nullptr);
-  EXPECT_EQ(eq.ListCalls->Kind, -3);
+  ASSERT_NE(eq.Side().ListCalls, nullptr);
+  EXPECT_EQ(eq.Side().ListCalls->Kind, -3);
 }
 
 TEST_F(CodeBuffersTest, NewEquationsAreChainedInTheirUnitOrRoutine) {
@@ -214,7 +214,7 @@ TEST_F(CodeBuffersTest, AnUnchangedStatementTakesOverItsOldRecord) {
   CurrentEquation->Text = "A = B";
   auto term = std::make_unique<TIntegralTerm>();
   term->IntegrationVariable = t;
-  CurrentEquation->IntegralTerms = std::move(term);
+  CurrentEquation->OwnSide().IntegralTerms = std::move(term);
   CurrentEquation->LeftOutFlag = 1;
   AddConstant("m", 1);
   NewEquation("C = 2", 2);

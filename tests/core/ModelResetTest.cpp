@@ -219,9 +219,9 @@ TEST_F(ModelResetTest, ADuplicateTemplateIsFreedWithItsEquation) {
   auto tmpl = std::make_unique<TDuplicateTemplateRec>();
   tmpl->Equation = DetachedEquation;
   tmpl->Loops = std::make_unique<TDuplicateLoopCopy>();
-  copy->DuplicateTemplate = std::move(tmpl);
+  copy->OwnSide().DuplicateTemplate = std::move(tmpl);
   DisposeDuplicateTemplate(*copy);
-  EXPECT_EQ(copy->DuplicateTemplate, nullptr);
+  EXPECT_EQ(copy->Side().DuplicateTemplate, nullptr);
   EXPECT_EQ(DetachedEquation, nullptr);
   EXPECT_EQ(CurrentEquation, nullptr);
   EXPECT_EQ(main_->FirstEquation, copy);

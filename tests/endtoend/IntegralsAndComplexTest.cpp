@@ -128,7 +128,8 @@ TEST_F(IntegralsAndComplexTest, TheStepControlVariesTheStep) {
   // check lengthens them where the error allows, so fewer steps are taken.
   SolveHere("k = 0.5\r\nTa = 20\r\nT0 = 100\r\ndTdt = -k*(T - Ta)\r\nT = T0 + Integral(dTdt, time, 0, 3)\r\n");
   const TIntegralTerm* term = nullptr;
-  for (const TEquationRec* eq = main()->FirstEquation; eq && !term; eq = eq->Next) term = eq->IntegralTerms.get();
+  for (const TEquationRec* eq = main()->FirstEquation; eq && !term; eq = eq->Next)
+    term = eq->Side().IntegralTerms.get();
   ASSERT_NE(term, nullptr);
   EXPECT_EQ(main()->IntegrationVars[1].AutomaticStep, 1);
   EXPECT_NE(main()->IntegrationVars[1].StepFraction, 0.004L);

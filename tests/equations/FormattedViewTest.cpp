@@ -283,7 +283,7 @@ TEST_F(FormattedViewTest, AScrolledRepaintFormatsOnlyTheBand) {
   int32_t inBand = 0;
   for (TEquationRec* e = MainProgramUnit()->FirstEquation; e; e = e->Next) {
     const auto in = [&](int32_t y) { return y >= middle - 64 && y <= middle + 400 + 64; };
-    inBand += in(e->Rectangle.Top) || in(e->Rectangle.Bottom);
+    inBand += in(e->Side().Rectangle.Top) || in(e->Side().Rectangle.Bottom);
   }
   Paint(middle, 400);
   EXPECT_EQ(v.FormattedCount, inBand);
@@ -366,7 +366,7 @@ TEST_F(FormattedViewTest, SelectionOverTheRecords) {
   EXPECT_EQ(v.HitRecord({b.Left + 1, b.Top + 1}), 1);
   EXPECT_EQ(v.HitRecord({b.Right + 50, b.Top + 1}), -1);
   EXPECT_EQ(v.HitComment({12, canvas.Find("n")->Y + 2}), 0);
-  EXPECT_EQ(v.ScrollForCaret(static_cast<int32_t>(editor_.Text().find("b"))), MainEquation(0)->Rectangle.Top);
+  EXPECT_EQ(v.ScrollForCaret(static_cast<int32_t>(editor_.Text().find("b"))), MainEquation(0)->Side().Rectangle.Top);
 }
 
 // ---- comments ----

@@ -275,7 +275,7 @@ TEST_F(FormatterTest, AGotoLabelStandsInFrontOfItsStatement) {
   EXPECT_EQ(lines[4], "0 H| := |H| + |a");
   // A label with code of its own stands 6 units in front of it.
   TEquationRec labelled;
-  labelled.Label = 10;
+  labelled.OwnSide().Label = 10;
   labelled.Code = {tgVariable, 1, tgVariable, 1, owEquals};
   f.Depth = 0;
   BoxList l = f.doFormatEqn(&labelled, 0, 0);
@@ -290,7 +290,7 @@ TEST_F(FormatterTest, AGotoLabelStandsInFrontOfItsStatement) {
 
 TEST_F(FormatterTest, HiddenStatementsAndElseJumpsShowNothingWithoutError) {
   TEquationRec hidden;
-  hidden.Label = 99999;
+  hidden.OwnSide().Label = 99999;
   EXPECT_FALSE(f.doFormatEqn(&hidden, 0, 1));
   EXPECT_EQ(ErrorNumber, 0);
   TEquationRec jump;

@@ -39,7 +39,7 @@ class IntegralTermsTest : public testing::EvaluatorTest {
 
   // A new term of `variable` appended to equation `eq`.
   static TIntegralTerm& AddTerm(TEquationRec* eq, int32_t variable, bool tableForm = false) {
-    std::unique_ptr<TIntegralTerm>* tail = &eq->IntegralTerms;
+    std::unique_ptr<TIntegralTerm>* tail = &eq->OwnSide().IntegralTerms;
     int32_t number = kFirstIntegralTerm;
     while (*tail) {
       number = (*tail)->TermNumber + 1;
@@ -94,8 +94,8 @@ TEST_F(IntegralTermsTest, SixIntegrationVariablesAreCountedASeventhFails) {
   EXPECT_EQ(main_->IntegrationVars[1].VariableNumber, vars[0]);
   EXPECT_EQ(main_->IntegrationVars[1].TermCount, 2);
   // The second term of a: position 2 of its slot, which makes it the one that controls.
-  EXPECT_EQ(second->IntegralTerms->Next->PositionInSlot, 2);
-  EXPECT_EQ(second->IntegralTerms->Next->Slot, 1);
+  EXPECT_EQ(second->Side().IntegralTerms->Next->PositionInSlot, 2);
+  EXPECT_EQ(second->Side().IntegralTerms->Next->Slot, 1);
 
   AddTerm(second, vars[6]);
   EXPECT_EQ(NumberIntegrationVariables(slots), 0);

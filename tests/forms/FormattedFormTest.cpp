@@ -79,7 +79,7 @@ TEST_F(FormattedFormTest, ClicksSelectAndDragsMove) {
   QTest::mousePress(view, Qt::LeftButton, {}, ViewPoint(first.Bounds));
   QTest::mouseMove(view, ViewPoint(first.Bounds, 2, 0));
   QTest::mouseRelease(view, Qt::LeftButton, {}, ViewPoint(first.Bounds, 2, 0));
-  EXPECT_EQ(Main(0)->LayoutA, 2);
+  EXPECT_EQ(Main(0)->Side().LayoutA, 2);
   EXPECT_FALSE(Main(0)->Selected);
   view->repaint();
   EXPECT_EQ(form()->Engine.HitRecord({first.Bounds.Right + 1, first.Bounds.Top + 2}), 0);

@@ -25,7 +25,7 @@ class SubstanceFactoryTest : public PropertyTest {
   // An equation owning objects for the given FluidTable indexes, in order.
   static std::vector<TSubstance*> Chain(TEquationRec& eq, std::initializer_list<int32_t> indexes) {
     std::vector<TSubstance*> objects;
-    std::unique_ptr<TPropertyObject>* link = &eq.PropertyObjects;
+    std::unique_ptr<TPropertyObject>* link = &eq.OwnSide().PropertyObjects;
     for (int32_t index : indexes) {
       std::unique_ptr<TSubstance> s;
       NewSubstance(index, s);
@@ -213,7 +213,7 @@ TEST_F(SubstanceFactoryTest, NamesResolveRegardlessOfCaseAndSurroundingBlanks) {
     EXPECT_EQ(object->InputKinds, (std::array<int32_t, 3>{1, 2, 0}));
     EXPECT_EQ(object->Quiet, 0);
     // In the old object's place, with the chain behind it.
-    EXPECT_EQ(eq.PropertyObjects->NextObject.get(), object);
+    EXPECT_EQ(eq.Side().PropertyObjects->NextObject.get(), object);
     EXPECT_EQ(object->Next(), objects[2]);
     objects[1] = object;
   }
@@ -228,19 +228,19 @@ TEST_F(SubstanceFactoryTest, AnUnknownNameOrAnObjectOutsideTheListChangesNothing
   EXPECT_EQ(ErrorHelpContext, 360);
   EXPECT_EQ(MessageParams[1], "UNOBTAINIUM");
   EXPECT_EQ(object, objects[1]);
-  EXPECT_EQ(eq.PropertyObjects->NextObject.get(), objects[1]) << "the old object stays in the equation";
+  EXPECT_EQ(eq.Side().PropertyObjects->NextObject.get(), objects[1]) << "the old object stays in the equation";
 
   // An object of another equation: 353, and no new object is left anywhere.
   ClearError();
   TEquationRec other;
   Chain(other, {1});
-  TSubstance* stranger = static_cast<TSubstance*>(other.PropertyObjects.get());
+  TSubstance* stranger = static_cast<TSubstance*>(other.Side().PropertyObjects.get());
   ResolveSubstanceName(StoreStringValue("N2"), eq, stranger);
   EXPECT_EQ(ErrorNumber, 353);
-  EXPECT_EQ(stranger, other.PropertyObjects.get());
+  EXPECT_EQ(stranger, other.Side().PropertyObjects.get());
   EXPECT_EQ(stranger->SubstanceIndex, 1);
-  EXPECT_EQ(eq.PropertyObjects.get(), objects[0]);
-  EXPECT_EQ(eq.PropertyObjects->NextObject.get(), objects[1]);
+  EXPECT_EQ(eq.Side().PropertyObjects.get(), objects[0]);
+  EXPECT_EQ(eq.Side().PropertyObjects->NextObject.get(), objects[1]);
 }
 
 TEST_F(SubstanceFactoryTest, UserSubstancesAreUserGasesOrMartinHouFluidsByTheirFileAndHaveNoHelp) {
@@ -289,7 +289,7 @@ TEST_F(SubstanceFactoryTest, ACopyTakesOverEveryFieldButTheLink) {
 
   RenewPropertyObjects(eq);
   ASSERT_EQ(ErrorNumber, 0);
-  auto* first = static_cast<TSubstance*>(eq.PropertyObjects.get());
+  auto* first = static_cast<TSubstance*>(eq.Side().PropertyObjects.get());
   ASSERT_TRUE(first && first->Next());
   EXPECT_EQ(first->SubstanceIndex, 1);
   EXPECT_EQ(first->Next()->SubstanceIndex, 12);

@@ -109,8 +109,8 @@ TEST_F(ResidualsWindowTest, UnsolvedBlockIsBoldAndIntegrationVariablesRed) {
   main()->IntegrationVarCount = 1;
   main()->IntegrationVars[1].VariableNumber = t;
   TEquationRec& eq = AddEquation("y = integral(x, t, 0, 1)", 1, {y, x, t}, 0.5L, 0.5L);
-  eq.IntegralTerms = std::make_unique<TIntegralTerm>();
-  eq.IntegralTerms->IntegrationVariable = t;
+  eq.OwnSide().IntegralTerms = std::make_unique<TIntegralTerm>();
+  eq.Side().IntegralTerms->IntegrationVariable = t;
   Draw();
   EXPECT_EQ(EquationRow(Row(2)), "{y} = integral({x}, <t>, 0, 1)");
   EXPECT_EQ(canvas.At(Row(2))[0]->Font.Weight, kBoldWeight);

@@ -75,7 +75,7 @@ class IntegralSteppingTest : public testing::SolverTest {
     auto term = std::make_unique<TIntegralTerm>();
     term->IntegrationVariable = script.variable;
     term->Slot = 1;
-    script.integralEquation->IntegralTerms = std::move(term);
+    script.integralEquation->OwnSide().IntegralTerms = std::move(term);
     main_->IntegrationVarCount = 1;
     TIntegrationVarRec& slot = main_->IntegrationVars[1];
     slot.VariableNumber = script.variable;

@@ -388,8 +388,8 @@ TEST_F(TableGridTest, ClearAndUndo) {
 TEST_F(TableGridTest, UndoPointsIntegralTermsAtTheRestoredColumns) {
   TTableWindow& w = NewParametricTable({"t", "v"}, 3);
   ASSERT_FALSE(NewEquation("x = Integral(v, t)", 1));
-  CurrentEquation->IntegralTerms = std::make_unique<TIntegralTerm>();
-  TIntegralTerm& term = *CurrentEquation->IntegralTerms;
+  CurrentEquation->OwnSide().IntegralTerms = std::make_unique<TIntegralTerm>();
+  TIntegralTerm& term = *CurrentEquation->Side().IntegralTerms;
   TColumnRec* before = w.Columns()[1].get();
   term.TableColumnRec = before;
   term.TableColumn = 2;

@@ -396,7 +396,7 @@ TEST_F(UnitsCheckTest, AnArrayElementTakesTheUnitsOfItsVariable) {
   TEquationRec* e = EquationOnLine(2);
   e->Constants = {1, 1, 2};
   e->ConstantUnits = {0, 0, 0};
-  e->StringConstants = {StoreStringValue("x")};
+  e->OwnSide().StringConstants = {StoreStringValue("x")};
   e->Code = {tgVariable, FindVariable("y"), tgConstant, tgStringConstant, tgConstant, tgConstant,
              opArrayElement, tgVariable, FindVariable("w"), owMultiply, owEquals};
   EXPECT_EQ(Check(2), 100);
@@ -424,7 +424,7 @@ TEST_F(UnitsCheckTest, ATableSumTakesTheUnitsOfItsColumn) {
   const int32_t missing = StoreStringValue("d$") + kTableNameVariableOffset;
   e->Constants = {tsSumParametric, static_cast<Extended>(missing), 1, 2};
   e->ConstantUnits = {0, 0, 0, 0};
-  e->StringConstants = {table};
+  e->OwnSide().StringConstants = {table};
   e->Code = {tgVariable, FindVariable("s"), tgConstant, tgStringConstant, tgConstant, tgConstant, tgConstant,
              opTableSum, owEquals};
   EXPECT_EQ(Check(1), 81) << "no Parametric table";
@@ -452,11 +452,11 @@ TEST_F(UnitsCheckTest, ATableSumTakesTheUnitsOfItsColumn) {
   e = EquationOnLine(1);
   e->Constants = {tsSumParametric, 1, 1, 2};
   e->ConstantUnits = {0, 0, 0, 0};
-  e->StringConstants = {StoreStringValue("Table 1")};
+  e->OwnSide().StringConstants = {StoreStringValue("Table 1")};
   e->Code = {tgVariable, FindVariable("s"), tgConstant, tgStringConstant, tgConstant, tgConstant, tgConstant,
              opTableSum, owEquals};
   EXPECT_EQ(Check(1), 0) << ErrorText;
-  e->StringConstants = {StoreStringValue("Table 2")};
+  e->OwnSide().StringConstants = {StoreStringValue("Table 2")};
   EXPECT_EQ(Check(1), 100);
   EXPECT_EQ(ErrorText, "The dimensions of s [kg] and SumParametric( ) [K] are inconsistent.");
   DestroyTableWindow(tkParametric);
@@ -489,11 +489,11 @@ TEST_F(UnitsCheckTest, AFunctionsParametersMustCarryTheirDeclaredUnits) {
   TEquationRec* e = EquationOnLine(2);
   e->Constants = {1};
   e->ConstantUnits = {0};
-  e->CallList = std::make_unique<TArgListRec>();
-  e->CallList->Name = "F";
-  e->CallList->Kind = 1;
-  e->CallList->ArgumentCount = 1;
-  e->CallList->WordsPerArgument[1] = 1;
+  e->OwnSide().CallList = std::make_unique<TArgListRec>();
+  e->Side().CallList->Name = "F";
+  e->Side().CallList->Kind = 1;
+  e->Side().CallList->ArgumentCount = 1;
+  e->Side().CallList->WordsPerArgument[1] = 1;
   e->Code = {tgVariable, FindVariable("y"), tgVariable, FindVariable("a"), tgConstant, opUserFunction, owEquals};
   SetUnits("y", "m");
   SetUnits("a", "cm");
