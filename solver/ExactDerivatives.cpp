@@ -16,22 +16,29 @@ namespace {
 
 size_t At(int32_t i) { return static_cast<size_t>(i); }
 
-enum class TNodeKind : uint8_t { Constant, Variable, Add, Subtract, Multiply, Divide, Negate, Power, Function, Sum, Product };
+// A value of the forward sweep that depends on a variable, with the
+// derivative of the value by each operand node (a, b; -1 for a constant,
+// whose derivative nobody asks for); a variable's number in `a`; for SUM and
+// PRODUCT its operands and their partials apart from `a` on, `b` of them.
+// Constants and what is made of constants alone take no node: the reverse
+// sweep would hand them an adjoint and never read it.
+enum class TNodeKind : uint8_t { Variable, Operation, List };
 
-// One value of the forward sweep: what made it, from which values, and the
-// derivative of the value by each operand (a, b), or for SUM and PRODUCT the
-// operands apart in `operands` from `first` on.
 struct TNode {
+  int32_t a, b;
   TNodeKind kind;
-  bool variable;       // depends on a variable
-  int32_t a = -1, b = -1;
-  Extended value = 0;
-  Extended da = 0, db = 0;
+  Extended da, db;
 };
 
+constexpr int32_t kConstant = -1;
+
+// Kept from row to row and grown only, so that a sweep allocates nothing:
+// every word makes at most one node and one stack value ("=" with its divisor
+// two), so room for the words and one more is enough.
 struct TTape {
   std::vector<TNode> nodes;
-  std::vector<int32_t> stack;
+  std::vector<Extended> values;    // the stack: each value and its node
+  std::vector<int32_t> valueNodes;
   std::vector<int32_t> operands;
   std::vector<Extended> partials;  // of each operand of a SUM or PRODUCT
   std::vector<Extended> adjoint;
@@ -41,48 +48,82 @@ struct TTape {
 
 TTape tape;
 
-int32_t Push(const TNode& node) {
-  tape.nodes.push_back(node);
-  const int32_t id = static_cast<int32_t>(tape.nodes.size()) - 1;
-  tape.stack.push_back(id);
-  return id;
-}
+// The forward sweep over one row's code, on the tape's storage; the stack is
+// used from slot 1.
+class TForwardSweep {
+ public:
+  explicit TForwardSweep(size_t words) {
+    const size_t room = words + 2;
+    if (tape.nodes.size() < room) tape.nodes.resize(room);
+    if (tape.values.size() < room) tape.values.resize(room);
+    if (tape.valueNodes.size() < room) tape.valueNodes.resize(room);
+    if (tape.operands.size() < room) tape.operands.resize(room);
+    if (tape.partials.size() < room) tape.partials.resize(room);
+    nodes_ = tape.nodes.data();
+    values_ = tape.values.data();
+    valueNodes_ = tape.valueNodes.data();
+  }
 
-bool Pop(int32_t& id) {
-  if (tape.stack.empty()) return false;
-  id = tape.stack.back();
-  tape.stack.pop_back();
-  return true;
-}
+  int32_t Depth() const { return sp_; }
+  int32_t NodeCount() const { return count_; }
+  Extended TopValue() const { return values_[sp_]; }
+  int32_t TopNode() const { return valueNodes_[sp_]; }
 
-const TNode& N(int32_t id) { return tape.nodes[At(id)]; }
+  void PushConstant(Extended value) { Push(value, kConstant); }
+  void PushVariable(int32_t v, Extended value) { Push(value, NewNode({v, kConstant, TNodeKind::Variable, 0, 0})); }
+  void PushValue(Extended value, int32_t node) { Push(value, node); }
+  bool Binary(int32_t word);
+  bool Negate();
+  bool Function(int32_t opcode);
+  bool List();
 
-bool Binary(TNodeKind kind) {
-  int32_t a = 0, b = 0;
-  if (!Pop(b) || !Pop(a)) return false;
-  const Extended x = N(a).value, y = N(b).value;
-  TNode n{kind, N(a).variable || N(b).variable, a, b};
-  switch (kind) {
-    case TNodeKind::Add: n.value = x + y; n.da = 1; n.db = 1; break;
-    case TNodeKind::Subtract: n.value = x - y; n.da = 1; n.db = -1; break;
-    case TNodeKind::Multiply: n.value = x * y; n.da = y; n.db = x; break;
-    case TNodeKind::Divide:
+ private:
+  void Push(Extended value, int32_t node) {
+    ++sp_;
+    values_[sp_] = value;
+    valueNodes_[sp_] = node;
+  }
+  int32_t NewNode(const TNode& node) {
+    nodes_[count_] = node;
+    return count_++;
+  }
+  // The value made from the operand nodes a and b (either may be a constant).
+  void PushResult(Extended value, int32_t a, int32_t b, Extended da, Extended db) {
+    Push(value, a == kConstant && b == kConstant ? kConstant : NewNode({a, b, TNodeKind::Operation, da, db}));
+  }
+
+  TNode* nodes_;
+  Extended* values_;
+  int32_t* valueNodes_;
+  int32_t sp_ = 0, count_ = 0;
+  int32_t listed_ = 0;  // the lists' operands so far
+};
+
+bool TForwardSweep::Binary(int32_t word) {
+  if (sp_ < 2) return false;
+  const Extended x = values_[sp_ - 1], y = values_[sp_];
+  const int32_t a = valueNodes_[sp_ - 1], b = valueNodes_[sp_];
+  sp_ -= 2;
+  switch (word) {
+    case owAdd: PushResult(x + y, a, b, 1, 1); break;
+    case owSubtract: PushResult(x - y, a, b, 1, -1); break;
+    case owMultiply: PushResult(x * y, a, b, y, x); break;
+    case owDivide: {
       if (y == 0) return false;
-      n.value = x / y;
-      n.da = 1 / y;
-      n.db = -n.value / y;
+      const Extended value = x / y;
+      PushResult(value, a, b, 1 / y, -value / y);
       break;
-    case TNodeKind::Power: {
+    }
+    case owPower: {
       // Where the evaluator takes the power without an error and the power
       // has a derivative: a positive base, or a negative one to a constant
       // integral exponent.
       if (x > 0) {
-        n.value = std::pow(x, y);
-        n.da = y * n.value / x;
-        n.db = n.value * std::log(x);
-      } else if (x < 0 && !N(b).variable && y == std::trunc(y) && std::fabs(y) < 2147483648.0L) {
-        n.value = std::pow(x, y);
-        n.da = y * n.value / x;
+        const Extended value = std::pow(x, y);
+        PushResult(value, a, b, y * value / x, value * std::log(x));
+      } else if (x < 0 && b == kConstant && y == std::trunc(y) && std::fabs(y) < 2147483648.0L) {
+        const Extended value = std::pow(x, y);
+        PushResult(value, a, b, y * value / x, 0);
       } else {
         return false;
       }
@@ -90,86 +131,101 @@ bool Binary(TNodeKind kind) {
     }
     default: return false;
   }
-  Push(n);
   return true;
 }
 
-bool Function(int32_t opcode) {
-  int32_t a = 0;
-  if (!Pop(a)) return false;
-  const Extended x = N(a).value;
+bool TForwardSweep::Negate() {
+  if (sp_ < 1) return false;
+  const Extended x = values_[sp_];
+  const int32_t a = valueNodes_[sp_];
+  --sp_;
+  PushResult(-x, a, kConstant, -1, 0);
+  return true;
+}
+
+bool TForwardSweep::Function(int32_t opcode) {
+  if (sp_ < 1) return false;
+  const Extended x = values_[sp_];
+  const int32_t a = valueNodes_[sp_];
   const Extended angle = UnitSettings.AngleFactor;
-  TNode n{TNodeKind::Function, N(a).variable, a};
+  Extended value = 0, da = 0;
   switch (opcode) {
-    case opExp: n.value = std::exp(x); n.da = n.value; break;
+    case opExp: value = std::exp(x); da = value; break;
     case opLn:
       if (x <= 0) return false;
-      n.value = std::log(x);
-      n.da = 1 / x;
+      value = std::log(x);
+      da = 1 / x;
       break;
     case opLog10:
       if (x <= 0) return false;
-      n.value = std::log10(x);
-      n.da = 1 / (x * std::numbers::ln10_v<Extended>);
+      value = std::log10(x);
+      da = 1 / (x * std::numbers::ln10_v<Extended>);
       break;
     case opSqrt:
       if (x <= 0) return false;
-      n.value = std::sqrt(x);
-      n.da = 0.5L / n.value;
+      value = std::sqrt(x);
+      da = 0.5L / value;
       break;
-    case opSin: n.value = std::sin(x * angle); n.da = angle * std::cos(x * angle); break;
-    case opCos: n.value = std::cos(x * angle); n.da = -angle * std::sin(x * angle); break;
-    case opTan: n.value = std::tan(x * angle); n.da = angle * (1 + n.value * n.value); break;
+    case opSin: value = std::sin(x * angle); da = angle * std::cos(x * angle); break;
+    case opCos: value = std::cos(x * angle); da = -angle * std::sin(x * angle); break;
+    case opTan: value = std::tan(x * angle); da = angle * (1 + value * value); break;
     case opAbs:
       if (x == 0) return false;
-      n.value = std::fabs(x);
-      n.da = x > 0 ? 1 : -1;
+      value = std::fabs(x);
+      da = x > 0 ? 1 : -1;
       break;
-    case opArcTan: n.value = std::atan(x) / angle; n.da = 1 / ((1 + x * x) * angle); break;
-    case opSinh: n.value = std::sinh(x); n.da = std::cosh(x); break;
-    case opCosh: n.value = std::cosh(x); n.da = std::sinh(x); break;
-    case opTanh: n.value = std::tanh(x); n.da = 1 - n.value * n.value; break;
+    case opArcTan: value = std::atan(x) / angle; da = 1 / ((1 + x * x) * angle); break;
+    case opSinh: value = std::sinh(x); da = std::cosh(x); break;
+    case opCosh: value = std::cosh(x); da = std::sinh(x); break;
+    case opTanh: value = std::tanh(x); da = 1 - value * value; break;
     default: return false;
   }
-  Push(n);
+  --sp_;
+  PushResult(value, a, kConstant, da, 0);
   return true;
 }
 
 // The list forms (s, values..., n) of SUM and PRODUCT.
-bool List() {
-  int32_t countNode = 0;
-  if (!Pop(countNode) || N(countNode).variable) return false;
-  const Extended count = N(countNode).value;
-  if (count < 1 || count != std::trunc(count) || count + 1 > static_cast<Extended>(tape.stack.size())) return false;
-  const size_t n = static_cast<size_t>(count);
-  const size_t from = tape.stack.size() - n;
-  const int32_t codeNode = tape.stack[from - 1];
-  const Extended sub = N(codeNode).value;
+bool TForwardSweep::List() {
+  if (sp_ < 1 || valueNodes_[sp_] != kConstant) return false;
+  const Extended count = values_[sp_];
+  if (count < 1 || count != std::trunc(count) || count + 1 > static_cast<Extended>(sp_ - 1)) return false;
+  const int32_t n = static_cast<int32_t>(count);
+  const int32_t from = sp_ - n;  // the first value's slot
+  const Extended sub = values_[from - 1];
   const int32_t code = std::fabs(sub) < 100 ? static_cast<int32_t>(std::lrint(sub)) : 0;
-  if (N(codeNode).variable || (code != lcSum && code != lcProduct)) return false;
+  if (valueNodes_[from - 1] != kConstant || (code != lcSum && code != lcProduct)) return false;
   const bool product = code == lcProduct;
-  TNode node{product ? TNodeKind::Product : TNodeKind::Sum, false};
-  node.a = static_cast<int32_t>(tape.operands.size());
-  node.b = static_cast<int32_t>(n);
-  // A product's partials come from the products before and after each value.
-  Extended before = 1;
-  for (size_t k = 0; k < n; ++k) {
-    const int32_t id = tape.stack[from + k];
-    tape.operands.push_back(id);
-    tape.partials.push_back(product ? before : 1);
-    node.variable = node.variable || N(id).variable;
-    before = product ? before * N(id).value : before + N(id).value;
+  // The value as the evaluator forms it, from the last value to the first; a
+  // product's partials from the products before and after each value.
+  Extended value = product ? 1 : 0;
+  bool variable = false;
+  for (int32_t k = n; k-- > 0;) {
+    value = product ? value * values_[from + k] : value + values_[from + k];
+    variable = variable || valueNodes_[from + k] != kConstant;
   }
-  node.value = before;
+  sp_ = from - 2;
+  if (!variable) {
+    Push(value, kConstant);
+    return true;
+  }
+  int32_t* operands = tape.operands.data() + listed_;
+  Extended* partials = tape.partials.data() + listed_;
+  Extended before = 1;
+  for (int32_t k = 0; k < n; ++k) {
+    operands[k] = valueNodes_[from + k];
+    partials[k] = product ? before : 1;
+    if (product) before *= values_[from + k];
+  }
   if (product) {
     Extended after = 1;
-    for (size_t k = n; k-- > 0;) {
-      tape.partials[At(node.a) + k] *= after;
-      after *= N(tape.operands[At(node.a) + k]).value;
+    for (int32_t k = n; k-- > 0;) {
+      partials[k] *= after;
+      after *= values_[from + k];
     }
   }
-  tape.stack.resize(from - 1);
-  Push(node);
+  Push(value, NewNode({listed_, n, TNodeKind::List, 0, 0}));
+  listed_ += n;
   return true;
 }
 
@@ -201,77 +257,80 @@ bool HasDifferentiableCode(const TProgramUnitRec& unit, const TEquationRec& equa
 
 bool ResidualGradient(const TProgramUnitRec& unit, const TEquationRec& equation,
                       std::vector<Extended>& gradient, std::vector<int32_t>& variables) {
-  tape.nodes.clear();
-  tape.stack.clear();
-  tape.operands.clear();
-  tape.partials.clear();
   const std::vector<int32_t>& code = equation.Code;
   const size_t count = code.size();
+  const Extended* const constants = equation.Constants.data();
+  const size_t constantCount = equation.Constants.size();
+  TForwardSweep sweep(count);
   size_t constant = 0;
-  int32_t divisor = -1;
-  bool equals = false, ok = true;
+  // The divisor of a right-hand side that ends in a division, and its node.
+  Extended divisor = 0;
+  int32_t divisorNode = kConstant;
+  bool divided = false, equals = false, ok = true;
   for (size_t pc = 0; pc < count && ok; ++pc) {
     const int32_t word = code[pc];
     switch (word) {
       case tgConstant:
-        if (constant >= equation.Constants.size()) return false;
-        Push({TNodeKind::Constant, false, -1, -1, equation.Constants[constant++]});
+        if (constant >= constantCount) return false;
+        sweep.PushConstant(constants[constant++]);
         break;
       case tgVariable: {
         if (pc + 1 >= count || !unit.HasVariable(code[pc + 1])) return false;
         const int32_t v = code[++pc];
-        Push({TNodeKind::Variable, true, v, -1, unit.Var(v).Value});
+        sweep.PushVariable(v, unit.Var(v).Value);
         break;
       }
-      case owAdd: ok = Binary(TNodeKind::Add); break;
-      case owSubtract: ok = Binary(TNodeKind::Subtract); break;
-      case owMultiply: ok = Binary(TNodeKind::Multiply); break;
+      case owAdd: case owSubtract: case owMultiply: case owPower: ok = sweep.Binary(word); break;
       case owDivide:
         // A right-hand side that ends in a division: the evaluator takes the
         // residual times the divisor.
-        if (pc + 2 == count && !Preferences.NoEnhancedConvergence && !tape.stack.empty()) divisor = tape.stack.back();
-        ok = Binary(TNodeKind::Divide);
+        if (pc + 2 == count && !Preferences.NoEnhancedConvergence && sweep.Depth() > 0) {
+          divided = true;
+          divisor = sweep.TopValue();
+          divisorNode = sweep.TopNode();
+        }
+        ok = sweep.Binary(word);
         break;
-      case owPower: ok = Binary(TNodeKind::Power); break;
-      case owNegate: {
-        int32_t a = 0;
-        if (!Pop(a)) return false;
-        Push({TNodeKind::Negate, N(a).variable, a, -1, -N(a).value, -1});
-        break;
-      }
+      case owNegate: ok = sweep.Negate(); break;
       case owEquals:
         if (equals) return false;
         equals = true;
-        ok = Binary(TNodeKind::Subtract);
-        if (ok && divisor >= 0) {
-          tape.stack.push_back(divisor);
-          ok = Binary(TNodeKind::Multiply);
+        ok = sweep.Binary(owSubtract);
+        if (ok && divided) {
+          sweep.PushValue(divisor, divisorNode);
+          ok = sweep.Binary(owMultiply);
         }
         break;
-      case opListFunction: ok = List(); break;
+      case opListFunction: ok = sweep.List(); break;
       case owArgSeparator: case opIndexSumStart: case opIndexProductStart: case opIndexEnd: break;
       default:
-        ok = word >= opExp && word <= opTanh && Function(word);
+        ok = word >= opExp && word <= opTanh && sweep.Function(word);
         break;
     }
   }
-  if (!ok || tape.stack.size() != 1 || !std::isfinite(N(tape.stack.back()).value)) return false;
+  if (!ok || sweep.Depth() != 1 || !std::isfinite(sweep.TopValue())) return false;
 
-  // The reverse sweep: each value hands its adjoint to its operands.
-  tape.adjoint.assign(tape.nodes.size(), 0);
-  tape.adjoint[At(tape.stack.back())] = 1;
+  // The reverse sweep: each value hands its adjoint to its operands. A row
+  // of constants alone has no node and no derivative.
+  const int32_t root = sweep.TopNode();
+  if (root == kConstant) return true;
+  const size_t nodes = At(sweep.NodeCount());
+  if (tape.adjoint.size() < nodes) tape.adjoint.resize(nodes);
+  Extended* const adjoints = tape.adjoint.data();
+  std::fill(adjoints, adjoints + nodes, 0);
+  adjoints[At(root)] = 1;
   if (tape.listed.size() < gradient.size()) tape.listed.resize(gradient.size(), 0);
   if (++tape.sweep == 0) {
     std::fill(tape.listed.begin(), tape.listed.end(), 0);
     tape.sweep = 1;
   }
+  const TNode* const tapeNodes = tape.nodes.data();
   const size_t first = variables.size();
-  for (size_t k = tape.nodes.size(); k-- > 0;) {
-    const TNode& n = tape.nodes[k];
-    const Extended adjoint = tape.adjoint[k];
-    if (adjoint == 0 || !n.variable) continue;
+  for (size_t k = nodes; k-- > 0;) {
+    const Extended adjoint = adjoints[k];
+    if (adjoint == 0) continue;
+    const TNode& n = tapeNodes[k];
     switch (n.kind) {
-      case TNodeKind::Constant: break;
       case TNodeKind::Variable:
         if (tape.listed[At(n.a)] != tape.sweep) {
           tape.listed[At(n.a)] = tape.sweep;
@@ -279,14 +338,15 @@ bool ResidualGradient(const TProgramUnitRec& unit, const TEquationRec& equation,
         }
         gradient[At(n.a)] += adjoint;
         break;
-      case TNodeKind::Sum:
-      case TNodeKind::Product:
-        for (int32_t j = 0; j < n.b; ++j)
-          tape.adjoint[At(tape.operands[At(n.a + j)])] += adjoint * tape.partials[At(n.a + j)];
+      case TNodeKind::List:
+        for (int32_t j = 0; j < n.b; ++j) {
+          if (const int32_t operand = tape.operands[At(n.a + j)]; operand != kConstant)
+            adjoints[At(operand)] += adjoint * tape.partials[At(n.a + j)];
+        }
         break;
-      default:
-        tape.adjoint[At(n.a)] += adjoint * n.da;
-        if (n.b >= 0) tape.adjoint[At(n.b)] += adjoint * n.db;
+      case TNodeKind::Operation:
+        if (n.a != kConstant) adjoints[At(n.a)] += adjoint * n.da;
+        if (n.b != kConstant) adjoints[At(n.b)] += adjoint * n.db;
         break;
     }
   }

@@ -83,6 +83,16 @@ TEST_F(ExactDerivativesTest, DerivativesOfEachOperationAtAPoint) {
        {tgConstant, tgVariable, a, tgVariable, a, owArgSeparator, tgVariable, b, owNegate, owArgSeparator,
         tgConstant, opListFunction, tgConstant, owEquals},
        {lcSum, 3, 1}, 2, 3, 4, {2, -1, 0}},
+      // a list's value taken further: SUM(a, b) c, (c, c, a + b)
+      {"SUM(a, b)*c = 1",
+       {tgConstant, tgVariable, a, tgVariable, b, owArgSeparator, tgConstant, opListFunction, tgVariable, c,
+        owMultiply, tgConstant, owEquals},
+       {lcSum, 2, 1}, 2, 3, 4, {4, 4, 5}},
+      // PRODUCT(a, b)/c, (b/c, a/c, -a b/c^2)
+      {"PRODUCT(a, b)/c - 1 = 0",
+       {tgConstant, tgVariable, a, tgVariable, b, owArgSeparator, tgConstant, opListFunction, tgVariable, c,
+        owDivide, tgConstant, owSubtract, tgConstant, owEquals},
+       {lcProduct, 2, 1, 0}, 2, 3, 4, {0.75L, 0.5L, -0.375L}},
       // a negative base to an integral power: 3 a^2 = 12; b^a by a: b^a ln b
       {"a^3 + b^a = 1",
        {tgVariable, a, tgConstant, owPower, tgVariable, b, tgVariable, a, owPower, owAdd, tgConstant, owEquals},
