@@ -83,10 +83,14 @@ class TBlockSolver {
   // row exactly.
   bool differencesOnly_ = false;
   bool exactRows_ = false;
-  // By row of the remembered block: whether its code is one the reverse
-  // sweep takes (-1 not yet known); the code stays as it is for the solve.
-  std::vector<int8_t> differentiable_;
-  bool Differentiable(int32_t row, const TEquationRec& equation);
+  // By row of the remembered block: its row on the tape, laid down at the
+  // first Jacobian (kNotTaped before, kNotTaken for code the reverse sweep
+  // does not take); the code stays as it is for the solve.
+  static constexpr int32_t kNotTaped = -2, kNotTaken = -1;
+  std::vector<int32_t> tapeRows_;
+  TGradientTape tape_;
+  // The row's exact derivatives into RowGradient; false when not taken.
+  bool ExactGradient(int32_t row, const TEquationRec& equation);
 };
 
 // The exact derivatives of a row, by variable, and the variables set; kept
@@ -106,12 +110,12 @@ void TBlockSolver::RememberBlock() {
       rowEquations_.push_back(RowEquation(Lists(), i));
       columnVariables_.push_back(ColumnVariable(Lists(), i));
     }
-    differentiable_.assign(rowEquations_.size(), -1);
+    tapeRows_.assign(rowEquations_.size(), kNotTaped);
   } catch (const std::bad_alloc&) {
     // The lists answer as before, only slower.
     rowEquations_.clear();
     columnVariables_.clear();
-    differentiable_.clear();
+    tapeRows_.clear();
   }
 }
 
@@ -254,12 +258,13 @@ Extended TBlockSolver::PartialDerivative(int32_t variable, TEquationRec* equatio
   return d;
 }
 
-bool TBlockSolver::Differentiable(int32_t row, const TEquationRec& equation) {
-  if (differentiable_.empty() || rowEquations_[At(row - unit_.RangeFirst)] != &equation)
-    return HasDifferentiableCode(unit_, equation);
-  int8_t& known = differentiable_[At(row - unit_.RangeFirst)];
-  if (known < 0) known = HasDifferentiableCode(unit_, equation) ? 1 : 0;
-  return known == 1;
+bool TBlockSolver::ExactGradient(int32_t row, const TEquationRec& equation) {
+  if (tapeRows_.empty() || rowEquations_[At(row - unit_.RangeFirst)] != &equation)
+    return HasDifferentiableCode(unit_, equation) &&
+           ResidualGradient(unit_, equation, RowGradient, RowGradientVariables);
+  int32_t& taped = tapeRows_[At(row - unit_.RangeFirst)];
+  if (taped == kNotTaped) taped = HasDifferentiableCode(unit_, equation) ? tape_.Record(unit_, equation) : kNotTaken;
+  return taped >= 0 && tape_.Gradient(taped, unit_, RowGradient, RowGradientVariables);
 }
 
 bool TBlockSolver::ExactRowDerivatives(int32_t row) {
@@ -270,10 +275,10 @@ bool TBlockSolver::ExactRowDerivatives(int32_t row) {
     if (equation && entry.Equation != equation) return false;
     equation = entry.Equation;
   }
-  if (!equation || EquationEvaluator != &EvaluateCode || !Differentiable(row, *equation)) return false;
+  if (!equation || EquationEvaluator != &EvaluateCode) return false;
   try {
     if (RowGradient.size() < At(unit_.VariableCount()) + 1) RowGradient.resize(At(unit_.VariableCount()) + 1, 0);
-    const bool exact = ResidualGradient(unit_, *equation, RowGradient, RowGradientVariables);
+    const bool exact = ExactGradient(row, *equation);
     if (exact) {
       for (int32_t e = Lists().RowLists[At(row)]; e != 0; e = Lists().Entries[At(e)].NextInRow) {
         TSparseEntry& entry = Lists().Entries[At(e)];
