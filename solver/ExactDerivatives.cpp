@@ -23,10 +23,30 @@ bool IsStep(int32_t operand) { return operand >= 0; }
 int32_t ConstantOperand(size_t place) { return -static_cast<int32_t>(place) - 2; }
 size_t ConstantPlace(int32_t operand) { return static_cast<size_t>(-(operand + 2)); }
 
+// x^y where the evaluator takes it without an error and it has a
+// derivative: a positive base, or a negative one to a constant integral
+// exponent (`yConstant`: y depends on no variable).
+bool Power(Extended x, Extended y, bool yConstant, Extended& value, Extended& da, Extended& db) {
+  if (x > 0) {
+    value = std::pow(x, y);
+    da = y * value / x;
+    db = value * std::log(x);
+    return true;
+  }
+  if (x < 0 && yConstant && y == std::trunc(y) && std::fabs(y) < 2147483648.0L) {
+    value = std::pow(x, y);
+    da = y * value / x;
+    db = 0;
+    return true;
+  }
+  return false;
+}
+
 // The value of an operation on x and y and its derivatives by each, where the
-// evaluator takes it without an error and it has a derivative; `yConstant`:
-// y depends on no variable.
-bool Binary(int32_t word, Extended x, Extended y, bool yConstant, Extended& value, Extended& da, Extended& db) {
+// evaluator takes it without an error and it has a derivative. In line: it is
+// most of what a sweep does.
+[[gnu::always_inline]] inline bool Binary(int32_t word, Extended x, Extended y, bool yConstant, Extended& value,
+                                          Extended& da, Extended& db) {
   switch (word) {
     case owAdd: value = x + y; da = 1; db = 1; return true;
     case owSubtract: value = x - y; da = 1; db = -1; return true;
@@ -37,21 +57,7 @@ bool Binary(int32_t word, Extended x, Extended y, bool yConstant, Extended& valu
       da = 1 / y;
       db = -value / y;
       return true;
-    case owPower:
-      // A positive base, or a negative one to a constant integral exponent.
-      if (x > 0) {
-        value = std::pow(x, y);
-        da = y * value / x;
-        db = value * std::log(x);
-        return true;
-      }
-      if (x < 0 && yConstant && y == std::trunc(y) && std::fabs(y) < 2147483648.0L) {
-        value = std::pow(x, y);
-        da = y * value / x;
-        db = 0;
-        return true;
-      }
-      return false;
+    case owPower: return Power(x, y, yConstant, value, da, db);
     default: return false;
   }
 }
