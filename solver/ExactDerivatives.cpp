@@ -180,10 +180,11 @@ void TGradientTape::Clear() {
   steps_.clear();
   constants_.clear();
   operands_.clear();
-  rows_.assign(1, TRowStart{0, 0, 0});
+  rows_.clear();
 }
 
 int32_t TGradientTape::Record(const TProgramUnitRec& unit, const TEquationRec& equation) {
+  if (rows_.empty()) rows_.push_back({0, 0, 0});
   const TRowStart start = rows_.back();
   // What a row that was not taken (or met no memory) left behind goes.
   steps_.resize(At(start.steps));

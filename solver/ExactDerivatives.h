@@ -58,7 +58,7 @@ class TGradientTape {
   std::vector<TStep> steps_;
   std::vector<Extended> constants_;
   std::vector<int32_t> operands_;
-  std::vector<TRowStart> rows_{TRowStart{0, 0, 0}};
+  std::vector<TRowStart> rows_;  // empty until the first row
 };
 
 }  // namespace ombrel
