@@ -1,6 +1,7 @@
 #include "solver/NewtonSolver.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -88,7 +89,7 @@ class TBlockSolver {
   // does not take); the code stays as it is for the solve.
   static constexpr int32_t kNotTaped = -2, kNotTaken = -1;
   std::vector<int32_t> tapeRows_;
-  TGradientTape tape_;
+  TGradientTape* tape_ = nullptr;
   // The row's exact derivatives into RowGradient; false when not taken.
   bool ExactGradient(int32_t row, const TEquationRec& equation);
 };
@@ -98,6 +99,37 @@ class TBlockSolver {
 // pay for a vector the size of the unit.
 std::vector<Extended> RowGradient;
 std::vector<int32_t> RowGradientVariables;
+
+// The tapes of the blocks being solved, one per nesting level (a Module
+// solved inside an evaluation solves its blocks inside the caller's), kept
+// with their storage from block to block: a model of many small blocks must
+// not pay for a tape's growth at each.
+std::vector<std::unique_ptr<TGradientTape>> tapePool;
+size_t tapesInUse = 0;
+
+class TTapeLease {
+ public:
+  // Without memory for one more level there is no tape: the rows are swept
+  // from their code at each Jacobian.
+  TTapeLease() {
+    try {
+      if (tapesInUse == tapePool.size()) tapePool.push_back(std::make_unique<TGradientTape>());
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    tape_ = tapePool[tapesInUse++].get();
+    tape_->Clear();
+  }
+  ~TTapeLease() {
+    if (tape_) --tapesInUse;
+  }
+  TTapeLease(const TTapeLease&) = delete;
+  TTapeLease& operator=(const TTapeLease&) = delete;
+  TGradientTape* tape() const { return tape_; }
+
+ private:
+  TGradientTape* tape_ = nullptr;
+};
 
 void ClearRowGradient() {
   for (const int32_t v : RowGradientVariables) RowGradient[At(v)] = 0;
@@ -110,7 +142,7 @@ void TBlockSolver::RememberBlock() {
       rowEquations_.push_back(RowEquation(Lists(), i));
       columnVariables_.push_back(ColumnVariable(Lists(), i));
     }
-    tapeRows_.assign(rowEquations_.size(), kNotTaped);
+    if (tape_) tapeRows_.assign(rowEquations_.size(), kNotTaped);
   } catch (const std::bad_alloc&) {
     // The lists answer as before, only slower.
     rowEquations_.clear();
@@ -263,8 +295,8 @@ bool TBlockSolver::ExactGradient(int32_t row, const TEquationRec& equation) {
     return HasDifferentiableCode(unit_, equation) &&
            ResidualGradient(unit_, equation, RowGradient, RowGradientVariables);
   int32_t& taped = tapeRows_[At(row - unit_.RangeFirst)];
-  if (taped == kNotTaped) taped = HasDifferentiableCode(unit_, equation) ? tape_.Record(unit_, equation) : kNotTaken;
-  return taped >= 0 && tape_.Gradient(taped, unit_, RowGradient, RowGradientVariables);
+  if (taped == kNotTaped) taped = HasDifferentiableCode(unit_, equation) ? tape_->Record(unit_, equation) : kNotTaken;
+  return taped >= 0 && tape_->Gradient(taped, unit_, RowGradient, RowGradientVariables);
 }
 
 bool TBlockSolver::ExactRowDerivatives(int32_t row) {
@@ -347,6 +379,8 @@ void TBlockSolver::Solve(int32_t block) {
   TSolverState& state = unit_.SolverState;
   bool converged = false;
   state.IterationCount = 0;
+  const TTapeLease lease;
+  tape_ = lease.tape();
   RememberBlock();
   EvaluateBlockResiduals(true);
   const int32_t warningLines = WarningLineCount();
