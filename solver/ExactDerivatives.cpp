@@ -30,7 +30,8 @@ bool Power(Extended x, Extended y, bool yConstant, Extended& value, Extended& da
   if (x > 0) {
     value = std::pow(x, y);
     da = y * value / x;
-    db = value * std::log(x);
+    // A constant exponent takes no adjoint: its logarithm would go unread.
+    db = yConstant ? 0 : value * std::log(x);
     return true;
   }
   if (x < 0 && yConstant && y == std::trunc(y) && std::fabs(y) < 2147483648.0L) {
