@@ -35,7 +35,7 @@ class TGradientTape {
  public:
   // Lays down the equation's code as the next row: its number, or -1 when
   // ResidualGradient would not take it at any point (the tape then keeps
-  // nothing of it). Checks nothing HasDifferentiableCode checks.
+  // nothing of it). For code that HasDifferentiableCode takes.
   int32_t Record(const TProgramUnitRec& unit, const TEquationRec& equation);
   // ResidualGradient of the row at the variables' current values, to the bit.
   bool Gradient(int32_t row, const TProgramUnitRec& unit, std::vector<Extended>& gradient,
@@ -44,9 +44,9 @@ class TGradientTape {
 
  private:
   // One value that depends on a variable: `word` the operation (tgVariable
-  // for variable a), operands a and b (a value of the row from 0, or minus one
-  // more than the place of a constant of the row); for a list its operands'
-  // first place and count, and whether it is a product.
+  // for variable a), operands a and b (a value of the row from 0, a constant
+  // of the row at place p as -2 - p, b -1 for one operand); for a list its
+  // operands' first place and count, and whether it is a product.
   struct TStep {
     int32_t word, a, b, product;
   };
