@@ -307,7 +307,7 @@ TLargeBlockOutcome SolveLargeBlock(TProgramUnitRec& unit, std::vector<Extended>&
   const int32_t first = unit.RangeFirst, n = unit.RangeLast - unit.RangeFirst + 1;
   klu_common& common = Common();
   TBlockFactors* f = FindBlock(unit, first, unit.RangeLast);
-  bool finite = true, regathered = false;
+  bool finite = true, regathered = false, inBlockOrder = false;
   if (!GrowReported([&] {
         if (!f) {
           state.blocks.push_back(std::make_unique<TBlockFactors>());
@@ -317,7 +317,8 @@ TLargeBlockOutcome SolveLargeBlock(TProgramUnitRec& unit, std::vector<Extended>&
           f->last = unit.RangeLast;
         }
         regathered = f->symbolic && RegatherValues(s, first, n, *f, finite);
-        if (!regathered) finite = GatherColumns(s, first, n, f->placeOf.empty() ? nullptr : &f->placeOf, f);
+        inBlockOrder = !regathered && f->placeOf.empty();
+        if (!regathered) finite = GatherColumns(s, first, n, inBlockOrder ? nullptr : &f->placeOf, f);
       }))
     return Failed;
   if (!finite) return UseOwnLU;
@@ -326,7 +327,8 @@ TLargeBlockOutcome SolveLargeBlock(TProgramUnitRec& unit, std::vector<Extended>&
     FreeFactors(*f);
     f->placeOf.clear();
     f->gatheredValid = false;
-    if (!GrowReported([&] { GatherColumns(s, first, n, nullptr); })) return Failed;
+    // The matching reads the block in its own order, which a first gather has.
+    if (!inBlockOrder && !GrowReported([&] { GatherColumns(s, first, n, nullptr); })) return Failed;
     bool matched = false;
     if (!GrowReported([&] { matched = MatchColumns(n, *f); })) return Failed;
     if (!matched) {
