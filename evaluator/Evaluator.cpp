@@ -332,6 +332,72 @@ inline bool TakeOperandWord(TEvalFrame& f, const int32_t* code, size_t count, in
   return true;
 }
 
+// The plain words from f.pc on (constants, variables, the arithmetic
+// operators), run as RunWords runs them but with the word index, the stack
+// pointer and the constants in hand: most code is made of nothing else. Stops
+// at the first word of another kind or one that would fail, and leaves it to
+// RunWords; none of these words sets an error or calls out.
+void RunPlainWords(TEvalFrame& f, const int32_t* code, size_t count) {
+  size_t pc = f.pc;
+  int32_t sp = f.sp;
+  size_t constant = f.constantCursor;
+  Extended* const s = f.s;
+  const Extended* const constants = f.eq->Constants.data();
+  const size_t constantCount = f.eq->Constants.size();
+  TVariableRec* const variables = f.unit ? f.unit->Variables.data() : nullptr;
+  const int32_t variableCount = f.unit ? f.unit->VariableCount() : 0;
+  for (; pc < count; ++pc) {
+    switch (code[pc]) {
+      case tgConstant:
+        if (constant >= constantCount || sp >= kValueStackSlots) goto left;
+        s[++sp] = constants[constant++];
+        continue;
+      case tgVariable: {
+        if (pc + 1 >= count || sp >= kValueStackSlots) goto left;
+        const int32_t v = code[pc + 1];
+        if (v < 1 || v > variableCount) goto left;
+        s[++sp] = variables[v - 1].Value;
+        ++pc;
+        continue;
+      }
+      case owAdd:
+        if (sp < 2) goto left;
+        --sp;
+        s[sp] += s[sp + 1];
+        continue;
+      case owSubtract:
+        if (sp < 2) goto left;
+        --sp;
+        s[sp] -= s[sp + 1];
+        continue;
+      case owMultiply:
+        if (sp < 2) goto left;
+        --sp;
+        s[sp] *= s[sp + 1];
+        continue;
+      case owDivide: {
+        if (sp < 2 || s[sp] == 0) goto left;
+        --sp;
+        const Extended divisor = s[sp + 1];
+        if (CurrentFuncProc == 0 && !Preferences.NoEnhancedConvergence && pc + 2 == count) {
+          f.divisorSaved = true;
+          f.divisor = divisor;
+        }
+        s[sp] /= divisor;
+        continue;
+      }
+      case owNegate:
+        if (sp >= 1) s[sp] = -s[sp];
+        continue;
+      default: goto left;
+    }
+  }
+left:
+  f.pc = pc;
+  f.sp = sp;
+  f.constantCursor = constant;
+}
+
 // The words of the code, one by one, until the end, an error or a return;
 // with `oneWord` only the word at f.pc.
 void RunWords(TEvalFrame& f, bool oneWord = false) {
@@ -340,6 +406,10 @@ void RunWords(TEvalFrame& f, bool oneWord = false) {
   const size_t count = eq.Code.size();
   Extended* const s = f.s;
   for (f.pc = oneWord ? f.pc : 0; f.pc < count && ErrorNumber <= 0; ++f.pc) {
+    if (!oneWord) {
+      RunPlainWords(f, code, count);
+      if (f.pc >= count) break;
+    }
     const int32_t word = code[f.pc];
     int32_t operand = 0;
     switch (word) {

@@ -16,162 +16,133 @@ namespace {
 
 size_t At(int32_t i) { return static_cast<size_t>(i); }
 
-enum class TNodeKind : uint8_t { Constant, Variable, Add, Subtract, Multiply, Divide, Negate, Power, Function, Sum, Product };
+// An operand of a step: a value of the row's steps (from 0), the row's
+// constant at place p (-2 - p), or none (b of a step of one operand).
+constexpr int32_t kNoOperand = -1;
+bool IsStep(int32_t operand) { return operand >= 0; }
+int32_t ConstantOperand(size_t place) { return -static_cast<int32_t>(place) - 2; }
+size_t ConstantPlace(int32_t operand) { return static_cast<size_t>(-(operand + 2)); }
 
-// One value of the forward sweep: what made it, from which values, and the
-// derivative of the value by each operand (a, b), or for SUM and PRODUCT the
-// operands apart in `operands` from `first` on.
-struct TNode {
-  TNodeKind kind;
-  bool variable;       // depends on a variable
-  int32_t a = -1, b = -1;
-  Extended value = 0;
-  Extended da = 0, db = 0;
-};
-
-struct TTape {
-  std::vector<TNode> nodes;
-  std::vector<int32_t> stack;
-  std::vector<int32_t> operands;
-  std::vector<Extended> partials;  // of each operand of a SUM or PRODUCT
-  std::vector<Extended> adjoint;
-  std::vector<uint32_t> listed;    // by variable: the sweep that listed it
-  uint32_t sweep = 0;
-};
-
-TTape tape;
-
-int32_t Push(const TNode& node) {
-  tape.nodes.push_back(node);
-  const int32_t id = static_cast<int32_t>(tape.nodes.size()) - 1;
-  tape.stack.push_back(id);
-  return id;
+// x^y where the evaluator takes it without an error and it has a
+// derivative: a positive base, or a negative one to a constant integral
+// exponent (`yConstant`: y depends on no variable).
+bool Power(Extended x, Extended y, bool yConstant, Extended& value, Extended& da, Extended& db) {
+  if (x > 0) {
+    value = std::pow(x, y);
+    da = y * value / x;
+    // A constant exponent takes no adjoint: its logarithm would go unread.
+    db = yConstant ? 0 : value * std::log(x);
+    return true;
+  }
+  if (x < 0 && yConstant && y == std::trunc(y) && std::fabs(y) < 2147483648.0L) {
+    value = std::pow(x, y);
+    da = y * value / x;
+    db = 0;
+    return true;
+  }
+  return false;
 }
 
-bool Pop(int32_t& id) {
-  if (tape.stack.empty()) return false;
-  id = tape.stack.back();
-  tape.stack.pop_back();
-  return true;
-}
-
-const TNode& N(int32_t id) { return tape.nodes[At(id)]; }
-
-bool Binary(TNodeKind kind) {
-  int32_t a = 0, b = 0;
-  if (!Pop(b) || !Pop(a)) return false;
-  const Extended x = N(a).value, y = N(b).value;
-  TNode n{kind, N(a).variable || N(b).variable, a, b};
-  switch (kind) {
-    case TNodeKind::Add: n.value = x + y; n.da = 1; n.db = 1; break;
-    case TNodeKind::Subtract: n.value = x - y; n.da = 1; n.db = -1; break;
-    case TNodeKind::Multiply: n.value = x * y; n.da = y; n.db = x; break;
-    case TNodeKind::Divide:
+// The value of an operation on x and y and its derivatives by each, where the
+// evaluator takes it without an error and it has a derivative. In line: it is
+// most of what a sweep does.
+[[gnu::always_inline]] inline bool Binary(int32_t word, Extended x, Extended y, bool yConstant, Extended& value,
+                                          Extended& da, Extended& db) {
+  switch (word) {
+    case owAdd: value = x + y; da = 1; db = 1; return true;
+    case owSubtract: value = x - y; da = 1; db = -1; return true;
+    case owMultiply: value = x * y; da = y; db = x; return true;
+    case owDivide:
       if (y == 0) return false;
-      n.value = x / y;
-      n.da = 1 / y;
-      n.db = -n.value / y;
-      break;
-    case TNodeKind::Power: {
-      // Where the evaluator takes the power without an error and the power
-      // has a derivative: a positive base, or a negative one to a constant
-      // integral exponent.
-      if (x > 0) {
-        n.value = std::pow(x, y);
-        n.da = y * n.value / x;
-        n.db = n.value * std::log(x);
-      } else if (x < 0 && !N(b).variable && y == std::trunc(y) && std::fabs(y) < 2147483648.0L) {
-        n.value = std::pow(x, y);
-        n.da = y * n.value / x;
-      } else {
-        return false;
-      }
-      break;
-    }
+      value = x / y;
+      da = 1 / y;
+      db = -value / y;
+      return true;
+    case owPower: return Power(x, y, yConstant, value, da, db);
     default: return false;
   }
-  Push(n);
-  return true;
 }
 
-bool Function(int32_t opcode) {
-  int32_t a = 0;
-  if (!Pop(a)) return false;
-  const Extended x = N(a).value;
+bool Function(int32_t opcode, Extended x, Extended& value, Extended& da) {
   const Extended angle = UnitSettings.AngleFactor;
-  TNode n{TNodeKind::Function, N(a).variable, a};
   switch (opcode) {
-    case opExp: n.value = std::exp(x); n.da = n.value; break;
+    case owNegate: value = -x; da = -1; return true;
+    case opExp: value = std::exp(x); da = value; return true;
     case opLn:
       if (x <= 0) return false;
-      n.value = std::log(x);
-      n.da = 1 / x;
-      break;
+      value = std::log(x);
+      da = 1 / x;
+      return true;
     case opLog10:
       if (x <= 0) return false;
-      n.value = std::log10(x);
-      n.da = 1 / (x * std::numbers::ln10_v<Extended>);
-      break;
+      value = std::log10(x);
+      da = 1 / (x * std::numbers::ln10_v<Extended>);
+      return true;
     case opSqrt:
       if (x <= 0) return false;
-      n.value = std::sqrt(x);
-      n.da = 0.5L / n.value;
-      break;
-    case opSin: n.value = std::sin(x * angle); n.da = angle * std::cos(x * angle); break;
-    case opCos: n.value = std::cos(x * angle); n.da = -angle * std::sin(x * angle); break;
-    case opTan: n.value = std::tan(x * angle); n.da = angle * (1 + n.value * n.value); break;
+      value = std::sqrt(x);
+      da = 0.5L / value;
+      return true;
+    case opSin: value = std::sin(x * angle); da = angle * std::cos(x * angle); return true;
+    case opCos: value = std::cos(x * angle); da = -angle * std::sin(x * angle); return true;
+    case opTan: value = std::tan(x * angle); da = angle * (1 + value * value); return true;
     case opAbs:
       if (x == 0) return false;
-      n.value = std::fabs(x);
-      n.da = x > 0 ? 1 : -1;
-      break;
-    case opArcTan: n.value = std::atan(x) / angle; n.da = 1 / ((1 + x * x) * angle); break;
-    case opSinh: n.value = std::sinh(x); n.da = std::cosh(x); break;
-    case opCosh: n.value = std::cosh(x); n.da = std::sinh(x); break;
-    case opTanh: n.value = std::tanh(x); n.da = 1 - n.value * n.value; break;
+      value = std::fabs(x);
+      da = x > 0 ? 1 : -1;
+      return true;
+    case opArcTan: value = std::atan(x) / angle; da = 1 / ((1 + x * x) * angle); return true;
+    case opSinh: value = std::sinh(x); da = std::cosh(x); return true;
+    case opCosh: value = std::cosh(x); da = std::sinh(x); return true;
+    case opTanh: value = std::tanh(x); da = 1 - value * value; return true;
     default: return false;
   }
-  Push(n);
-  return true;
 }
 
-// The list forms (s, values..., n) of SUM and PRODUCT.
-bool List() {
-  int32_t countNode = 0;
-  if (!Pop(countNode) || N(countNode).variable) return false;
-  const Extended count = N(countNode).value;
-  if (count < 1 || count != std::trunc(count) || count + 1 > static_cast<Extended>(tape.stack.size())) return false;
-  const size_t n = static_cast<size_t>(count);
-  const size_t from = tape.stack.size() - n;
-  const int32_t codeNode = tape.stack[from - 1];
-  const Extended sub = N(codeNode).value;
-  const int32_t code = std::fabs(sub) < 100 ? static_cast<int32_t>(std::lrint(sub)) : 0;
-  if (N(codeNode).variable || (code != lcSum && code != lcProduct)) return false;
-  const bool product = code == lcProduct;
-  TNode node{product ? TNodeKind::Product : TNodeKind::Sum, false};
-  node.a = static_cast<int32_t>(tape.operands.size());
-  node.b = static_cast<int32_t>(n);
-  // A product's partials come from the products before and after each value.
-  Extended before = 1;
-  for (size_t k = 0; k < n; ++k) {
-    const int32_t id = tape.stack[from + k];
-    tape.operands.push_back(id);
-    tape.partials.push_back(product ? before : 1);
-    node.variable = node.variable || N(id).variable;
-    before = product ? before * N(id).value : before + N(id).value;
-  }
-  node.value = before;
-  if (product) {
-    Extended after = 1;
-    for (size_t k = n; k-- > 0;) {
-      tape.partials[At(node.a) + k] *= after;
-      after *= N(tape.operands[At(node.a) + k]).value;
+// SUM or PRODUCT of n values as the evaluator forms it, from the last value
+// to the first; with `partials`, the derivative by each value (a product's
+// from the products before and after it).
+Extended ListValue(bool product, const Extended* values, int32_t n, Extended* partials) {
+  Extended value = product ? 1 : 0;
+  for (int32_t k = n; k-- > 0;) value = product ? value * values[k] : value + values[k];
+  if (partials) {
+    Extended before = 1;
+    for (int32_t k = 0; k < n; ++k) {
+      partials[k] = product ? before : 1;
+      if (product) before *= values[k];
+    }
+    if (product) {
+      Extended after = 1;
+      for (int32_t k = n; k-- > 0;) {
+        partials[k] *= after;
+        after *= values[k];
+      }
     }
   }
-  tape.stack.resize(from - 1);
-  Push(node);
-  return true;
+  return value;
 }
+
+// The work areas of a sweep, kept from row to row and grown only.
+struct TSweepWork {
+  std::vector<Extended> values, da, db, adjoint;
+  std::vector<Extended> listValues, partials;  // of the lists' operands
+  std::vector<uint32_t> listed;                // by variable: the sweep that listed it
+  uint32_t sweep = 0;
+  // The recording's stack: each value and the operand it is.
+  std::vector<Extended> stackValues;
+  std::vector<int32_t> stackOperands;
+};
+
+TSweepWork work;
+
+template <class T>
+T* Room(std::vector<T>& v, size_t size) {
+  if (v.size() < size) v.resize(size);
+  return v.data();
+}
+
+// The tape of one row at a time, for ResidualGradient.
+TGradientTape oneRow;
 
 bool Allowed(int32_t word) {
   switch (word) {
@@ -201,93 +172,204 @@ bool HasDifferentiableCode(const TProgramUnitRec& unit, const TEquationRec& equa
 
 bool ResidualGradient(const TProgramUnitRec& unit, const TEquationRec& equation,
                       std::vector<Extended>& gradient, std::vector<int32_t>& variables) {
-  tape.nodes.clear();
-  tape.stack.clear();
-  tape.operands.clear();
-  tape.partials.clear();
+  oneRow.Clear();
+  const int32_t row = oneRow.Record(unit, equation);
+  return row >= 0 && oneRow.Gradient(row, unit, gradient, variables);
+}
+
+void TGradientTape::Clear() {
+  steps_.clear();
+  constants_.clear();
+  operands_.clear();
+  rows_.clear();
+}
+
+int32_t TGradientTape::Record(const TProgramUnitRec& unit, const TEquationRec& equation) {
+  if (rows_.empty()) rows_.push_back({0, 0, 0});
+  const TRowStart start = rows_.back();
+  // What a row that was not taken (or met no memory) left behind goes.
+  steps_.resize(At(start.steps));
+  constants_.resize(At(start.constants));
+  operands_.resize(At(start.operands));
   const std::vector<int32_t>& code = equation.Code;
   const size_t count = code.size();
-  size_t constant = 0;
-  int32_t divisor = -1;
-  bool equals = false, ok = true;
+  // Every word leaves at most one value ("=" with its divisor two).
+  Extended* const values = Room(work.stackValues, count + 2);
+  int32_t* const operands = Room(work.stackOperands, count + 2);
+  int32_t sp = 0;
+  const auto constant = [&](Extended value) {
+    constants_.push_back(value);
+    return ConstantOperand(constants_.size() - 1 - At(start.constants));
+  };
+  const auto step = [&](const TStep& s) {
+    steps_.push_back(s);
+    return static_cast<int32_t>(steps_.size()) - 1 - start.steps;
+  };
+  // The operation on the top value (and the one below it): worked out now
+  // when it depends on no variable, else a step; the value of a step is the
+  // sweep's to know, and nothing here reads it.
+  const auto apply = [&](int32_t word, int32_t arity) {
+    if (sp < arity) return false;
+    const Extended x = values[sp - arity + 1], y = arity == 2 ? values[sp] : 0;
+    const int32_t a = operands[sp - arity + 1], b = arity == 2 ? operands[sp] : kNoOperand;
+    sp -= arity - 1;
+    values[sp] = 0;
+    if (!IsStep(a) && !IsStep(b)) {
+      Extended da = 0, db = 0;
+      operands[sp] = kNoOperand;
+      return arity == 2 ? Binary(word, x, y, true, values[sp], da, db) : Function(word, x, values[sp], da);
+    }
+    const int32_t ca = IsStep(a) ? a : constant(x);
+    const int32_t cb = arity == 1 || IsStep(b) ? b : constant(y);
+    operands[sp] = step({word, ca, cb, 0});
+    return true;
+  };
+  size_t next = 0;
+  Extended divisor = 0;
+  int32_t divisorOperand = kNoOperand;
+  bool divided = false, equals = false, ok = true;
   for (size_t pc = 0; pc < count && ok; ++pc) {
     const int32_t word = code[pc];
     switch (word) {
       case tgConstant:
-        if (constant >= equation.Constants.size()) return false;
-        Push({TNodeKind::Constant, false, -1, -1, equation.Constants[constant++]});
+        if (next >= equation.Constants.size()) return -1;
+        values[++sp] = equation.Constants[next++];
+        operands[sp] = kNoOperand;
         break;
       case tgVariable: {
-        if (pc + 1 >= count || !unit.HasVariable(code[pc + 1])) return false;
+        if (pc + 1 >= count || !unit.HasVariable(code[pc + 1])) return -1;
         const int32_t v = code[++pc];
-        Push({TNodeKind::Variable, true, v, -1, unit.Var(v).Value});
+        values[++sp] = 0;
+        operands[sp] = step({tgVariable, v, kNoOperand, 0});
         break;
       }
-      case owAdd: ok = Binary(TNodeKind::Add); break;
-      case owSubtract: ok = Binary(TNodeKind::Subtract); break;
-      case owMultiply: ok = Binary(TNodeKind::Multiply); break;
+      case owAdd: case owSubtract: case owMultiply: case owPower: ok = apply(word, 2); break;
       case owDivide:
         // A right-hand side that ends in a division: the evaluator takes the
         // residual times the divisor.
-        if (pc + 2 == count && !Preferences.NoEnhancedConvergence && !tape.stack.empty()) divisor = tape.stack.back();
-        ok = Binary(TNodeKind::Divide);
+        if (pc + 2 == count && !Preferences.NoEnhancedConvergence && sp > 0) {
+          divided = true;
+          divisor = values[sp];
+          divisorOperand = operands[sp];
+        }
+        ok = apply(word, 2);
         break;
-      case owPower: ok = Binary(TNodeKind::Power); break;
-      case owNegate: {
-        int32_t a = 0;
-        if (!Pop(a)) return false;
-        Push({TNodeKind::Negate, N(a).variable, a, -1, -N(a).value, -1});
-        break;
-      }
+      case owNegate: ok = apply(word, 1); break;
       case owEquals:
-        if (equals) return false;
+        if (equals) return -1;
         equals = true;
-        ok = Binary(TNodeKind::Subtract);
-        if (ok && divisor >= 0) {
-          tape.stack.push_back(divisor);
-          ok = Binary(TNodeKind::Multiply);
+        ok = apply(owSubtract, 2);
+        if (ok && divided) {
+          values[++sp] = divisor;
+          operands[sp] = divisorOperand;
+          ok = apply(owMultiply, 2);
         }
         break;
-      case opListFunction: ok = List(); break;
+      case opListFunction: {
+        // The list forms (s, values..., n) of SUM and PRODUCT.
+        if (sp < 1 || IsStep(operands[sp])) return -1;
+        const Extended n = values[sp];
+        if (n < 1 || n != std::trunc(n) || n + 1 > static_cast<Extended>(sp - 1)) return -1;
+        const int32_t listed = static_cast<int32_t>(n);
+        const int32_t from = sp - listed;  // the first value's slot
+        const Extended sub = values[from - 1];
+        const int32_t list = std::fabs(sub) < 100 ? static_cast<int32_t>(std::lrint(sub)) : 0;
+        if (IsStep(operands[from - 1]) || (list != lcSum && list != lcProduct)) return -1;
+        const bool product = list == lcProduct;
+        const Extended value = ListValue(product, values + from, listed, nullptr);
+        const bool variable = std::any_of(operands + from, operands + sp, [](int32_t o) { return IsStep(o); });
+        sp = from - 1;
+        values[sp] = value;
+        operands[sp] = kNoOperand;
+        if (!variable) break;
+        const int32_t first = static_cast<int32_t>(operands_.size()) - start.operands;
+        for (int32_t k = 0; k < listed; ++k)
+          operands_.push_back(IsStep(operands[from + k]) ? operands[from + k] : constant(values[from + k]));
+        operands[sp] = step({opListFunction, first, listed, product ? 1 : 0});
+        break;
+      }
       case owArgSeparator: case opIndexSumStart: case opIndexProductStart: case opIndexEnd: break;
       default:
-        ok = word >= opExp && word <= opTanh && Function(word);
+        ok = word >= opExp && word <= opTanh && apply(word, 1);
         break;
     }
   }
-  if (!ok || tape.stack.size() != 1 || !std::isfinite(N(tape.stack.back()).value)) return false;
+  if (!ok || sp != 1) return -1;
+  // A row of constants alone keeps no step: it has no derivative to give.
+  if (!IsStep(operands[1])) {
+    if (!std::isfinite(values[1])) return -1;
+    steps_.resize(At(start.steps));
+    constants_.resize(At(start.constants));
+    operands_.resize(At(start.operands));
+  }
+  rows_.push_back({static_cast<int32_t>(steps_.size()), static_cast<int32_t>(constants_.size()),
+                   static_cast<int32_t>(operands_.size())});
+  return static_cast<int32_t>(rows_.size()) - 2;
+}
+
+bool TGradientTape::Gradient(int32_t row, const TProgramUnitRec& unit, std::vector<Extended>& gradient,
+                             std::vector<int32_t>& variables) const {
+  const TRowStart& start = rows_[At(row)];
+  const TRowStart& end = rows_[At(row) + 1];
+  const size_t count = At(end.steps - start.steps);
+  if (count == 0) return true;
+  const TStep* const steps = steps_.data() + start.steps;
+  const Extended* const constants = constants_.data() + start.constants;
+  const int32_t* const listOperands = operands_.data() + start.operands;
+  const size_t listed = At(end.operands - start.operands);
+  Extended* const values = Room(work.values, count);
+  Extended* const das = Room(work.da, count);
+  Extended* const dbs = Room(work.db, count);
+  Extended* const listValues = Room(work.listValues, listed);
+  Extended* const partials = Room(work.partials, listed);
+  const auto value = [&](int32_t operand) { return IsStep(operand) ? values[operand] : constants[ConstantPlace(operand)]; };
+
+  // The forward sweep.
+  for (size_t k = 0; k < count; ++k) {
+    const TStep& s = steps[k];
+    bool ok = true;
+    if (s.word == tgVariable) {
+      values[k] = unit.Var(s.a).Value;
+    } else if (s.word == opListFunction) {
+      for (int32_t j = 0; j < s.b; ++j) listValues[At(s.a + j)] = value(listOperands[s.a + j]);
+      values[k] = ListValue(s.product != 0, listValues + s.a, s.b, partials + s.a);
+    } else if (s.b != kNoOperand) {
+      ok = Binary(s.word, value(s.a), value(s.b), !IsStep(s.b), values[k], das[k], dbs[k]);
+    } else {
+      ok = Function(s.word, value(s.a), values[k], das[k]);
+    }
+    if (!ok) return false;
+  }
+  if (!std::isfinite(values[count - 1])) return false;
 
   // The reverse sweep: each value hands its adjoint to its operands.
-  tape.adjoint.assign(tape.nodes.size(), 0);
-  tape.adjoint[At(tape.stack.back())] = 1;
-  if (tape.listed.size() < gradient.size()) tape.listed.resize(gradient.size(), 0);
-  if (++tape.sweep == 0) {
-    std::fill(tape.listed.begin(), tape.listed.end(), 0);
-    tape.sweep = 1;
+  Extended* const adjoints = Room(work.adjoint, count);
+  std::fill(adjoints, adjoints + count, 0);
+  adjoints[count - 1] = 1;
+  if (work.listed.size() < gradient.size()) work.listed.resize(gradient.size(), 0);
+  if (++work.sweep == 0) {
+    std::fill(work.listed.begin(), work.listed.end(), 0);
+    work.sweep = 1;
   }
   const size_t first = variables.size();
-  for (size_t k = tape.nodes.size(); k-- > 0;) {
-    const TNode& n = tape.nodes[k];
-    const Extended adjoint = tape.adjoint[k];
-    if (adjoint == 0 || !n.variable) continue;
-    switch (n.kind) {
-      case TNodeKind::Constant: break;
-      case TNodeKind::Variable:
-        if (tape.listed[At(n.a)] != tape.sweep) {
-          tape.listed[At(n.a)] = tape.sweep;
-          variables.push_back(n.a);
-        }
-        gradient[At(n.a)] += adjoint;
-        break;
-      case TNodeKind::Sum:
-      case TNodeKind::Product:
-        for (int32_t j = 0; j < n.b; ++j)
-          tape.adjoint[At(tape.operands[At(n.a + j)])] += adjoint * tape.partials[At(n.a + j)];
-        break;
-      default:
-        tape.adjoint[At(n.a)] += adjoint * n.da;
-        if (n.b >= 0) tape.adjoint[At(n.b)] += adjoint * n.db;
-        break;
+  for (size_t k = count; k-- > 0;) {
+    const Extended adjoint = adjoints[k];
+    if (adjoint == 0) continue;
+    const TStep& s = steps[k];
+    if (s.word == tgVariable) {
+      if (work.listed[At(s.a)] != work.sweep) {
+        work.listed[At(s.a)] = work.sweep;
+        variables.push_back(s.a);
+      }
+      gradient[At(s.a)] += adjoint;
+    } else if (s.word == opListFunction) {
+      for (int32_t j = 0; j < s.b; ++j) {
+        if (const int32_t operand = listOperands[s.a + j]; IsStep(operand))
+          adjoints[At(operand)] += adjoint * partials[At(s.a + j)];
+      }
+    } else {
+      if (IsStep(s.a)) adjoints[At(s.a)] += adjoint * das[k];
+      if (IsStep(s.b)) adjoints[At(s.b)] += adjoint * dbs[k];
     }
   }
   for (size_t k = first; k < variables.size(); ++k) {

@@ -33,6 +33,16 @@ struct TBlockFactors {
   std::vector<int32_t> Cp, Ci;
   std::vector<int32_t> matched;   // by local row: the local column on its diagonal
   std::vector<int32_t> placeOf;   // by local column: the row it is matched to
+  // Each entry the last gather in matched order met, in the order of the row
+  // lists, and its place among the values handed to KLU (or kOutside, or with
+  // kSummed where it adds to the entry before it); where each row's end.
+  // While the lists stay as they were, the values are gathered by this alone.
+  struct TGathered {
+    int32_t entry, column, slot;
+  };
+  std::vector<TGathered> gathered;
+  std::vector<int32_t> rowEnds;
+  bool gatheredValid = false;
   klu_symbolic* symbolic = nullptr;
   klu_numeric* numeric = nullptr;
 };
@@ -76,11 +86,16 @@ void FreeFactors(TBlockFactors& f) {
   if (f.symbolic) klu_free_symbolic(&f.symbolic, &Common());
 }
 
+constexpr int32_t kOutside = -1;
+constexpr int32_t kSummed = 1 << 30;
+
 // The block's entries in compressed columns, column c of the block going to
 // column place[c] (all local), rows ascending; an entry of a column outside
 // the block is left out and two entries of one row and column are summed.
-// False when a value is not finite as a double.
-bool GatherColumns(const TStructuralArrays& s, int32_t f, int32_t n, const std::vector<int32_t>* place) {
+// False when a value is not finite as a double. With `record`, what it met
+// and where each value went, for RegatherValues.
+bool GatherColumns(const TStructuralArrays& s, int32_t f, int32_t n, const std::vector<int32_t>* place,
+                   TBlockFactors* record = nullptr) {
   auto newColumn = [&](int32_t column) { return place ? (*place)[At(column - f)] : column - f; };
   state.Cp.assign(At(n) + 1, 0);
   state.lastRow.assign(At(n), -1);
@@ -100,25 +115,70 @@ bool GatherColumns(const TStructuralArrays& s, int32_t f, int32_t n, const std::
   state.Cx.resize(nz);
   state.lastRow.assign(At(n), -1);
   state.lastSlot.assign(state.Cp.begin(), state.Cp.end() - 1);
+  if (record) {
+    record->gatheredValid = false;
+    record->gathered.clear();
+    record->rowEnds.resize(At(n));
+  }
+  const auto met = [&](int32_t e, int32_t column, int32_t slot) {
+    if (record) record->gathered.push_back({e, column, slot});
+  };
   bool finite = true;
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t e = s.RowLists[At(f + i)]; e != 0; e = s.Entries[At(e)].NextInRow) {
       const TSparseEntry& entry = s.Entries[At(e)];
-      if (entry.Column < f || entry.Column >= f + n) continue;
+      if (entry.Column < f || entry.Column >= f + n) {
+        met(e, entry.Column, kOutside);
+        continue;
+      }
       const int32_t k = newColumn(entry.Column);
       const double value = static_cast<double>(entry.Value);
       finite = finite && std::isfinite(value);
       if (state.lastRow[At(k)] == i) {
         state.Cx[At(state.lastSlot[At(k)] - 1)] += value;
+        met(e, entry.Column, (state.lastSlot[At(k)] - 1) | kSummed);
         continue;
       }
       state.lastRow[At(k)] = i;
       state.Ci[At(state.lastSlot[At(k)])] = i;
       state.Cx[At(state.lastSlot[At(k)])] = value;
+      met(e, entry.Column, state.lastSlot[At(k)]);
       ++state.lastSlot[At(k)];
     }
+    if (record) record->rowEnds[At(i)] = static_cast<int32_t>(record->gathered.size());
   }
   return finite;
+}
+
+// The values of the block's entries into Cx, each where the last recording
+// gather put it, in its order: one walk over the lists, which also checks
+// that they hold the entries they held then. False at the first entry that
+// is not where it was: the values are to be gathered afresh.
+bool RegatherValues(const TStructuralArrays& s, int32_t f, int32_t n, const TBlockFactors& b, bool& finite) {
+  if (!b.gatheredValid || b.rowEnds.size() != At(n)) return false;
+  state.Cx.resize(At(b.Cp[At(n)]));
+  double* const cx = state.Cx.data();
+  const TBlockFactors::TGathered* const gathered = b.gathered.data();
+  const size_t count = b.gathered.size();
+  size_t k = 0;
+  finite = true;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t e = s.RowLists[At(f + i)]; e != 0; e = s.Entries[At(e)].NextInRow) {
+      const TSparseEntry& entry = s.Entries[At(e)];
+      if (k == count || gathered[k].entry != e || gathered[k].column != entry.Column) return false;
+      const int32_t slot = gathered[k++].slot;
+      if (slot == kOutside) continue;
+      const double value = static_cast<double>(entry.Value);
+      finite = finite && std::isfinite(value);
+      if (slot & kSummed) {
+        cx[At(slot & ~kSummed)] += value;
+      } else {
+        cx[At(slot)] = value;
+      }
+    }
+    if (k != At(b.rowEnds[At(i)])) return false;
+  }
+  return true;
 }
 
 // A perfect matching of rows to columns in the compressed columns just
@@ -247,7 +307,7 @@ TLargeBlockOutcome SolveLargeBlock(TProgramUnitRec& unit, std::vector<Extended>&
   const int32_t first = unit.RangeFirst, n = unit.RangeLast - unit.RangeFirst + 1;
   klu_common& common = Common();
   TBlockFactors* f = FindBlock(unit, first, unit.RangeLast);
-  bool finite = true;
+  bool finite = true, regathered = false, inBlockOrder = false;
   if (!GrowReported([&] {
         if (!f) {
           state.blocks.push_back(std::make_unique<TBlockFactors>());
@@ -256,15 +316,19 @@ TLargeBlockOutcome SolveLargeBlock(TProgramUnitRec& unit, std::vector<Extended>&
           f->first = first;
           f->last = unit.RangeLast;
         }
-        finite = GatherColumns(s, first, n, f->placeOf.empty() ? nullptr : &f->placeOf);
+        regathered = f->symbolic && RegatherValues(s, first, n, *f, finite);
+        inBlockOrder = !regathered && f->placeOf.empty();
+        if (!regathered) finite = GatherColumns(s, first, n, inBlockOrder ? nullptr : &f->placeOf, f);
       }))
     return Failed;
   if (!finite) return UseOwnLU;
-  if (!f->symbolic || state.Cp != f->Cp || state.Ci != f->Ci) {
+  if (!regathered && (!f->symbolic || state.Cp != f->Cp || state.Ci != f->Ci)) {
     // A new pattern: match it and analyse it.
     FreeFactors(*f);
     f->placeOf.clear();
-    if (!GrowReported([&] { GatherColumns(s, first, n, nullptr); })) return Failed;
+    f->gatheredValid = false;
+    // The matching reads the block in its own order, which a first gather has.
+    if (!inBlockOrder && !GrowReported([&] { GatherColumns(s, first, n, nullptr); })) return Failed;
     bool matched = false;
     if (!GrowReported([&] { matched = MatchColumns(n, *f); })) return Failed;
     if (!matched) {
@@ -272,7 +336,7 @@ TLargeBlockOutcome SolveLargeBlock(TProgramUnitRec& unit, std::vector<Extended>&
       return UseOwnLU;
     }
     if (!GrowReported([&] {
-          GatherColumns(s, first, n, &f->placeOf);
+          GatherColumns(s, first, n, &f->placeOf, f);
           f->Cp = state.Cp;
           f->Ci = state.Ci;
         }))
@@ -287,6 +351,8 @@ TLargeBlockOutcome SolveLargeBlock(TProgramUnitRec& unit, std::vector<Extended>&
       return UseOwnLU;
     }
   }
+  // The last gather was of the pattern analysed.
+  f->gatheredValid = true;
   PollUserBreak();
   if (ErrorNumber > 0) return Failed;
   ProgressDraw();

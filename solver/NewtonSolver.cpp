@@ -1,6 +1,7 @@
 #include "solver/NewtonSolver.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -83,10 +84,14 @@ class TBlockSolver {
   // row exactly.
   bool differencesOnly_ = false;
   bool exactRows_ = false;
-  // By row of the remembered block: whether its code is one the reverse
-  // sweep takes (-1 not yet known); the code stays as it is for the solve.
-  std::vector<int8_t> differentiable_;
-  bool Differentiable(int32_t row, const TEquationRec& equation);
+  // By row of the remembered block: its row on the tape, laid down at the
+  // first Jacobian (kNotTaped before, kNotTaken for code the reverse sweep
+  // does not take); the code stays as it is for the solve.
+  static constexpr int32_t kNotTaped = -2, kNotTaken = -1;
+  std::vector<int32_t> tapeRows_;
+  TGradientTape* tape_ = nullptr;
+  // The row's exact derivatives into RowGradient; false when not taken.
+  bool ExactGradient(int32_t row, const TEquationRec& equation);
 };
 
 // The exact derivatives of a row, by variable, and the variables set; kept
@@ -94,6 +99,37 @@ class TBlockSolver {
 // pay for a vector the size of the unit.
 std::vector<Extended> RowGradient;
 std::vector<int32_t> RowGradientVariables;
+
+// The tapes of the blocks being solved, one per nesting level (a Module
+// solved inside an evaluation solves its blocks inside the caller's), kept
+// with their storage from block to block: a model of many small blocks must
+// not pay for a tape's growth at each.
+std::vector<std::unique_ptr<TGradientTape>> tapePool;
+size_t tapesInUse = 0;
+
+class TTapeLease {
+ public:
+  // Without memory for one more level there is no tape: the rows are swept
+  // from their code at each Jacobian.
+  TTapeLease() {
+    try {
+      if (tapesInUse == tapePool.size()) tapePool.push_back(std::make_unique<TGradientTape>());
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    tape_ = tapePool[tapesInUse++].get();
+    tape_->Clear();
+  }
+  ~TTapeLease() {
+    if (tape_) --tapesInUse;
+  }
+  TTapeLease(const TTapeLease&) = delete;
+  TTapeLease& operator=(const TTapeLease&) = delete;
+  TGradientTape* tape() const { return tape_; }
+
+ private:
+  TGradientTape* tape_ = nullptr;
+};
 
 void ClearRowGradient() {
   for (const int32_t v : RowGradientVariables) RowGradient[At(v)] = 0;
@@ -106,12 +142,12 @@ void TBlockSolver::RememberBlock() {
       rowEquations_.push_back(RowEquation(Lists(), i));
       columnVariables_.push_back(ColumnVariable(Lists(), i));
     }
-    differentiable_.assign(rowEquations_.size(), -1);
+    if (tape_) tapeRows_.assign(rowEquations_.size(), kNotTaped);
   } catch (const std::bad_alloc&) {
     // The lists answer as before, only slower.
     rowEquations_.clear();
     columnVariables_.clear();
-    differentiable_.clear();
+    tapeRows_.clear();
   }
 }
 
@@ -254,12 +290,13 @@ Extended TBlockSolver::PartialDerivative(int32_t variable, TEquationRec* equatio
   return d;
 }
 
-bool TBlockSolver::Differentiable(int32_t row, const TEquationRec& equation) {
-  if (differentiable_.empty() || rowEquations_[At(row - unit_.RangeFirst)] != &equation)
-    return HasDifferentiableCode(unit_, equation);
-  int8_t& known = differentiable_[At(row - unit_.RangeFirst)];
-  if (known < 0) known = HasDifferentiableCode(unit_, equation) ? 1 : 0;
-  return known == 1;
+bool TBlockSolver::ExactGradient(int32_t row, const TEquationRec& equation) {
+  if (tapeRows_.empty() || rowEquations_[At(row - unit_.RangeFirst)] != &equation)
+    return HasDifferentiableCode(unit_, equation) &&
+           ResidualGradient(unit_, equation, RowGradient, RowGradientVariables);
+  int32_t& taped = tapeRows_[At(row - unit_.RangeFirst)];
+  if (taped == kNotTaped) taped = HasDifferentiableCode(unit_, equation) ? tape_->Record(unit_, equation) : kNotTaken;
+  return taped >= 0 && tape_->Gradient(taped, unit_, RowGradient, RowGradientVariables);
 }
 
 bool TBlockSolver::ExactRowDerivatives(int32_t row) {
@@ -270,10 +307,10 @@ bool TBlockSolver::ExactRowDerivatives(int32_t row) {
     if (equation && entry.Equation != equation) return false;
     equation = entry.Equation;
   }
-  if (!equation || EquationEvaluator != &EvaluateCode || !Differentiable(row, *equation)) return false;
+  if (!equation || EquationEvaluator != &EvaluateCode) return false;
   try {
     if (RowGradient.size() < At(unit_.VariableCount()) + 1) RowGradient.resize(At(unit_.VariableCount()) + 1, 0);
-    const bool exact = ResidualGradient(unit_, *equation, RowGradient, RowGradientVariables);
+    const bool exact = ExactGradient(row, *equation);
     if (exact) {
       for (int32_t e = Lists().RowLists[At(row)]; e != 0; e = Lists().Entries[At(e)].NextInRow) {
         TSparseEntry& entry = Lists().Entries[At(e)];
@@ -342,6 +379,8 @@ void TBlockSolver::Solve(int32_t block) {
   TSolverState& state = unit_.SolverState;
   bool converged = false;
   state.IterationCount = 0;
+  const TTapeLease lease;
+  tape_ = lease.tape();
   RememberBlock();
   EvaluateBlockResiduals(true);
   const int32_t warningLines = WarningLineCount();

@@ -83,6 +83,16 @@ TEST_F(ExactDerivativesTest, DerivativesOfEachOperationAtAPoint) {
        {tgConstant, tgVariable, a, tgVariable, a, owArgSeparator, tgVariable, b, owNegate, owArgSeparator,
         tgConstant, opListFunction, tgConstant, owEquals},
        {lcSum, 3, 1}, 2, 3, 4, {2, -1, 0}},
+      // a list's value taken further: SUM(a, b) c, (c, c, a + b)
+      {"SUM(a, b)*c = 1",
+       {tgConstant, tgVariable, a, tgVariable, b, owArgSeparator, tgConstant, opListFunction, tgVariable, c,
+        owMultiply, tgConstant, owEquals},
+       {lcSum, 2, 1}, 2, 3, 4, {4, 4, 5}},
+      // PRODUCT(a, b)/c, (b/c, a/c, -a b/c^2)
+      {"PRODUCT(a, b)/c - 1 = 0",
+       {tgConstant, tgVariable, a, tgVariable, b, owArgSeparator, tgConstant, opListFunction, tgVariable, c,
+        owDivide, tgConstant, owSubtract, tgConstant, owEquals},
+       {lcProduct, 2, 1, 0}, 2, 3, 4, {0.75L, 0.5L, -0.375L}},
       // a negative base to an integral power: 3 a^2 = 12; b^a by a: b^a ln b
       {"a^3 + b^a = 1",
        {tgVariable, a, tgConstant, owPower, tgVariable, b, tgVariable, a, owPower, owAdd, tgConstant, owEquals},
@@ -143,6 +153,50 @@ TEST_F(ExactDerivativesTest, CodeOutsideTheDifferentiableSetIsLeftToDifferences)
   std::vector<Extended> got;
   EXPECT_FALSE(Gradient({tgVariable, a, tgConstant, owEquals}, {1}, 1, 1, 1, got));
   CurrentProgramUnit->ComplexMode = 0;
+}
+
+TEST_F(ExactDerivativesTest, RowsLaidDownOnceTakeTheValuesOfEachRun) {
+  const int32_t a = Var("A"), b = Var("B"), c = Var("C");
+  UnitSettings.AngleFactor = 1;
+  TGradientTape tape;
+  // ln(a) b = 0, laid down where a has no logarithm: (b/a, ln a, 0).
+  TEquationRec logRow;
+  logRow.Code = {tgVariable, a, opLn, tgVariable, b, owMultiply, tgConstant, owEquals};
+  logRow.Constants = {0};
+  // 2*3 - a c = sin(0): its constants worked out once, (-c, 0, -a).
+  TEquationRec productRow;
+  productRow.Code = {tgConstant, tgConstant, owMultiply, tgVariable, a, tgVariable, c, owMultiply, owSubtract,
+                     tgConstant, opSin, owEquals};
+  productRow.Constants = {2, 3, 0};
+  V("A").Value = -1;
+  const int32_t logged = tape.Record(*CurrentProgramUnit, logRow);
+  const int32_t multiplied = tape.Record(*CurrentProgramUnit, productRow);
+  ASSERT_GE(logged, 0);
+  ASSERT_GE(multiplied, 0);
+  std::vector<Extended> gradient(static_cast<size_t>(CurrentProgramUnit->VariableCount()) + 1, 0);
+  std::vector<int32_t> variables;
+  EXPECT_FALSE(tape.Gradient(logged, *CurrentProgramUnit, gradient, variables));
+  V("A").Value = 2;
+  V("B").Value = 3;
+  V("C").Value = 4;
+  struct Case {
+    int32_t row;
+    std::vector<Extended> expected;
+  };
+  for (const Case& t : {Case{logged, {1.5L, std::log(2.0L), 0}}, Case{multiplied, {-4, 0, -2}}}) {
+    SCOPED_TRACE(t.row);
+    std::fill(gradient.begin(), gradient.end(), 0);
+    variables.clear();
+    ASSERT_TRUE(tape.Gradient(t.row, *CurrentProgramUnit, gradient, variables));
+    EXPECT_EQ(gradient[a], t.expected[0]);
+    EXPECT_EQ(gradient[b], t.expected[1]);
+    EXPECT_EQ(gradient[c], t.expected[2]);
+  }
+  // Two equal signs are no row.
+  TEquationRec twoEquals;
+  twoEquals.Code = {tgVariable, a, tgConstant, owEquals, tgConstant, owEquals};
+  twoEquals.Constants = {1, 2};
+  EXPECT_EQ(tape.Record(*CurrentProgramUnit, twoEquals), -1);
 }
 
 }  // namespace
