@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -64,10 +65,13 @@ struct TProgram {
     QApplication::processEvents();
     std::ofstream(folder + "/chain.txt", std::ios::binary) << bench::Chain(kEquations);
     std::ofstream(folder + "/open.emf", std::ios::binary) << "OPEN " << folder << "/chain.txt\r\n";
-    // Continue, pressed for the user once the solve's summary shows.
-    QObject::connect(&pressContinue, &QTimer::timeout, [this] {
+    // Continue pressed for the user once the solve's summary shows, and a
+    // message box (Check's summary; an error, which the run then reports)
+    // closed as it shows.
+    QObject::connect(&pressContinue, &QTimer::timeout, [] {
       if (ProgressDlg && ProgressDlg->Snapshot().ContinueShown) ProgressDlg->ContinueClick();
-      if (QWidget* box = QApplication::activeModalWidget(); box && closeBoxes) box->close();
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) box->close();
     });
     pressContinue.start(1);
   }
@@ -75,7 +79,10 @@ struct TProgram {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
+  // A text typed in after the model's reset: the variables of the one before
+  // would count against the model's limit.
   void SetModel(const std::string& text) {
+    ResetModel();
     windows->Equations()->Editor->SetText(text);
     ClearCompiledEquations();
     CompiledCurrent = false;
@@ -87,8 +94,6 @@ struct TProgram {
   TKUV_D main;
   std::unique_ptr<TProgramWindows> windows;
   QTimer pressContinue;
-  // Check's summary box closed as it shows.
-  bool closeBoxes = false;
 };
 
 TProgram& Program() {
@@ -130,7 +135,6 @@ BENCHMARK(BM_CheckCompile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CheckCommand(benchmark::State& state) {
   TProgram& p = Program();
   const std::string model = bench::Chain(kEquations);
-  p.closeBoxes = true;
   for (auto _ : state) {
     state.PauseTiming();
     p.SetModel(model);
@@ -138,7 +142,6 @@ void BM_CheckCommand(benchmark::State& state) {
     p.main.CheckFormat1Click();
     if (ErrorNumber != 0 || !CompiledCurrent) state.SkipWithError("the model did not compile");
   }
-  p.closeBoxes = false;
 }
 BENCHMARK(BM_CheckCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
