@@ -4,8 +4,8 @@
 // by a macro file as a command-line run plays it; Check's compile with the
 // compile progress window, and the Check command; Solve with the Calculation
 // Progress window (its Continue pressed as soon as it shows) of the chain and
-// of Broyden's system; Solve Table of 10 runs of the chain with its first
-// link as the table's input.
+// of Broyden's system; Solve Table of 10 and 40 runs of the chain with its first
+// link as the table's input, the table's window shown.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,7 +43,6 @@ using namespace ombrel;
 namespace {
 
 constexpr int kEquations = 10000;
-constexpr int kTableRuns = 10;
 
 struct TProgram {
   TProgram() {
@@ -160,8 +159,10 @@ void BM_Solve(benchmark::State& state) {
 }
 BENCHMARK(BM_Solve)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Argument: the number of runs; the round trips of a row are the difference.
 void BM_SolveTable(benchmark::State& state) {
   TProgram& p = Program();
+  const int runs = static_cast<int>(state.range(0));
   std::string model = bench::Chain(kEquations);
   model.replace(0, model.find('\r'), "X[1] = p");
   p.SetModel(model);
@@ -170,15 +171,18 @@ void BM_SolveTable(benchmark::State& state) {
   CompileOnlyMode = false;
   ParametricColumnVars = {0, static_cast<int16_t>(FindVariable("p")), static_cast<int16_t>(FindVariable("X[10000]"))};
   ParametricColumnCount = 2;
-  TTableWindow* window = SetUpTable(tkParametric, kTableRuns, 2);
-  for (int run = 1; run <= kTableRuns; ++run) window->SetmyCell(kShownTable, 0, run, run, 1, 1);
+  TTableWindow* window = SetUpTable(tkParametric, runs, 2);
+  for (int run = 1; run <= runs; ++run) window->SetmyCell(kShownTable, 0, run, run, 1, 1);
+  // The table on the screen, as the user watches its rows fill.
+  p.main.ParametricTable1Click();
+  if (!ChildWindows() || !ChildWindows()->Exists(cwParametric)) state.SkipWithError("no Parametric Table window");
   for (auto _ : state) {
     TableFirstRun = 1;
-    TableLastRun = kTableRuns;
+    TableLastRun = runs;
     SolveTable();
     if (ErrorNumber != 0 || !LastTableRunLists().Errors.empty()) state.SkipWithError("a run failed");
   }
 }
-BENCHMARK(BM_SolveTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SolveTable)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
