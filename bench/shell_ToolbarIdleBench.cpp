@@ -51,6 +51,8 @@ struct TToolbarScreen {
   // The model solved, the Equations window in front.
   void SolvedModel() {
     if (solved) return;
+    // The variables of a model another bench left would count against the limit.
+    ResetModel();
     equations->Editor->SetText(bench::Chain(12000));
     ClearCompiledEquations();
     CompiledCurrent = false;
