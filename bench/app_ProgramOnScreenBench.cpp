@@ -114,48 +114,46 @@ void BM_OpenThroughMacro(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenThroughMacro)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Check's compile, its summary box left out.
-void BM_CheckCompile(benchmark::State& state) {
+// Each run on the model typed in anew, nothing compiled: the command timed.
+template <typename TCommand>
+void RunOnFreshModel(benchmark::State& state, const std::string& model, TCommand command) {
   TProgram& p = Program();
-  const std::string model = bench::Chain(kEquations);
   for (auto _ : state) {
     state.PauseTiming();
     p.SetModel(model);
     state.ResumeTiming();
+    command(p.main);
+  }
+}
+
+// Check's compile, its summary box left out.
+void BM_CheckCompile(benchmark::State& state) {
+  RunOnFreshModel(state, bench::Chain(kEquations), [&state](TKUV_D&) {
     CompileOnlyMode = true;
     CompileEquations(false, false);
     CompileOnlyMode = false;
     if (ErrorNumber != 0) state.SkipWithError("the model did not compile");
-  }
+  });
 }
 BENCHMARK(BM_CheckCompile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The Check command of the menu, its summary box closed as soon as it shows.
 void BM_CheckCommand(benchmark::State& state) {
-  TProgram& p = Program();
-  const std::string model = bench::Chain(kEquations);
-  for (auto _ : state) {
-    state.PauseTiming();
-    p.SetModel(model);
-    state.ResumeTiming();
-    p.main.CheckFormat1Click();
+  RunOnFreshModel(state, bench::Chain(kEquations), [&state](TKUV_D& main) {
+    main.CheckFormat1Click();
     if (ErrorNumber != 0 || !CompiledCurrent) state.SkipWithError("the model did not compile");
-  }
+  });
 }
 BENCHMARK(BM_CheckCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument 0: the chain, solved one equation at a time as it is read; 1:
 // Broyden's tridiagonal system, one block of 10,000 solved by Newton's method.
 void BM_Solve(benchmark::State& state) {
-  TProgram& p = Program();
-  const std::string model = state.range(0) == 0 ? bench::Chain(kEquations) : bench::Broyden(kEquations);
-  for (auto _ : state) {
-    state.PauseTiming();
-    p.SetModel(model);
-    state.ResumeTiming();
-    p.main.Solve1Click();
-    if (!SolutionValid) state.SkipWithError("the model was not solved");
-  }
+  RunOnFreshModel(state, state.range(0) == 0 ? bench::Chain(kEquations) : bench::Broyden(kEquations),
+                  [&state](TKUV_D& main) {
+                    main.Solve1Click();
+                    if (!SolutionValid) state.SkipWithError("the model was not solved");
+                  });
 }
 BENCHMARK(BM_Solve)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
