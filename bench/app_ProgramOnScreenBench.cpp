@@ -57,7 +57,9 @@ struct TProgram {
     static char name[] = "bench_app";
     static char* argv[] = {name, nullptr};
     app = std::make_unique<TProgramApplication>(argc, argv);
-    InstallToolkitServices(platform);
+    // Made after the application, whose keys it filters, as the program makes it.
+    platform = std::make_unique<TQtPlatform>();
+    InstallToolkitServices(*platform);
     windows = std::make_unique<TProgramWindows>();
     RunStartup({}, testing::BuiltProgramFolder(), folder, main, *windows, nullptr);
     windows->StartupDone();
@@ -89,7 +91,7 @@ struct TProgram {
   }
   std::string folder;
   std::unique_ptr<TProgramApplication> app;
-  TQtPlatform platform;
+  std::unique_ptr<TQtPlatform> platform;
   TKUV_D main;
   std::unique_ptr<TProgramWindows> windows;
   QTimer pressContinue;
