@@ -40,7 +40,7 @@ std::string ModelText() { return bench::CyclicSine(kEquations); }
 
 struct TTableModel {
   TTableModel() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("LC_ALL", "C", 1);
     static int argc = 1;
     static char name[] = "bench_shell";

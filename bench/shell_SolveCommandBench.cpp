@@ -55,7 +55,7 @@ class TCaptionLink : public TResultWindowsLink {
 
 struct TScreen {
   TScreen() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("LC_ALL", "C", 1);
     static int argc = 1;
     static char name[] = "bench_shell";

@@ -64,7 +64,7 @@ void BM_TextbookMenuOf2000Lines(benchmark::State& state) {
 BENCHMARK(BM_TextbookMenuOf2000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_SelectProblemOfTheLargestGroup(benchmark::State& state) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "bench_shell";
   static char* argv[] = {name, nullptr};

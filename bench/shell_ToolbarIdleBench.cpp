@@ -31,7 +31,7 @@ namespace {
 // The program's windows; another bench of this program may have made them already.
 struct TToolbarScreen {
   TToolbarScreen() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("LC_ALL", "C", 1);
     static int argc = 1;
     static char name[] = "bench_shell";
@@ -51,6 +51,8 @@ struct TToolbarScreen {
   // The model solved, the Equations window in front.
   void SolvedModel() {
     if (solved) return;
+    // The variables of a model another bench left would count against the limit.
+    ResetModel();
     equations->Editor->SetText(bench::Chain(12000));
     ClearCompiledEquations();
     CompiledCurrent = false;

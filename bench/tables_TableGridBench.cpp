@@ -26,7 +26,7 @@ constexpr int32_t kColumns = 50;
 
 struct TBigTable {
   TBigTable() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "bench_tables";
     static char* argv[] = {name, nullptr};

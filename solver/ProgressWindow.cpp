@@ -169,6 +169,16 @@ void TProgressDlg::Draw() {
   lastDrawTick_ = now;
 }
 
+void TProgressDlg::DrawAtBlocksStart() {
+  // Each drawing costs round trips to a display server (the key state, the
+  // repaint): table runs faster than the eye were drawn thousands a second.
+  const uint32_t now = Platform().TickCount();
+  if (lastDrawTick_ != CalcStartTick && now - lastDrawTick_ < kBlocksStartInterval) return;
+  ForceDraw = true;
+  Draw();
+  ForceDraw = false;
+}
+
 void TProgressDlg::WaitEvent() {
   waitTick_ = Platform().TickCount();
   // The calculation ended here: the Solution window's time leaves out the wait.

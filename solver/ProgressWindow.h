@@ -60,6 +60,11 @@ class TProgressDlg {
   // Refreshes the window, at most every 500 ms unless forced, and processes
   // the message queue so that Abort is seen.
   void Draw();
+  // The drawing at the start of a solve of the blocks, which every run of a
+  // table begins with: forced, unless the last was drawn less than
+  // kBlocksStartInterval ms ago.
+  void DrawAtBlocksStart();
+  static constexpr uint32_t kBlocksStartInterval = 50;
   // After a plain solve: shows the summary and waits up to 10 s for Continue.
   void WaitEvent();
   void AbortClick();

@@ -46,11 +46,7 @@ void SolveBlocks(int32_t from, int32_t to) {
   TProgramUnitRec* unit = CurrentProgramUnit;
   if (!unit || !unit->Structure) return;
   const bool integralMode = ProgressDlg && ProgressDlg->IntegralMode;
-  if (unit == MainProgramUnit() && !MinMaxRunning && !integralMode && ProgressDlg) {
-    ProgressDlg->ForceDraw = true;
-    ProgressDlg->Draw();
-    ProgressDlg->ForceDraw = false;
-  }
+  if (unit == MainProgramUnit() && !MinMaxRunning && !integralMode && ProgressDlg) ProgressDlg->DrawAtBlocksStart();
   TSolverState& state = unit->SolverState;
   if (unit->BlockCount == 0) {
     state.IterationCount = 1;

@@ -197,6 +197,32 @@ TEST_F(SolveDriverTest, TheProgressWindowIsDrawnAtMostTwiceASecondUnlessForced) 
   EXPECT_EQ(view_.last.SubProgram, "") << "one program unit";
 }
 
+TEST_F(SolveDriverTest, TableRunsDrawAtTheirStartAtMostOnceAnInterval) {
+  // A drawing pumps the messages, reads the Ctrl key and repaints: round trips
+  // to a display server. Runs faster than the interval draw once in it; a run
+  // that starts later than the interval after the last drawing draws at once.
+  RegisterView();
+  LayTwoByTwo();
+  CreateProgressDlg();
+  ASSERT_TRUE(ProgressDlg);
+  TableCurrentRun = 1;
+  const uint32_t start = now;
+  struct Run {
+    uint32_t at;
+    int paints;
+  } runs[] = {{1, 1}, {20, 1}, {50, 1}, {51, 2}, {100, 2}, {700, 3}, {701, 3}};
+  for (const Run& r : runs) {
+    now = start + r.at;
+    SolveAllBlocks();
+    ASSERT_EQ(ErrorNumber, 0);
+    EXPECT_EQ(view_.paints, r.paints) << r.at;
+    EXPECT_EQ(platform().pumps, r.paints) << r.at;
+    ++TableCurrentRun;
+  }
+  EXPECT_TRUE(ProgressDlg) << "the table loop owns the window";
+  TableCurrentRun = 0;
+}
+
 TEST_F(SolveDriverTest, AfterAPlainSolveTheWindowShowsTheSummaryAndWaitsForContinue) {
   TickingPlatform ticking(now);
   InstallPlatform(&ticking);
