@@ -27,6 +27,23 @@ class BlockingTest : public testing::SolverTest {
     for (int32_t e = S().RowLists[static_cast<size_t>(row)]; e != 0; e = S().Entries[static_cast<size_t>(e)].NextInRow) ++n;
     return n;
   }
+  // A m x m grid written as a student writes it, its boundary set first; the
+  // equations in the order laid.
+  std::vector<TEquationRec*> LayBoundedGrid(int32_t m) {
+    auto u = [](int32_t i, int32_t j) { return "u_" + std::to_string(i) + "_" + std::to_string(j); };
+    std::vector<TEquationRec*> laid;
+    for (int32_t k = 1; k <= m; ++k) {
+      for (const std::string& name : {u(0, k), u(m + 1, k), u(k, 0), u(k, m + 1)}) laid.push_back(LayEquation(name + " = 0"));
+    }
+    for (int32_t i = 1; i <= m; ++i) {
+      for (int32_t j = 1; j <= m; ++j) {
+        laid.push_back(LayEquation("4*" + u(i, j) + " - " + u(i - 1, j) + " - " + u(i + 1, j) + " - " + u(i, j - 1) +
+                                   " - " + u(i, j + 1) + " = 0.0001*" + u(i, j)));
+      }
+    }
+    MakeUnknowns();
+    return laid;
+  }
 };
 
 TEST_F(BlockingTest, AChainGivesOneBlockPerEquationInTheOrderItIsSolved) {
@@ -181,19 +198,7 @@ TEST_F(BlockingTest, GuessChecksTakeLimitsFromOtherVariablesAndNameModuleVariabl
 // from the blocking as it stood before its matching was made cheaper; any
 // change to the matching's choices or the order of the search changes it.
 TEST_F(BlockingTest, AFiftyByFiftyGridKeepsItsBlocksAndTheirOrder) {
-  const int32_t m = 50;
-  auto u = [](int32_t i, int32_t j) { return "u_" + std::to_string(i) + "_" + std::to_string(j); };
-  std::vector<TEquationRec*> laid;
-  for (int32_t k = 1; k <= m; ++k) {
-    for (const std::string& name : {u(0, k), u(m + 1, k), u(k, 0), u(k, m + 1)}) laid.push_back(LayEquation(name + " = 0"));
-  }
-  for (int32_t i = 1; i <= m; ++i) {
-    for (int32_t j = 1; j <= m; ++j) {
-      laid.push_back(LayEquation("4*" + u(i, j) + " - " + u(i - 1, j) + " - " + u(i + 1, j) + " - " + u(i, j - 1) +
-                                 " - " + u(i, j + 1) + " = 0.0001*" + u(i, j)));
-    }
-  }
-  MakeUnknowns();
+  const std::vector<TEquationRec*> laid = LayBoundedGrid(50);
   BlockEquations();
   ASSERT_EQ(ErrorNumber, 0);
   ASSERT_EQ(main_->BlockCount, 201);
@@ -212,6 +217,64 @@ TEST_F(BlockingTest, AFiftyByFiftyGridKeepsItsBlocksAndTheirOrder) {
     mix(static_cast<uint64_t>(ColumnVariable(S(), p)));
   }
   EXPECT_EQ(digest, 4043283659222517627ull);
+}
+
+// Every entry is reached from the list of its row and from that of its column,
+// each list in increasing order; a row keeps only its block's columns: a
+// boundary row its one entry, an interior row five less its boundary
+// neighbours, 5 * 400 - 4 * 20 in all.
+TEST_F(BlockingTest, TheBlockedListsOfAGridAreLinkedBothWaysInOrder) {
+  LayBoundedGrid(20);
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  ASSERT_EQ(main_->BlockCount, 81);
+  const int32_t n = main_->UnknownCount;
+  ASSERT_EQ(n, 480);
+  std::map<int32_t, std::pair<int32_t, int32_t>> inRows, inColumns;  // entry -> (row, column)
+  for (int32_t p = 1; p <= n; ++p) {
+    const int32_t block = p <= 80 ? p : 81;
+    int32_t previous = 0;
+    for (int32_t e = S().RowLists[static_cast<size_t>(p)]; e != 0; e = S().Entries[static_cast<size_t>(e)].NextInRow) {
+      const TSparseEntry& entry = S().Entries[static_cast<size_t>(e)];
+      ASSERT_EQ(entry.Row, p);
+      ASSERT_GT(entry.Column, previous) << "row " << p;
+      ASSERT_GE(entry.Column, S().BlockEnds[static_cast<size_t>(block - 1)] + 1) << "row " << p;
+      ASSERT_LE(entry.Column, S().BlockEnds[static_cast<size_t>(block)]) << "row " << p;
+      previous = entry.Column;
+      ASSERT_TRUE(inRows.emplace(e, std::make_pair(entry.Row, entry.Column)).second);
+    }
+    if (p <= 80) {
+      EXPECT_EQ(RowLength(p), 1) << "row " << p;
+    }
+    previous = 0;
+    for (int32_t e = S().ColumnLists[static_cast<size_t>(p)]; e != 0; e = S().Entries[static_cast<size_t>(e)].NextInColumn) {
+      const TSparseEntry& entry = S().Entries[static_cast<size_t>(e)];
+      ASSERT_EQ(entry.Column, p);
+      ASSERT_GT(entry.Row, previous) << "column " << p;
+      previous = entry.Row;
+      inColumns.emplace(e, std::make_pair(entry.Row, entry.Column));
+    }
+  }
+  EXPECT_EQ(inRows.size(), 1920u + 80u);
+  EXPECT_EQ(inRows, inColumns);
+}
+
+TEST_F(BlockingTest, AnEquationBeyondTheUnknownsKeepsItsListAtTheLastRow) {
+  // x's column tries its rows last made first: the second equation takes it.
+  TEquationRec* first = LayEquation("x = 1");
+  TEquationRec* second = LayEquation("2*x = 2");
+  MakeUnknowns();
+  ASSERT_EQ(main_->UnknownCount, 1);
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(main_->BlockCount, 1);
+  EXPECT_EQ(RowEquation(S(), 1), second);
+  ASSERT_EQ(RowEquation(S(), 2), first);
+  ASSERT_EQ(RowLength(2), 1);
+  const TSparseEntry& entry = S().Entries[static_cast<size_t>(S().RowLists[2])];
+  EXPECT_EQ(entry.Row, 2);
+  EXPECT_EQ(entry.Column, 1);
+  EXPECT_EQ(entry.Variable, Number("x"));
 }
 
 }  // namespace
