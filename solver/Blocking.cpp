@@ -34,7 +34,12 @@ struct TSearchStep {
 };
 
 struct TMadeEntry {
-  int32_t Entry, Column, Variable;
+  int32_t Entry, Variable;
+};
+
+// A kept entry of a row and its column in block order.
+struct TPlacedEntry {
+  int32_t Entry, Column;
 };
 
 // The scratch of one blocking, for positions 0..n (rows up to the row count).
@@ -46,8 +51,10 @@ struct TBlockingWork {
   // Per variable: its column (0 for none) and the variable its guess is taken from.
   std::vector<int16_t> columnOf, guessOf;
   // The entries in the order they were made: row r's are made[rowStart[r] ..
-  // rowStart[r + 1]), its list running from the last made to the first.
+  // rowStart[r + 1]), its list running from the last made to the first; their
+  // columns apart, for the searches that read nothing else.
   std::vector<TMadeEntry> made;
+  std::vector<int32_t> madeColumn;
   std::vector<int32_t> rowStart;
   std::vector<TEquationRec*> rowEquation;
   std::vector<int16_t> lowestBlock;   // per variable
@@ -83,6 +90,7 @@ bool Allocate(TBlockingWork& w, const TProgramUnitRec& unit, int32_t n) {
     w.rowEquation.assign(1, nullptr);
     w.rowEquation.reserve(At(kMaxVariables) + 1);
     w.made.reserve(4 * At(n) + 16);
+    w.madeColumn.reserve(4 * At(n) + 16);
     w.order.assign(1, 0);
     w.order.reserve(At(n) + 1);
     w.cursor.assign(At(n) + 1, 0);
@@ -132,12 +140,17 @@ void TBlocker::AddIncidence(int32_t row, TEquationRec* equation, int32_t variabl
   if (w_.enteredInRow[At(variable)] == row) return;
   const int32_t column = w_.columnOf[At(variable)];
   if (column == 0) return;
-  if (w_.made.size() == w_.made.capacity() && !GrowReported([&] { w_.made.reserve(2 * w_.made.size()); }))
+  if ((w_.made.size() == w_.made.capacity() || w_.madeColumn.size() == w_.madeColumn.capacity()) &&
+      !GrowReported([&] {
+        w_.made.reserve(2 * w_.made.size());
+        w_.madeColumn.reserve(2 * w_.made.size());
+      }))
     return;
   const int32_t e = AddSparseEntry(s_, row, column, variable, equation);
   if (e == 0) return;
   w_.enteredInRow[At(variable)] = row;
-  w_.made.push_back(TMadeEntry{e, column, variable});
+  w_.made.push_back(TMadeEntry{e, variable});
+  w_.madeColumn.push_back(column);
 }
 
 int32_t TBlocker::BuildIncidenceLists() {
@@ -269,8 +282,8 @@ void TBlocker::MatchEquations(int32_t rowCount) {
         w_.rowStart.resize(At(positions_) + 2, w_.rowStart.back());
         // Each column's rows in the order of its list, the last made first.
         w_.columns.assign(At(n_) + 1, TMatchColumn());
-        for (const TMadeEntry& m : w_.made) {
-          if (m.Column <= n_) ++w_.columns[At(m.Column)].End;
+        for (const int32_t c : w_.madeColumn) {
+          if (c <= n_) ++w_.columns[At(c)].End;
         }
         int32_t begin = 0;
         for (int32_t c = 1; c <= n_; ++c) {
@@ -282,7 +295,7 @@ void TBlocker::MatchEquations(int32_t rowCount) {
         w_.columnRows.resize(At(begin));
         for (int32_t row = rowCount; row >= 1; --row) {
           for (int32_t k = RowEnd(row); k-- > w_.rowStart[At(row)];) {
-            const int32_t c = w_.made[At(k)].Column;
+            const int32_t c = w_.madeColumn[At(k)];
             if (c <= n_) w_.columnRows[At(w_.columns[At(c)].End++)] = row;
           }
         }
@@ -320,7 +333,7 @@ void TBlocker::FindBlocks() {
     const int32_t v = w_.path.back();
     // The row's list, from its last made entry.
     if (int32_t& k = w_.cursor[At(v)]; k > w_.rowStart[At(w_.rowAt[At(v)])]) {
-      const int32_t w = w_.made[At(--k)].Column;
+      const int32_t w = w_.madeColumn[At(--k)];
       if (w == v || w < 1 || w > n_) continue;
       if (w_.state[At(w)] == 0) {
         PushNode(w);
@@ -377,93 +390,90 @@ void TBlocker::RecordBlocks() {
 }
 
 // The lists as moving them by the matching, then by the block order, pruning
-// them and sorting them one list at a time would leave them, written entry by
-// entry from the compact arrays: rows and columns 1..n in block order, every
-// row list by increasing column and every column list by increasing row, the
-// entries of a row outside its block's columns freed in a square model. Rows
-// and columns past n keep their lists (their entries renumbered), and an entry
-// in a column past n leaves the row lists, as the sorting leaves them.
+// them and sorting them one list at a time would leave them, worked out in
+// compact arrays and written entry by entry, once: rows and columns 1..n in
+// block order, every row list by increasing column and every column list by
+// increasing row, the entries of a row outside its block's columns freed in a
+// square model. Rows past n keep their lists and columns past n theirs (the
+// entries renumbered), and an entry in a column past n leaves the row lists,
+// as the sorting leaves them.
 bool TBlocker::ArrangeLists(bool pruneToBlocks) {
   const int32_t n = n_;
-  std::vector<int32_t> rowPosition, columnPosition, kept, keptStart, columnStart, byColumn, fill, rowTail;
+  std::vector<int32_t> columnPosition, rowBegin, columnStart, fill, byColumn, nextInColumn;
+  std::vector<TPlacedEntry> placed;
   if (!GrowReported([&] {
-        rowPosition.assign(At(positions_) + 1, 0);
         columnPosition.assign(At(n) + 1, 0);
-        kept.reserve(w_.made.size());
-        keptStart.assign(At(n) + 2, 0);
+        rowBegin.assign(At(n) + 2, 0);
         columnStart.assign(At(n) + 2, 0);
+        placed.reserve(w_.made.size());
         byColumn.reserve(w_.made.size());
+        nextInColumn.reserve(w_.made.size());
         fill.reserve(At(n) + 1);
-        rowTail.assign(At(n) + 1, 0);
       }))
     return false;
-  // The final position of each physical row and of each column.
-  for (int32_t p = 1; p <= n; ++p) {
-    rowPosition[At(w_.rowAt[At(w_.order[At(p)])])] = p;
-    columnPosition[At(w_.order[At(p)])] = p;
-  }
-  for (int32_t p = n + 1; p <= positions_; ++p) rowPosition[At(w_.rowAt[At(p)])] = p;
-  for (int32_t row = 1; row <= positions_; ++row) {
-    for (int32_t k = w_.rowStart[At(row)]; k < RowEnd(row); ++k) {
-      const TMadeEntry& m = w_.made[At(k)];
-      TSparseEntry& entry = s_.Entries[At(m.Entry)];
-      entry.Row = rowPosition[At(row)];
-      if (m.Column <= n) entry.Column = columnPosition[At(m.Column)];
-    }
-  }
+  for (int32_t p = 1; p <= n; ++p) columnPosition[At(w_.order[At(p)])] = p;
+  auto finalColumn = [&](int32_t k) {
+    const int32_t c = w_.madeColumn[At(k)];
+    return c <= n ? columnPosition[At(c)] : c;
+  };
   for (int32_t p = n + 1; p <= positions_; ++p) {
     const int32_t row = w_.rowAt[At(p)];
+    for (int32_t k = w_.rowStart[At(row)]; k < RowEnd(row); ++k) {
+      TSparseEntry& entry = s_.Entries[At(w_.made[At(k)].Entry)];
+      entry.Row = p;
+      entry.Column = finalColumn(k);
+    }
     s_.RowLists[At(p)] = RowEnd(row) > w_.rowStart[At(row)] ? w_.made[At(RowEnd(row) - 1)].Entry : 0;
   }
-  // The kept entries of rows 1..n, each row's in its list order, and how many
-  // each column of 1..n holds.
+  // Each row's kept entries by increasing column, those of one column in list order.
   int32_t block = 1;
   for (int32_t p = 1; p <= n; ++p) {
     while (s_.BlockEnds[At(block)] < p) ++block;
     const int32_t first = s_.BlockEnds[At(block - 1)] + 1, last = s_.BlockEnds[At(block)];
     const int32_t row = w_.rowAt[At(w_.order[At(p)])];
-    keptStart[At(p)] = static_cast<int32_t>(kept.size());
+    const size_t begin = placed.size();
+    rowBegin[At(p)] = static_cast<int32_t>(begin);
     for (int32_t k = RowEnd(row); k-- > w_.rowStart[At(row)];) {
       const int32_t e = w_.made[At(k)].Entry;
-      const int32_t c = s_.Entries[At(e)].Column;
+      const int32_t c = finalColumn(k);
       if (pruneToBlocks && (c < first || c > last)) {
         FreeSparseEntry(s_, e);
-        continue;
+      } else if (c > n) {
+        s_.Entries[At(e)].Row = p;
+      } else {
+        size_t at = placed.size();
+        placed.push_back(TPlacedEntry{e, c});
+        for (; at > begin && placed[at - 1].Column > c; --at) placed[at] = placed[at - 1];
+        placed[at] = TPlacedEntry{e, c};
+        ++columnStart[At(c) + 1];
       }
-      kept.push_back(e);
-      if (c >= 1 && c <= n) ++columnStart[At(c) + 1];
     }
   }
-  keptStart[At(n) + 1] = static_cast<int32_t>(kept.size());
+  rowBegin[At(n) + 1] = static_cast<int32_t>(placed.size());
+  // Each column's by increasing row, those of one row in the reverse of its list.
   for (int32_t c = 1; c <= n; ++c) columnStart[At(c) + 1] += columnStart[At(c)];
-  // Columns by increasing row, within a row the reverse of its list.
-  byColumn.resize(At(columnStart[At(n) + 1]));
+  byColumn.resize(placed.size());
+  nextInColumn.assign(placed.size(), 0);
   fill.assign(columnStart.begin(), columnStart.end() - 1);
   for (int32_t p = 1; p <= n; ++p) {
-    for (int32_t k = keptStart[At(p) + 1]; k-- > keptStart[At(p)];) {
-      const int32_t e = kept[At(k)];
-      const int32_t c = s_.Entries[At(e)].Column;
-      if (c >= 1 && c <= n) byColumn[At(fill[At(c)]++)] = e;
-    }
+    for (int32_t k = rowBegin[At(p) + 1]; k-- > rowBegin[At(p)];)
+      byColumn[At(fill[At(placed[At(k)].Column)]++)] = k;
   }
-  // Rows by increasing column, within a column the reverse of the column's list.
-  std::fill(s_.RowLists.begin() + 1, s_.RowLists.begin() + n + 1, 0);
   for (int32_t c = 1; c <= n; ++c) {
     const int32_t begin = columnStart[At(c)], end = columnStart[At(c) + 1];
-    s_.ColumnLists[At(c)] = begin < end ? byColumn[At(begin)] : 0;
-    for (int32_t k = begin; k < end; ++k)
-      s_.Entries[At(byColumn[At(k)])].NextInColumn = k + 1 < end ? byColumn[At(k) + 1] : 0;
-    for (int32_t k = end; k-- > begin;) {
-      const int32_t e = byColumn[At(k)];
-      TSparseEntry& entry = s_.Entries[At(e)];
-      int32_t& tail = rowTail[At(entry.Row)];
-      if (tail == 0) {
-        s_.RowLists[At(entry.Row)] = e;
-      } else {
-        s_.Entries[At(tail)].NextInRow = e;
-      }
-      tail = e;
-      entry.NextInRow = 0;
+    s_.ColumnLists[At(c)] = begin < end ? placed[At(byColumn[At(begin)])].Entry : 0;
+    for (int32_t k = begin; k + 1 < end; ++k)
+      nextInColumn[At(byColumn[At(k)])] = placed[At(byColumn[At(k) + 1])].Entry;
+  }
+  for (int32_t p = 1; p <= n; ++p) {
+    const int32_t begin = rowBegin[At(p)], end = rowBegin[At(p) + 1];
+    s_.RowLists[At(p)] = begin < end ? placed[At(begin)].Entry : 0;
+    for (int32_t k = begin; k < end; ++k) {
+      TSparseEntry& entry = s_.Entries[At(placed[At(k)].Entry)];
+      entry.Row = p;
+      entry.Column = placed[At(k)].Column;
+      entry.NextInRow = k + 1 < end ? placed[At(k) + 1].Entry : 0;
+      entry.NextInColumn = nextInColumn[At(k)];
     }
   }
   if (positions_ >= 1) s_.HeadsInUse = std::max(s_.HeadsInUse, positions_);
