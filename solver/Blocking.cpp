@@ -168,9 +168,14 @@ int32_t TBlocker::BuildIncidenceLists() {
     }
     ++row;
     w_.rowEquation.push_back(eq);
-    // The next equation's code lies in a block of its own: its first line is
-    // fetched while this one is read.
-    if (const TEquationRec* next = eq->Next) __builtin_prefetch(next->Code.data());
+    // Each equation's code lies in a block of its own: the code two equations
+    // on and the record three on are fetched while this one is read.
+    if (const TEquationRec* next = eq->Next) {
+      if (const TEquationRec* second = next->Next) {
+        __builtin_prefetch(second->Code.data());
+        __builtin_prefetch(second->Next);
+      }
+    }
     const std::vector<int32_t>& code = eq->Code;
     for (size_t i = 0; i < code.size() && ErrorNumber <= 0;) {
       const int32_t word = code[i];
