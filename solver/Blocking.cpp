@@ -86,7 +86,7 @@ bool Allocate(TBlockingWork& w, const TProgramUnitRec& unit, int32_t n) {
       w.guessOf[v] = var.GuessVar;
     }
     w.rowStart.assign(2, 0);
-    w.rowStart.reserve(At(std::max(n, kMaxVariables)) + 2);
+    w.rowStart.reserve(At(kMaxVariables) + 2);
     w.rowEquation.assign(1, nullptr);
     w.rowEquation.reserve(At(kMaxVariables) + 1);
     w.made.reserve(4 * At(n) + 16);
@@ -113,8 +113,7 @@ class TBlocker {
   void FindBlocks();
   void RecordBlocks();
   // The lists in block order, sorted, and in a square model only each block's
-  // own entries.
-  // False after a reported lack of memory, the lists untouched.
+  // own entries; false after a reported lack of memory, the lists untouched.
   bool ArrangeLists(bool pruneToBlocks);
   // The lists as the matching left them, for a blocking that stops after it.
   void KeepMatchedRows() { PermuteRows(s_, w_.rowAt, 1, positions_); }
@@ -131,7 +130,6 @@ class TBlocker {
   TStructuralArrays& s_;
   TBlockingWork& w_;
   int32_t n_;
-  int32_t rowCount_ = 0;
   int32_t positions_ = 0;
 };
 
@@ -277,7 +275,6 @@ bool TBlocker::FindAugmentingPath(int32_t start) {
 }
 
 void TBlocker::MatchEquations(int32_t rowCount) {
-  rowCount_ = rowCount;
   positions_ = std::max(n_, rowCount);
   if (!GrowReported([&] {
         w_.matched.assign(At(positions_) + 1, 0);
