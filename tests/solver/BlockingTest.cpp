@@ -27,23 +27,6 @@ class BlockingTest : public testing::SolverTest {
     for (int32_t e = S().RowLists[static_cast<size_t>(row)]; e != 0; e = S().Entries[static_cast<size_t>(e)].NextInRow) ++n;
     return n;
   }
-  // A m x m grid written as a student writes it, its boundary set first; the
-  // equations in the order laid.
-  std::vector<TEquationRec*> LayBoundedGrid(int32_t m) {
-    auto u = [](int32_t i, int32_t j) { return "u_" + std::to_string(i) + "_" + std::to_string(j); };
-    std::vector<TEquationRec*> laid;
-    for (int32_t k = 1; k <= m; ++k) {
-      for (const std::string& name : {u(0, k), u(m + 1, k), u(k, 0), u(k, m + 1)}) laid.push_back(LayEquation(name + " = 0"));
-    }
-    for (int32_t i = 1; i <= m; ++i) {
-      for (int32_t j = 1; j <= m; ++j) {
-        laid.push_back(LayEquation("4*" + u(i, j) + " - " + u(i - 1, j) + " - " + u(i + 1, j) + " - " + u(i, j - 1) +
-                                   " - " + u(i, j + 1) + " = 0.0001*" + u(i, j)));
-      }
-    }
-    MakeUnknowns();
-    return laid;
-  }
 };
 
 TEST_F(BlockingTest, AChainGivesOneBlockPerEquationInTheOrderItIsSolved) {
@@ -198,7 +181,19 @@ TEST_F(BlockingTest, GuessChecksTakeLimitsFromOtherVariablesAndNameModuleVariabl
 // from the blocking as it stood before its matching was made cheaper; any
 // change to the matching's choices or the order of the search changes it.
 TEST_F(BlockingTest, AFiftyByFiftyGridKeepsItsBlocksAndTheirOrder) {
-  const std::vector<TEquationRec*> laid = LayBoundedGrid(50);
+  const int32_t m = 50;
+  auto u = [](int32_t i, int32_t j) { return "u_" + std::to_string(i) + "_" + std::to_string(j); };
+  std::vector<TEquationRec*> laid;
+  for (int32_t k = 1; k <= m; ++k) {
+    for (const std::string& name : {u(0, k), u(m + 1, k), u(k, 0), u(k, m + 1)}) laid.push_back(LayEquation(name + " = 0"));
+  }
+  for (int32_t i = 1; i <= m; ++i) {
+    for (int32_t j = 1; j <= m; ++j) {
+      laid.push_back(LayEquation("4*" + u(i, j) + " - " + u(i - 1, j) + " - " + u(i + 1, j) + " - " + u(i, j - 1) +
+                                 " - " + u(i, j + 1) + " = 0.0001*" + u(i, j)));
+    }
+  }
+  MakeUnknowns();
   BlockEquations();
   ASSERT_EQ(ErrorNumber, 0);
   ASSERT_EQ(main_->BlockCount, 201);
@@ -224,7 +219,17 @@ TEST_F(BlockingTest, AFiftyByFiftyGridKeepsItsBlocksAndTheirOrder) {
 // boundary row its one entry, an interior row five less its boundary
 // neighbours, 5 * 400 - 4 * 20 in all.
 TEST_F(BlockingTest, TheBlockedListsOfAGridAreLinkedBothWaysInOrder) {
-  LayBoundedGrid(20);
+  const int32_t m = 20;
+  auto u = [](int32_t i, int32_t j) { return "v" + std::to_string(i) + "_" + std::to_string(j); };
+  for (int32_t k = 0; k < 4 * m; ++k) {
+    const int32_t side = k % 4, at = k / 4 + 1;
+    LayEquation(u(side < 2 ? side * (m + 1) : at, side < 2 ? at : (side - 2) * (m + 1)) + " = 0");
+  }
+  for (int32_t k = 0; k < m * m; ++k) {
+    const int32_t i = k / m + 1, j = k % m + 1;
+    LayEquation(u(i, j) + " = (" + u(i - 1, j) + " + " + u(i + 1, j) + " + " + u(i, j - 1) + " + " + u(i, j + 1) + ")/4");
+  }
+  MakeUnknowns();
   BlockEquations();
   ASSERT_EQ(ErrorNumber, 0);
   ASSERT_EQ(main_->BlockCount, 81);
