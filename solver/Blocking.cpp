@@ -18,14 +18,13 @@ namespace {
 
 size_t At(int32_t i) { return static_cast<size_t>(i); }
 
-// One column as the matching's searches see it, in one place so that a step of
-// a search reads a single line: its rows are columnRows[Begin .. End).
+// One column as the matching's searches see it when they enter it: its rows
+// are columnRows[Begin .. End).
 struct TMatchColumn {
   int32_t Begin = 0, End = 0;
   // Where the next search for an unmatched row in it begins. A row once at a
   // matched position stays at one, so the rows passed over stay passed over.
   int32_t Lookahead = 0;
-  int32_t Search = 0;  // the last search that entered it
 };
 
 // A column on the path of a search and the next of its rows to try.
@@ -66,6 +65,10 @@ struct TBlockingWork {
   std::vector<TMatchColumn> columns;
   std::vector<int32_t> columnRows;    // physical rows, each column's in list order
   std::vector<TSearchStep> searchPath;  // the current augmenting path, from the target
+  // The columns the current search entered, a byte each so that the test every
+  // step of a search makes reads little, and their list for the clearing.
+  std::vector<uint8_t> entered;
+  std::vector<int32_t> enteredList;
   std::vector<int32_t> order;         // positions in block order, from index 1
   std::vector<int32_t> stack, path, groupBottoms, cursor, stackPosition;
   std::vector<int8_t> state;          // 0 not reached, 1 on the stack, -1 in a block
@@ -247,12 +250,19 @@ bool TBlocker::FindAugmentingPath(int32_t start) {
   const int32_t* const columnRows = w_.columnRows.data();
   const int32_t* const positionOf = w_.positionOf.data();
   TSearchStep* const path = w_.searchPath.data();
+  uint8_t* const entered = w_.entered.data();
+  int32_t* const enteredList = w_.enteredList.data();
+  int32_t enteredCount = 0;
+  auto clearEntered = [&] {
+    for (int32_t k = 0; k < enteredCount; ++k) entered[enteredList[k]] = 0;
+  };
   int32_t free = 0;
-  columns[start].Search = target;
   if (TakeUnmatchedRow(start, free)) {
     HandRowsOn(target, 0, free);
     return true;
   }
+  entered[start] = 1;
+  enteredList[enteredCount++] = start;
   int32_t depth = 0;
   path[0] = TSearchStep{start, columns[start].Begin, columns[start].End};
   while (depth >= 0) {
@@ -262,15 +272,17 @@ bool TBlocker::FindAugmentingPath(int32_t start) {
       continue;
     }
     const int32_t r = positionOf[columnRows[step.Cursor++]];
-    TMatchColumn& next = columns[r];
-    if (next.Search == target) continue;
-    next.Search = target;
+    if (entered[r]) continue;
+    entered[r] = 1;
+    enteredList[enteredCount++] = r;
     if (TakeUnmatchedRow(r, free)) {
       HandRowsOn(target, depth + 1, free, r);
+      clearEntered();
       return true;
     }
-    path[++depth] = TSearchStep{r, next.Begin, next.End};
+    path[++depth] = TSearchStep{r, columns[r].Begin, columns[r].End};
   }
+  clearEntered();
   return false;
 }
 
@@ -302,6 +314,8 @@ void TBlocker::MatchEquations(int32_t rowCount) {
           }
         }
         w_.searchPath.resize(At(n_) + 1);
+        w_.entered.assign(At(n_) + 1, 0);
+        w_.enteredList.resize(At(n_) + 1);
       }))
     return;
   for (int32_t p = 0; p <= positions_; ++p) w_.rowAt[At(p)] = w_.positionOf[At(p)] = p;
