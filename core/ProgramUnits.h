@@ -25,22 +25,24 @@ constexpr int32_t kOpenModuleTextEnd = 32766;  // a Module whose END is not read
 // One non-zero of a unit's incidence matrix, which later carries the Jacobian
 // and its factors. Entries live in the unit's pool and are named by their index
 // there; index 0 ends a list.
+// The value first: the 16-byte aligned Extended then packs the five numbers and
+// the pointer into 48 bytes, where Row and Column before it padded it to 64.
 struct TSparseEntry {
+  Extended Value = 0;
   int32_t Row = 0;                    // the equation's current row position
   int32_t Column = 0;                 // the unknown's current column position
-  Extended Value = 0;
   int32_t NextInRow = 0;
   int32_t NextInColumn = 0;
   int32_t Variable = 0;               // 0 for an entry made by fill-in
   TEquationRec* Equation = nullptr;   // nullptr for an entry made by fill-in
 };
+static_assert(sizeof(TSparseEntry) <= 48, "the pool holds many thousands of entries");
 
 // The block analysis' work areas, indexed 1..12,000 (BlockEnds 0..12,000). The
 // list heads hold entry indices into Entries.
 struct TStructuralArrays {
   std::vector<int32_t> RowLists = std::vector<int32_t>(kMaxVariables + 1);
   std::vector<int32_t> ColumnLists = std::vector<int32_t>(kMaxVariables + 1);
-  std::vector<uint8_t> VisitMarks = std::vector<uint8_t>(kMaxVariables + 1);
   std::vector<int16_t> BlockEnds = std::vector<int16_t>(kMaxVariables + 1);
   std::vector<TSparseEntry> Entries = std::vector<TSparseEntry>(1);  // entry 0 unused
   int32_t FreeEntries = 0;            // freed entries, chained through NextInRow

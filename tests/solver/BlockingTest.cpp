@@ -214,5 +214,73 @@ TEST_F(BlockingTest, AFiftyByFiftyGridKeepsItsBlocksAndTheirOrder) {
   EXPECT_EQ(digest, 4043283659222517627ull);
 }
 
+// Every entry is reached from the list of its row and from that of its column,
+// each list in increasing order; a row keeps only its block's columns: a
+// boundary row its one entry, an interior row five less its boundary
+// neighbours, 5 * 400 - 4 * 20 in all.
+TEST_F(BlockingTest, TheBlockedListsOfAGridAreLinkedBothWaysInOrder) {
+  const int32_t m = 20;
+  auto u = [](int32_t i, int32_t j) { return "v" + std::to_string(i) + "_" + std::to_string(j); };
+  for (int32_t k = 0; k < 4 * m; ++k) {
+    const int32_t side = k % 4, at = k / 4 + 1;
+    LayEquation(u(side < 2 ? side * (m + 1) : at, side < 2 ? at : (side - 2) * (m + 1)) + " = 0");
+  }
+  for (int32_t k = 0; k < m * m; ++k) {
+    const int32_t i = k / m + 1, j = k % m + 1;
+    LayEquation(u(i, j) + " = (" + u(i - 1, j) + " + " + u(i + 1, j) + " + " + u(i, j - 1) + " + " + u(i, j + 1) + ")/4");
+  }
+  MakeUnknowns();
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  ASSERT_EQ(main_->BlockCount, 81);
+  const int32_t n = main_->UnknownCount;
+  ASSERT_EQ(n, 480);
+  std::map<int32_t, std::pair<int32_t, int32_t>> inRows, inColumns;  // entry -> (row, column)
+  for (int32_t p = 1; p <= n; ++p) {
+    const int32_t block = p <= 80 ? p : 81;
+    int32_t previous = 0;
+    for (int32_t e = S().RowLists[static_cast<size_t>(p)]; e != 0; e = S().Entries[static_cast<size_t>(e)].NextInRow) {
+      const TSparseEntry& entry = S().Entries[static_cast<size_t>(e)];
+      ASSERT_EQ(entry.Row, p);
+      ASSERT_GT(entry.Column, previous) << "row " << p;
+      ASSERT_GE(entry.Column, S().BlockEnds[static_cast<size_t>(block - 1)] + 1) << "row " << p;
+      ASSERT_LE(entry.Column, S().BlockEnds[static_cast<size_t>(block)]) << "row " << p;
+      previous = entry.Column;
+      ASSERT_TRUE(inRows.emplace(e, std::make_pair(entry.Row, entry.Column)).second);
+    }
+    if (p <= 80) {
+      EXPECT_EQ(RowLength(p), 1) << "row " << p;
+    }
+    previous = 0;
+    for (int32_t e = S().ColumnLists[static_cast<size_t>(p)]; e != 0; e = S().Entries[static_cast<size_t>(e)].NextInColumn) {
+      const TSparseEntry& entry = S().Entries[static_cast<size_t>(e)];
+      ASSERT_EQ(entry.Column, p);
+      ASSERT_GT(entry.Row, previous) << "column " << p;
+      previous = entry.Row;
+      inColumns.emplace(e, std::make_pair(entry.Row, entry.Column));
+    }
+  }
+  EXPECT_EQ(inRows.size(), 1920u + 80u);
+  EXPECT_EQ(inRows, inColumns);
+}
+
+TEST_F(BlockingTest, AnEquationBeyondTheUnknownsKeepsItsListAtTheLastRow) {
+  // x's column tries its rows last made first: the second equation takes it.
+  TEquationRec* first = LayEquation("x = 1");
+  TEquationRec* second = LayEquation("2*x = 2");
+  MakeUnknowns();
+  ASSERT_EQ(main_->UnknownCount, 1);
+  BlockEquations();
+  ASSERT_EQ(ErrorNumber, 0);
+  EXPECT_EQ(main_->BlockCount, 1);
+  EXPECT_EQ(RowEquation(S(), 1), second);
+  ASSERT_EQ(RowEquation(S(), 2), first);
+  ASSERT_EQ(RowLength(2), 1);
+  const TSparseEntry& entry = S().Entries[static_cast<size_t>(S().RowLists[2])];
+  EXPECT_EQ(entry.Row, 2);
+  EXPECT_EQ(entry.Column, 1);
+  EXPECT_EQ(entry.Variable, Number("x"));
+}
+
 }  // namespace
 }  // namespace ombrel
