@@ -111,7 +111,11 @@ void SolveText(benchmark::State& state, const std::string& text, const char* mod
     state.PauseTiming();
     total += std::chrono::duration<double>(TClock::now() - start).count();
     solver += solverSeconds;
-    if (ErrorNumber != 0 || !SolutionValid) state.SkipWithError("the model did not solve");
+    if (ErrorNumber != 0 || !SolutionValid) {
+      // The harness forbids resuming the clock of a skipped run.
+      state.SkipWithError("the model did not solve");
+      break;
+    }
     state.ResumeTiming();
   }
   SolverCalls = DefaultSolverCalls;
@@ -184,7 +188,12 @@ void BM_SolveRoad_ComplexLadder(benchmark::State& state) {
     const std::string i = std::to_string(k), previous = std::to_string(k - 1);
     text += "U[" + i + "] = U[" + previous + "]*(2 + 0.5*i)/(3 - i*" + std::to_string(k % 7 + 1) + ")\r\n";
   }
+  // $COMPLEX sets the preference new models start in: later benches of this
+  // process must not compile their real models in complex mode.
+  const uint8_t saved = Preferences.ComplexMode;
   SolveText(state, text);
+  Preferences.ComplexMode = saved;
+  if (TProgramUnitRec* main = MainProgramUnit()) main->ComplexMode = saved;
 }
 
 // A DUPLICATE over n elements: the second differences of a string under a
