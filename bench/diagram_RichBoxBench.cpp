@@ -20,7 +20,7 @@
 namespace ombrel {
 namespace {
 
-QGuiApplication& App() {
+QGuiApplication& RichBoxApp() {
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
@@ -69,7 +69,7 @@ void BM_RefreshTenBoxesOfTwentyReferences(benchmark::State& state) {
 BENCHMARK(BM_RefreshTenBoxesOfTwentyReferences)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshAndRepaintTenBoxes(benchmark::State& state) {
-  App();
+  RichBoxApp();
   InstallRichTextDrawer();
   BuildBoxes();
   QImage image(640, 920, QImage::Format_RGB32);

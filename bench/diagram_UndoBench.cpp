@@ -16,7 +16,7 @@
 namespace ombrel {
 namespace {
 
-void BuildDiagram() {
+void BuildUndoDiagram() {
   ResetDiagramState();
   for (int i = 0; i < 200; ++i) {
     TDiagramTextRec t;
@@ -67,7 +67,7 @@ void BM_MakeBackupOnAPress(benchmark::State& state) {
   (void)app;
   static TQtPictureMaker maker;
   InstallPictureMaker(&maker);
-  BuildDiagram();
+  BuildUndoDiagram();
   size_t pictureBytes = 0;
   for (const TDiagramObject& o : Diagram.DrawObjects) pictureBytes += o.Rec.Picture.size();
   for (auto _ : state) {

@@ -58,13 +58,13 @@ void MakeSolvedChain(int n) {
   CompiledCurrent = true;
 }
 
-std::string Path() { return (std::filesystem::temp_directory_path() / "ombrel-bench-model.xpt").string(); }
+std::string XptPath() { return (std::filesystem::temp_directory_path() / "ombrel-bench-model.xpt").string(); }
 
 }  // namespace
 
 static void BM_XptExport12000(benchmark::State& state) {
   MakeSolvedChain(12000);
-  const std::string path = Path();
+  const std::string path = XptPath();
   for (auto _ : state) SaveModelFile(path, false, false, true);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
   std::filesystem::remove(path);
@@ -73,7 +73,7 @@ BENCHMARK(BM_XptExport12000)->Unit(benchmark::kMillisecond);
 
 static void BM_XptImport12000(benchmark::State& state) {
   MakeSolvedChain(12000);
-  const std::string path = Path();
+  const std::string path = XptPath();
   SaveModelFile(path, false, false, true);
   for (auto _ : state) {
     if (!ReadModelFile(false, path)) state.SkipWithError(("the export did not read: " + GetMessageText(ErrorNumber)).c_str());

@@ -14,8 +14,8 @@ using namespace ombrel;
 
 namespace {
 
-struct TRun : bench::TMacroBenchRun {
-  TRun() {
+struct TPlotCommandsRun : bench::TMacroBenchRun {
+  TPlotCommandsRun() {
     BatchMode = true;
     std::ofstream table(folder + "/table.emf", std::ios::binary);
     table << "NEWTABLE 'Table 1' 1000 X Y\r\n"
@@ -29,7 +29,7 @@ struct TRun : bench::TMacroBenchRun {
 };
 
 void BM_Play50NewPlotLines(benchmark::State& state) {
-  static TRun run;
+  static TPlotCommandsRun run;
   for (auto _ : state) {
     const TMacroOutcome outcome = PlayMacro(run.folder + "/plots.emf", false);
     if (outcome.End != TMacroEnd::RanToEnd || PlotList.size() != 50) state.SkipWithError("the plots were not made");

@@ -25,8 +25,8 @@ namespace {
 bool dirty = false;
 int64_t repaintCalls = 0;
 
-struct TRun : bench::TMacroBenchRun {
-  TRun() {
+struct TTableCommandsRun : bench::TMacroBenchRun {
+  TTableCommandsRun() {
     BatchMode = true;
     std::ofstream table(folder + "/table.emf", std::ios::binary);
     table << "NEWTABLE 'Table 1' 10000 X Y\r\n";
@@ -46,13 +46,13 @@ struct TRun : bench::TMacroBenchRun {
   }
 };
 
-TRun& Run() {
-  static TRun run;
+TTableCommandsRun& TableCommandsRun() {
+  static TTableCommandsRun run;
   return run;
 }
 
 void Play(benchmark::State& state, const std::string& name) {
-  TRun& run = Run();
+  TTableCommandsRun& run = TableCommandsRun();
   int64_t paints = 0;
   repaintCalls = 0;
   int64_t turn = 0;

@@ -47,8 +47,8 @@ class TNoisePngMaker : public TPictureMaker {
   }
 };
 
-struct TRun : bench::TMacroBenchRun {
-  TRun() {
+struct TWordSaveRun : bench::TMacroBenchRun {
+  TWordSaveRun() {
     BatchMode = true;
     InstallPictureMaker(&maker);
     TRasterImage image;
@@ -68,7 +68,7 @@ struct TRun : bench::TMacroBenchRun {
 };
 
 void BM_SaveFiftyPagesWithTenPictures(benchmark::State& state) {
-  static TRun run;
+  static TWordSaveRun run;
   if (!WordDocument()) {
     state.SkipWithError("the document was not built");
     return;

@@ -23,7 +23,7 @@
 namespace ombrel {
 namespace {
 
-QGuiApplication& App() {
+QGuiApplication& XyzApp() {
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
@@ -79,7 +79,7 @@ TSurfaceGrid Grid(int32_t n) {
 }
 
 void Repaint(benchmark::State& state, TPlotRec& plot, const TPlotSettingsRec& settings) {
-  App();
+  XyzApp();
   QImage image(900, 650, QImage::Format_RGB32);
   for (auto _ : state) {
     image.fill(Qt::white);

@@ -69,13 +69,13 @@ struct TToolbarScreen {
   bool solved = false;
 };
 
-TToolbarScreen& Screen() {
+TToolbarScreen& ToolbarScreen() {
   static TToolbarScreen screen;
   return screen;
 }
 
 void BM_IdlePassUnchanged(benchmark::State& state) {
-  TToolbarScreen& s = Screen();
+  TToolbarScreen& s = ToolbarScreen();
   s.SolvedModel();
   if (!s.solved) state.SkipWithError("the model was not solved");
   s.equations->Editor->SetSelection(0, 0);
@@ -85,7 +85,7 @@ void BM_IdlePassUnchanged(benchmark::State& state) {
 BENCHMARK(BM_IdlePassUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_IdlePassSaveButtonTurns(benchmark::State& state) {
-  TToolbarScreen& s = Screen();
+  TToolbarScreen& s = ToolbarScreen();
   s.SolvedModel();
   s.equations->Editor->SetSelection(0, 0);
   for (auto _ : state) {
@@ -97,7 +97,7 @@ void BM_IdlePassSaveButtonTurns(benchmark::State& state) {
 BENCHMARK(BM_IdlePassSaveButtonTurns)->Unit(benchmark::kMicrosecond);
 
 void BM_IdlePassWithANameSelected(benchmark::State& state) {
-  TToolbarScreen& s = Screen();
+  TToolbarScreen& s = ToolbarScreen();
   s.SolvedModel();
   // "X[6000]" on line 6000: the hint looks the name up among the 12,000 variables.
   TOwnerDrawMemo& editor = *s.equations->Editor;

@@ -22,7 +22,7 @@ using namespace ombrel;
 namespace {
 
 constexpr int32_t kRows = 10000;
-constexpr int32_t kColumns = 50;
+constexpr int32_t kGridColumns = 50;
 
 struct TBigTable {
   TBigTable() {
@@ -35,7 +35,7 @@ struct TBigTable {
     DisplayCharWidth = 7;
     DisplayLineHeight = 16;
     ResetTableStore();
-    TTableWindow* w = SetUpTable(tkLookup, kRows, kColumns);
+    TTableWindow* w = SetUpTable(tkLookup, kRows, kGridColumns);
     for (const auto& c : w->Columns())
       for (int32_t r = 0; r < kRows; ++r) c->Values[static_cast<size_t>(r)] = r * 0.125L + c->Number;
     grid = std::make_unique<TTableGrid>(tkLookup);
