@@ -1,6 +1,7 @@
 #include "compiler/DuplicateTemplates.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <new>
 #include <string_view>
@@ -238,19 +239,24 @@ bool ReadOperands(TLineTemplate& t) {
   return true;
 }
 
-// The text of `t.Written` with the loops' values in: what the index
-// substitution and the blank removal make of the line.
-std::string SubstitutedText(const TLineTemplate& t) {
-  std::string out;
-  out.reserve(t.Written.size() + 8 * t.Places.size());
-  size_t from = 0;
+// Whether `text` is `t.Written` with the loops' values in: what the index
+// substitution and the blank removal make of the line. Compared in place, as
+// every copy asks.
+bool IsSubstitutedText(const TLineTemplate& t, std::string_view text) {
+  const std::string_view written = t.Written;
+  size_t from = 0, at = 0;
   for (const TIndexPlace& p : t.Places) {
-    out.append(t.Written, from, p.At - from);
-    out += std::to_string(LoopValue(p.Loop));
+    const std::string_view between = written.substr(from, p.At - from);
+    if (text.substr(at, between.size()) != between) return false;
+    at += between.size();
+    char digits[24];
+    const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, LoopValue(p.Loop));
+    const std::string_view value(digits, static_cast<size_t>(end - digits));
+    if (failed != std::errc() || text.substr(at, value.size()) != value) return false;
+    at += value.size();
     from = p.At + p.Length;
   }
-  out.append(t.Written, from, std::string::npos);
-  return out;
+  return text.substr(at) == written.substr(from);
 }
 
 // The name the translator makes of a slot for the loops' values; false when
@@ -311,7 +317,7 @@ TExamination ExamineTranslation(TLineTemplate& t, const TEquationRec& eq, const 
   for (const TIndexPlace& p : t.Places) {
     if (LoopValue(p.Loop) < 0) return TExamination::Later;
   }
-  if (!CodeOfTemplateForm(t, eq) || SubstitutedText(t) != text) return TExamination::Never;
+  if (!CodeOfTemplateForm(t, eq) || !IsSubstitutedText(t, text)) return TExamination::Never;
   const TProgramUnitRec* unit = CurrentProgramUnit;
   size_t name = 0, constant = 0;
   int32_t shift = 0;
@@ -376,7 +382,7 @@ class TTemplateTranslation final : public TEquationTranslation {
   explicit TTemplateTranslation(TLineTemplate& t) : t_(t) {}
 
   bool Replace(TEquationRec&, const std::string& text) override {
-    if (!t_.Usable || !PlainMainProgram() || SubstitutedText(t_) != text) return false;
+    if (!t_.Usable || !PlainMainProgram() || !IsSubstitutedText(t_, text)) return false;
     std::vector<std::string>& names = t_.CopyNames;
     names.resize(t_.Names.size());
     int32_t shift = 0;
