@@ -98,13 +98,17 @@ void OpenLoop(const std::string& line) {
 // loop has gone past its first value.
 bool SubstituteDuplicateIndices(std::string& text) {
   bool firstIteration = true;
+  // Kept from call to call: every copy of every body line comes here. The
+  // values put in are digits, so it stays the upper case of `text`.
+  thread_local std::string upper;
+  upper.assign(text);
+  for (char& c : upper) c = UpCaseChar(c);
   for (const auto& loop : DuplicateList) {
     if (loop->CurrentValue > loop->LowerValue) firstIteration = false;
     loop->Substituted = 0;
     const std::string name = UpperCase(loop->IndexName);
     if (name.empty()) continue;
     const std::string value = std::to_string(loop->CurrentValue);
-    std::string upper = UpperCase(text);
     for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at)) {
       if (!IsWholeWordAt(name, upper, static_cast<int32_t>(at) + 1, DelimiterSet)) {
         at += name.size();

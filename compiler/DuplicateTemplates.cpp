@@ -1,6 +1,7 @@
 #include "compiler/DuplicateTemplates.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <new>
 #include <string_view>
@@ -71,6 +72,9 @@ struct TLineTemplate {
   std::vector<Extended> Constants;
   std::vector<std::string> ConstantUnits;
   int32_t OffsetBase = 0;  // RewriteOffset less what the summed subscripts change
+  // Per copy, kept to spare the allocations: the names and what FindVariable found of them.
+  std::vector<std::string> CopyNames;
+  std::vector<int32_t> CopyFound;
 };
 
 std::unordered_map<const TDuplicateLineRec*, TLineTemplate> Templates;
@@ -235,19 +239,24 @@ bool ReadOperands(TLineTemplate& t) {
   return true;
 }
 
-// The text of `t.Written` with the loops' values in: what the index
-// substitution and the blank removal make of the line.
-std::string SubstitutedText(const TLineTemplate& t) {
-  std::string out;
-  out.reserve(t.Written.size() + 8 * t.Places.size());
-  size_t from = 0;
+// Whether `text` is `t.Written` with the loops' values in: what the index
+// substitution and the blank removal make of the line. Compared in place, as
+// every copy asks.
+bool IsSubstitutedText(const TLineTemplate& t, std::string_view text) {
+  const std::string_view written = t.Written;
+  size_t from = 0, at = 0;
   for (const TIndexPlace& p : t.Places) {
-    out.append(t.Written, from, p.At - from);
-    out += std::to_string(LoopValue(p.Loop));
+    const std::string_view between = written.substr(from, p.At - from);
+    if (text.substr(at, between.size()) != between) return false;
+    at += between.size();
+    char digits[24];
+    const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, LoopValue(p.Loop));
+    const std::string_view value(digits, static_cast<size_t>(end - digits));
+    if (failed != std::errc() || text.substr(at, value.size()) != value) return false;
+    at += value.size();
     from = p.At + p.Length;
   }
-  out.append(t.Written, from, std::string::npos);
-  return out;
+  return text.substr(at) == written.substr(from);
 }
 
 // The name the translator makes of a slot for the loops' values; false when
@@ -308,7 +317,7 @@ TExamination ExamineTranslation(TLineTemplate& t, const TEquationRec& eq, const 
   for (const TIndexPlace& p : t.Places) {
     if (LoopValue(p.Loop) < 0) return TExamination::Later;
   }
-  if (!CodeOfTemplateForm(t, eq) || SubstitutedText(t) != text) return TExamination::Never;
+  if (!CodeOfTemplateForm(t, eq) || !IsSubstitutedText(t, text)) return TExamination::Never;
   const TProgramUnitRec* unit = CurrentProgramUnit;
   size_t name = 0, constant = 0;
   int32_t shift = 0;
@@ -342,11 +351,12 @@ TExamination ExamineTranslation(TLineTemplate& t, const TEquationRec& eq, const 
 
 // Whether finding the names would re-case one in the Equations text, which
 // needs the translator's positions.
-bool WouldRecase(const std::vector<std::string>& names) {
+// `found` holds FindVariable's answer for each name.
+bool WouldRecase(const std::vector<std::string>& names, const std::vector<int32_t>& found) {
   if (!Preferences.UniformVariableCase || !CompilerLinks.recaseName) return false;
   const TProgramUnitRec* unit = CurrentProgramUnit;
   for (size_t k = 0; k < names.size(); ++k) {
-    const int32_t v = FindVariable(names[k]);
+    const int32_t v = found[k];
     const std::string* stored = v != 0 && unit->Var(v).Status != 0 ? &unit->Var(v).Name : nullptr;
     for (size_t earlier = 0; !stored && earlier < k; ++earlier) {
       if (SameTextNoCase(names[earlier], names[k])) stored = &names[earlier];
@@ -356,10 +366,10 @@ bool WouldRecase(const std::vector<std::string>& names) {
   return false;
 }
 
-bool WouldPassVariableLimit(const std::vector<std::string>& names) {
+bool WouldPassVariableLimit(const std::vector<std::string>& names, const std::vector<int32_t>& found) {
   int32_t added = 0;
   for (size_t k = 0; k < names.size(); ++k) {
-    if (FindVariable(names[k]) != 0) continue;
+    if (found[k] != 0) continue;
     bool seen = false;
     for (size_t earlier = 0; !seen && earlier < k; ++earlier) seen = SameTextNoCase(names[earlier], names[k]);
     if (!seen) ++added;
@@ -372,8 +382,9 @@ class TTemplateTranslation final : public TEquationTranslation {
   explicit TTemplateTranslation(TLineTemplate& t) : t_(t) {}
 
   bool Replace(TEquationRec&, const std::string& text) override {
-    if (!t_.Usable || !PlainMainProgram() || SubstitutedText(t_) != text) return false;
-    std::vector<std::string> names(t_.Names.size());
+    if (!t_.Usable || !PlainMainProgram() || !IsSubstitutedText(t_, text)) return false;
+    std::vector<std::string>& names = t_.CopyNames;
+    names.resize(t_.Names.size());
     int32_t shift = 0;
     for (size_t k = 0; k < names.size(); ++k) {
       if (!SlotName(t_.Names[k], names[k], shift)) return false;
@@ -381,7 +392,11 @@ class TTemplateTranslation final : public TEquationTranslation {
     for (size_t k = 0; k < t_.ConstantLoop.size(); ++k) {
       if (t_.ConstantLoop[k] >= 0 && LoopValue(static_cast<size_t>(t_.ConstantLoop[k])) < 0) return false;
     }
-    if (WouldRecase(names) || WouldPassVariableLimit(names)) return false;
+    // Looked up once: adding the line's new names appends and leaves these numbers as they are.
+    std::vector<int32_t>& found = t_.CopyFound;
+    found.resize(names.size());
+    for (size_t k = 0; k < names.size(); ++k) found[k] = FindVariable(names[k]);
+    if (WouldRecase(names, found) || WouldPassVariableLimit(names, found)) return false;
     // What the syntax check and the translation leave behind.
     LastSyntaxCheck = {};
     LastSyntaxCheck.EqualsPosition = static_cast<int32_t>(text.find('=')) + 3;
@@ -401,7 +416,10 @@ class TTemplateTranslation final : public TEquationTranslation {
     for (size_t i = 0; i < t_.Code.size() && ErrorNumber == 0; ++i) {
       const int32_t word = t_.Code[i];
       if (word == tgVariable) {
-        const int32_t v = FindOrAddVariable(names[name++], CurrentFromChar, CurrentToChar);
+        // A name not found may since have come in at an earlier place of the line.
+        const int32_t v = found[name] != 0 ? UseFoundVariable(found[name], names[name], CurrentFromChar)
+                                           : FindOrAddVariable(names[name], CurrentFromChar, CurrentToChar);
+        ++name;
         if (v == 0 || ErrorNumber != 0) break;
         EmitCode(tgVariable);
         EmitCode(v);

@@ -296,6 +296,11 @@ int32_t FindOrAddVariable(std::string_view name, int32_t fromChar, int32_t toCha
     }
     return index;
   }
+  return UseFoundVariable(index, cut, fromChar);
+}
+
+int32_t UseFoundVariable(int32_t index, std::string_view name, int32_t fromChar) {
+  const std::string_view cut = name.substr(0, kNameCapacity);
   MarkVariableUsed(index, cut);
   const std::string& stored = CurrentProgramUnit->Var(index).Name;
   if (Preferences.UniformVariableCase && CompilerLinks.recaseName && cut != stored) {

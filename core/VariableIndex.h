@@ -70,5 +70,7 @@ void MarkVariableUsed(int32_t index, std::string_view spelling);
 // The number of `name`, made when absent; fromChar..toChar is its place in the
 // Equations text for re-casing.
 int32_t FindOrAddVariable(std::string_view name, int32_t fromChar, int32_t toChar);
+// FindOrAddVariable for a name FindVariable has already found as `index`.
+int32_t UseFoundVariable(int32_t index, std::string_view name, int32_t fromChar);
 
 }  // namespace ombrel
