@@ -10,6 +10,7 @@
 #include "core/BuiltInConstants.h"
 #include "core/CodeBuffers.h"
 #include "core/ErrorState.h"
+#include "core/LevelPool.h"
 #include "core/FuncProcs.h"
 #include "core/Handles.h"
 #include "core/ModelReset.h"
@@ -46,30 +47,16 @@ constexpr int64_t kSteppedPowerLimit = 4096;
 // The imaginary stack of complex mode follows the value stack in the same block.
 constexpr size_t kValueStackBlock = kValueStackSlots + 2;
 using TValueStack = std::array<Extended, kValueStackBlock + kImaginaryStackSlots + 2>;
-std::vector<std::unique_ptr<TValueStack>> stackPool;
-size_t nestingDepth = 0;
+TLevelPool<TValueStack> stackPool;
 
 class TStackLease {
  public:
-  TStackLease() {
-    if (nestingDepth == stackPool.size()) {
-      std::unique_ptr<TValueStack> stack(TakeSimulatedAllocationFailure() ? nullptr
-                                                                            : new (std::nothrow) TValueStack);
-      if (!stack) return;
-      stackPool.push_back(std::move(stack));
-    }
-    slots_ = stackPool[nestingDepth]->data() + 1;
-    ++nestingDepth;
-  }
-  ~TStackLease() {
-    if (slots_) --nestingDepth;
-  }
-  TStackLease(const TStackLease&) = delete;
-  TStackLease& operator=(const TStackLease&) = delete;
-  Extended* slots() const { return slots_; }
+  Extended* slots() const { return lease_.get() ? lease_.get()->data() + 1 : nullptr; }
 
  private:
-  Extended* slots_ = nullptr;
+  TLevelLease<TValueStack> lease_{stackPool, [] {
+    return std::unique_ptr<TValueStack>(TakeSimulatedAllocationFailure() ? nullptr : new (std::nothrow) TValueStack);
+  }};
 };
 
 bool FailedEquationPosition(int32_t& fromChar, int32_t& toChar, int32_t& line) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "core/LevelPool.h"
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/ProgramState.h"
@@ -104,31 +105,19 @@ std::vector<int32_t> RowGradientVariables;
 // solved inside an evaluation solves its blocks inside the caller's), kept
 // with their storage from block to block: a model of many small blocks must
 // not pay for a tape's growth at each.
-std::vector<std::unique_ptr<TGradientTape>> tapePool;
-size_t tapesInUse = 0;
+TLevelPool<TGradientTape> tapePool;
 
+// Without memory for one more level there is no tape: the rows are swept from
+// their code at each Jacobian.
 class TTapeLease {
  public:
-  // Without memory for one more level there is no tape: the rows are swept
-  // from their code at each Jacobian.
   TTapeLease() {
-    try {
-      if (tapesInUse == tapePool.size()) tapePool.push_back(std::make_unique<TGradientTape>());
-    } catch (const std::bad_alloc&) {
-      return;
-    }
-    tape_ = tapePool[tapesInUse++].get();
-    tape_->Clear();
+    if (TGradientTape* tape = lease_.get()) tape->Clear();
   }
-  ~TTapeLease() {
-    if (tape_) --tapesInUse;
-  }
-  TTapeLease(const TTapeLease&) = delete;
-  TTapeLease& operator=(const TTapeLease&) = delete;
-  TGradientTape* tape() const { return tape_; }
+  TGradientTape* tape() const { return lease_.get(); }
 
  private:
-  TGradientTape* tape_ = nullptr;
+  TLevelLease<TGradientTape> lease_{tapePool, [] { return std::make_unique<TGradientTape>(); }};
 };
 
 void ClearRowGradient() {
